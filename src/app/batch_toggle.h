@@ -1,0 +1,57 @@
+// The start and stop halves of the two batch buttons, and the hotkey that toggles the batch started last.
+#pragma once
+#include <functional>
+#include <stop_token>
+#include <string_view>
+
+#include "app/main_view.h"
+#include "app/workers.h"
+
+namespace plemora {
+
+enum class Batch { SingleVideo = 1, Matting = 2 };
+
+struct BatchButton {
+    std::string_view button;
+    std::string_view startCaption;
+};
+
+inline constexpr std::string_view kStopCaption = "停止";
+inline constexpr std::string_view kMissingProbeMessage = "系统组件缺失，正在下载，请稍后";
+
+BatchButton ButtonOf(Batch batch);
+
+using BatchRoutine = std::function<void(MainView&, std::stop_token)>;
+
+struct BatchHooks {
+    std::function<void()> stopStartupTimer;
+    std::function<bool()> probeToolPresent;
+    // Fetches the probe tool when a start finds it missing; may be empty.
+    std::function<void()> startProbeDownload;
+};
+
+// Lives on the UI thread; every method is called there.
+class BatchToggles {
+public:
+    BatchToggles(MainView& view, BatchHooks hooks);
+
+    void SetRoutine(Batch batch, BatchRoutine routine);
+    void Toggle(Batch batch);
+    // The hotkey: the batch started last, the matting batch before any was started.
+    void ToggleLastStarted();
+
+    int LastStartedBatch() const { return lastStarted_; }
+    const WorkerHandle& Worker(Batch batch) const { return workers_[Index(batch)]; }
+
+private:
+    static int Index(Batch batch) { return static_cast<int>(batch) - 1; }
+    void Start(Batch batch);
+
+    MainView& view_;
+    BatchHooks hooks_;
+    BatchRoutine routines_[2];
+    WorkerHandle workers_[2];
+    int lastStarted_ = 0;
+};
+
+}  // namespace plemora

@@ -1,0 +1,33 @@
+#include "app/progress.h"
+
+#include <mutex>
+
+namespace plemora {
+namespace {
+
+std::mutex gSuffixMutex;
+std::string gSuffix;
+
+}  // namespace
+
+std::string ProgressSuffix() {
+    std::lock_guard lock(gSuffixMutex);
+    return gSuffix;
+}
+
+void SetProgressSuffix(int item, int count) {
+    std::string suffix = "：" + std::to_string(item) + "/" + std::to_string(count);
+    std::lock_guard lock(gSuffixMutex);
+    gSuffix = std::move(suffix);
+}
+
+void ReportProgress(MainView& view, std::string_view text) {
+    view.SetStatusText(text);
+    if (view.IsChecked("选择框_显示进度")) view.ShowBalloon(std::string(text) + ProgressSuffix());
+}
+
+std::string ProgressText(int item, int count) {
+    return "当前处理第" + std::to_string(item) + "个，一共有" + std::to_string(count) + "个";
+}
+
+}  // namespace plemora

@@ -1,0 +1,92 @@
+#include "app/settings.h"
+
+#include "app/control_table.h"
+#include "app/ini_file.h"
+#include "common/paths.h"
+#include "common/text.h"
+
+namespace plemora {
+namespace {
+
+constexpr std::string_view kTrue = "真";
+constexpr std::string_view kFalse = "假";
+
+bool InGroup(ControlKind kind, SettingsGroup group) {
+    switch (group) {
+        case SettingsGroup::EditBoxes: return kind == ControlKind::EditBox || kind == ControlKind::MultiEdit;
+        case SettingsGroup::CheckBoxes: return kind == ControlKind::CheckBox;
+        case SettingsGroup::RadioButtons: return kind == ControlKind::RadioButton;
+    }
+    return false;
+}
+
+std::string_view SectionOf(SettingsGroup group) {
+    switch (group) {
+        case SettingsGroup::EditBoxes: return "编辑框";
+        case SettingsGroup::CheckBoxes: return "选择框";
+        case SettingsGroup::RadioButtons: return "单选框";
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string SettingsFile(std::string_view runFolder) {
+    const std::string data = JoinPath(runFolder, "data");
+    if (!IsDirectory(data)) CreateDirectoryTree(data);
+    return JoinPath(data, "setsoft.ini");
+}
+
+std::string EscapeEditText(std::string_view text) {
+    return ReplaceAll(ReplaceAll(text, "\r\n", "><br><"), "\"", "#引号");
+}
+
+std::string UnescapeEditText(std::string_view stored) {
+    return ReplaceAll(ReplaceAll(stored, "><br><", "\r\n"), "#引号", "\"");
+}
+
+int SaveControlStates(MainView& view, std::string_view settingsFile, SettingsGroup group) {
+    IniFile file = IniFile::Load(settingsFile);
+    int count = 0;
+    for (const ControlSpec& spec : MainControls()) {
+        if (!InGroup(spec.kind, group)) continue;
+        ++count;
+        const std::string value = group == SettingsGroup::EditBoxes
+                                      ? EscapeEditText(view.Text(spec.name))
+                                      : std::string(view.IsChecked(spec.name) ? kTrue : kFalse);
+        file.Set(SectionOf(group), spec.name, value);
+    }
+    // A read-only program folder makes this fail; nothing is reported, as with the system's writer.
+    file.Save(settingsFile);
+    return count;
+}
+
+int LoadControlStates(MainView& view, std::string_view settingsFile, SettingsGroup group) {
+    const IniFile file = IniFile::Load(settingsFile);
+    int count = 0;
+    for (const ControlSpec& spec : MainControls()) {
+        if (!InGroup(spec.kind, group)) continue;
+        ++count;
+        const auto value = file.Get(SectionOf(group), spec.name, kSettingsValueLimit);
+        if (!value || value->empty()) continue;
+        if (group == SettingsGroup::EditBoxes) {
+            view.SetText(spec.name, UnescapeEditText(*value));
+        } else {
+            view.SetChecked(spec.name, *value != kFalse);
+        }
+    }
+    return count;
+}
+
+void SaveAllControlStates(MainView& view, std::string_view settingsFile) {
+    SaveControlStates(view, settingsFile, SettingsGroup::EditBoxes);
+    SaveControlStates(view, settingsFile, SettingsGroup::CheckBoxes);
+    SaveControlStates(view, settingsFile, SettingsGroup::RadioButtons);
+}
+
+void LoadStartupControlStates(MainView& view, std::string_view settingsFile) {
+    LoadControlStates(view, settingsFile, SettingsGroup::EditBoxes);
+    LoadControlStates(view, settingsFile, SettingsGroup::CheckBoxes);
+}
+
+}  // namespace plemora

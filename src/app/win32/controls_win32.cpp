@@ -1,0 +1,173 @@
+#include "app/win32/controls_win32.h"
+
+#include <commctrl.h>
+
+#include "app/win32/png_win32.h"
+#include "common/win32/wide.h"
+#include "resource_ids.h"
+
+namespace plemora {
+namespace {
+
+DWORD StyleOf(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::Label: return SS_LEFT | SS_NOTIFY;
+        case ControlKind::Button: return BS_PUSHBUTTON | WS_TABSTOP;
+        case ControlKind::CheckBox: return BS_AUTOCHECKBOX | BS_MULTILINE | WS_TABSTOP;
+        case ControlKind::RadioButton: return BS_AUTORADIOBUTTON | WS_TABSTOP;
+        case ControlKind::GroupBox: return BS_GROUPBOX | WS_CLIPCHILDREN;
+        case ControlKind::EditBox: return ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
+        case ControlKind::MultiEdit:
+            return ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
+        case ControlKind::ComboBox: return CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+        case ControlKind::ListView: return LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP;
+        case ControlKind::TabControl: return WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_TABSTOP;
+        case ControlKind::Picture: return SS_BITMAP | SS_CENTERIMAGE;
+        case ControlKind::StatusBar: return CCS_NOPARENTALIGN | CCS_NORESIZE;
+        case ControlKind::Balloon: return 0;
+    }
+    return 0;
+}
+
+bool IsContainer(ControlKind kind) { return kind == ControlKind::TabControl || kind == ControlKind::GroupBox; }
+
+// Tab controls and group boxes are real parents; what their children report belongs to the main window.
+LRESULT CALLBACK ForwardToOwner(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR owner) {
+    switch (msg) {
+        case WM_COMMAND:
+        case WM_NOTIFY:
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+            return SendMessageW(reinterpret_cast<HWND>(owner), msg, wp, lp);
+        default:
+            return DefSubclassProc(hwnd, msg, wp, lp);
+    }
+}
+
+HWND CreateBalloon(HWND owner, HINSTANCE instance) {
+    HWND tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_BALLOON | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, instance, nullptr);
+    if (!tip) return nullptr;
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+    tool.hwnd = owner;
+    tool.uId = 1;
+    tool.lpszText = const_cast<wchar_t*>(L"");
+    SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, 600);
+    return tip;
+}
+
+HFONT CreateUiFont(UINT dpi) {
+    LOGFONTW font{};
+    font.lfHeight = -MulDiv(9, static_cast<int>(dpi), 72);
+    font.lfWeight = FW_NORMAL;
+    font.lfCharSet = DEFAULT_CHARSET;
+    font.lfQuality = CLEARTYPE_QUALITY;
+    wcscpy(font.lfFaceName, L"Microsoft YaHei UI");
+    return CreateFontIndirectW(&font);
+}
+
+// A radio button starts a new group unless the control made just before it, in the same container, is one.
+bool StartsGroup(const ControlSpec* previousSibling, const ControlSpec& spec) {
+    return spec.kind != ControlKind::RadioButton || !previousSibling ||
+           previousSibling->kind != ControlKind::RadioButton;
+}
+
+}  // namespace
+
+UINT DpiOf(HWND hwnd) {
+    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+    static const auto getDpi = reinterpret_cast<GetDpiForWindowFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    const UINT dpi = getDpi ? getDpi(hwnd) : 0;
+    if (dpi) return dpi;
+    HDC screen = GetDC(nullptr);
+    const int fallback = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return fallback > 0 ? static_cast<UINT>(fallback) : 96;
+}
+
+int ScaleForDpi(int value, UINT dpi) { return MulDiv(value, static_cast<int>(dpi), 96); }
+
+const wchar_t* WindowClassOf(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::Label:
+        case ControlKind::Picture: return L"Static";
+        case ControlKind::Button:
+        case ControlKind::CheckBox:
+        case ControlKind::RadioButton:
+        case ControlKind::GroupBox: return L"Button";
+        case ControlKind::EditBox:
+        case ControlKind::MultiEdit: return L"Edit";
+        case ControlKind::ComboBox: return L"ComboBox";
+        case ControlKind::ListView: return WC_LISTVIEWW;
+        case ControlKind::TabControl: return WC_TABCONTROLW;
+        case ControlKind::StatusBar: return STATUSCLASSNAMEW;
+        case ControlKind::Balloon: return TOOLTIPS_CLASSW;
+    }
+    return L"Static";
+}
+
+ControlSet CreateMainControls(HWND owner, HINSTANCE instance) {
+    ControlSet set;
+    const UINT dpi = DpiOf(owner);
+    set.font = CreateUiFont(dpi);
+    const auto spans = MainControls();
+    std::map<std::string_view, const ControlSpec*> lastChild;  // per container, for radio groups
+    for (size_t i = 0; i < spans.size(); ++i) {
+        const ControlSpec& spec = spans[i];
+        if (spec.kind == ControlKind::Balloon) {
+            set.balloon = CreateBalloon(owner, instance);
+            if (set.balloon) set.byName.emplace(std::string(spec.name), set.balloon);
+            continue;
+        }
+        HWND parent = spec.container.empty() ? owner : set.byName.at(std::string(spec.container));
+        DWORD style = WS_CHILD | StyleOf(spec.kind);
+        if (StartsGroup(lastChild[spec.container], spec)) style |= WS_GROUP;
+        lastChild[spec.container] = &spec;
+        // Pages other than the first start hidden; a control's parent hides it with the parent.
+        if (spec.page <= 0) style |= WS_VISIBLE;
+        const DWORD exStyle = IsContainer(spec.kind) ? WS_EX_CONTROLPARENT : 0;
+        // A drop-down list's window height is its open list's height.
+        const int height = spec.kind == ControlKind::ComboBox ? 300 : spec.place.height;
+        HWND hwnd = CreateWindowExW(exStyle, WindowClassOf(spec.kind), Wide(spec.text).c_str(), style,
+                                    ScaleForDpi(spec.place.x, dpi), ScaleForDpi(spec.place.y, dpi),
+                                    ScaleForDpi(spec.place.width, dpi), ScaleForDpi(height, dpi), parent,
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + i)), instance, nullptr);
+        if (!hwnd) continue;
+        SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(set.font), FALSE);
+        if (IsContainer(spec.kind)) SetWindowSubclass(hwnd, ForwardToOwner, 1, reinterpret_cast<DWORD_PTR>(owner));
+        if (spec.checked) SendMessageW(hwnd, BM_SETCHECK, BST_CHECKED, 0);
+        if (spec.kind == ControlKind::ListView) {
+            ListView_SetExtendedListViewStyle(hwnd, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
+        }
+        if (spec.kind == ControlKind::Picture) {
+            if (HBITMAP picture = LoadPngResource(IDR_MATTING_PNG)) {
+                SendMessageW(hwnd, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
+            }
+        }
+        set.byName.emplace(std::string(spec.name), hwnd);
+    }
+    for (const TabPageSpec& page : MainTabPages()) {
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        std::wstring caption = Wide(page.caption);
+        item.pszText = caption.data();
+        SendMessageW(set.byName.at(std::string(page.tab)), TCM_INSERTITEMW, page.index, reinterpret_cast<LPARAM>(&item));
+    }
+    return set;
+}
+
+void ShowTabPage(const ControlSet& controls, std::string_view tab, int page) {
+    for (const ControlSpec& spec : MainControls()) {
+        if (spec.container != tab || spec.kind == ControlKind::Balloon) continue;
+        const auto found = controls.byName.find(spec.name);
+        if (found != controls.byName.end()) ShowWindow(found->second, spec.page == page ? SW_SHOW : SW_HIDE);
+    }
+}
+
+}  // namespace plemora

@@ -1,0 +1,33 @@
+// Creates the main window's controls from the control table.
+#pragma once
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "app/control_table.h"
+
+namespace plemora {
+
+inline constexpr int kFirstControlId = 1000;
+
+struct ControlSet {
+    std::map<std::string, HWND, std::less<>> byName;
+    HWND balloon = nullptr;
+    HFONT font = nullptr;
+};
+
+int ScaleForDpi(int value, UINT dpi);
+UINT DpiOf(HWND hwnd);
+
+// Controls get the id kFirstControlId + their index in the table. Containers forward their
+// children's notifications to `owner`.
+ControlSet CreateMainControls(HWND owner, HINSTANCE instance);
+
+// Shows the controls of one tab page and hides those of the tab's other pages.
+void ShowTabPage(const ControlSet& controls, std::string_view tab, int page);
+
+const wchar_t* WindowClassOf(ControlKind kind);
+
+}  // namespace plemora

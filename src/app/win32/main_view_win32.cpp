@@ -1,0 +1,120 @@
+#include "app/win32/main_view_win32.h"
+
+#include <commctrl.h>
+
+#include "common/win32/wide.h"
+
+namespace plemora {
+
+namespace {
+constexpr UINT kBalloonMillis = 4000;
+}  // namespace
+
+Win32MainView::Win32MainView(HWND window, const ControlSet& controls, DWORD uiThread, MessageSink sink)
+    : window_(window), controls_(controls), uiThread_(uiThread), sink_(std::move(sink)) {}
+
+void Win32MainView::OnUi(const std::function<void()>& work) {
+    if (GetCurrentThreadId() == uiThread_) {
+        work();
+    } else {
+        // Fails harmlessly once the window is gone.
+        SendMessageW(window_, kInvokeMessage, 0, reinterpret_cast<LPARAM>(&work));
+    }
+}
+
+LRESULT Win32MainView::Serve(LPARAM lp) {
+    (*reinterpret_cast<const std::function<void()>*>(lp))();
+    return 0;
+}
+
+HWND Win32MainView::Find(std::string_view control) const {
+    const auto found = controls_.byName.find(control);
+    return found == controls_.byName.end() ? nullptr : found->second;
+}
+
+std::string Win32MainView::Text(std::string_view control) {
+    std::string text;
+    OnUi([&] { text = WindowTextOf(Find(control)); });
+    return text;
+}
+
+void Win32MainView::SetText(std::string_view control, std::string_view text) {
+    OnUi([&] { SetWindowTextW(Find(control), Wide(text).c_str()); });
+}
+
+bool Win32MainView::IsChecked(std::string_view control) {
+    bool checked = false;
+    OnUi([&] { checked = SendMessageW(Find(control), BM_GETCHECK, 0, 0) == BST_CHECKED; });
+    return checked;
+}
+
+void Win32MainView::SetChecked(std::string_view control, bool checked) {
+    OnUi([&] { SendMessageW(Find(control), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0); });
+}
+
+void Win32MainView::SetEnabled(std::string_view control, bool enabled) {
+    OnUi([&] { EnableWindow(Find(control), enabled); });
+}
+
+void Win32MainView::ClearItems(std::string_view control) {
+    OnUi([&] { SendMessageW(Find(control), CB_RESETCONTENT, 0, 0); });
+}
+
+void Win32MainView::AddItem(std::string_view control, std::string_view text) {
+    OnUi([&] { SendMessageW(Find(control), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(text).c_str())); });
+}
+
+int Win32MainView::ItemCount(std::string_view control) {
+    int count = 0;
+    OnUi([&] { count = static_cast<int>(SendMessageW(Find(control), CB_GETCOUNT, 0, 0)); });
+    return count < 0 ? 0 : count;
+}
+
+void Win32MainView::SelectItem(std::string_view control, int index) {
+    OnUi([&] { SendMessageW(Find(control), CB_SETCURSEL, index, 0); });
+}
+
+void Win32MainView::SetStatusText(std::string_view text) {
+    OnUi([&] { SendMessageW(Find("状态条1"), SB_SETTEXTW, 2, reinterpret_cast<LPARAM>(Wide(text).c_str())); });
+}
+
+void Win32MainView::ShowBalloon(std::string_view text) {
+    OnUi([&] {
+        HWND tip = controls_.balloon;
+        if (!tip) return;
+        std::wstring wide = Wide(text);
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = window_;
+        tool.uId = 1;
+        tool.lpszText = wide.data();
+        SendMessageW(tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+        SendMessageW(tip, TTM_SETTITLEW, TTI_NONE, reinterpret_cast<LPARAM>(L""));
+        SendMessageW(tip, TTM_TRACKPOSITION, 0, MAKELPARAM(5, 5));
+        SendMessageW(tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+        // A tracking tip stays until told; the main window hides it after a few seconds.
+        SetTimer(window_, kBalloonTimer, kBalloonMillis, nullptr);
+    });
+}
+
+void Win32MainView::AppendLog(std::string_view text) {
+    OnUi([&] {
+        HWND log = Find("编辑框_显示日志");
+        const int end = GetWindowTextLengthW(log);
+        SendMessageW(log, EM_SETSEL, end, end);
+        SendMessageW(log, EM_SCROLLCARET, 0, 0);
+        SendMessageW(log, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(Wide(text).c_str()));
+    });
+}
+
+void Win32MainView::ShowMessage(std::string_view text, std::string_view title) {
+    OnUi([&] {
+        if (sink_) {
+            sink_(text, title);
+        } else {
+            MessageBoxW(window_, Wide(text).c_str(), Wide(title).c_str(), MB_OK);
+        }
+    });
+}
+
+}  // namespace plemora

@@ -1,0 +1,50 @@
+// MainView over the real controls. Calls from a worker are carried to the UI thread with a
+// synchronous window message, so the controls are only ever touched there.
+#pragma once
+#include <windows.h>
+
+#include <functional>
+
+#include "app/main_view.h"
+#include "app/win32/controls_win32.h"
+
+namespace plemora {
+
+inline constexpr UINT kInvokeMessage = WM_APP + 1;
+// Hides the balloon tip; a timer of the main window.
+inline constexpr UINT_PTR kBalloonTimer = 3;
+
+using MessageSink = std::function<void(std::string_view text, std::string_view title)>;
+
+class Win32MainView final : public MainView {
+public:
+    Win32MainView(HWND window, const ControlSet& controls, DWORD uiThread, MessageSink sink);
+
+    std::string Text(std::string_view control) override;
+    void SetText(std::string_view control, std::string_view text) override;
+    bool IsChecked(std::string_view control) override;
+    void SetChecked(std::string_view control, bool checked) override;
+    void SetEnabled(std::string_view control, bool enabled) override;
+    void ClearItems(std::string_view control) override;
+    void AddItem(std::string_view control, std::string_view text) override;
+    int ItemCount(std::string_view control) override;
+    void SelectItem(std::string_view control, int index) override;
+    void SetStatusText(std::string_view text) override;
+    void ShowBalloon(std::string_view text) override;
+    void AppendLog(std::string_view text) override;
+    void ShowMessage(std::string_view text, std::string_view title = kDefaultMessageTitle) override;
+
+    // The window procedure's side of the invoke message.
+    static LRESULT Serve(LPARAM lp);
+
+private:
+    void OnUi(const std::function<void()>& work);
+    HWND Find(std::string_view control) const;
+
+    HWND window_;
+    const ControlSet& controls_;
+    DWORD uiThread_;
+    MessageSink sink_;
+};
+
+}  // namespace plemora

@@ -1,0 +1,236 @@
+#include "app/win32/main_window_win32.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <chrono>
+
+#include "app/hotkey.h"
+#include "app/links.h"
+#include "app/settings.h"
+#include "app/win32/hotkey_win32.h"
+#include "common/paths.h"
+#include "common/win32/wide.h"
+#include "editor_env/draft_list.h"
+#include "editor_env/editor_paths.h"
+
+namespace plemora {
+namespace {
+
+constexpr wchar_t kClassName[] = L"PlemoraMainWindow";
+constexpr UINT_PTR kFirstTickTimer = 1;  // 时钟1
+constexpr UINT_PTR kSplashTimer = 2;
+constexpr int kMenuVideoTutorial = 40001;
+constexpr int kMenuTextTutorial = 40002;
+constexpr std::string_view kCaptionHint = "    按Ctrl +Alt + J 键可以快速开始或停止   适配剪映2.3.0版本  ";
+constexpr std::string_view kPublisher = "Plemora工作室";
+
+HMENU CreateMainMenu() {
+    HMENU bar = CreateMenu();
+    HMENU tutorials = CreatePopupMenu();
+    AppendMenuW(tutorials, MF_STRING, kMenuVideoTutorial, L"视频教程");
+    AppendMenuW(tutorials, MF_STRING, kMenuTextTutorial, L"图文教程");
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(tutorials), L"使用教程");
+    return bar;
+}
+
+void OpenWithShell(const std::string& target) {
+    // A folder or page that cannot be opened is not worth a message.
+    ShellExecuteW(nullptr, L"open", Wide(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+}  // namespace
+
+std::string MainWindowCaption() {
+    return std::string(kProgramTitle) + " v" + std::string(kVersionText) + std::string(kCaptionHint) +
+           std::string(kPublisher);
+}
+
+std::unique_ptr<MainWindow> MainWindow::Create(HINSTANCE instance, MainWindowOptions options) {
+    static const ATOM registered = [instance] {
+        WNDCLASSEXW wc{sizeof wc};
+        wc.lpfnWndProc = Proc;
+        wc.hInstance = instance;
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        wc.lpszClassName = kClassName;
+        return RegisterClassExW(&wc);
+    }();
+    if (!registered) return nullptr;
+    std::unique_ptr<MainWindow> window(new MainWindow(std::move(options)));
+    // The client area holds every control of the table, the status bar at the bottom included.
+    const DWORD style = WS_OVERLAPPEDWINDOW & ~(WS_MAXIMIZEBOX | WS_THICKFRAME);
+    HMENU menu = CreateMainMenu();
+    HWND hwnd = CreateWindowExW(0, kClassName, L"", style | WS_CLIPCHILDREN, kMainWindowPlace.x, kMainWindowPlace.y,
+                                kMainWindowPlace.width, kMainWindowPlace.height, nullptr, menu, instance, window.get());
+    if (!hwnd) return nullptr;
+    ShowWindow(hwnd, SW_SHOWNORMAL);
+    UpdateWindow(hwnd);
+    return window;
+}
+
+MainWindow::~MainWindow() {
+    if (hwnd_ && IsWindow(hwnd_)) DestroyWindow(hwnd_);
+}
+
+HWND MainWindow::Control(std::string_view name) const {
+    const auto found = controls_.byName.find(name);
+    return found == controls_.byName.end() ? nullptr : found->second;
+}
+
+std::string MainWindow::SettingsPath() const { return SettingsFile(options_.runFolder); }
+
+LRESULT CALLBACK MainWindow::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_NCCREATE) {
+        auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    return self ? self->Handle(msg, wp, lp) : DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+        case WM_CREATE: OnCreate(); return 0;
+        case WM_COMMAND: OnCommand(LOWORD(wp), HIWORD(wp)); return 0;
+        case WM_NOTIFY: OnNotify(*reinterpret_cast<const NMHDR*>(lp)); return 0;
+        case WM_TIMER: OnTimer(wp); return 0;
+        case kInvokeMessage: return Win32MainView::Serve(lp);
+        case WM_DPICHANGED: {
+            const RECT* suggested = reinterpret_cast<const RECT*>(lp);
+            SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
+        case WM_DESTROY: OnClosing(); return 0;
+        case WM_NCDESTROY: {
+            HWND hwnd = hwnd_;
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+            hwnd_ = nullptr;
+            return DefWindowProcW(hwnd, msg, wp, lp);
+        }
+        default: return DefWindowProcW(hwnd_, msg, wp, lp);
+    }
+}
+
+void MainWindow::OnCreate() {
+    // The outer size follows from the client area the table needs, at this window's DPI.
+    const UINT dpi = DpiOf(hwnd_);
+    RECT frame{0, 0, ScaleForDpi(kMainWindowPlace.width, dpi), 0};
+    const Rect& status = FindControl("状态条1")->place;
+    frame.bottom = ScaleForDpi(status.y + status.height, dpi);
+    AdjustWindowRectEx(&frame, GetWindowLongW(hwnd_, GWL_STYLE), TRUE, 0);
+    SetWindowPos(hwnd_, nullptr, 0, 0, ScaleForDpi(kMainWindowPlace.width, dpi), frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+    controls_ = CreateMainControls(hwnd_, GetModuleHandleW(nullptr));
+    const int parts[] = {ScaleForDpi(kStatusPaneWidths[0], dpi),
+                         ScaleForDpi(kStatusPaneWidths[0] + kStatusPaneWidths[1], dpi), -1};
+    SendMessageW(Control("状态条1"), SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts));
+    SetWindowSubclass(Control("标签106"), ReceiverProc, 1, reinterpret_cast<DWORD_PTR>(this));
+
+    view_ = std::make_unique<Win32MainView>(hwnd_, controls_, GetCurrentThreadId(), options_.messageSink);
+    toggles_ = std::make_unique<BatchToggles>(*view_, BatchHooks{[this] { StopStartupTimer(); },
+                                                                 [this] { return ProbeToolPresent(); }, {}});
+    toggles_->SetRoutine(Batch::SingleVideo, options_.singleVideoBatch);
+    toggles_->SetRoutine(Batch::Matting, options_.mattingBatch);
+
+    LoadStartupControlStates(*view_, SettingsPath());
+    hotkeyId_ = RegisterHotkey(hwnd_, Control("标签106"), kMainHotkeyModifiers, kMainHotkeyKey);
+    SetWindowTextW(hwnd_, Wide(MainWindowCaption()).c_str());
+    SetTimer(hwnd_, kFirstTickTimer, 1000, nullptr);
+    SetTimer(hwnd_, kSplashTimer, 200, nullptr);
+}
+
+LRESULT CALLBACK MainWindow::ReceiverProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR self) {
+    if (msg == kHotkeyMessage) {
+        reinterpret_cast<MainWindow*>(self)->toggles_->ToggleLastStarted();
+        return 0;
+    }
+    return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+void MainWindow::OnTimer(UINT_PTR id) {
+    KillTimer(hwnd_, id);  // every timer of this window fires once
+    if (id == kSplashTimer) {
+        if (options_.splash) PostMessageW(options_.splash, WM_CLOSE, 0, 0);
+    } else if (id == kBalloonTimer) {
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = hwnd_;
+        tool.uId = 1;
+        SendMessageW(controls_.balloon, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+    } else if (id == kFirstTickTimer) {
+        cacheFolder_ = CurrentEditorPaths().editorDataRoot;
+        view_->SetText("标签_缓存目录",
+                       "缓存目录，点击可打开：" + cacheFolder_ + "\r\n此目录的所有文件都是可以删除的。");
+    }
+}
+
+void MainWindow::StopStartupTimer() { KillTimer(hwnd_, kFirstTickTimer); }
+
+bool MainWindow::ProbeToolPresent() const {
+    return FileExists(JoinPath(JoinPath(options_.runFolder, "bin"), "ffprobe.exe"));
+}
+
+void MainWindow::OnCommand(int id, int code) {
+    if (id == kMenuVideoTutorial || id == kMenuTextTutorial) return OnMenu(id);
+    const auto controls = MainControls();
+    const size_t index = static_cast<size_t>(id - kFirstControlId);
+    if (id < kFirstControlId || index >= controls.size()) return;
+    const std::string_view name = controls[index].name;
+    if (name == "标签_缓存目录" && code == STN_CLICKED) return OnCacheLabelPressed();
+    if (code != BN_CLICKED || controls[index].kind != ControlKind::Button) return;
+    if (name == "按钮9") {
+        toggles_->Toggle(Batch::SingleVideo);
+    } else if (name == "按钮10") {
+        toggles_->Toggle(Batch::Matting);
+    } else if (name == "按钮13") {
+        ListDrafts(*view_, CurrentEditorPaths().draftRoot);
+    } else if (name == "按钮8") {
+        if (view_->ItemCount("组合框_草稿箱") == 0) ListDrafts(*view_, CurrentEditorPaths().draftRoot);
+    } else if (name == "按钮7") {
+        SaveAllControlStates(*view_, SettingsPath());
+        view_->ShowMessage("设置保存成功");
+    } else if (name == "按钮3") {
+        DestroyWindow(hwnd_);
+    } else if (name == "按钮14") {
+        view_->SetText("编辑框_显示日志", "2.3.0版本剪映下载地址：" + EditorDownloadAddress());
+    }
+}
+
+void MainWindow::OnNotify(const NMHDR& header) {
+    if (header.code != TCN_SELCHANGE) return;
+    for (const auto& [name, hwnd] : controls_.byName) {
+        if (hwnd != header.hwndFrom) continue;
+        ShowTabPage(controls_, name, static_cast<int>(SendMessageW(hwnd, TCM_GETCURSEL, 0, 0)));
+        return;
+    }
+}
+
+void MainWindow::OnCacheLabelPressed() {
+    if (!cacheFolder_.empty()) OpenWithShell(cacheFolder_);
+}
+
+void MainWindow::OnMenu(int id) {
+    OpenWithShell(id == kMenuVideoTutorial ? VideoTutorialAddress() : TextTutorialAddress());
+}
+
+void MainWindow::OnClosing() {
+    if (closed_) return;
+    closed_ = true;
+    SaveAllControlStates(*view_, SettingsPath());
+    UnregisterHotkey(hwnd_, hotkeyId_);
+    hotkeyId_ = 0;
+    // Workers are told to stop and get a moment to unwind; one waiting on this thread is served meanwhile.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!StopAllWorkers(std::chrono::milliseconds(20)) && std::chrono::steady_clock::now() < deadline) {
+        MSG msg;
+        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    if (options_.endProcessOnClose) ExitProcess(0);
+}
+
+}  // namespace plemora

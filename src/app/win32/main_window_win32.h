@@ -1,0 +1,65 @@
+// The main window: creation, the control table's controls, commands, timers, closing.
+#pragma once
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "app/batch_toggle.h"
+#include "app/win32/controls_win32.h"
+#include "app/win32/main_view_win32.h"
+
+namespace plemora {
+
+struct MainWindowOptions {
+    std::string runFolder;           // holds data\setsoft.ini and bin\ffprobe.exe
+    HWND splash = nullptr;           // closed 200 ms after creation
+    bool endProcessOnClose = true;   // tests keep their process
+    MessageSink messageSink;         // tests: receive messages instead of message boxes
+    BatchRoutine singleVideoBatch;
+    BatchRoutine mattingBatch;
+};
+
+inline constexpr std::string_view kProgramTitle = "Plemora";
+inline constexpr std::string_view kVersionText = "5.6";
+
+std::string MainWindowCaption();
+
+class MainWindow {
+public:
+    static std::unique_ptr<MainWindow> Create(HINSTANCE instance, MainWindowOptions options);
+    ~MainWindow();
+
+    HWND Handle() const { return hwnd_; }
+    HWND Control(std::string_view name) const;
+    MainView& View() { return *view_; }
+    BatchToggles& Toggles() { return *toggles_; }
+    int HotkeyId() const { return hotkeyId_; }
+    std::string SettingsPath() const;
+
+private:
+    explicit MainWindow(MainWindowOptions options) : options_(std::move(options)) {}
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    static LRESULT CALLBACK ReceiverProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR self);
+    LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
+    void OnCreate();
+    void OnCommand(int id, int code);
+    void OnNotify(const NMHDR& header);
+    void OnTimer(UINT_PTR id);
+    void OnClosing();
+    void OnCacheLabelPressed();
+    void OnMenu(int id);
+    bool ProbeToolPresent() const;
+    void StopStartupTimer();
+
+    MainWindowOptions options_;
+    HWND hwnd_ = nullptr;
+    ControlSet controls_;
+    std::unique_ptr<Win32MainView> view_;
+    std::unique_ptr<BatchToggles> toggles_;
+    std::string cacheFolder_;  // the cache label's tag
+    int hotkeyId_ = 0;
+    bool closed_ = false;
+};
+
+}  // namespace plemora

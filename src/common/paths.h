@@ -1,0 +1,27 @@
+// Path texts (UTF-8) and the few folder operations every subsystem needs.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace plemora {
+
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+
+// Joins with exactly one separator between the parts.
+std::string JoinPath(std::string_view folder, std::string_view name);
+
+std::filesystem::path ToFsPath(std::string_view utf8);
+std::string FromFsPath(const std::filesystem::path& path);
+
+bool IsDirectory(std::string_view path);
+bool FileExists(std::string_view path);
+
+// Creates every missing folder along the path (never a drive root); true when the path is a folder afterwards.
+bool CreateDirectoryTree(std::string_view path);
+
+}  // namespace plemora

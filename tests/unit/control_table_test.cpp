@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/control_table.h"
+
+namespace plemora {
+namespace {
+
+std::vector<std::string> NamesOfKinds(std::initializer_list<ControlKind> kinds) {
+    std::vector<std::string> names;
+    for (const ControlSpec& spec : MainControls()) {
+        for (ControlKind kind : kinds) {
+            if (spec.kind == kind) names.emplace_back(spec.name);
+        }
+    }
+    return names;
+}
+
+TEST(ControlTable, NamesAreUniqueAndContainersComeFirst) {
+    std::set<std::string_view> seen;
+    for (const ControlSpec& spec : MainControls()) {
+        EXPECT_TRUE(seen.insert(spec.name).second) << spec.name;
+        if (spec.container.empty()) continue;
+        const ControlSpec* container = FindControl(spec.container);
+        ASSERT_NE(container, nullptr) << spec.name;
+        EXPECT_TRUE(seen.count(spec.container)) << spec.name << " comes before its container";
+        if (container->kind == ControlKind::TabControl) {
+            bool pageExists = false;
+            for (const TabPageSpec& page : MainTabPages()) pageExists |= page.tab == spec.container && page.index == spec.page;
+            EXPECT_TRUE(pageExists) << spec.name;
+        } else {
+            EXPECT_EQ(container->kind, ControlKind::GroupBox) << spec.name;
+            EXPECT_EQ(spec.page, -1) << spec.name;
+        }
+    }
+}
+
+// The settings file's keys are these names; a renamed control would silently lose the user's value.
+TEST(ControlTable, StoredControlsAreExactlyTheSettingsKeys) {
+    const std::set<std::string> edits = {"编辑框_建议", "编辑框_单视频成品", "编辑框_移动目标", "编辑框_显示日志",
+                                         "编辑框_抠图背景", "编辑框_抠图素材", "编辑框_单视频素材文件夹", "编辑框7"};
+    const std::set<std::string> checks = {"选择框_随机字幕样式", "选择框_自动识别字幕1", "选择框_清理缓存",
+                                          "选择框_显示进度", "选择框_自动识别字幕", "选择框_替换文本"};
+    const std::set<std::string> radios = {"单选框_普通识别", "单选框_歌词识别", "单选框_移动目标", "单选框_删除",
+                                          "单选框_不处理", "单选框8", "单选框9", "单选框10", "单选框11", "单选框12"};
+    const auto asSet = [](std::vector<std::string> v) { return std::set<std::string>(v.begin(), v.end()); };
+    EXPECT_EQ(asSet(NamesOfKinds({ControlKind::EditBox, ControlKind::MultiEdit})), edits);
+    EXPECT_EQ(asSet(NamesOfKinds({ControlKind::CheckBox})), checks);
+    EXPECT_EQ(asSet(NamesOfKinds({ControlKind::RadioButton})), radios);
+}
+
+TEST(ControlTable, InitialStates) {
+    std::set<std::string_view> checked;
+    for (const ControlSpec& spec : MainControls()) {
+        if (spec.checked) checked.insert(spec.name);
+    }
+    EXPECT_EQ(checked, (std::set<std::string_view>{"选择框_显示进度", "单选框_不处理", "单选框_普通识别", "单选框12"}));
+    EXPECT_EQ(FindControl("编辑框_显示日志")->text, "界面很乱，后面更新下");
+    EXPECT_EQ(FindControl("标签_缓存目录")->text, "标签");
+    const std::string_view form = FindControl("编辑框_建议")->text;
+    EXPECT_TRUE(form.starts_with("软件有bug：\r\n\r\n\r\n我的建议：\r\n\r\n\r\n我有功能需求：\r\n\r\n\r\n我的联系方式："));
+    EXPECT_TRUE(form.ends_with("\r\n\r\n\r\n\r\n（您提交的以上信息，会以弹窗的方式直接通知软件开发者）"));
+}
+
+}  // namespace
+}  // namespace plemora

@@ -1,0 +1,75 @@
+// An in-memory main window for tests of the portable logic.
+#pragma once
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/control_table.h"
+#include "app/main_view.h"
+
+namespace plemora::testing {
+
+class FakeMainView : public MainView {
+public:
+    FakeMainView() {
+        for (const ControlSpec& spec : MainControls()) {
+            texts[std::string(spec.name)] = std::string(spec.text);
+            checks[std::string(spec.name)] = spec.checked;
+        }
+    }
+    std::string Text(std::string_view c) override {
+        std::lock_guard lock(mutex);
+        if (c.starts_with("组合框")) {
+            const auto& list = items[std::string(c)];
+            const int at = selected[std::string(c)];
+            return at >= 0 && at < static_cast<int>(list.size()) ? list[at] : std::string();
+        }
+        return texts[std::string(c)];
+    }
+    void SetText(std::string_view c, std::string_view t) override { Locked([&] { texts[std::string(c)] = t; }); }
+    bool IsChecked(std::string_view c) override {
+        std::lock_guard lock(mutex);
+        return checks[std::string(c)];
+    }
+    void SetChecked(std::string_view c, bool on) override { Locked([&] { checks[std::string(c)] = on; }); }
+    void SetEnabled(std::string_view c, bool on) override { Locked([&] { enabled[std::string(c)] = on; }); }
+    void ClearItems(std::string_view c) override {
+        Locked([&] {
+            items[std::string(c)].clear();
+            selected[std::string(c)] = -1;
+        });
+    }
+    void AddItem(std::string_view c, std::string_view t) override {
+        Locked([&] { items[std::string(c)].emplace_back(t); });
+    }
+    int ItemCount(std::string_view c) override {
+        std::lock_guard lock(mutex);
+        return static_cast<int>(items[std::string(c)].size());
+    }
+    void SelectItem(std::string_view c, int i) override {
+        Locked([&] { selected[std::string(c)] = i < static_cast<int>(items[std::string(c)].size()) ? i : -1; });
+    }
+    void SetStatusText(std::string_view t) override { Locked([&] { status = t; }); }
+    void ShowBalloon(std::string_view t) override { Locked([&] { balloons.emplace_back(t); }); }
+    void AppendLog(std::string_view t) override { Locked([&] { texts["编辑框_显示日志"] += t; }); }
+    void ShowMessage(std::string_view t, std::string_view title) override {
+        Locked([&] { messages.push_back(std::string(title) + "|" + std::string(t)); });
+    }
+
+    template <typename F>
+    void Locked(F f) {
+        std::lock_guard lock(mutex);
+        f();
+    }
+
+    std::mutex mutex;
+    std::map<std::string, std::string> texts;
+    std::map<std::string, bool> checks, enabled;
+    std::map<std::string, std::vector<std::string>> items;
+    std::map<std::string, int> selected;
+    std::string status;
+    std::vector<std::string> balloons, messages;
+};
+
+}  // namespace plemora::testing

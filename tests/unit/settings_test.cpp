@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "app/ini_file.h"
+#include "app/settings.h"
+#include "common/gbk.h"
+#include "common/paths.h"
+#include "fake_main_view.h"
+#include "temp_folder.h"
+
+namespace plemora {
+namespace {
+
+using testing::FakeMainView;
+using testing::ReadBytes;
+using testing::TempFolder;
+
+TEST(SettingsCodec, EditTextsStayOnOneLine) {
+    struct Case {
+        std::string text, stored, restored;
+    } cases[] = {
+        {"第一行\r\n说\"你好\"", "第一行><br><说#引号你好#引号", "第一行\r\n说\"你好\""},
+        {"写着><br><和#引号", "写着><br><和#引号", "写着\r\n和\""},  // the escapes themselves come back decoded
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(EscapeEditText(c.text), c.stored);
+        EXPECT_EQ(UnescapeEditText(EscapeEditText(c.text)), c.restored);
+    }
+}
+
+TEST(Settings, SaveCreatesDataFolderAndGbkFileThatLoadsBack) {
+    TempFolder run;
+    const std::string file = SettingsFile(run.Path());
+    EXPECT_TRUE(IsDirectory(JoinPath(run.Path(), "data")));
+    FakeMainView before;
+    before.texts["编辑框_单视频成品"] = "D:\\成品 \"新\"";
+    before.texts["编辑框_显示日志"] = "开始制作\r\n第二行";
+    before.checks["选择框_清理缓存"] = true;
+    before.checks["选择框_显示进度"] = false;
+    before.checks["单选框_删除"] = true;
+    before.checks["单选框_不处理"] = false;
+    SaveAllControlStates(before, file);
+
+    const std::string bytes = ReadBytes(file);
+    EXPECT_NE(bytes.find(Utf8ToGbk("[编辑框]\r\n")), std::string::npos);
+    EXPECT_NE(bytes.find(Utf8ToGbk("编辑框_显示日志=开始制作><br><第二行\r\n")), std::string::npos);
+    EXPECT_NE(bytes.find(Utf8ToGbk("选择框_清理缓存=真")), std::string::npos);
+    EXPECT_NE(bytes.find(Utf8ToGbk("单选框_删除=真")), std::string::npos);
+
+    FakeMainView after;
+    LoadStartupControlStates(after, file);
+    EXPECT_EQ(after.texts["编辑框_单视频成品"], "D:\\成品 \"新\"");
+    EXPECT_EQ(after.texts["编辑框_显示日志"], "开始制作\r\n第二行");
+    EXPECT_TRUE(after.checks["选择框_清理缓存"]);
+    EXPECT_FALSE(after.checks["选择框_显示进度"]);
+    // Radio buttons always start in their initial states.
+    EXPECT_FALSE(after.checks["单选框_删除"]);
+    EXPECT_TRUE(after.checks["单选框_不处理"]);
+}
+
+TEST(Settings, OnlyTheFalseWordClearsACheckBox) {
+    TempFolder run;
+    const std::string file = SettingsFile(run.Path());
+    struct Case {
+        std::string stored;
+        bool initial, expected;
+    } cases[] = {{"真", false, true}, {"0", false, true}, {"false", false, true}, {"假", true, false}, {"", true, true}};
+    for (const Case& c : cases) {
+        IniFile ini;
+        ini.Set("选择框", "选择框_清理缓存", c.stored);
+        ASSERT_TRUE(ini.Save(file));
+        FakeMainView view;
+        view.checks["选择框_清理缓存"] = c.initial;
+        LoadControlStates(view, file, SettingsGroup::CheckBoxes);
+        EXPECT_EQ(view.checks["选择框_清理缓存"], c.expected) << c.stored;
+    }
+}
+
+TEST(Settings, LongValuesAreCutOnACharacterBoundary) {
+    TempFolder run;
+    const std::string file = SettingsFile(run.Path());
+    // Two ASCII bytes, then double-byte characters: byte 10239 would be the middle of one.
+    std::string log = "xy";
+    while (log.size() < 3 * 6000) log += "字";
+    IniFile ini;
+    ini.Set("编辑框", "编辑框_显示日志", log);
+    ASSERT_TRUE(ini.Save(file));
+    FakeMainView view;
+    LoadControlStates(view, file, SettingsGroup::EditBoxes);
+    const std::string restored = view.texts["编辑框_显示日志"];
+    EXPECT_EQ(Utf8ToGbk(restored).size(), kSettingsValueLimit - 1);
+    EXPECT_EQ(restored, log.substr(0, restored.size()));
+}
+
+TEST(Settings, MalformedFileAppliesWhatCanBeRead) {
+    TempFolder run;
+    const std::string file = SettingsFile(run.Path());
+    using namespace std::string_literals;
+    std::string bytes = "garbage without equals\r\n[\r\n=no key\r\n\xFF\xFE\x00\x01 binary\r\n"s;
+    bytes += Utf8ToGbk("[编辑框]\r\n编辑框_抠图素材 =  D:\\抠图  \r\n编辑框_抠图背景=") + "\xFF\xFF\r\n";
+    bytes += std::string(200000, 'z') + "\r\n";
+    bytes += Utf8ToGbk("[选择框]\nno-crlf=1\n选择框_随机字幕样式=真");  // Unix line ends, no final one
+    run.Write("data/setsoft.ini", bytes);
+    FakeMainView view;
+    LoadStartupControlStates(view, file);
+    EXPECT_EQ(view.texts["编辑框_抠图素材"], "D:\\抠图");
+    EXPECT_FALSE(view.texts["编辑框_抠图背景"].empty());  // undecodable bytes become replacement characters
+    EXPECT_TRUE(view.checks["选择框_随机字幕样式"]);
+    EXPECT_EQ(view.texts["编辑框_单视频成品"], "");
+}
+
+TEST(IniFile, SetKeepsOtherContentAndReplacesInPlace) {
+    IniFile ini = IniFile::Parse(Utf8ToGbk("; 注释\r\n[其他]\r\nk=v\r\n\r\n[编辑框]\r\n编辑框7=旧\r\n"));
+    ini.Set("编辑框", "编辑框7", "新");
+    ini.Set("编辑框", "编辑框_建议", "a");
+    ini.Set("其他", "K", "w");  // key names ignore ASCII case, as the system's do
+    ini.Set("单选框", "单选框8", "假");
+    EXPECT_EQ(GbkToUtf8(ini.Serialize()),
+              "; 注释\r\n[其他]\r\nK=w\r\n\r\n[编辑框]\r\n编辑框7=新\r\n编辑框_建议=a\r\n[单选框]\r\n单选框8=假\r\n");
+}
+
+}  // namespace
+}  // namespace plemora

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <set>
+#include <thread>
+
+#include "app/batch_toggle.h"
+#include "app/hotkey.h"
+#include "app/progress.h"
+#include "app/sayings.h"
+#include "fake_main_view.h"
+
+namespace plemora {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FakeMainView;
+
+template <typename Pred>
+bool WaitFor(Pred pred) {
+    for (int i = 0; i < 500 && !pred(); ++i) std::this_thread::sleep_for(10ms);
+    return pred();
+}
+
+TEST(Sayings, EachShownOnceBeforeAnyRepeats) {
+    SayingPool pool(SplashSayings(), 7);
+    std::set<std::string> shown;
+    for (int i = 0; i < 24; ++i) shown.insert(pool.Next());
+    EXPECT_EQ(shown.size(), 24u);
+    EXPECT_EQ(pool.Remaining(), 0u);
+    EXPECT_TRUE(shown.count(pool.Next()));  // the 25th draws from the full list again
+    EXPECT_EQ(pool.Remaining(), 23u);
+}
+
+TEST(Hotkey, ProgramModifierBitsMapToTheSystems) {
+    constexpr unsigned kAlt = 1, kCtrl = 2, kShift = 4;
+    const std::pair<unsigned, unsigned> cases[] = {{1, kCtrl},          {2, kShift},        {3, kCtrl | kShift},
+                                                   {4, kAlt},           {5, kCtrl | kAlt},  {6, kShift | kAlt},
+                                                   {0, 0}};
+    for (const auto& [program, system] : cases) EXPECT_EQ(SystemModifiers(program), system) << program;
+    HotkeyIds ids;
+    EXPECT_FALSE(ids.IsIssued(kFirstHotkeyId));
+    EXPECT_EQ(ids.Issue(), 33001);
+    EXPECT_EQ(ids.Issue(), 33002);
+    EXPECT_TRUE(ids.IsIssued(33002));
+    EXPECT_FALSE(ids.IsIssued(33003));
+}
+
+TEST(Progress, BalloonOnlyWhenCheckedAndWithTheLastCounter) {
+    FakeMainView view;
+    SetProgressSuffix(3, 10);
+    ReportProgress(view, ProgressText(3, 10));
+    EXPECT_EQ(view.status, "当前处理第3个，一共有10个");
+    ASSERT_EQ(view.balloons.size(), 1u);
+    EXPECT_EQ(view.balloons[0], "当前处理第3个，一共有10个：3/10");
+
+    view.checks["选择框_显示进度"] = false;
+    ReportProgress(view, "开始制作");
+    EXPECT_EQ(view.status, "开始制作");
+    EXPECT_EQ(view.balloons.size(), 1u);
+
+    view.checks["选择框_显示进度"] = true;
+    SetProgressSuffix(10, 10);
+    ReportProgress(view, "开始制作");
+    EXPECT_EQ(view.balloons.back(), "开始制作：10/10");
+}
+
+struct ToggleFixture : ::testing::Test {
+    FakeMainView view;
+    bool probePresent = true;
+    int timerStops = 0, downloads = 0;
+    std::atomic<int> runs{0}, unwound{0};
+    BatchToggles toggles{view, {[this] { ++timerStops; }, [this] { return probePresent; }, [this] { ++downloads; }}};
+
+    // A batch that runs until it is stopped.
+    BatchRoutine UntilStopped() {
+        return [this](MainView&, std::stop_token stop) {
+            ++runs;
+            while (!stop.stop_requested()) std::this_thread::sleep_for(1ms);
+            ++unwound;
+        };
+    }
+    void SetUp() override {
+        toggles.SetRoutine(Batch::SingleVideo, UntilStopped());
+        toggles.SetRoutine(Batch::Matting, UntilStopped());
+    }
+    void TearDown() override { StopAllWorkers(5s); }
+};
+
+TEST_F(ToggleFixture, StartThenStopReturnsTheCaptionAtOnce) {
+    toggles.Toggle(Batch::SingleVideo);
+    EXPECT_EQ(view.Text("按钮9"), "停止");
+    EXPECT_EQ(view.status, "开始制作");
+    EXPECT_EQ(timerStops, 1);
+    EXPECT_EQ(toggles.LastStartedBatch(), 1);
+    ASSERT_TRUE(WaitFor([&] { return runs == 1; }));
+
+    toggles.Toggle(Batch::SingleVideo);
+    EXPECT_EQ(view.Text("按钮9"), "开始批量处理");
+    EXPECT_TRUE(WaitFor([&] { return unwound == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return !IsWorkerRunning(toggles.Worker(Batch::SingleVideo)); }));
+    EXPECT_EQ(view.Text("按钮9"), "开始批量处理");
+}
+
+TEST_F(ToggleFixture, MissingProbeToolStartsTheDownloadInstead) {
+    probePresent = false;
+    toggles.Toggle(Batch::Matting);
+    EXPECT_EQ(view.messages, (std::vector<std::string>{"信息：|系统组件缺失，正在下载，请稍后"}));
+    EXPECT_EQ(downloads, 1);
+    EXPECT_EQ(view.Text("按钮10"), "开始抠图换背景");
+    EXPECT_EQ(toggles.LastStartedBatch(), 0);
+    EXPECT_EQ(runs, 0);
+}
+
+TEST_F(ToggleFixture, HotkeyTogglesTheBatchStartedLast) {
+    toggles.ToggleLastStarted();  // before any batch: the matting one
+    EXPECT_EQ(view.Text("按钮10"), "停止");
+    toggles.Toggle(Batch::SingleVideo);
+    toggles.ToggleLastStarted();  // stops the single-video batch, the matting one runs on
+    EXPECT_EQ(view.Text("按钮9"), "开始批量处理");
+    EXPECT_EQ(view.Text("按钮10"), "停止");
+    toggles.ToggleLastStarted();  // and starts it again
+    EXPECT_EQ(view.Text("按钮9"), "停止");
+    EXPECT_EQ(toggles.LastStartedBatch(), 1);
+}
+
+TEST_F(ToggleFixture, BatchEndingByItselfGetsItsCaptionBack) {
+    toggles.SetRoutine(Batch::SingleVideo, [this](MainView&, std::stop_token) { ++runs; });
+    toggles.Toggle(Batch::SingleVideo);
+    EXPECT_TRUE(WaitFor([&] { return view.Text("按钮9") == "开始批量处理"; }));
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(ToggleFixture, StoppedWorkerDoesNotResetACaptionOfTheNextRun) {
+    std::atomic<bool> release{false};
+    toggles.SetRoutine(Batch::SingleVideo, [&](MainView&, std::stop_token) {
+        ++runs;
+        while (!release) std::this_thread::sleep_for(1ms);  // slow to notice the stop
+    });
+    toggles.Toggle(Batch::SingleVideo);
+    ASSERT_TRUE(WaitFor([&] { return runs == 1; }));
+    toggles.Toggle(Batch::SingleVideo);
+    toggles.SetRoutine(Batch::SingleVideo, UntilStopped());
+    toggles.Toggle(Batch::SingleVideo);
+    release = true;
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(view.Text("按钮9"), "停止");
+}
+
+TEST(Workers, StopAllWaitsForWorkersToUnwind) {
+    std::atomic<int> ended{0};
+    for (int i = 0; i < 3; ++i) {
+        StartWorker([&](std::stop_token stop) {
+            while (!stop.stop_requested()) std::this_thread::sleep_for(1ms);
+            ++ended;
+        });
+    }
+    EXPECT_TRUE(StopAllWorkers(5s));
+    EXPECT_EQ(ended, 3);
+    EXPECT_FALSE(StopWorker(nullptr));
+}
+
+}  // namespace
+}  // namespace plemora
