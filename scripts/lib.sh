@@ -74,11 +74,16 @@ prepare_wine_prefix() {
             wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$font" /t REG_SZ /d "WenQuanYi Micro Hei" /f \
                 >/dev/null 2>&1 </dev/null
         done
+        # A virtual desktop: windows get Windows' own frames and captions, with or without a window manager.
+        wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f >/dev/null 2>&1 </dev/null
+        wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 1600x900 /f >/dev/null 2>&1 </dev/null
         wineserver -w
         touch "$WINEPREFIX/.plemora-ready"
     fi
-    # One server for the whole run: every Wine start after the first is then quick.
+    # One server for the whole run, and its desktop and services started here: started from a test,
+    # they would hold the test runner's output pipe open after the test ended.
     wineserver -p >/dev/null 2>&1 || true
+    wine cmd /c exit >/dev/null 2>&1 </dev/null || true
 }
 
 stop_wine() {

@@ -32,7 +32,8 @@ TEST(Gbk, ConvertsBothWays) {
 }
 
 TEST(Gbk, UnrepresentableAndInvalidNeverFail) {
-    EXPECT_EQ(Utf8ToGbk("a🎬b"), "a?b");
+    const std::string lossy = Utf8ToGbk("a🎬b");  // one or two '?', by platform
+    EXPECT_TRUE(lossy == "a?b" || lossy == "a??b") << lossy;
     const std::string decoded = GbkToUtf8("ok\xFF\x81");
     EXPECT_EQ(decoded.substr(0, 2), "ok");
     EXPECT_GT(decoded.size(), 2u);

@@ -1,6 +1,7 @@
 #include "app/win32/controls_win32.h"
 
 #include <commctrl.h>
+#include <uxtheme.h>
 
 #include "app/win32/png_win32.h"
 #include "common/win32/wide.h"
@@ -41,6 +42,16 @@ LRESULT CALLBACK ForwardToOwner(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORLISTBOX:
             return SendMessageW(reinterpret_cast<HWND>(owner), msg, wp, lp);
+        case WM_ERASEBKGND: {
+            // A group box paints only its frame; as a parent it must also fill what its children leave.
+            wchar_t cls[16] = {};
+            GetClassNameW(hwnd, cls, 16);
+            if (lstrcmpiW(cls, L"Button") != 0) return DefSubclassProc(hwnd, msg, wp, lp);
+            RECT client;
+            GetClientRect(hwnd, &client);
+            FillRect(reinterpret_cast<HDC>(wp), &client, PageBrush());
+            return 1;
+        }
         default:
             return DefSubclassProc(hwnd, msg, wp, lp);
     }
@@ -78,6 +89,19 @@ bool StartsGroup(const ControlSpec* previousSibling, const ControlSpec& spec) {
 }
 
 }  // namespace
+
+HBRUSH PageBrush() {
+    // Themed tab pages are drawn white; classic ones in the dialog colour.
+    return GetSysColorBrush(IsAppThemed() ? COLOR_WINDOW : COLOR_BTNFACE);
+}
+
+LRESULT PaintOnPage(HWND control, HDC dc) {
+    wchar_t cls[32] = {};
+    GetClassNameW(GetParent(control), cls, 32);
+    if (lstrcmpiW(cls, WC_TABCONTROLW) != 0 && lstrcmpiW(cls, L"Button") != 0) return 0;
+    SetBkMode(dc, TRANSPARENT);
+    return reinterpret_cast<LRESULT>(PageBrush());
+}
 
 UINT DpiOf(HWND hwnd) {
     using GetDpiForWindowFn = UINT(WINAPI*)(HWND);

@@ -30,4 +30,9 @@ void ShowTabPage(const ControlSet& controls, std::string_view tab, int page);
 
 const wchar_t* WindowClassOf(ControlKind kind);
 
+// Background for labels, check boxes and radio buttons on tab pages and in group boxes, so that
+// they blend with the page: the answer to WM_CTLCOLORSTATIC, or 0 for other controls.
+HBRUSH PageBrush();
+LRESULT PaintOnPage(HWND control, HDC dc);
+
 }  // namespace plemora

@@ -98,6 +98,9 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_NOTIFY: OnNotify(*reinterpret_cast<const NMHDR*>(lp)); return 0;
         case WM_TIMER: OnTimer(wp); return 0;
         case kInvokeMessage: return Win32MainView::Serve(lp);
+        case WM_CTLCOLORSTATIC:
+            if (const LRESULT brush = PaintOnPage(reinterpret_cast<HWND>(lp), reinterpret_cast<HDC>(wp))) return brush;
+            return DefWindowProcW(hwnd_, msg, wp, lp);
         case WM_DPICHANGED: {
             const RECT* suggested = reinterpret_cast<const RECT*>(lp);
             SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,

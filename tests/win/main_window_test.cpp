@@ -1,0 +1,296 @@
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+
+#include "app/progress.h"
+#include "app/settings.h"
+#include "app/win32/main_window_win32.h"
+#include "common/gbk.h"
+#include "editor_env/editor_paths.h"
+#include "temp_folder.h"
+#include "win_test_util.h"
+
+namespace plemora {
+namespace {
+
+using testing::PumpFor;
+using testing::PumpUntil;
+using testing::ReadBytes;
+using testing::TempFolder;
+
+RECT PlaceInParent(HWND hwnd) {
+    RECT rect;
+    GetWindowRect(hwnd, &rect);
+    MapWindowPoints(nullptr, GetParent(hwnd), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+std::string StatusPane(HWND status, int pane) {
+    wchar_t buffer[512] = {};
+    SendMessageW(status, SB_GETTEXTW, pane, reinterpret_cast<LPARAM>(buffer));
+    return Narrow(buffer);
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        OverrideRoamingFolder(JoinPath(appData.Path(), "Roaming\\"));
+        window = Open();
+        ASSERT_NE(window, nullptr);
+    }
+    void TearDown() override {
+        window.reset();
+        StopAllWorkers(std::chrono::seconds(5));
+    }
+
+    // The old window goes first: it holds the hotkey.
+    void Reopen(BatchRoutine single = {}, BatchRoutine matting = {}) {
+        window.reset();
+        window = Open(std::move(single), std::move(matting));
+        ASSERT_NE(window, nullptr);
+    }
+
+    std::unique_ptr<MainWindow> Open(BatchRoutine single = {}, BatchRoutine matting = {}) {
+        MainWindowOptions options;
+        options.runFolder = run.Path();
+        options.endProcessOnClose = false;
+        options.messageSink = [this](std::string_view text, std::string_view title) {
+            messages.push_back(std::string(title) + "|" + std::string(text));
+        };
+        options.singleVideoBatch = std::move(single);
+        options.mattingBatch = std::move(matting);
+        return MainWindow::Create(GetModuleHandleW(nullptr), std::move(options));
+    }
+
+    void Click(std::string_view control) { SendMessageW(window->Control(control), BM_CLICK, 0, 0); }
+    std::string TextOf(std::string_view control) { return WindowTextOf(window->Control(control)); }
+    void SelectPage(std::string_view tab, int page) {
+        HWND hwnd = window->Control(tab);
+        SendMessageW(hwnd, TCM_SETCURSEL, page, 0);
+        NMHDR note{hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), static_cast<UINT>(TCN_SELCHANGE)};
+        SendMessageW(window->Handle(), WM_NOTIFY, note.idFrom, reinterpret_cast<LPARAM>(&note));
+    }
+    void PlaceProbeTool() { (void)run.Write("bin/ffprobe.exe", "MZ"); }
+
+    TempFolder run, appData;
+    std::vector<std::string> messages;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(MainWindowTest, EveryControlOfTheTableIsInItsPlace) {
+    const UINT dpi = DpiOf(window->Handle());
+    for (const ControlSpec& spec : MainControls()) {
+        SCOPED_TRACE(std::string(spec.name));
+        HWND hwnd = window->Control(spec.name);
+        ASSERT_NE(hwnd, nullptr);
+        wchar_t cls[64] = {};
+        GetClassNameW(hwnd, cls, 64);
+        EXPECT_EQ(lstrcmpiW(cls, WindowClassOf(spec.kind)), 0) << Narrow(cls);
+        if (spec.kind == ControlKind::Balloon) continue;
+        EXPECT_EQ(GetParent(hwnd), spec.container.empty() ? window->Handle() : window->Control(spec.container));
+        if (spec.kind != ControlKind::ComboBox && spec.kind != ControlKind::StatusBar && spec.kind != ControlKind::ListView &&
+            spec.kind != ControlKind::TabControl && spec.kind != ControlKind::Picture) {
+            EXPECT_EQ(WindowTextOf(hwnd), spec.text);
+        }
+        const RECT place = PlaceInParent(hwnd);
+        EXPECT_EQ(place.left, ScaleForDpi(spec.place.x, dpi));
+        EXPECT_EQ(place.top, ScaleForDpi(spec.place.y, dpi));
+        EXPECT_EQ(place.right - place.left, ScaleForDpi(spec.place.width, dpi));
+        if (spec.kind != ControlKind::ComboBox) {
+            EXPECT_EQ(place.bottom - place.top, ScaleForDpi(spec.place.height, dpi));
+        }
+        if (spec.kind == ControlKind::CheckBox || spec.kind == ControlKind::RadioButton) {
+            EXPECT_EQ(SendMessageW(hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED, spec.checked);
+        }
+    }
+}
+
+TEST_F(MainWindowTest, TabsShowOnlyTheirSelectedPage) {
+    for (const TabPageSpec& page : MainTabPages()) {
+        SCOPED_TRACE(std::string(page.tab) + " " + std::string(page.caption));
+        HWND tab = window->Control(page.tab);
+        wchar_t caption[128] = {};
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = caption;
+        item.cchTextMax = 128;
+        SendMessageW(tab, TCM_GETITEMW, page.index, reinterpret_cast<LPARAM>(&item));
+        EXPECT_EQ(Narrow(caption), page.caption);
+        if (page.tab == "高级选择夹4") SelectPage("高级选择夹1", 3);
+        SelectPage(page.tab, page.index);
+        for (const ControlSpec& spec : MainControls()) {
+            if (spec.container != page.tab || spec.kind == ControlKind::Balloon) continue;
+            EXPECT_EQ(IsWindowVisible(window->Control(spec.name)) != FALSE, spec.page == page.index) << spec.name;
+        }
+    }
+}
+
+TEST_F(MainWindowTest, CaptionAndStatusBar) {
+    EXPECT_EQ(WindowTextOf(window->Handle()),
+              "Plemora v5.6    按Ctrl +Alt + J 键可以快速开始或停止   适配剪映2.3.0版本  Plemora工作室");
+    HWND status = window->Control("状态条1");
+    int edges[3] = {};
+    ASSERT_EQ(SendMessageW(status, SB_GETPARTS, 3, reinterpret_cast<LPARAM>(edges)), 3);
+    const UINT dpi = DpiOf(window->Handle());
+    EXPECT_EQ(edges[0], ScaleForDpi(222, dpi));
+    EXPECT_EQ(edges[1], ScaleForDpi(555, dpi));
+    EXPECT_EQ(edges[2], -1);
+    // The client area holds the status bar.
+    RECT client;
+    GetClientRect(window->Handle(), &client);
+    EXPECT_GE(client.bottom, ScaleForDpi(691, dpi));
+}
+
+TEST_F(MainWindowTest, SettingsOutliveTheWindowButRadioButtonsStartFresh) {
+    SetWindowTextW(window->Control("编辑框_单视频成品"), L"D:\\成品 \"一\"");
+    SetWindowTextW(window->Control("编辑框_显示日志"), L"第一行\r\n第二行");
+    SendMessageW(window->Control("选择框_显示进度"), BM_SETCHECK, BST_UNCHECKED, 0);
+    SendMessageW(window->Control("选择框_清理缓存"), BM_SETCHECK, BST_CHECKED, 0);
+    Click("单选框_删除");
+    EXPECT_EQ(SendMessageW(window->Control("单选框_不处理"), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    DestroyWindow(window->Handle());  // closing by the title bar ends up here too
+
+    const std::string saved = ReadBytes(window->SettingsPath());
+    EXPECT_NE(saved.find(Utf8ToGbk("单选框_删除=真")), std::string::npos);
+    EXPECT_NE(saved.find(Utf8ToGbk("编辑框_显示日志=第一行><br><第二行")), std::string::npos);
+
+    Reopen();
+    EXPECT_EQ(TextOf("编辑框_单视频成品"), "D:\\成品 \"一\"");
+    EXPECT_EQ(TextOf("编辑框_显示日志"), "第一行\r\n第二行");
+    EXPECT_EQ(SendMessageW(window->Control("选择框_显示进度"), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(SendMessageW(window->Control("选择框_清理缓存"), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessageW(window->Control("单选框_删除"), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(SendMessageW(window->Control("单选框_不处理"), BM_GETCHECK, 0, 0), BST_CHECKED);
+}
+
+TEST_F(MainWindowTest, HandMadeGbkFileIsRead) {
+    window.reset();  // it saves its own settings when it closes
+    run.Write("data/setsoft.ini", Utf8ToGbk("[编辑框]\r\n编辑框_抠图素材=E:\\抠图素材\r\n[选择框]\r\n选择框_替换文本=1\r\n"));
+    Reopen();
+    EXPECT_EQ(TextOf("编辑框_抠图素材"), "E:\\抠图素材");
+    EXPECT_EQ(SendMessageW(window->Control("选择框_替换文本"), BM_GETCHECK, 0, 0), BST_CHECKED);
+}
+
+TEST_F(MainWindowTest, SaveButtonAndCloseButton) {
+    Click("按钮7");
+    EXPECT_EQ(messages, (std::vector<std::string>{"信息：|设置保存成功"}));
+    EXPECT_TRUE(FileExists(window->SettingsPath()));
+    std::filesystem::remove(ToFsPath(window->SettingsPath()));
+    Click("按钮3");
+    EXPECT_FALSE(IsWindow(window->Handle()));
+    EXPECT_TRUE(FileExists(window->SettingsPath()));
+}
+
+TEST_F(MainWindowTest, RefreshListsTheDraftsOfTheEditor) {
+    const std::string draftRoot = CurrentEditorPaths().draftRoot;
+    ASSERT_TRUE(draftRoot.starts_with(appData.Path())) << draftRoot;
+    (void)appData.Write("Local/JianyingPro/User Data/Projects/com.lveditor.draft/带货模板/draft_meta_info.json", "{}");
+    (void)appData.Write("Local/JianyingPro/User Data/Projects/com.lveditor.draft/空的/readme.txt", "");
+    // With no item, "读取数据：" refreshes the list first.
+    Click("按钮8");
+    EXPECT_EQ(SendMessageW(window->Control("组合框_草稿箱"), CB_GETCOUNT, 0, 0), 1);
+    EXPECT_EQ(TextOf("组合框_草稿箱"), "带货模板");
+
+    (void)appData.Write("Local/JianyingPro/User Data/Projects/com.lveditor.draft/空的/draft_meta_info.json", "{}");
+    Click("按钮13");
+    EXPECT_EQ(SendMessageW(window->Control("组合框_草稿箱"), CB_GETCOUNT, 0, 0), 2);
+    EXPECT_EQ(SendMessageW(window->Control("组合框_草稿箱"), CB_GETCURSEL, 0, 0), 0);
+}
+
+TEST_F(MainWindowTest, FirstTickShowsTheCacheFolder) {
+    EXPECT_EQ(TextOf("标签_缓存目录"), "标签");
+    const std::string expected = "缓存目录，点击可打开：" + CurrentEditorPaths().editorDataRoot + "\r\n此目录的所有文件都是可以删除的。";
+    EXPECT_TRUE(PumpUntil([&] { return TextOf("标签_缓存目录") == expected; }, 3000)) << TextOf("标签_缓存目录");
+}
+
+TEST_F(MainWindowTest, BatchStartedInTheFirstSecondSuppressesTheFirstTick) {
+    PlaceProbeTool();
+    Reopen([](MainView&, std::stop_token stop) {
+        while (!stop.stop_requested()) Sleep(5);
+    });
+    Click("按钮9");
+    EXPECT_EQ(TextOf("按钮9"), "停止");
+    PumpFor(1500);
+    EXPECT_EQ(TextOf("标签_缓存目录"), "标签");
+    Click("按钮9");
+    EXPECT_EQ(TextOf("按钮9"), "开始批量处理");
+}
+
+TEST_F(MainWindowTest, MissingProbeToolLeavesTheCaption) {
+    Click("按钮10");
+    EXPECT_EQ(messages, (std::vector<std::string>{"信息：|系统组件缺失，正在下载，请稍后"}));
+    EXPECT_EQ(TextOf("按钮10"), "开始抠图换背景");
+}
+
+TEST_F(MainWindowTest, HotkeyTogglesTheBatchStartedLast) {
+    PlaceProbeTool();
+    std::atomic<int> singles{0}, mattings{0};
+    const auto counting = [](std::atomic<int>& counter) {
+        return [&counter](MainView&, std::stop_token stop) {
+            ++counter;
+            while (!stop.stop_requested()) Sleep(5);
+        };
+    };
+    Reopen(counting(singles), counting(mattings));
+    ASSERT_GE(window->HotkeyId(), 33001) << "Ctrl+Alt+J was refused";
+    const auto hotkey = [&] { SendMessageW(window->Handle(), WM_HOTKEY, window->HotkeyId(), 0); };
+
+    hotkey();  // before any batch: the matting batch
+    EXPECT_EQ(TextOf("按钮10"), "停止");
+    EXPECT_EQ(StatusPane(window->Control("状态条1"), 2), "开始制作");
+    Click("按钮9");
+    hotkey();  // the single-video batch was started last
+    EXPECT_EQ(TextOf("按钮9"), "开始批量处理");
+    EXPECT_EQ(TextOf("按钮10"), "停止");
+    hotkey();
+    EXPECT_EQ(TextOf("按钮9"), "停止");
+    EXPECT_TRUE(PumpUntil([&] { return singles == 2 && mattings == 1; }));
+    // An id that is not ours does nothing.
+    SendMessageW(window->Handle(), WM_HOTKEY, 1, 0);
+    EXPECT_EQ(TextOf("按钮9"), "停止");
+}
+
+TEST_F(MainWindowTest, WorkersReportThroughTheWindow) {
+    PlaceProbeTool();
+    Reopen([](MainView& view, std::stop_token) {
+        SetProgressSuffix(3, 10);
+        ReportProgress(view, ProgressText(3, 10));
+        view.AppendLog("第一条\r\n");
+        view.AppendLog("第二条\r\n");
+    });
+    Click("按钮9");
+    EXPECT_TRUE(PumpUntil([&] { return TextOf("按钮9") == "开始批量处理"; }));
+    EXPECT_EQ(StatusPane(window->Control("状态条1"), 2), "当前处理第3个，一共有10个");
+    EXPECT_EQ(TextOf("编辑框_显示日志"), "界面很乱，后面更新下第一条\r\n第二条\r\n");
+
+    HWND balloon = window->Control("气球提示框1");
+    wchar_t text[256] = {};
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = window->Handle();
+    tool.uId = 1;
+    tool.lpszText = text;
+    SendMessageW(balloon, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&tool));
+    EXPECT_EQ(Narrow(text), "当前处理第3个，一共有10个：3/10");
+    EXPECT_TRUE(IsWindowVisible(balloon));
+    RECT where;
+    GetWindowRect(balloon, &where);
+    EXPECT_LE(where.left, 5 + 40);  // the tip's pointer sits at (5,5)
+    EXPECT_LE(where.top, 5 + 40);
+}
+
+TEST_F(MainWindowTest, DownloadButtonReplacesTheLog) {
+    Click("按钮14");
+    const std::string log = TextOf("编辑框_显示日志");
+    EXPECT_TRUE(log.starts_with("2.3.0版本剪映下载地址：")) << log;
+    EXPECT_TRUE(log.ends_with("/jianying/soft/jianying2.3.0.rar")) << log;
+    Click("按钮14");
+    EXPECT_EQ(TextOf("编辑框_显示日志"), log);
+}
+
+}  // namespace
+}  // namespace plemora

@@ -1,0 +1,42 @@
+// Helpers for tests that drive real windows under Wine.
+#pragma once
+#include <windows.h>
+
+#include <chrono>
+#include <string>
+
+#include "common/win32/wide.h"
+
+namespace plemora::testing {
+
+// Runs this thread's messages for the given time.
+inline void PumpFor(int millis) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
+    while (std::chrono::steady_clock::now() < end) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+template <typename Pred>
+bool PumpUntil(Pred pred, int millis = 5000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        PumpFor(10);
+    }
+    return true;
+}
+
+// A build-tree path of the Linux host as Wine sees it (drive Z: is the host's root).
+inline std::string HostPathForWine(std::string path) {
+    if (path.empty() || path[0] != '/') return path;
+    for (char& c : path) c = c == '/' ? '\\' : c;
+    return "Z:" + path;
+}
+
+}  // namespace plemora::testing
