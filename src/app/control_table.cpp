@@ -115,7 +115,17 @@ constexpr std::array kPages = std::to_array<TabPageSpec>({
     {"高级选择夹3", 1, "意见建议和功能需求"},
 });
 
+constexpr std::array kColumns = std::to_array<ListColumnSpec>({
+    {"超级列表框3", "序号", 50},
+    {"超级列表框3", "视频路径", 68},
+    {"超级列表框3", "视频文件名", 99},
+    {"超级列表框3", "字幕", 50},
+    {"超级列表框3", "说明", 88},
+});
+
 }  // namespace
+
+std::span<const ListColumnSpec> MainListColumns() { return kColumns; }
 
 std::span<const ControlSpec> MainControls() { return kControls; }
 std::span<const TabPageSpec> MainTabPages() { return kPages; }

@@ -41,12 +41,20 @@ struct TabPageSpec {
     std::string_view caption;
 };
 
+struct ListColumnSpec {
+    std::string_view list;
+    std::string_view title;
+    int width;
+};
+
 inline constexpr std::string_view kMainWindowClass = "PlemoraMainWindow";
 inline constexpr Rect kMainWindowPlace{50, 50, 1355, 714};
 inline constexpr int kStatusPaneWidths[] = {222, 333};
 
 std::span<const ControlSpec> MainControls();
 std::span<const TabPageSpec> MainTabPages();
+// The columns of the list views, in order.
+std::span<const ListColumnSpec> MainListColumns();
 
 // nullptr when no control has that name.
 const ControlSpec* FindControl(std::string_view name);

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/atomic_file.h"
 #include "common/gbk.h"
 #include "common/paths.h"
 
@@ -122,23 +123,6 @@ std::string IniFile::Serialize() const {
     return out;
 }
 
-bool IniFile::Save(std::string_view path) const {
-    const std::filesystem::path target = ToFsPath(path);
-    std::filesystem::path temp = target;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        const std::string bytes = Serialize();
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, target, ec);
-    if (!ec) return true;
-    std::filesystem::remove(temp, ec);
-    return false;
-}
+bool IniFile::Save(std::string_view path) const { return WriteFileAtomically(path, Serialize()); }
 
 }  // namespace plemora

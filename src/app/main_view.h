@@ -24,6 +24,13 @@ public:
     virtual void AddItem(std::string_view control, std::string_view text) = 0;
     virtual int ItemCount(std::string_view control) = 0;
     virtual void SelectItem(std::string_view control, int index) = 0;
+    virtual int SelectedIndex(std::string_view control) = 0;  // -1 when none
+
+    // Report-style list views: rows are appended; cells are addressed from 0.
+    virtual int AddRow(std::string_view control) = 0;
+    virtual void SetCell(std::string_view control, int row, int column, std::string_view text) = 0;
+    virtual std::string Cell(std::string_view control, int row, int column) = 0;
+    virtual int RowCount(std::string_view control) = 0;
 
     // Pane index 2 of the status bar.
     virtual void SetStatusText(std::string_view text) = 0;

@@ -50,6 +50,33 @@ public:
     void SelectItem(std::string_view c, int i) override {
         Locked([&] { selected[std::string(c)] = i < static_cast<int>(items[std::string(c)].size()) ? i : -1; });
     }
+    int SelectedIndex(std::string_view c) override {
+        std::lock_guard lock(mutex);
+        const auto found = selected.find(std::string(c));
+        return found == selected.end() ? -1 : found->second;
+    }
+    int AddRow(std::string_view c) override {
+        std::lock_guard lock(mutex);
+        auto& list = rows[std::string(c)];
+        list.emplace_back();
+        return static_cast<int>(list.size()) - 1;
+    }
+    void SetCell(std::string_view c, int row, int column, std::string_view t) override {
+        Locked([&] {
+            auto& cells = rows[std::string(c)].at(static_cast<size_t>(row));
+            if (cells.size() <= static_cast<size_t>(column)) cells.resize(static_cast<size_t>(column) + 1);
+            cells[static_cast<size_t>(column)] = t;
+        });
+    }
+    std::string Cell(std::string_view c, int row, int column) override {
+        std::lock_guard lock(mutex);
+        const auto& cells = rows[std::string(c)].at(static_cast<size_t>(row));
+        return static_cast<size_t>(column) < cells.size() ? cells[static_cast<size_t>(column)] : std::string();
+    }
+    int RowCount(std::string_view c) override {
+        std::lock_guard lock(mutex);
+        return static_cast<int>(rows[std::string(c)].size());
+    }
     void SetStatusText(std::string_view t) override { Locked([&] { status = t; }); }
     void ShowBalloon(std::string_view t) override { Locked([&] { balloons.emplace_back(t); }); }
     void AppendLog(std::string_view t) override { Locked([&] { texts["编辑框_显示日志"] += t; }); }
@@ -68,6 +95,7 @@ public:
     std::map<std::string, bool> checks, enabled;
     std::map<std::string, std::vector<std::string>> items;
     std::map<std::string, int> selected;
+    std::map<std::string, std::vector<std::vector<std::string>>> rows;
     std::string status;
     std::vector<std::string> balloons, messages;
 };

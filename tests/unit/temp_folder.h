@@ -38,6 +38,29 @@ private:
     std::filesystem::path path_;
 };
 
+// A file of tests/fixtures, however the test runs (under Wine the build's Linux paths are on drive Z:).
+inline std::string FixturePath(std::string_view relative) {
+    std::string root = PLEMORA_FIXTURES;
+#ifdef _WIN32
+    if (!root.empty() && root[0] == '/') {
+        for (char& c : root) c = c == '/' ? '\\' : c;
+        root = "Z:" + root;
+    }
+#endif
+    return JoinPath(root, relative);
+}
+
+// A copy of a fixture draft folder, to rewrite freely.
+inline std::string CopyFixtureDraft(const TempFolder& into, std::string_view name) {
+    const std::string target = JoinPath(into.Path(), name);
+    std::filesystem::copy(ToFsPath(FixturePath(JoinPath("drafts", name))), ToFsPath(target),
+                          std::filesystem::copy_options::recursive);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(ToFsPath(target))) {
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    }
+    return target;
+}
+
 inline std::string ReadBytes(const std::string& path) {
     std::ifstream in(ToFsPath(path), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});

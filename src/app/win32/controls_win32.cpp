@@ -176,6 +176,16 @@ ControlSet CreateMainControls(HWND owner, HINSTANCE instance) {
         }
         set.byName.emplace(std::string(spec.name), hwnd);
     }
+    std::map<std::string_view, int> columnCount;
+    for (const ListColumnSpec& column : MainListColumns()) {
+        std::wstring title = Wide(column.title);
+        LVCOLUMNW lvc{};
+        lvc.mask = LVCF_TEXT | LVCF_WIDTH;
+        lvc.pszText = title.data();
+        lvc.cx = ScaleForDpi(column.width, dpi);
+        SendMessageW(set.byName.at(std::string(column.list)), LVM_INSERTCOLUMNW, columnCount[column.list]++,
+                     reinterpret_cast<LPARAM>(&lvc));
+    }
     for (const TabPageSpec& page : MainTabPages()) {
         TCITEMW item{};
         item.mask = TCIF_TEXT;

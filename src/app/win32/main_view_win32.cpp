@@ -74,6 +74,52 @@ void Win32MainView::SelectItem(std::string_view control, int index) {
     OnUi([&] { SendMessageW(Find(control), CB_SETCURSEL, index, 0); });
 }
 
+int Win32MainView::SelectedIndex(std::string_view control) {
+    int index = -1;
+    OnUi([&] { index = static_cast<int>(SendMessageW(Find(control), CB_GETCURSEL, 0, 0)); });
+    return index;
+}
+
+int Win32MainView::AddRow(std::string_view control) {
+    int row = -1;
+    OnUi([&] {
+        HWND list = Find(control);
+        LVITEMW item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = ListView_GetItemCount(list);
+        item.pszText = const_cast<wchar_t*>(L"");
+        row = ListView_InsertItem(list, &item);
+    });
+    return row;
+}
+
+void Win32MainView::SetCell(std::string_view control, int row, int column, std::string_view text) {
+    OnUi([&] {
+        std::wstring wide = Wide(text);
+        ListView_SetItemText(Find(control), row, column, wide.data());
+    });
+}
+
+std::string Win32MainView::Cell(std::string_view control, int row, int column) {
+    std::string text;
+    OnUi([&] {
+        std::wstring buffer(4096, L'\0');
+        LVITEMW item{};
+        item.iSubItem = column;
+        item.pszText = buffer.data();
+        item.cchTextMax = static_cast<int>(buffer.size());
+        const auto length = SendMessageW(Find(control), LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+        text = Narrow(std::wstring_view(buffer.data(), static_cast<size_t>(length)));
+    });
+    return text;
+}
+
+int Win32MainView::RowCount(std::string_view control) {
+    int count = 0;
+    OnUi([&] { count = ListView_GetItemCount(Find(control)); });
+    return count;
+}
+
 void Win32MainView::SetStatusText(std::string_view text) {
     OnUi([&] { SendMessageW(Find("状态条1"), SB_SETTEXTW, 2, reinterpret_cast<LPARAM>(Wide(text).c_str())); });
 }

@@ -29,6 +29,11 @@ public:
     void AddItem(std::string_view control, std::string_view text) override;
     int ItemCount(std::string_view control) override;
     void SelectItem(std::string_view control, int index) override;
+    int SelectedIndex(std::string_view control) override;
+    int AddRow(std::string_view control) override;
+    void SetCell(std::string_view control, int row, int column, std::string_view text) override;
+    std::string Cell(std::string_view control, int row, int column) override;
+    int RowCount(std::string_view control) override;
     void SetStatusText(std::string_view text) override;
     void ShowBalloon(std::string_view text) override;
     void AppendLog(std::string_view text) override;

@@ -11,6 +11,9 @@
 #include "app/win32/hotkey_win32.h"
 #include "common/paths.h"
 #include "common/win32/wide.h"
+#include "drafts/matting_template.h"
+#include "drafts/subtitles.h"
+#include "drafts/template_analysis.h"
 #include "editor_env/draft_list.h"
 #include "editor_env/editor_paths.h"
 
@@ -185,6 +188,7 @@ void MainWindow::OnCommand(int id, int code) {
     if (id < kFirstControlId || index >= controls.size()) return;
     const std::string_view name = controls[index].name;
     if (name == "标签_缓存目录" && code == STN_CLICKED) return OnCacheLabelPressed();
+    if (name == "组合框_待替换素材" && code == CBN_SELCHANGE) return ShowMaterialChoice(*view_, template_);
     if (code != BN_CLICKED || controls[index].kind != ControlKind::Button) return;
     if (name == "按钮9") {
         toggles_->Toggle(Batch::SingleVideo);
@@ -193,7 +197,13 @@ void MainWindow::OnCommand(int id, int code) {
     } else if (name == "按钮13") {
         ListDrafts(*view_, CurrentEditorPaths().draftRoot);
     } else if (name == "按钮8") {
-        if (view_->ItemCount("组合框_草稿箱") == 0) ListDrafts(*view_, CurrentEditorPaths().draftRoot);
+        const std::string draftRoot = CurrentEditorPaths().draftRoot;
+        if (view_->ItemCount("组合框_草稿箱") == 0) ListDrafts(*view_, draftRoot);
+        StartWorker([this, draftRoot](std::stop_token) { AnalyseTemplate(*view_, template_, draftRoot); });
+    } else if (name == "按钮11") {
+        CheckMattingTemplate(*view_, template_, CurrentEditorPaths().draftRoot);
+    } else if (name == "按钮4") {
+        StartWorker([this](std::stop_token) { ExtractAllSubtitles(*view_, CurrentEditorPaths().draftRoot); });
     } else if (name == "按钮7") {
         SaveAllControlStates(*view_, SettingsPath());
         view_->ShowMessage("设置保存成功");

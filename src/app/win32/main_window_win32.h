@@ -8,6 +8,7 @@
 #include "app/batch_toggle.h"
 #include "app/win32/controls_win32.h"
 #include "app/win32/main_view_win32.h"
+#include "drafts/template_state.h"
 
 namespace plemora {
 
@@ -35,6 +36,7 @@ public:
     MainView& View() { return *view_; }
     BatchToggles& Toggles() { return *toggles_; }
     int HotkeyId() const { return hotkeyId_; }
+    TemplateState& Template() { return template_; }
     std::string SettingsPath() const;
 
 private:
@@ -57,6 +59,7 @@ private:
     ControlSet controls_;
     std::unique_ptr<Win32MainView> view_;
     std::unique_ptr<BatchToggles> toggles_;
+    TemplateState template_;   // TemplateInfo and its companions, for the whole run
     std::string cacheFolder_;  // the cache label's tag
     int hotkeyId_ = 0;
     bool closed_ = false;

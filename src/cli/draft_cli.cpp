@@ -1,0 +1,158 @@
+#include "cli/draft_cli.h"
+
+#include <charconv>
+#include <map>
+#include <optional>
+
+#include "common/path_names.h"
+#include "common/paths.h"
+#include "drafts/clip_rewrite.h"
+#include "drafts/matting_template.h"
+#include "drafts/subtitles.h"
+#include "drafts/template_analysis.h"
+#include "editor_env/draft_list.h"
+
+namespace plemora {
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: plemora-draft COMMAND DRAFT_DIR [options]\n"
+    "  analyse DRAFT_DIR\n"
+    "      print the template analysis as the log box shows it\n"
+    "  rewrite DRAFT_DIR --segment E --clip PATH --duration-us D [--replace-text]\n"
+    "      analyse, then rewrite the draft in place for one clip replacing main-track segment E\n"
+    "  matting DRAFT_DIR --clip PATH --duration-us D --background PATH\n"
+    "      check and analyse a matting template, rewrite it, print the output length U\n"
+    "  subtitles DRAFT_DIR\n"
+    "      write the draft's texts beside its first video and print the file's path\n";
+
+struct Options {
+    std::string command, folder;
+    std::map<std::string, std::string, std::less<>> values;
+    bool replaceText = false;
+};
+
+// A one-line message on the error stream; the draft is never touched after one.
+struct Failure {
+    std::string message;
+};
+
+Options Parse(const std::vector<std::string>& args) {
+    if (args.size() < 2) throw Failure{"a command and a draft folder are needed (see --help)"};
+    Options options{args[0], args[1], {}, false};
+    for (size_t i = 2; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--replace-text") {
+            options.replaceText = true;
+        } else if (arg == "--segment" || arg == "--clip" || arg == "--duration-us" || arg == "--background") {
+            if (i + 1 >= args.size()) throw Failure{arg + " needs a value"};
+            options.values[arg.substr(2)] = args[++i];
+        } else {
+            throw Failure{"unknown option: " + arg};
+        }
+    }
+    return options;
+}
+
+const std::string& Required(const Options& options, std::string_view name) {
+    const auto found = options.values.find(name);
+    if (found == options.values.end()) throw Failure{"--" + std::string(name) + " is needed"};
+    return found->second;
+}
+
+int64_t PositiveNumber(const Options& options, std::string_view name) {
+    const std::string& text = Required(options, name);
+    int64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value <= 0) {
+        throw Failure{"--" + std::string(name) + " must be a whole number above 0: " + text};
+    }
+    return value;
+}
+
+ClipInput ClipOf(const Options& options) {
+    const std::string& path = Required(options, "clip");
+    return {path, FileNameOf(path, true), FileNameOf(path), PositiveNumber(options, "duration-us")};
+}
+
+// The content file, read once to learn that it is a draft at all.
+DraftDocument& LoadDraft(const std::string& folder, DraftDocument& draft) {
+    if (!IsDirectory(folder)) throw Failure{"no such draft folder: " + folder};
+    if (!draft.LoadFile(DraftContentFile(folder))) {
+        throw Failure{"not a readable draft (missing, locked or not valid JSON): " + DraftContentFile(folder)};
+    }
+    return draft;
+}
+
+int Analyse(const Options& options, std::ostream& out) {
+    DraftDocument draft, info;
+    out << AnalyseDraft(LoadDraft(options.folder, draft), info).report;
+    return 0;
+}
+
+int Rewrite(const Options& options, std::ostream& out) {
+    const int64_t segment = PositiveNumber(options, "segment");
+    const ClipInput clip = ClipOf(options);
+    DraftDocument draft;
+    TemplateState state;
+    const TemplateAnalysis analysis = AnalyseDraft(LoadDraft(options.folder, draft), state.info);
+    if (segment > static_cast<int64_t>(analysis.materials.size())) {
+        throw Failure{"--segment " + std::to_string(segment) + ": the main track has " +
+                      std::to_string(analysis.materials.size()) + " segments"};
+    }
+    state.draftFile = DraftContentFile(options.folder);
+    if (analysis.trimDifference) state.trimDifference = *analysis.trimDifference;
+    const RewriteStatus status = RewriteForClip(draft, state, static_cast<int>(segment),
+                                                [&] { return options.replaceText; }, clip);
+    if (status != RewriteStatus::Done) throw Failure{std::string(DescribeRewriteStatus(status))};
+    out << "duration=" << draft.GetInt64("//duration") << "\n";
+    return 0;
+}
+
+int Matting(const Options& options, std::ostream& out) {
+    const ClipInput clip = ClipOf(options);
+    const std::string& background = Required(options, "background");
+    if (!FileExists(JoinPath(options.folder, kDraftMetaFile))) {
+        throw Failure{"not a matting template (no draft_meta_info.json): " + options.folder};
+    }
+    DraftDocument draft;
+    LoadDraft(options.folder, draft);
+    TemplateState state;
+    AnalyseMattingDraft(state, options.folder);
+    const MattingResult result = RewriteForMatting(draft, state, clip, background, FileNameOf(background, true));
+    if (result.status != RewriteStatus::Done) throw Failure{std::string(DescribeRewriteStatus(result.status))};
+    out << result.outputUs << "\n";
+    return 0;
+}
+
+int Subtitles(const Options& options, std::ostream& out) {
+    DraftDocument draft;
+    LoadDraft(options.folder, draft);
+    const ExtractedTexts texts = ExtractTexts(options.folder);
+    if (texts.textFile.empty()) throw Failure{"the draft has no video material to put the text file beside"};
+    if (!texts.written) throw Failure{"cannot write " + texts.textFile};
+    out << texts.textFile << "\n";
+    return 0;
+}
+
+}  // namespace
+
+int RunDraftCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
+        out << kUsage;
+        return 0;
+    }
+    try {
+        const Options options = Parse(args);
+        if (options.command == "analyse") return Analyse(options, out);
+        if (options.command == "rewrite") return Rewrite(options, out);
+        if (options.command == "matting") return Matting(options, out);
+        if (options.command == "subtitles") return Subtitles(options, out);
+        throw Failure{"unknown command: " + options.command + " (see --help)"};
+    } catch (const Failure& failure) {
+        err << "plemora-draft: " << failure.message << "\n";
+        return 2;
+    }
+}
+
+}  // namespace plemora

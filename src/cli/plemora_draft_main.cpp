@@ -1,0 +1,22 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/draft_cli.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "common/win32/wide.h"
+
+int wmain(int argc, wchar_t** argv) {
+    SetConsoleOutputCP(CP_UTF8);
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.push_back(plemora::Narrow(argv[i]));
+    return plemora::RunDraftCli(args, std::cout, std::cerr);
+}
+#else
+int main(int argc, char** argv) {
+    return plemora::RunDraftCli(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+}
+#endif

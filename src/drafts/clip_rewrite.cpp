@@ -1,0 +1,142 @@
+#include "drafts/clip_rewrite.h"
+
+#include "drafts/template_analysis.h"
+
+namespace plemora {
+namespace {
+
+std::string Num(int64_t n) { return std::to_string(n); }
+
+// "//tracks[a].segments[n]." + member
+std::string Seg(int a, int n, std::string_view member) {
+    return "//tracks[" + Num(a) + "].segments[" + Num(n) + "]." + std::string(member);
+}
+
+constexpr std::string_view kStart = "target_timerange.start";
+constexpr std::string_view kDuration = "target_timerange.duration";
+
+// Where the fitted timeline ends and how much the clip differs from the material it replaces.
+struct Fit {
+    int64_t delta;     // Δ: how much shorter the clip is
+    int64_t newTotal;
+};
+
+Fit FitClip(const DraftDocument& info, int segment, const std::string& materialNo, int64_t clipLength) {
+    const std::string key = "主素材" + Num(segment);
+    int64_t length = info.GetInt64("轨道" + materialNo + "长度");
+    if (length == kStillPictureLength) length = info.GetInt64(key + "素材持续");
+    int64_t delta = length - clipLength;
+    // A clip shorter than what the template cut from the material would leave the segment empty or
+    // negative: then the clip is used whole.
+    const int64_t templateDuration = info.GetInt64(key + "轨道持续");
+    if (templateDuration - delta <= 0) delta = templateDuration - clipLength;
+    return {delta, info.GetInt64("总时长") - delta};
+}
+
+void FitMainTrack(DraftDocument& draft, const DraftDocument& info, const std::string& q, const Fit& fit,
+                  const std::function<bool()>& replaceText, const std::string& textId) {
+    const int analysed = info.GetInt("主素材数量");
+    const int segments = draft.CountAt("//tracks[1].segments");
+    // Every clip starts from the template's main track, not from what the previous clip left.
+    for (int n = 1; n <= std::min(segments, analysed); ++n) {
+        draft.SetInt64(Seg(1, n, kStart), info.GetInt64("主素材" + Num(n) + "轨道开始"));
+        draft.SetInt64(Seg(1, n, kDuration), info.GetInt64("主素材" + Num(n) + "轨道持续"));
+    }
+    int64_t shift = 0;
+    for (int n = 1; n <= segments; ++n) {
+        int64_t start = draft.GetInt64(Seg(1, n, kStart));
+        if (shift != 0) {
+            start -= shift;
+            draft.SetInt64(Seg(1, n, kStart), start);
+        }
+        const int64_t duration = draft.GetInt64(Seg(1, n, kDuration));
+        const std::string materialId = draft.GetText(Seg(1, n, "material_id"));
+        if (materialId == q) {
+            draft.SetInt64(Seg(1, n, kDuration), duration - fit.delta);
+            shift = fit.delta;
+            continue;
+        }
+        if (start > fit.newTotal) {
+            draft.SetInt64(Seg(1, n, kStart), 0);
+            draft.SetInt64(Seg(1, n, kDuration), 1);
+            continue;
+        }
+        // Only a segment that runs past the new end is cut. Measuring it as if it had changed by Δ too
+        // would stretch it over its neighbour whenever the clip is longer than the material.
+        if (start + duration > fit.newTotal) draft.SetInt64(Seg(1, n, kDuration), fit.newTotal - start);
+        if (materialId == textId && replaceText()) {
+            draft.SetInt64(Seg(1, n, kStart), 0);
+            draft.SetInt64(Seg(1, n, kDuration), fit.newTotal);
+        }
+    }
+}
+
+void FitOtherTracks(DraftDocument& draft, const DraftDocument& info, const Fit& fit,
+                    const std::function<bool()>& replaceText, const std::string& textId) {
+    const int64_t templateTotal = info.GetInt64("总时长");
+    const int tracks = draft.CountAt("//tracks");
+    for (int a = 2; a <= tracks; ++a) {
+        const int segments = draft.CountAt("//tracks[" + Num(a) + "].segments");
+        for (int n = 1; n <= segments; ++n) {
+            if (draft.GetText(Seg(a, n, "material_id")) == textId && replaceText()) {
+                draft.SetInt64(Seg(a, n, kStart), 0);
+                draft.SetInt64(Seg(a, n, kDuration), fit.newTotal);
+            }
+            if (n != segments) continue;
+            // This track's own template times.
+            const int64_t start = info.GetInt64(OtherTrackKey(a) + "轨道开始");
+            const int64_t duration = info.GetInt64(OtherTrackKey(a) + "轨道持续");
+            draft.SetInt64(Seg(a, n, kStart), start);
+            if (start + duration < templateTotal - 1'000'000) continue;  // ended well before the template's end
+            if (start > fit.newTotal) {
+                draft.SetInt64(Seg(a, n, kStart), 0);
+                draft.SetInt64(Seg(a, n, kDuration), 1);
+            } else {
+                draft.SetInt64(Seg(a, n, kDuration), fit.newTotal - start);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+std::string_view DescribeRewriteStatus(RewriteStatus status) {
+    switch (status) {
+        case RewriteStatus::Done: return "草稿已改写";
+        case RewriteStatus::LoadFailed: return "草稿读取失败";
+        case RewriteStatus::NoTemplate: return "请先读取模板数据";
+        case RewriteStatus::SaveFailed: return "草稿保存失败";
+    }
+    return {};
+}
+
+RewriteStatus RewriteForClip(DraftDocument& draft, TemplateState& state, int segment,
+                             const std::function<bool()>& replaceText, const ClipInput& clip) {
+    std::lock_guard lock(state.mutex);
+    const DraftDocument& info = state.info;
+    const std::string q = info.GetText("主素材" + Num(segment) + "id");
+    const std::string r = info.GetText(q);
+    if (segment < 1 || q.empty() || r.empty()) return RewriteStatus::NoTemplate;
+    if (!draft.LoadFile(state.draftFile)) return RewriteStatus::LoadFailed;
+
+    if (replaceText()) draft.SetText("//materials.texts[1].content", clip.baseName);
+    const std::string textId = draft.GetText("//materials.texts[1].id");
+
+    const std::string video = "//materials.videos[" + r + "].";
+    draft.SetText(video + "path", clip.path);
+    draft.SetText(video + "material_name", clip.fileName);
+    draft.SetInt64(video + "duration", clip.durationUs);
+
+    const Fit fit = FitClip(info, segment, r, clip.durationUs);
+    draft.SetInt64("//duration", fit.newTotal);
+
+    const std::string key = "主素材" + Num(segment);
+    draft.SetInt64(Seg(1, segment, "source_timerange.duration"), info.GetInt64(key + "素材持续"));
+    draft.SetInt64(Seg(1, segment, "source_timerange.start"), info.GetInt64(key + "素材开始"));
+    FitMainTrack(draft, info, q, fit, replaceText, textId);
+    FitOtherTracks(draft, info, fit, replaceText, textId);
+
+    return draft.SaveFile(state.draftFile) ? RewriteStatus::Done : RewriteStatus::SaveFailed;
+}
+
+}  // namespace plemora

@@ -1,0 +1,32 @@
+// Rewriting the template draft for one clip of the single-video batch.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "drafts/template_state.h"
+
+namespace plemora {
+
+struct ClipInput {
+    std::string path;      // full path
+    std::string fileName;  // with extension
+    std::string baseName;  // without extension
+    int64_t durationUs = 0;
+};
+
+enum class RewriteStatus {
+    Done,
+    LoadFailed,  // the draft was not read: nothing was saved over it
+    NoTemplate,  // no analysis, or the chosen segment is unknown
+    SaveFailed,
+};
+
+std::string_view DescribeRewriteStatus(RewriteStatus status);
+
+// Loads state.draftFile into `draft`, fits it to the clip with main-track segment `segment` (from 1)
+// replaced, and saves it. `replaceText` is 选择框_替换文本, asked afresh where it matters.
+RewriteStatus RewriteForClip(DraftDocument& draft, TemplateState& state, int segment,
+                             const std::function<bool()>& replaceText, const ClipInput& clip);
+
+}  // namespace plemora

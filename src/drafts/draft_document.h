@@ -1,0 +1,50 @@
+// The editor's JSON drafts, addressed by path texts:
+//   "//a.b[2].c"  members from the top-level object, "[n]" an array element counted from 1;
+//   anything else names one top-level member, taken whole (the keys of TemplateInfo).
+// Reads of what is missing, of the wrong kind or out of range give "", 0 or a count of 0.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace plemora {
+
+class DraftDocument {
+public:
+    DraftDocument();
+    ~DraftDocument();
+    DraftDocument(const DraftDocument&) = delete;
+    DraftDocument& operator=(const DraftDocument&) = delete;
+    DraftDocument(DraftDocument&& other) noexcept;  // the moved-from document is left empty
+    DraftDocument& operator=(DraftDocument&& other) noexcept;
+
+    // On failure (missing, unreadable, not a JSON object) the document is left empty and false returned.
+    bool LoadFile(std::string_view path);
+    bool LoadText(std::string_view json);
+    // Atomic: a temporary file in the same folder, flushed, then renamed over the target.
+    bool SaveFile(std::string_view path) const;
+    std::string Serialize() const;
+    void Clear();
+    bool IsEmpty() const;
+
+    std::string GetText(std::string_view path) const;
+    int32_t GetInt(std::string_view path) const;  // low 32 bits of a larger number
+    int64_t GetInt64(std::string_view path) const;
+    int CountAt(std::string_view path) const;
+
+    // A missing member of an existing object is added; a path whose parent does not exist changes nothing.
+    void SetText(std::string_view path, std::string_view value);
+    void SetInt(std::string_view path, int32_t value);
+    void SetInt64(std::string_view path, int64_t value);
+
+private:
+    bool Adopt(std::string bytes);  // parses in place; the document keeps the buffer
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// UTF-8 with a byte-order mark, so every editor and Notepad opens it right. Atomic like SaveFile.
+bool WriteTextFile(std::string_view path, std::string_view text);
+
+}  // namespace plemora

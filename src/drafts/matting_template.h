@@ -1,0 +1,31 @@
+// The matting template: the draft "plemora" with a background picture on the main track and a video on
+// the second. The check analyses it; the rewrite puts one clip and one background picture into it.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "app/main_view.h"
+#include "drafts/clip_rewrite.h"
+#include "drafts/template_state.h"
+
+namespace plemora {
+
+inline constexpr std::string_view kMattingDraftName = "plemora";
+
+// The report; fills TemplateInfo, TemplateDraftFile and TrimDifference.
+std::string AnalyseMattingTemplate(TemplateState& state, std::string_view draftRoot);
+// The same for a template draft folder of any name.
+std::string AnalyseMattingDraft(TemplateState& state, std::string_view draftFolder);
+
+// "检测模板". Returns true when the template is there.
+bool CheckMattingTemplate(MainView& view, TemplateState& state, std::string_view draftRoot);
+
+struct MattingResult {
+    RewriteStatus status;
+    int64_t outputUs = 0;  // U, the length of the exported video
+};
+
+MattingResult RewriteForMatting(DraftDocument& draft, TemplateState& state, const ClipInput& clip,
+                                std::string_view backgroundPath, std::string_view backgroundName);
+
+}  // namespace plemora

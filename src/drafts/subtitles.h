@@ -1,0 +1,24 @@
+// Collecting a draft's texts into a text file beside its first video.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "app/main_view.h"
+
+namespace plemora {
+
+struct ExtractedTexts {
+    std::string videoPath;  // first video material
+    std::string textFile;   // videoPath + ".txt"; empty when the draft has no video to put it beside
+    std::string text;       // every text material, "\r\n" between them
+    bool written = false;
+};
+
+// Reads draftFolder's content file and writes the text file.
+ExtractedTexts ExtractTexts(std::string_view draftFolder);
+
+// "提取所有字幕": rows of 超级列表框3 for the draft folders up to the first with a content file.
+void ExtractAllSubtitles(MainView& view, std::string_view draftRoot);
+void ExtractDraftTexts(MainView& view, std::string_view draftFolder, int row);
+
+}  // namespace plemora

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "cli/draft_cli.h"
+#include "drafts/template_state.h"
+#include "draft_builder.h"
+#include "temp_folder.h"
+
+namespace plemora {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempFolder;
+
+struct CliRun {
+    int code;
+    std::string out, err;
+};
+
+CliRun Cli(std::vector<std::string> args) {
+    std::ostringstream out, err;
+    const int code = RunDraftCli(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+TEST(DraftCli, CommandsOnTheFixtures) {
+    TempFolder root;
+    const std::string single = testing::CopyFixtureDraft(root, "带货模板");
+    const std::string matting = testing::CopyFixtureDraft(root, "plemora");
+
+    CliRun run = Cli({"analyse", single});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_TRUE(run.out.starts_with("当前模板使用的剪映版本：2.3.0视频输出长度：18000000\r\n"));
+
+    const std::string clip = JoinPath(root.Path(), "片 1.mp4");
+    run = Cli({"rewrite", single, "--segment", "1", "--clip", clip, "--duration-us", "6993908", "--replace-text"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "duration=13000000\n");
+    DraftDocument saved;
+    ASSERT_TRUE(saved.LoadFile(DraftContentFile(single)));
+    EXPECT_EQ(saved.GetText("//materials.texts[1].content"), "片 1");
+    EXPECT_EQ(saved.GetText("//materials.videos[1].material_name"), "片 1.mp4");
+
+    run = Cli({"matting", matting, "--clip", "C:\\a.mp4", "--duration-us", "30000000", "--background", "C:\\b.jpg"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "28000000\n");
+
+    run = Cli({"subtitles", single});  // beside the clip that is now its first video
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, clip + ".txt\n");
+    EXPECT_TRUE(ReadBytes(clip + ".txt").ends_with("\r\n" + draftgen::TextMarkup("你好")));
+    EXPECT_EQ(Cli({"--help"}).code, 0);
+}
+
+TEST(DraftCli, ErrorsNeverTouchTheDraft) {
+    TempFolder root;
+    const std::string single = testing::CopyFixtureDraft(root, "带货模板");
+    const std::string before = ReadBytes(DraftContentFile(single));
+    const std::vector<std::vector<std::string>> bad = {
+        {},
+        {"rewrite"},
+        {"frobnicate", single},
+        {"rewrite", single, "--segment", "1", "--clip", "x.mp4"},
+        {"rewrite", single, "--segment", "1", "--clip", "x.mp4", "--duration-us", "12abc"},
+        {"rewrite", single, "--segment", "0", "--clip", "x.mp4", "--duration-us", "5"},
+        {"rewrite", single, "--segment", "4", "--clip", "x.mp4", "--duration-us", "5"},
+        {"rewrite", single, "--segment", "1", "--clip", "x.mp4", "--duration-us", "-5"},
+        {"rewrite", single, "--bogus"},
+        {"analyse", JoinPath(root.Path(), "missing")},
+        {"matting", single, "--clip", "a", "--duration-us", "5"},
+    };
+    for (const auto& args : bad) {
+        const CliRun run = Cli(args);
+        EXPECT_EQ(run.code, 2) << (args.empty() ? "" : args[0]);
+        EXPECT_TRUE(run.err.starts_with("plemora-draft: ")) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+    EXPECT_EQ(ReadBytes(DraftContentFile(single)), before);
+
+    root.Write("带货模板/draft_content.json", before.substr(0, 100));
+    const CliRun run = Cli({"rewrite", single, "--segment", "1", "--clip", "x.mp4", "--duration-us", "5"});
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(ReadBytes(DraftContentFile(single)), before.substr(0, 100));
+}
+
+}  // namespace
+}  // namespace plemora

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "drafts/draft_document.h"
+#include "temp_folder.h"
+
+namespace plemora {
+namespace {
+
+using testing::FixturePath;
+using testing::ReadBytes;
+using testing::TempFolder;
+
+constexpr std::string_view kSmall =
+    R"({"a":{"b":[{"c":"一"},{"c":"二","n":7}]},"总时长":18000000,"big":10800000000,"f":1.5,"s":"x","arr":[]})";
+
+TEST(DraftDocument, PathsReadWhatIsThereAndNothingElse) {
+    DraftDocument doc;
+    ASSERT_TRUE(doc.LoadText(kSmall));
+    struct Case {
+        std::string path, text;
+        int64_t number;
+        int count;
+    } cases[] = {
+        {"//a.b[1].c", "一", 0, 0},
+        {"//a.b[2].c", "二", 0, 0},
+        {"//a.b[2].n", "", 7, 0},
+        {"//a.b", "", 0, 2},
+        {"总时长", "", 18000000, 0},            // a plain path is one top-level key
+        {"//a.b[0].c", "", 0, 0},              // counted from 1
+        {"//a.b[3].c", "", 0, 0},              // past the end
+        {"//a.b[x].c", "", 0, 0},              // not a number
+        {"//a.b.c", "", 0, 0},                 // a member of an array
+        {"//s.t", "", 0, 0},                   // a member of a text
+        {"//f", "", 1, 0},                     // a real number reads truncated
+        {"//arr", "", 0, 0},
+        {"//missing.deep[2]", "", 0, 0},
+        {"//a.b[1]", "", 0, 0},                // an object is neither text nor number
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(doc.GetText(c.path), c.text) << c.path;
+        EXPECT_EQ(doc.GetInt64(c.path), c.number) << c.path;
+        EXPECT_EQ(doc.CountAt(c.path), c.count) << c.path;
+    }
+    EXPECT_EQ(doc.GetInt64("//big"), 10'800'000'000);
+    EXPECT_EQ(doc.GetInt("//big"), -2'084'901'888);  // the low 32 bits
+}
+
+TEST(DraftDocument, WritesOnlyWhereTheParentExists) {
+    DraftDocument doc;
+    ASSERT_TRUE(doc.LoadText(kSmall));
+    doc.SetText("新键", "值");                  // a missing top-level key is added
+    doc.SetInt64("//a.b[2].n", 10'800'000'000);
+    doc.SetInt("//a.b[1].m", -5);              // a missing member of an existing object is added
+    doc.SetText("//a.b[3].c", "no");           // no third element: nothing changes
+    doc.SetText("//none.x", "no");             // no parent: nothing changes
+    doc.SetText("//a.b[0]", "no");
+    doc.SetText("//s", "字😀");
+    EXPECT_EQ(doc.Serialize(),
+              R"({"a":{"b":[{"c":"一","m":-5},{"c":"二","n":10800000000}]},"总时长":18000000,"big":10800000000,)"
+              R"("f":1.5,"s":"字😀","arr":[],"新键":"值"})");
+}
+
+TEST(DraftDocument, FixtureRoundTripsByteForByte) {
+    for (const char* name : {"drafts/带货模板/draft_content.json", "drafts/plemora/draft_content.json"}) {
+        const std::string original = ReadBytes(FixturePath(name));
+        ASSERT_FALSE(original.empty()) << name;
+        DraftDocument doc;
+        ASSERT_TRUE(doc.LoadText(original));
+        EXPECT_TRUE(doc.Serialize() == original) << name;  // member order, number kinds, Unicode
+    }
+    DraftDocument doc;
+    ASSERT_TRUE(doc.LoadText(R"({"r":1.0,"e":2.5e-7,"neg":-0.0,"u":"\u00e9\ud83d\ude00","i":-9007199254740993})"));
+    EXPECT_EQ(doc.Serialize(), R"({"r":1.0,"e":2.5e-7,"neg":-0.0,"u":"é😀","i":-9007199254740993})");
+}
+
+TEST(DraftDocument, BadFilesLeaveItEmptyAndSayNo) {
+    TempFolder folder;
+    const std::string good = R"({"duration":5})";
+    struct Case {
+        std::string bytes;
+        bool loads;
+    } cases[] = {
+        {good, true},
+        {"\xEF\xBB\xBF" + good, true},  // with a byte-order mark
+        {good.substr(0, 10), false},     // cut short
+        {"[1,2]", false},                // not an object
+        {"", false},
+        {"{\"a\":1} trailing", true},    // what follows the document is not read
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder.Write("d.json", c.bytes);
+        DraftDocument doc;
+        doc.LoadText(R"({"old":1})");
+        EXPECT_EQ(doc.LoadFile(path), c.loads) << c.bytes;
+        EXPECT_EQ(doc.GetInt64("old"), 0) << c.bytes;
+    }
+    DraftDocument doc;
+    EXPECT_FALSE(doc.LoadFile(JoinPath(folder.Path(), "missing.json")));
+    EXPECT_TRUE(doc.IsEmpty());
+}
+
+TEST(DraftDocument, SavingReplacesTheFileWhole) {
+    TempFolder folder;
+    const std::string path = folder.Write("草稿 😀/draft_content.json", "{\"old\":true}");
+    DraftDocument doc;
+    ASSERT_TRUE(doc.LoadText(kSmall));
+    ASSERT_TRUE(doc.SaveFile(path));
+    EXPECT_EQ(ReadBytes(path), doc.Serialize());
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(ToFsPath(JoinPath(folder.Path(), "草稿 😀")))) {
+        ++files;
+    }
+    EXPECT_EQ(files, 1);  // no temporary file left behind
+    EXPECT_FALSE(doc.SaveFile(JoinPath(folder.Path(), "no folder/draft_content.json")));
+}
+
+TEST(DraftDocument, TextFilesAreUtf8WithAByteOrderMark) {
+    TempFolder folder;
+    const std::string path = JoinPath(folder.Path(), "a.mp4.txt");
+    ASSERT_TRUE(WriteTextFile(path, "你好\r\n世界😀"));
+    EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBF你好\r\n世界😀");
+}
+
+}  // namespace
+}  // namespace plemora

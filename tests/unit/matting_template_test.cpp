@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "drafts/matting_template.h"
+#include "drafts/template_analysis.h"
+#include "fake_main_view.h"
+#include "temp_folder.h"
+
+namespace plemora {
+namespace {
+
+using testing::FakeMainView;
+using testing::TempFolder;
+
+TEST(MattingTemplate, CheckAnalysesTheTemplate) {
+    TempFolder root;
+    testing::CopyFixtureDraft(root, "plemora");
+    FakeMainView view;
+    TemplateState state;
+    EXPECT_TRUE(CheckMattingTemplate(view, state, root.Path()));
+    EXPECT_EQ(view.messages, (std::vector<std::string>{"信息：|环境正常，可以进行制作了"}));
+    EXPECT_EQ(state.draftFile, JoinPath(JoinPath(root.Path(), "plemora"), "draft_content.json"));
+    EXPECT_EQ(state.trimDifference, 2'000'000);  // 8 s of a 10 s video
+    EXPECT_EQ(view.texts["编辑框_显示日志"],
+              "当前模板使用的剪映版本：2.3.0  本软件支持的版本：2.3.0\r\n视频输出长度：8000000\r\n共有2个轨道\r\n"
+              "----1---\r\n轨道1  bg1.jpg   长度：3秒\r\n------------\r\n"
+              "----2---\r\n轨道2  人物.mp4   长度：10秒\r\n------------\r\n"
+              "主轨道素材一共有1段\r\nD:/背景/bg1.jpg\r\n待替换背景图片：D:/背景/bg1.jpg\r\n"
+              "次轨道素材一共有视频1段\r\nD:/抠图素材/人物.mp4\r\n待替换视频：D:/抠图素材/人物.mp4\r\n差值：2000000");
+    const DraftDocument& info = state.info;
+    EXPECT_EQ(info.GetInt64("总时长"), 8'000'000);
+    EXPECT_EQ(info.GetInt64("图片长度"), 8'000'000);  // the segment's source length replaces the material's
+    EXPECT_EQ(info.GetInt64("视频长度"), 10'000'000);
+    EXPECT_EQ(info.GetText("视频id"), "309D6B79-965E-DA32-DAE4-45508201E2BD");
+    EXPECT_EQ(info.GetText("视频name"), "人物.mp4");
+    EXPECT_EQ(info.GetInt64("视频轨道持续"), 8'000'000);
+    EXPECT_EQ(info.GetInt("图片素材数量"), 1);
+
+    // A second check gives the same.
+    const std::string log = view.texts["编辑框_显示日志"];
+    CheckMattingTemplate(view, state, root.Path());
+    EXPECT_EQ(view.texts["编辑框_显示日志"], log);
+}
+
+TEST(MattingTemplate, MissingOrHalfMadeTemplate) {
+    TempFolder root;
+    const std::string other = root.Write("别的草稿/draft_meta_info.json", "{}");
+    FakeMainView view;
+    TemplateState state;
+    EXPECT_FALSE(CheckMattingTemplate(view, state, root.Path()));
+    EXPECT_EQ(view.messages, (std::vector<std::string>{"信息：|环境异常，请按照教程新建草稿plemora"}));
+    EXPECT_TRUE(FileExists(other));
+
+    root.Write("plemora/draft_content.json", "{}");
+    root.Write("plemora/子目录/x.bin", "x");
+    EXPECT_FALSE(CheckMattingTemplate(view, state, root.Path()));
+    EXPECT_FALSE(IsDirectory(JoinPath(root.Path(), "plemora")));  // removed, to be made afresh
+    EXPECT_TRUE(FileExists(other));
+
+    // No editor folder at all: nothing is looked for or deleted relative to the working folder.
+    EXPECT_FALSE(CheckMattingTemplate(view, state, ""));
+    EXPECT_TRUE(state.draftFile.empty());
+}
+
+TEST(MattingTemplate, RewriteFitsBothTracksToTheClip) {
+    struct Case {
+        int64_t clip, output;
+    } cases[] = {{30'000'000, 28'000'000}, {1'500'000, 1'500'000}, {2'000'000, 2'000'000}};
+    for (const Case& c : cases) {
+        TempFolder root;
+        testing::CopyFixtureDraft(root, "plemora");
+        TemplateState state;
+        AnalyseMattingTemplate(state, root.Path());
+        DraftDocument draft;
+        const MattingResult result = RewriteForMatting(draft, state, {"F:/抠图/跳舞 1.mp4", "跳舞 1.mp4", "跳舞 1", c.clip},
+                                                       "F:/背景/海边.jpg", "海边.jpg");
+        ASSERT_EQ(result.status, RewriteStatus::Done);
+        EXPECT_EQ(result.outputUs, c.output) << c.clip;
+        DraftDocument saved;
+        ASSERT_TRUE(saved.LoadFile(state.draftFile));
+        EXPECT_EQ(saved.GetInt64("//duration"), c.output);
+        EXPECT_EQ(saved.GetText("//materials.videos[2].path"), "F:/抠图/跳舞 1.mp4");
+        EXPECT_EQ(saved.GetText("//materials.videos[1].material_name"), "海边.jpg");
+        for (const char* track : {"//tracks[1]", "//tracks[2]"}) {
+            const std::string seg = std::string(track) + ".segments[1].";
+            EXPECT_EQ(saved.GetInt64(seg + "source_timerange.duration"), c.clip);
+            EXPECT_EQ(saved.GetInt64(seg + "target_timerange.duration"), c.clip);
+            EXPECT_EQ(saved.GetInt64(seg + "target_timerange.start"), 0);
+        }
+    }
+}
+
+TEST(MattingTemplate, NegativeTrimLengthensTheOutput) {
+    TemplateState state;
+    TempFolder root;
+    testing::CopyFixtureDraft(root, "plemora");
+    AnalyseMattingTemplate(state, root.Path());
+    state.trimDifference = -1'000'000;
+    DraftDocument draft;
+    EXPECT_EQ(RewriteForMatting(draft, state, {"a", "a", "a", 5'000'000}, "b", "b").outputUs, 6'000'000);
+}
+
+}  // namespace
+}  // namespace plemora

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "draft_builder.h"
+#include "drafts/template_analysis.h"
+#include "fake_main_view.h"
+#include "temp_folder.h"
+
+namespace plemora {
+namespace {
+
+using testing::FakeMainView;
+using testing::FixturePath;
+using testing::TempFolder;
+namespace gen = draftgen;
+
+DraftDocument Load(const std::string& json) {
+    DraftDocument doc;
+    EXPECT_TRUE(doc.LoadText(json));
+    return doc;
+}
+
+TEST(TemplateAnalysis, ReportAndFiguresOfTheFixture) {
+    DraftDocument draft, info;
+    ASSERT_TRUE(draft.LoadFile(FixturePath("drafts/带货模板/draft_content.json")));
+    const TemplateAnalysis a = AnalyseDraft(draft, info);
+    const std::string markup1 = gen::TextMarkup("默认文本"), markup2 = gen::TextMarkup("你好");
+    EXPECT_EQ(a.report,
+              "当前模板使用的剪映版本：2.3.0视频输出长度：18000000\r\n"
+              "共有2段文字\r\n第1段：" + markup1 + "\r\n第2段：" + markup2 + "\r\n"
+              "共有6个轨道\r\n"
+              "----1---\r\n轨道1  片段1.mp4   长度：11.993908秒\r\n------------\r\n"
+              "----2---\r\n轨道2  片段2.mp4   长度：15.060816秒\r\n------------\r\n"
+              "----3---\r\n轨道3  封面3.png   长度：3秒\r\n------------\r\n"
+              "----4---\r\n轨道4  叠加1_0.mp4   长度：16秒\r\n------------\r\n"
+              "----5---\r\n轨道5  叠加2_0.mp4   长度：3秒\r\n------------\r\n"
+              "----6---\r\n轨道6  叠加2_1.mp4   长度：14秒\r\n------------\r\n"
+              "主轨道素材一共有3段\r\n"
+              "D:/素材/模板/片段1.mp4\r\nD:/素材/模板/片段2.mp4\r\nD:/素材/模板/封面3.png\r\n"
+              // The picture counts with the 4 s it is shown, not with the editor's 3 hours.
+              "本次编辑把原素材缩短了13.054724秒\r\n相差微秒：13054724\r\n"
+              "其他素材一共有1段\r\n其他素材一共有1段\r\n其他素材一共有2段\r\n");
+    EXPECT_EQ(a.trimDifference, 13'054'724);
+    EXPECT_EQ(a.materials, (std::vector<std::string>{"D:/素材/模板/片段1.mp4", "D:/素材/模板/片段2.mp4",
+                                                    "D:/素材/模板/封面3.png"}));
+    EXPECT_EQ(info.GetInt64("总时长"), 18'000'000);
+    EXPECT_EQ(info.GetText("剪映版本"), "2.3.0");
+    EXPECT_EQ(info.GetInt("文字数量"), 2);
+    EXPECT_EQ(info.GetInt("轨道数量"), 6);
+    EXPECT_EQ(info.GetInt64("轨道3长度"), 10'800'000'000);  // the picture's true length is kept
+    EXPECT_EQ(info.GetText("0C5C7FD0-A6A3-A450-6513-270E269E0D37"), "1");
+    EXPECT_EQ(info.GetText("主素材2id"), "099950D8-36F6-75CC-81E7-4EF5E8E25D94");
+    EXPECT_EQ(info.GetText("主素材2轨道"), "2");
+    EXPECT_EQ(info.GetInt64("主素材2轨道开始"), 8'000'000);
+    EXPECT_EQ(info.GetInt64("主素材3素材持续"), 4'000'000);
+    // Tracks 2 and 3 both have one segment: the shared keys hold track 3's, each track its own.
+    EXPECT_EQ(info.GetInt64("其他素材1轨道开始"), 2'000'000);
+    EXPECT_EQ(info.GetInt64(OtherTrackKey(2) + "轨道持续"), 18'000'000);
+    EXPECT_EQ(info.GetInt64(OtherTrackKey(3) + "轨道开始"), 2'000'000);
+    EXPECT_EQ(info.GetInt64(OtherTrackKey(4) + "轨道开始"), 4'000'000);
+    EXPECT_EQ(info.GetText(OtherTrackKey(4) + "轨道"), "6");
+}
+
+TEST(TemplateAnalysis, WholeMaterialUsedAndEmptyMainTrack) {
+    gen::Draft whole;
+    whole.duration = 5'000'000;
+    whole.videos = {{"V1", "C:/a.mp4", "a.mp4", 5'000'000}};
+    whole.tracks = {{"video", {{"V1", 0, 5'000'000, 0, 5'000'000}}}};
+    DraftDocument info;
+    TemplateAnalysis a = AnalyseDraft(Load(gen::DraftJson(whole)), info);
+    EXPECT_EQ(a.trimDifference, 0);
+    EXPECT_TRUE(a.report.ends_with("本次编辑把原素材增加了0秒\r\n相差微秒：0\r\n")) << a.report;
+
+    // A clip used past its end (a negative difference) reads as lengthened.
+    whole.tracks[0].segments[0].targetDuration = 6'500'000;
+    a = AnalyseDraft(Load(gen::DraftJson(whole)), info);
+    EXPECT_TRUE(a.report.ends_with("本次编辑把原素材增加了1.5秒\r\n相差微秒：-1500000\r\n")) << a.report;
+
+    whole.tracks[0].segments.clear();
+    a = AnalyseDraft(Load(gen::DraftJson(whole)), info);
+    EXPECT_FALSE(a.trimDifference.has_value());
+    EXPECT_TRUE(a.materials.empty());
+}
+
+TEST(TemplateAnalysis, KeysOfAnEarlierLargerTemplateStay) {
+    DraftDocument draft, info;
+    ASSERT_TRUE(draft.LoadFile(FixturePath("drafts/带货模板/draft_content.json")));
+    AnalyseDraft(draft, info);
+    ASSERT_TRUE(draft.LoadFile(FixturePath("drafts/plemora/draft_content.json")));
+    AnalyseDraft(draft, info);
+    EXPECT_EQ(info.GetInt("轨道数量"), 2);
+    EXPECT_EQ(info.GetText("轨道6name"), "叠加2_1.mp4");
+    EXPECT_EQ(info.GetInt64("总时长"), 8'000'000);
+}
+
+TEST(TemplateAnalysis, WindowGetsReportMaterialsAndChoice) {
+    TempFolder root;
+    const std::string draft = testing::CopyFixtureDraft(root, "带货模板");
+    FakeMainView view;
+    view.AddItem("组合框_草稿箱", "带货模板");
+    view.SelectItem("组合框_草稿箱", 0);
+    view.texts["编辑框_单视频素材文件夹"] = "D:\\素材";
+    TemplateState state;
+    AnalyseTemplate(view, state, root.Path());
+    EXPECT_EQ(state.draftFile, JoinPath(draft, "draft_content.json"));
+    EXPECT_EQ(state.trimDifference, 13'054'724);
+    EXPECT_TRUE(view.texts["编辑框_显示日志"].starts_with("当前模板使用的剪映版本：2.3.0视频输出长度：18000000\r\n"));
+    EXPECT_EQ(view.ItemCount("组合框_待替换素材"), 3);
+    EXPECT_EQ(view.SelectedIndex("组合框_待替换素材"), 0);
+
+    view.SelectItem("组合框_待替换素材", 2);
+    ShowMaterialChoice(view, state);
+    EXPECT_EQ(state.selectedExtension, ".png");
+    EXPECT_EQ(view.texts["编辑框_显示日志"],
+              "您选择替换的资源是：\r\nD:/素材/模板/封面3.png\r\n\r\n软件将会使用目录：【D:\\素材】中的所有.png文件替换此资源，并批量生成视频");
+}
+
+TEST(TemplateAnalysis, MissingDraftGivesAnEmptyReport) {
+    FakeMainView view;
+    TemplateState state;
+    AnalyseTemplate(view, state, "");
+    EXPECT_EQ(view.texts["编辑框_显示日志"], "当前模板使用的剪映版本：视频输出长度：0\r\n共有0段文字\r\n共有0个轨道\r\n");
+    EXPECT_EQ(view.ItemCount("组合框_待替换素材"), 0);
+}
+
+TEST(FormatSeconds, DecimalWithoutTrailingZeros) {
+    const std::pair<int64_t, std::string> cases[] = {
+        {0, "0"}, {3'000'000, "3"}, {11'993'908, "11.993908"}, {1'500'000, "1.5"}, {1, "0.000001"},
+        {-2'500'000, "-2.5"}, {10'800'000'000, "10800"}};
+    for (const auto& [micros, text] : cases) EXPECT_EQ(FormatSeconds(micros), text);
+}
+
+}  // namespace
+}  // namespace plemora

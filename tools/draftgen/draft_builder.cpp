@@ -1,0 +1,164 @@
+#include "draft_builder.h"
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "common/paths.h"
+
+namespace plemora::draftgen {
+namespace {
+
+std::string Quote(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char buffer[8];
+                    std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+                    out += buffer;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    return out + "\"";
+}
+
+std::string Range(int64_t start, int64_t duration) {
+    return "{\"duration\":" + std::to_string(duration) + ",\"start\":" + std::to_string(start) + "}";
+}
+
+std::string SegmentJson(const Segment& s, int index) {
+    std::string json = "{\"cartoon\":false,\"clip\":{\"alpha\":1.0,\"flip\":{\"horizontal\":false,\"vertical\":false},"
+                       "\"rotation\":0.0,\"scale\":{\"x\":1.0,\"y\":1.0},\"transform\":{\"x\":0.0,\"y\":0.0}},"
+                       "\"extra_material_refs\":[],\"id\":" +
+                       Quote("SEG-" + std::to_string(index)) + ",\"intensifies_audio\":false,\"is_placeholder\":false,"
+                       "\"material_id\":" + Quote(s.materialId) + ",\"render_index\":" + std::to_string(index) +
+                       ",\"reverse\":false,\"source_timerange\":" +
+                       (s.hasSource ? Range(s.sourceStart, s.sourceDuration) : std::string("null")) +
+                       ",\"speed\":1.0,\"target_timerange\":" + Range(s.targetStart, s.targetDuration) +
+                       ",\"visible\":true,\"volume\":1.0}";
+    return json;
+}
+
+std::string Uuid(std::mt19937& random) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string id;
+    for (int i = 0; i < 32; ++i) {
+        if (i == 8 || i == 12 || i == 16 || i == 20) id += '-';
+        id += kHex[random() % 16];
+    }
+    return id;
+}
+
+}  // namespace
+
+std::string TextMarkup(std::string_view text) {
+    return "<font id=\"\" path=\"C:/Program Files/JianyingPro/2.3.0.6763/Resources/Font/SourceHanSansCN-Regular.otf\">"
+           "<color=(1.000000, 1.000000, 1.000000, 1.000000)><size=15.000000>" +
+           std::string(text) + "</size></color></font>";
+}
+
+std::string DraftJson(const Draft& draft) {
+    std::string json = "{\"canvas_config\":{\"height\":1920,\"ratio\":\"original\",\"width\":1080},\"color_space\":0,"
+                       "\"duration\":" + std::to_string(draft.duration) +
+                       ",\"fps\":30.0,\"id\":\"91E08AC5-22FB-47e2-9AA0-7DC300FAEA2B\","
+                       "\"last_modified_platform\":{\"app_id\":3704,\"app_source\":\"lv\",\"app_version\":" +
+                       Quote(draft.appVersion) + ",\"os\":\"windows\",\"os_version\":\"10.0.19044\"},\"materials\":{";
+    json += "\"audios\":[],\"texts\":[";
+    for (size_t i = 0; i < draft.texts.size(); ++i) {
+        if (i) json += ",";
+        json += "{\"alignment\":1,\"content\":" + Quote(draft.texts[i].content) + ",\"font_size\":15.0,\"id\":" +
+                Quote(draft.texts[i].id) + ",\"type\":\"text\"}";
+    }
+    json += "],\"videos\":[";
+    for (size_t i = 0; i < draft.videos.size(); ++i) {
+        const Video& v = draft.videos[i];
+        if (i) json += ",";
+        json += "{\"duration\":" + std::to_string(v.duration) + ",\"height\":1920,\"id\":" + Quote(v.id) +
+                ",\"material_name\":" + Quote(v.name) + ",\"path\":" + Quote(v.path) + ",\"type\":" +
+                Quote(v.photo ? "photo" : "video") + ",\"width\":1080}";
+    }
+    json += "]},\"tracks\":[";
+    int index = 0;
+    for (size_t t = 0; t < draft.tracks.size(); ++t) {
+        if (t) json += ",";
+        json += "{\"attribute\":0,\"flag\":0,\"id\":" + Quote("TRACK-" + std::to_string(t + 1)) + ",\"segments\":[";
+        for (size_t k = 0; k < draft.tracks[t].segments.size(); ++k) {
+            if (k) json += ",";
+            json += SegmentJson(draft.tracks[t].segments[k], index++);
+        }
+        json += "],\"type\":" + Quote(draft.tracks[t].type) + "}";
+    }
+    json += "],\"version\":360000}";
+    return json;
+}
+
+std::string MetaJson(std::string_view draftName) {
+    return "{\"draft_cover\":\"draft_cover.jpg\",\"draft_fold_path\":\"\",\"draft_id\":\"6513270E-269E-0D37-F2A7-4DE452E6B438\","
+           "\"draft_name\":" + Quote(draftName) + ",\"draft_root_path\":\"\",\"tm_duration\":0}";
+}
+
+Draft LargeDraft(size_t minBytes, unsigned seed) {
+    std::mt19937 random(seed);
+    Draft draft;
+    draft.tracks = {{"video", {}}, {"text", {}}, {"video", {}}, {"sticker", {}}, {"audio", {}}};
+    int64_t mainEnd = 0;
+    for (int n = 0; DraftJson(draft).size() < minBytes || n == 0; ++n) {
+        // Grow in batches: serialising the whole draft after every segment would be quadratic.
+        for (int batch = 0; batch < 200; ++batch) {
+            const bool photo = random() % 5 == 0;
+            const int64_t length = photo ? 10'800'000'000 : 2'000'000 + random() % 20'000'000;
+            const int64_t used = photo ? 3'000'000 : length / 2;
+            Video video{Uuid(random), "D:/素材/批量/片段" + std::to_string(draft.videos.size() + 1) + (photo ? ".png" : ".mp4"),
+                        "片段" + std::to_string(draft.videos.size() + 1) + (photo ? ".png" : ".mp4"), length, photo};
+            draft.tracks[0].segments.push_back({video.id, 0, used, mainEnd, used});
+            draft.tracks[2].segments.push_back({video.id, 0, used / 2, mainEnd, used / 2});
+            Text text{Uuid(random), TextMarkup("第" + std::to_string(draft.texts.size() + 1) + "句字幕：今天也要好好创作😀")};
+            draft.tracks[1].segments.push_back({text.id, 0, 0, mainEnd, used, false});
+            draft.tracks[3].segments.push_back({Uuid(random), 0, used, mainEnd, used});
+            draft.tracks[4].segments.push_back({Uuid(random), 0, used, mainEnd, used});
+            draft.videos.push_back(std::move(video));
+            draft.texts.push_back(std::move(text));
+            mainEnd += used;
+        }
+        draft.duration = mainEnd;
+    }
+    return draft;
+}
+
+Draft SampleTemplate(std::string_view clipFolder) {
+    Draft draft;
+    draft.duration = 10'000'000;
+    const std::string folder(clipFolder);
+    draft.videos = {{"A1B2C3D4-0001-4000-8000-000000000001", folder + "/模板片段.mp4", "模板片段.mp4", 12'000'000},
+                    {"A1B2C3D4-0002-4000-8000-000000000002", folder + "/角标.png", "角标.png", 10'800'000'000, true}};
+    draft.texts = {{"A1B2C3D4-0003-4000-8000-000000000003", TextMarkup("标题")}};
+    draft.tracks = {
+        {"video", {{draft.videos[0].id, 0, 10'000'000, 0, 10'000'000}}},
+        {"text", {{draft.texts[0].id, 0, 0, 0, 10'000'000, false}}},
+        {"video", {{draft.videos[1].id, 0, 10'000'000, 0, 10'000'000}}},
+    };
+    return draft;
+}
+
+bool WriteDraftFolder(const std::string& folder, const Draft& draft) {
+    std::error_code ec;
+    std::filesystem::create_directories(ToFsPath(folder), ec);
+    const auto write = [&](std::string_view name, const std::string& bytes) {
+        std::ofstream out(ToFsPath(JoinPath(folder, name)), std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return static_cast<bool>(out);
+    };
+    return write("draft_content.json", DraftJson(draft)) &&
+           write("draft_meta_info.json", MetaJson(FromFsPath(ToFsPath(folder).filename())));
+}
+
+}  // namespace plemora::draftgen
