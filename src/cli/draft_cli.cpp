@@ -102,8 +102,8 @@ int Rewrite(const Options& options, std::ostream& out) {
     }
     state.draftFile = DraftContentFile(options.folder);
     if (analysis.trimDifference) state.trimDifference = *analysis.trimDifference;
-    const RewriteStatus status = RewriteForClip(draft, state, static_cast<int>(segment),
-                                                [&] { return options.replaceText; }, clip);
+    const RewriteStatus status = RewriteLoadedDraft(draft, state, static_cast<int>(segment),
+                                                    [&] { return options.replaceText; }, clip);
     if (status != RewriteStatus::Done) throw Failure{std::string(DescribeRewriteStatus(status))};
     out << "duration=" << draft.GetInt64("//duration") << "\n";
     return 0;

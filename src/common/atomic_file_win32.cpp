@@ -1,6 +1,5 @@
 #include <windows.h>
 
-#include <algorithm>
 #include <random>
 #include <string>
 
@@ -9,26 +8,53 @@
 
 namespace plemora {
 
-bool WriteFileAtomically(std::string_view path, std::string_view bytes) {
-    const std::wstring target = Wide(path);
-    const std::wstring temp = target + L".plemora-" + std::to_wstring(std::random_device{}()) + L".tmp";
-    HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    bool ok = true;
-    for (size_t done = 0; ok && done < bytes.size();) {
-        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
+struct AtomicFileWriter::Platform {
+    std::wstring target, temp;
+    HANDLE file = INVALID_HANDLE_VALUE;
+};
+
+AtomicFileWriter::AtomicFileWriter(std::string_view target) : platform_(std::make_unique<Platform>()) {
+    platform_->target = Wide(target);
+    platform_->temp = platform_->target + L".plemora-" + std::to_wstring(std::random_device{}()) + L".tmp";
+    platform_->file = CreateFileW(platform_->temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (IsOpen()) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    if (!IsOpen()) return;
+    CloseHandle(platform_->file);
+    DeleteFileW(platform_->temp.c_str());
+}
+
+bool AtomicFileWriter::IsOpen() const { return platform_->file != INVALID_HANDLE_VALUE; }
+
+bool AtomicFileWriter::WriteRaw(const char* data, size_t size) {
+    while (size > 0) {
+        const DWORD chunk = static_cast<DWORD>(size < (1u << 30) ? size : (1u << 30));
         DWORD written = 0;
-        ok = WriteFile(file, bytes.data() + done, chunk, &written, nullptr) && written > 0;
-        done += written;
+        if (!WriteFile(platform_->file, data, chunk, &written, nullptr) || written == 0) return false;
+        data += written;
+        size -= written;
     }
-    ok = ok && FlushFileBuffers(file);
-    ok = CloseHandle(file) && ok;
+    return true;
+}
+
+bool AtomicFileWriter::Commit() {
+    if (!IsOpen()) return false;
+    Flush();
+    bool ok = !failed_ && FlushFileBuffers(platform_->file);
+    ok = CloseHandle(platform_->file) && ok;
+    platform_->file = INVALID_HANDLE_VALUE;
     // The editor may hold the draft open for reading for a moment; a few tries ride that out.
     for (int attempt = 0; ok && attempt < 5; ++attempt) {
-        if (MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+        if (MoveFileExW(platform_->temp.c_str(), platform_->target.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return true;
+        }
         Sleep(50);
     }
-    DeleteFileW(temp.c_str());
+    DeleteFileW(platform_->temp.c_str());
     return false;
 }
 

@@ -98,6 +98,14 @@ void FitOtherTracks(DraftDocument& draft, const DraftDocument& info, const Fit& 
     }
 }
 
+bool KnowsSegment(const DraftDocument& info, int segment) {
+    const std::string q = info.GetText("主素材" + Num(segment) + "id");
+    return segment >= 1 && !q.empty() && !info.GetText(q).empty();
+}
+
+RewriteStatus FitAndSave(DraftDocument& draft, TemplateState& state, int segment,
+                         const std::function<bool()>& replaceText, const ClipInput& clip);
+
 }  // namespace
 
 std::string_view DescribeRewriteStatus(RewriteStatus status) {
@@ -113,11 +121,25 @@ std::string_view DescribeRewriteStatus(RewriteStatus status) {
 RewriteStatus RewriteForClip(DraftDocument& draft, TemplateState& state, int segment,
                              const std::function<bool()>& replaceText, const ClipInput& clip) {
     std::lock_guard lock(state.mutex);
+    if (!KnowsSegment(state.info, segment)) return RewriteStatus::NoTemplate;
+    if (!draft.LoadFile(state.draftFile)) return RewriteStatus::LoadFailed;
+    return FitAndSave(draft, state, segment, replaceText, clip);
+}
+
+RewriteStatus RewriteLoadedDraft(DraftDocument& draft, TemplateState& state, int segment,
+                                 const std::function<bool()>& replaceText, const ClipInput& clip) {
+    std::lock_guard lock(state.mutex);
+    if (!KnowsSegment(state.info, segment)) return RewriteStatus::NoTemplate;
+    return FitAndSave(draft, state, segment, replaceText, clip);
+}
+
+namespace {
+
+RewriteStatus FitAndSave(DraftDocument& draft, TemplateState& state, int segment,
+                         const std::function<bool()>& replaceText, const ClipInput& clip) {
     const DraftDocument& info = state.info;
     const std::string q = info.GetText("主素材" + Num(segment) + "id");
     const std::string r = info.GetText(q);
-    if (segment < 1 || q.empty() || r.empty()) return RewriteStatus::NoTemplate;
-    if (!draft.LoadFile(state.draftFile)) return RewriteStatus::LoadFailed;
 
     if (replaceText()) draft.SetText("//materials.texts[1].content", clip.baseName);
     const std::string textId = draft.GetText("//materials.texts[1].id");
@@ -138,5 +160,7 @@ RewriteStatus RewriteForClip(DraftDocument& draft, TemplateState& state, int seg
 
     return draft.SaveFile(state.draftFile) ? RewriteStatus::Done : RewriteStatus::SaveFailed;
 }
+
+}  // namespace
 
 }  // namespace plemora

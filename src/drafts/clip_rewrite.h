@@ -29,4 +29,8 @@ std::string_view DescribeRewriteStatus(RewriteStatus status);
 RewriteStatus RewriteForClip(DraftDocument& draft, TemplateState& state, int segment,
                              const std::function<bool()>& replaceText, const ClipInput& clip);
 
+// The same for a draft the caller has just loaded from state.draftFile (and analysed): no second read.
+RewriteStatus RewriteLoadedDraft(DraftDocument& draft, TemplateState& state, int segment,
+                                 const std::function<bool()>& replaceText, const ClipInput& clip);
+
 }  // namespace plemora

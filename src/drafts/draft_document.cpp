@@ -5,16 +5,20 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <array>
 #include <fstream>
-#include <vector>
+#include <unordered_map>
 
 #include "common/atomic_file.h"
+#include "drafts/large_blocks.h"
 #include "common/paths.h"
 
 namespace plemora {
 namespace {
 
-using Value = rapidjson::Value;
+using Pool = rapidjson::MemoryPoolAllocator<LargeBlockAllocator>;
+using Document = rapidjson::GenericDocument<rapidjson::UTF8<>, Pool, rapidjson::CrtAllocator>;
+using Value = Document::ValueType;
 
 struct Step {
     std::string_view member;  // empty for an array step
@@ -22,9 +26,31 @@ struct Step {
     bool isIndex = false;
 };
 
+// Paths are short; a fixed array keeps the many lookups of an analysis free of allocations.
+class Steps {
+public:
+    void push_back(const Step& step) {
+        if (count_ < kMax) {
+            steps_[count_++] = step;
+        } else {
+            overflow_ = true;
+        }
+    }
+    bool empty() const { return count_ == 0 || overflow_; }
+    size_t size() const { return count_; }
+    const Step& operator[](size_t i) const { return steps_[i]; }
+    const Step& back() const { return steps_[count_ - 1]; }
+
+private:
+    static constexpr size_t kMax = 16;
+    std::array<Step, kMax> steps_{};
+    size_t count_ = 0;
+    bool overflow_ = false;
+};
+
 // "//a.b[2].c" -> a, b, [1], c. An ill-formed path gives no steps.
-std::vector<Step> ParsePath(std::string_view path) {
-    std::vector<Step> steps;
+Steps ParsePath(std::string_view path) {
+    Steps steps;
     if (!path.starts_with("//")) {
         steps.push_back({path});
         return steps;
@@ -67,32 +93,71 @@ Value* Child(Value* at, const Step& step) {
 }  // namespace
 
 struct DraftDocument::Impl {
-    rapidjson::Document doc;
-    std::string buffer;  // the parsed file; strings of the document point into it
+    // A big draft's document grows in chunks of a large page (less the pool's own header).
+    explicit Impl(size_t expectedSize = 0)
+        : pool(expectedSize > (4u << 20) ? (2u << 20) - 64 : 64 * 1024), doc(&pool) {
+        doc.SetObject();
+    }
+    Pool pool;
+    Document doc;
+    size_t bufferSize = 0;  // of the file it was read from
+    // TemplateInfo keeps tens of thousands of top-level keys: a hash of each name to its position
+    // keeps lookups from scanning them all. Built on first use, kept up to date on additions.
+    std::unordered_multimap<size_t, rapidjson::SizeType> topIndex;
+    bool indexed = false;
 
-    Impl() { doc.SetObject(); }
+    static size_t Hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
+
+    Value* Top(std::string_view name) {
+        constexpr rapidjson::SizeType kScanLimit = 32;
+        if (doc.MemberCount() <= kScanLimit) return Child(&doc, {name});
+        if (!indexed) {
+            for (rapidjson::SizeType i = 0; i < doc.MemberCount(); ++i) {
+                const Value& key = (doc.MemberBegin() + i)->name;
+                topIndex.emplace(Hash({key.GetString(), key.GetStringLength()}), i);
+            }
+            indexed = true;
+        }
+        const auto [first, last] = topIndex.equal_range(Hash(name));
+        for (auto it = first; it != last; ++it) {
+            auto member = doc.MemberBegin() + it->second;
+            if (std::string_view(member->name.GetString(), member->name.GetStringLength()) == name) return &member->value;
+        }
+        return nullptr;
+    }
+
+    Value* Step0(const Step& step) { return step.isIndex ? nullptr : Top(step.member); }
 
     Value* Find(std::string_view path) {
-        const std::vector<Step> steps = ParsePath(path);
+        const Steps steps = ParsePath(path);
         if (steps.empty()) return nullptr;
-        Value* at = &doc;
-        for (const Step& step : steps) at = Child(at, step);
+        Value* at = Step0(steps[0]);
+        for (size_t i = 1; i < steps.size(); ++i) at = Child(at, steps[i]);
         return at;
     }
 
     // The value to overwrite; a missing last member of an existing object is added.
     Value* FindForWrite(std::string_view path) {
-        const std::vector<Step> steps = ParsePath(path);
+        const Steps steps = ParsePath(path);
         if (steps.empty()) return nullptr;
-        Value* at = &doc;
-        for (size_t i = 0; i + 1 < steps.size(); ++i) at = Child(at, steps[i]);
+        if (steps.size() == 1) {
+            if (Value* existing = Step0(steps[0])) return existing;
+            return steps[0].isIndex ? nullptr : Add(doc, steps[0].member);
+        }
+        Value* at = Step0(steps[0]);
+        for (size_t i = 1; i + 1 < steps.size(); ++i) at = Child(at, steps[i]);
         if (!at) return nullptr;
         if (Value* existing = Child(at, steps.back())) return existing;
         if (steps.back().isIndex || !at->IsObject()) return nullptr;
+        return Add(*at, steps.back().member);
+    }
+
+    Value* Add(Value& object, std::string_view name) {
         auto& alloc = doc.GetAllocator();
-        Value name(steps.back().member.data(), static_cast<rapidjson::SizeType>(steps.back().member.size()), alloc);
-        at->AddMember(name, Value(), alloc);
-        return &(at->MemberEnd() - 1)->value;
+        Value key(name.data(), static_cast<rapidjson::SizeType>(name.size()), alloc);
+        object.AddMember(key, Value(), alloc);
+        if (&object == &doc && indexed) topIndex.emplace(Hash(name), doc.MemberCount() - 1);
+        return &(object.MemberEnd() - 1)->value;
     }
 };
 
@@ -106,34 +171,35 @@ DraftDocument& DraftDocument::operator=(DraftDocument&& other) noexcept {
 }
 
 bool DraftDocument::LoadFile(std::string_view path) {
-    std::string bytes;
-    {
-        std::ifstream in(ToFsPath(path), std::ios::binary | std::ios::ate);
-        if (!in) {
-            Clear();
-            return false;
-        }
-        bytes.resize(static_cast<size_t>(in.tellg()));
-        in.seekg(0);
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!in) {
-            Clear();
-            return false;
-        }
-    }
-    return Adopt(std::move(bytes));
+    Clear();  // the old document goes before the new one is read: one draft in memory at a time
+    std::ifstream in(ToFsPath(path), std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const auto size = static_cast<size_t>(in.tellg());
+    // Not zero-filled first: the read writes every byte.
+    LargeBuffer bytes = MakeLargeBuffer(size + 1);
+    in.seekg(0);
+    if (!in.read(bytes.get(), static_cast<std::streamsize>(size))) return false;
+    bytes[size] = '\0';
+    return Adopt(std::move(bytes), size);
 }
 
-bool DraftDocument::LoadText(std::string_view json) { return Adopt(std::string(json)); }
+bool DraftDocument::LoadText(std::string_view json) {
+    LargeBuffer bytes = MakeLargeBuffer(json.size() + 1);
+    std::copy(json.begin(), json.end(), bytes.get());
+    bytes[json.size()] = '\0';
+    return Adopt(std::move(bytes), json.size());
+}
 
-bool DraftDocument::Adopt(std::string bytes) {
-    auto next = std::make_unique<Impl>();
-    next->buffer = std::move(bytes);
+// The text is copied into the document rather than parsed in place, so that the file's bytes can go
+// at once: a draft then takes its document's memory alone, not that plus the file's.
+bool DraftDocument::Adopt(LargeBuffer bytes, size_t size) {
+    auto next = std::make_unique<Impl>(size);
+    next->bufferSize = size;
     // Editors and Notepad may have put a byte-order mark in front.
-    size_t offset = next->buffer.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-    constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseFullPrecisionFlag |
-                                rapidjson::kParseStopWhenDoneFlag;
-    next->doc.ParseInsitu<kFlags>(next->buffer.data() + offset);
+    const size_t offset = std::string_view(bytes.get(), size).starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    constexpr unsigned kFlags = rapidjson::kParseFullPrecisionFlag | rapidjson::kParseStopWhenDoneFlag;
+    next->doc.Parse<kFlags>(bytes.get() + offset, size - offset);
+    bytes.reset();
     if (next->doc.HasParseError() || !next->doc.IsObject()) {
         Clear();
         return false;
@@ -142,15 +208,39 @@ bool DraftDocument::Adopt(std::string bytes) {
     return true;
 }
 
+namespace {
+
+// RapidJSON's output stream over the atomic file writer.
+class FileOutput {
+public:
+    using Ch = char;
+    explicit FileOutput(AtomicFileWriter& writer) : writer_(writer) {}
+    void Put(char c) { writer_.Put(c); }
+    void Flush() {}
+
+private:
+    AtomicFileWriter& writer_;
+};
+
+}  // namespace
+
 std::string DraftDocument::Serialize() const {
     rapidjson::StringBuffer out;
-    out.Reserve(impl_->buffer.size() + 4096);
+    out.Reserve(impl_->bufferSize + impl_->bufferSize / 16 + 4096);
     rapidjson::Writer<rapidjson::StringBuffer> writer(out);
     impl_->doc.Accept(writer);
     return std::string(out.GetString(), out.GetSize());
 }
 
-bool DraftDocument::SaveFile(std::string_view path) const { return WriteFileAtomically(path, Serialize()); }
+// Streamed straight into the file: no second copy of a draft of many megabytes in memory.
+bool DraftDocument::SaveFile(std::string_view path) const {
+    AtomicFileWriter file(path);
+    if (!file.IsOpen()) return false;
+    FileOutput output(file);
+    rapidjson::Writer<FileOutput> writer(output);
+    impl_->doc.Accept(writer);
+    return file.Commit();
+}
 
 void DraftDocument::Clear() { impl_ = std::make_unique<Impl>(); }
 

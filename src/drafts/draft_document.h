@@ -10,6 +10,8 @@
 
 namespace plemora {
 
+struct LargeDeleter;
+
 class DraftDocument {
 public:
     DraftDocument();
@@ -39,7 +41,7 @@ public:
     void SetInt64(std::string_view path, int64_t value);
 
 private:
-    bool Adopt(std::string bytes);  // parses in place; the document keeps the buffer
+    bool Adopt(std::unique_ptr<char[], struct LargeDeleter> bytes, size_t size);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

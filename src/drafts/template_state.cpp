@@ -7,11 +7,16 @@ namespace plemora {
 std::string FormatSeconds(int64_t micros) {
     const bool negative = micros < 0;
     const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(micros) : static_cast<uint64_t>(micros);
-    std::string text = (negative ? "-" : "") + std::to_string(magnitude / 1'000'000);
-    std::string fraction = std::to_string(magnitude % 1'000'000);
-    fraction.insert(0, 6 - fraction.size(), '0');
-    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
-    if (!fraction.empty()) text += "." + fraction;
+    std::string text = negative ? "-" : "";
+    text += std::to_string(magnitude / 1'000'000);
+    // Six digits of fraction, then the trailing zeros dropped.
+    uint64_t fraction = magnitude % 1'000'000;
+    if (fraction == 0) return text;
+    text += '.';
+    for (uint64_t unit = 100'000; unit > 0 && fraction > 0; unit /= 10) {
+        text += static_cast<char>('0' + fraction / unit);
+        fraction %= unit;
+    }
     return text;
 }
 

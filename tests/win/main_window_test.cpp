@@ -11,6 +11,7 @@
 #include "app/win32/main_window_win32.h"
 #include "common/gbk.h"
 #include "editor_env/editor_paths.h"
+#include "draft_builder.h"
 #include "temp_folder.h"
 #include "win_test_util.h"
 
@@ -290,6 +291,64 @@ TEST_F(MainWindowTest, DownloadButtonReplacesTheLog) {
     EXPECT_TRUE(log.ends_with("/jianying/soft/jianying2.3.0.rar")) << log;
     Click("按钮14");
     EXPECT_EQ(TextOf("编辑框_显示日志"), log);
+}
+
+// The editor's draft folder of the test's application-data folder.
+std::string DraftRootOf(const TempFolder& appData) {
+    return JoinPath(appData.Path(), "Local\\JianyingPro\\User Data\\Projects\\com.lveditor.draft");
+}
+
+TEST_F(MainWindowTest, ReadDataAnalysesTheChosenDraft) {
+    CreateDirectoryTree(DraftRootOf(appData));
+    ASSERT_TRUE(draftgen::WriteDraftFolder(JoinPath(DraftRootOf(appData), "带货 模板😀"), draftgen::SampleTemplate("D:/素材")));
+    Click("按钮8");  // the list is empty: it is refreshed first
+    EXPECT_EQ(TextOf("组合框_草稿箱"), "带货 模板😀");
+    EXPECT_TRUE(PumpUntil([&] { return SendMessageW(window->Control("组合框_待替换素材"), CB_GETCOUNT, 0, 0) == 1; }));
+    EXPECT_EQ(TextOf("组合框_待替换素材"), "D:/素材/模板片段.mp4");
+    EXPECT_TRUE(TextOf("编辑框_显示日志").starts_with("当前模板使用的剪映版本：2.3.0视频输出长度：10000000\r\n"));
+    {
+        std::lock_guard lock(window->Template().mutex);
+        EXPECT_EQ(window->Template().trimDifference, 2'000'000);
+        EXPECT_TRUE(window->Template().draftFile.ends_with("带货 模板😀\\draft_content.json"));
+    }
+    // Choosing the material tells what the batch will do.
+    SetWindowTextW(window->Control("编辑框_单视频素材文件夹"), L"E:\\素材");
+    HWND combo = window->Control("组合框_待替换素材");
+    SendMessageW(window->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    EXPECT_EQ(TextOf("编辑框_显示日志"),
+              "您选择替换的资源是：\r\nD:/素材/模板片段.mp4\r\n\r\n软件将会使用目录：【E:\\素材】中的所有.mp4文件替换此资源，并批量生成视频");
+}
+
+TEST_F(MainWindowTest, CheckTemplateWithAndWithoutPlemora) {
+    Click("按钮11");
+    EXPECT_EQ(messages, (std::vector<std::string>{"信息：|环境异常，请按照教程新建草稿plemora"}));
+    CreateDirectoryTree(DraftRootOf(appData));
+    std::filesystem::copy(ToFsPath(testing::FixturePath("drafts\\plemora")), ToFsPath(JoinPath(DraftRootOf(appData), "plemora")));
+    messages.clear();
+    Click("按钮11");
+    EXPECT_EQ(messages, (std::vector<std::string>{"信息：|环境正常，可以进行制作了"}));
+    EXPECT_TRUE(TextOf("编辑框_显示日志").ends_with("差值：2000000"));
+}
+
+TEST_F(MainWindowTest, ExtractSubtitlesFillsTheListAndWritesTheFile) {
+    HWND list = window->Control("超级列表框3");
+    EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 0);
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    EXPECT_EQ(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), 5);
+    CreateDirectoryTree(DraftRootOf(appData));
+    TempFolder clips;
+    draftgen::Draft draft = draftgen::SampleTemplate(clips.Path());
+    draft.texts.push_back({"T2", "第二句"});
+    ASSERT_TRUE(draftgen::WriteDraftFolder(JoinPath(DraftRootOf(appData), "字幕"), draft));
+    Click("按钮4");
+    EXPECT_TRUE(PumpUntil([&] { return window->View().RowCount("超级列表框3") == 1 && !window->View().Cell("超级列表框3", 0, 4).empty(); }));
+    const std::string video = JoinPath(clips.Path(), "模板片段.mp4");
+    // The sample draft joins its folder and name with "/": the text file goes beside that path.
+    const std::string textFile = clips.Path() + "/模板片段.mp4.txt";
+    EXPECT_EQ(window->View().Cell("超级列表框3", 0, 0), "1");
+    EXPECT_EQ(window->View().Cell("超级列表框3", 0, 2), "模板片段.mp4");
+    EXPECT_EQ(window->View().Cell("超级列表框3", 0, 3), textFile);
+    EXPECT_EQ(ReadBytes(textFile), "\xEF\xBB\xBF" + draftgen::TextMarkup("标题") + "\r\n第二句");
 }
 
 }  // namespace
