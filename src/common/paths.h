@@ -25,3 +25,13 @@ bool FileExists(std::string_view path);
 bool CreateDirectoryTree(std::string_view path);
 
 }  // namespace plemora
+
+namespace plemora {
+
+// A symbolic link or (on Windows) a junction or other reparse point: deleting through one would reach
+// outside the folder being deleted.
+bool IsLink(std::string_view path);
+// Removes the link itself, never what it points to.
+bool RemoveLink(std::string_view path);
+
+}  // namespace plemora

@@ -107,6 +107,36 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
     return out;
 }
 
+namespace {
+
+char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+size_t Find(std::string_view text, std::string_view marker, size_t from, bool ignoreCase) {
+    if (!ignoreCase) return text.find(marker, from);
+    if (marker.size() > text.size()) return std::string_view::npos;
+    for (size_t i = from; i + marker.size() <= text.size(); ++i) {
+        size_t k = 0;
+        while (k < marker.size() && FoldAscii(text[i + k]) == FoldAscii(marker[k])) ++k;
+        if (k == marker.size()) return i;
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
+std::string TextBetween(std::string_view text, std::string_view start, std::string_view end, size_t from,
+                        bool ignoreCase) {
+    const std::string startMarker = ReplaceAll(start, "#引号", "\"");
+    const std::string endMarker = ReplaceAll(end, "#引号", "\"");
+    if (from > text.size()) return {};
+    const size_t begin = Find(text, startMarker, from, ignoreCase);
+    if (begin == std::string_view::npos) return {};
+    const size_t valueStart = begin + startMarker.size();
+    const size_t stop = Find(text, endMarker, valueStart, ignoreCase);
+    if (stop == std::string_view::npos) return {};
+    return std::string(text.substr(valueStart, stop - valueStart));
+}
+
 bool EndsWith(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }

@@ -13,4 +13,10 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
 
 bool EndsWith(std::string_view text, std::string_view tail);
 
+// The part of `text` between the first `start` marker (searched from byte `from`) and the next `end`
+// marker; empty when either is missing. "#引号" in a marker stands for a double quote. Without regard
+// to case means ASCII letters.
+std::string TextBetween(std::string_view text, std::string_view start, std::string_view end, size_t from = 0,
+                        bool ignoreCase = false);
+
 }  // namespace plemora

@@ -12,8 +12,11 @@ namespace fs = std::filesystem;
 void DeleteTree(const fs::path& folder) {
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string entry = FromFsPath(it->path());
         std::error_code kind;
-        if (it->is_directory(kind) && !it->is_symlink(kind)) {
+        if (IsLink(entry)) {
+            RemoveLink(entry);
+        } else if (it->is_directory(kind)) {
             DeleteTree(it->path());
         } else {
             std::error_code ignored;
@@ -40,12 +43,12 @@ bool IsProtectedFolderPath(std::string_view path) {
 void DeleteFolderTree(std::string_view path) {
     if (IsProtectedFolderPath(path)) return;
     while (!path.empty() && path.front() == ' ') path.remove_prefix(1);
-    std::error_code ec;
-    const fs::path folder = ToFsPath(path);
-    if (fs::is_symlink(folder, ec)) {
-        fs::remove(folder, ec);
+    if (IsLink(path)) {
+        RemoveLink(path);
         return;
     }
+    std::error_code ec;
+    const fs::path folder = ToFsPath(path);
     if (fs::is_directory(folder, ec)) DeleteTree(folder);
 }
 

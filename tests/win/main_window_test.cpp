@@ -40,6 +40,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         OverrideRoamingFolder(JoinPath(appData.Path(), "Roaming\\"));
+        PlaceProbeTool();  // so that the first tick finds the component and leaves the log box alone
         window = Open();
         ASSERT_NE(window, nullptr);
     }
@@ -222,6 +223,7 @@ TEST_F(MainWindowTest, BatchStartedInTheFirstSecondSuppressesTheFirstTick) {
 }
 
 TEST_F(MainWindowTest, MissingProbeToolLeavesTheCaption) {
+    std::filesystem::remove(ToFsPath(JoinPath(run.Path(), "bin\\ffprobe.exe")));
     Click("按钮10");
     EXPECT_EQ(messages, (std::vector<std::string>{"信息：|系统组件缺失，正在下载，请稍后"}));
     EXPECT_EQ(TextOf("按钮10"), "开始抠图换背景");
@@ -349,6 +351,29 @@ TEST_F(MainWindowTest, ExtractSubtitlesFillsTheListAndWritesTheFile) {
     EXPECT_EQ(window->View().Cell("超级列表框3", 0, 2), "模板片段.mp4");
     EXPECT_EQ(window->View().Cell("超级列表框3", 0, 3), textFile);
     EXPECT_EQ(ReadBytes(textFile), "\xEF\xBB\xBF" + draftgen::TextMarkup("标题") + "\r\n第二句");
+}
+
+TEST_F(MainWindowTest, HousekeepingButtons) {
+    const std::string drafts = DraftRootOf(appData);
+    (void)appData.Write("Local\\JianyingPro\\User Data\\Projects\\com.lveditor.draft\\草稿\\draft_content.json", "{}");
+    const std::string loose = appData.Write("Local\\JianyingPro\\User Data\\Projects\\com.lveditor.draft\\loose.txt", "x");
+    (void)appData.Write("Local\\JianyingPro\\User Data\\Cache\\matting\\job\\f.png", "x");
+    Click("按钮2");
+    EXPECT_TRUE(PumpUntil([&] { return !messages.empty(); }));
+    EXPECT_EQ(messages, (std::vector<std::string>{"信息：|清除完毕，请打开剪映"}));
+    EXPECT_TRUE(PumpUntil([&] { return TextOf("按钮2") == "清空草稿箱"; }));
+    EXPECT_FALSE(IsWindowEnabled(window->Control("按钮2")));
+    EXPECT_FALSE(IsDirectory(JoinPath(drafts, "草稿")));
+    EXPECT_TRUE(FileExists(loose));
+
+    Click("按钮15");
+    EXPECT_TRUE(PumpUntil([&] { return TextOf("按钮15") == "清理完成"; }));
+    EXPECT_FALSE(IsDirectory(JoinPath(CurrentEditorPaths().mattingCacheRoot, "job")));
+}
+
+TEST_F(MainWindowTest, ComponentButtonReportsThePlacedTool) {
+    Click("按钮12");
+    EXPECT_TRUE(PumpUntil([&] { return TextOf("按钮12") == "组件正常"; }));
 }
 
 }  // namespace

@@ -7,7 +7,11 @@
 
 #include "app/hotkey.h"
 #include "app/links.h"
+#include "app/service_settings.h"
 #include "app/settings.h"
+#include "batch/duration_probe.h"
+#include "batch/probe_tool.h"
+#include "editor_env/housekeeping.h"
 #include "app/win32/hotkey_win32.h"
 #include "common/paths.h"
 #include "common/win32/wide.h"
@@ -139,7 +143,8 @@ void MainWindow::OnCreate() {
 
     view_ = std::make_unique<Win32MainView>(hwnd_, controls_, GetCurrentThreadId(), options_.messageSink);
     toggles_ = std::make_unique<BatchToggles>(*view_, BatchHooks{[this] { StopStartupTimer(); },
-                                                                 [this] { return ProbeToolPresent(); }, {}});
+                                                                 [this] { return ProbeToolPresent(); },
+                                                                 [this] { StartProbeToolCheck(); }});
     toggles_->SetRoutine(Batch::SingleVideo, options_.singleVideoBatch);
     toggles_->SetRoutine(Batch::Matting, options_.mattingBatch);
 
@@ -169,6 +174,7 @@ void MainWindow::OnTimer(UINT_PTR id) {
         tool.uId = 1;
         SendMessageW(controls_.balloon, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
     } else if (id == kFirstTickTimer) {
+        StartProbeToolCheck();
         cacheFolder_ = CurrentEditorPaths().editorDataRoot;
         view_->SetText("标签_缓存目录",
                        "缓存目录，点击可打开：" + cacheFolder_ + "\r\n此目录的所有文件都是可以删除的。");
@@ -177,8 +183,13 @@ void MainWindow::OnTimer(UINT_PTR id) {
 
 void MainWindow::StopStartupTimer() { KillTimer(hwnd_, kFirstTickTimer); }
 
-bool MainWindow::ProbeToolPresent() const {
-    return FileExists(JoinPath(JoinPath(options_.runFolder, "bin"), "ffprobe.exe"));
+bool MainWindow::ProbeToolPresent() const { return FileExists(ProbeToolPath(options_.runFolder)); }
+
+void MainWindow::StartProbeToolCheck() {
+    const ComponentSource source = LoadComponentSource(SettingsPath());
+    StartWorker([this, source](std::stop_token) {
+        EnsureProbeTool(*view_, options_.runFolder, source, options_.downloader ? *options_.downloader : SystemDownloader());
+    });
 }
 
 void MainWindow::OnCommand(int id, int code) {
@@ -202,6 +213,12 @@ void MainWindow::OnCommand(int id, int code) {
         StartWorker([this, draftRoot](std::stop_token) { AnalyseTemplate(*view_, template_, draftRoot); });
     } else if (name == "按钮11") {
         CheckMattingTemplate(*view_, template_, CurrentEditorPaths().draftRoot);
+    } else if (name == "按钮12") {
+        StartProbeToolCheck();
+    } else if (name == "按钮2") {
+        StartWorker([this](std::stop_token) { ClearDraftBox(*view_, CurrentEditorPaths().draftRoot); });
+    } else if (name == "按钮15") {
+        StartWorker([this](std::stop_token) { CleanMattingCache(*view_, CurrentEditorPaths().mattingCacheRoot); });
     } else if (name == "按钮4") {
         StartWorker([this](std::stop_token) { ExtractAllSubtitles(*view_, CurrentEditorPaths().draftRoot); });
     } else if (name == "按钮7") {

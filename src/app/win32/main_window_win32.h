@@ -8,6 +8,7 @@
 #include "app/batch_toggle.h"
 #include "app/win32/controls_win32.h"
 #include "app/win32/main_view_win32.h"
+#include "batch/probe_tool.h"
 #include "drafts/template_state.h"
 
 namespace plemora {
@@ -17,6 +18,7 @@ struct MainWindowOptions {
     HWND splash = nullptr;           // closed 200 ms after creation
     bool endProcessOnClose = true;   // tests keep their process
     MessageSink messageSink;         // tests: receive messages instead of message boxes
+    Downloader* downloader = nullptr;  // tests: a stand-in for the network
     BatchRoutine singleVideoBatch;
     BatchRoutine mattingBatch;
 };
@@ -53,6 +55,7 @@ private:
     void OnMenu(int id);
     bool ProbeToolPresent() const;
     void StopStartupTimer();
+    void StartProbeToolCheck();
 
     MainWindowOptions options_;
     HWND hwnd_ = nullptr;

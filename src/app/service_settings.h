@@ -1,0 +1,15 @@
+// Hosts, addresses and keys of the services the program talks to: section [服务] of the settings file,
+// with defaults from the build configuration. Never shown or logged.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "batch/probe_tool.h"
+
+namespace plemora {
+
+inline constexpr std::string_view kServiceSection = "服务";
+
+ComponentSource LoadComponentSource(std::string_view settingsFile);
+
+}  // namespace plemora

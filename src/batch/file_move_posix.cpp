@@ -1,0 +1,27 @@
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "batch/file_utils.h"
+#include "common/paths.h"
+
+namespace plemora {
+
+bool MoveFileTo(std::string_view from, std::string_view to) {
+    namespace fs = std::filesystem;
+    if (from.empty() || to.empty()) return false;
+    const std::string source(from), target(to);
+    // A hard link fails when the target exists: the move never replaces a file, with no race.
+    if (::link(source.c_str(), target.c_str()) == 0) {
+        ::unlink(source.c_str());
+        return true;
+    }
+    if (errno != EXDEV) return false;
+    std::error_code ec;
+    if (!fs::copy_file(ToFsPath(from), ToFsPath(to), fs::copy_options::none, ec)) return false;
+    fs::remove(ToFsPath(from), ec);
+    return true;
+}
+
+}  // namespace plemora

@@ -1,0 +1,65 @@
+#include "batch/probe_tool.h"
+
+#include <filesystem>
+#include <random>
+
+#include "batch/duration_probe.h"
+#include "batch/file_utils.h"
+#include "common/paths.h"
+
+namespace plemora {
+namespace {
+
+constexpr std::string_view kButton = "按钮12";
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = (c >= 'A' && c <= 'F') ? static_cast<char>(c - 'A' + 'a') : c;
+    return text;
+}
+
+// Replaces the log box's text: this runs at every start, and the log box is kept between runs.
+void TellHowToPlaceByHand(MainView& view, std::string_view runFolder, std::string_view why) {
+    view.SetText("编辑框_显示日志", "无法自动获取组件 ffprobe.exe：" + std::string(why) +
+                   "。\r\n请下载 Windows 版 FFmpeg，把其中的 ffprobe.exe 放进文件夹 " + JoinPath(runFolder, "bin") +
+                   " ，然后点击“下载组件”检查。\r\n");
+}
+
+}  // namespace
+
+void EnsureProbeTool(MainView& view, std::string_view runFolder, const ComponentSource& source, Downloader& downloader) {
+    const std::string target = ProbeToolPath(runFolder);
+    if (FileExists(target)) {
+        view.SetText(kButton, kComponentReady);
+        return;
+    }
+    // Code fetched from the network runs on the user's machine: only with a digest to check it against.
+    if (source.sha256.empty() || source.address.empty()) {
+        view.SetText(kButton, "请手动放置组件");
+        TellHowToPlaceByHand(view, runFolder, "没有配置组件的下载地址或校验值");
+        return;
+    }
+    view.SetText(kButton, kComponentDownloading);
+    CreateDirectoryTree(JoinPath(runFolder, "bin"));
+    std::string address = source.address;
+    if (address.find("://") == std::string::npos) address = "http://" + address;
+    // Every download has a file of its own, so two at once cannot mix their bytes.
+    const std::string temp = target + "." + std::to_string(std::random_device{}()) + ".download";
+    std::error_code ignored;
+    if (!downloader.Download(address, temp)) {
+        std::filesystem::remove(ToFsPath(temp), ignored);
+        view.SetText(kButton, "组件下载失败");
+        TellHowToPlaceByHand(view, runFolder, "下载失败");
+        return;
+    }
+    if (Lower(downloader.Sha256OfFile(temp)) != Lower(source.sha256)) {
+        std::filesystem::remove(ToFsPath(temp), ignored);
+        view.SetText(kButton, "组件校验失败");
+        TellHowToPlaceByHand(view, runFolder, "下载的文件与校验值不符，已丢弃");
+        return;
+    }
+    // Another download may have placed it meanwhile; it was checked the same way.
+    if (!MoveFileTo(temp, target)) std::filesystem::remove(ToFsPath(temp), ignored);
+    view.SetText(kButton, FileExists(target) ? kComponentReady : "组件下载失败");
+}
+
+}  // namespace plemora

@@ -1,0 +1,33 @@
+// Making sure ffprobe.exe is in bin\ beside the program: downloaded, checked against its SHA-256, placed.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "app/main_view.h"
+
+namespace plemora {
+
+struct ComponentSource {
+    std::string address;  // where ffprobe.exe is downloaded from
+    std::string sha256;   // its expected digest, hexadecimal; empty: never download
+};
+
+class Downloader {
+public:
+    virtual ~Downloader() = default;
+    virtual bool Download(std::string_view address, std::string_view targetFile) = 0;
+    // Lower-case hexadecimal; empty when the file cannot be read.
+    virtual std::string Sha256OfFile(std::string_view path) = 0;
+};
+
+#ifdef _WIN32
+Downloader& SystemDownloader();
+#endif
+
+inline constexpr std::string_view kComponentReady = "组件正常";
+inline constexpr std::string_view kComponentDownloading = "正在下载请稍后";
+
+// Shows the outcome on 按钮12; on a failure the log box tells how to place the tool by hand.
+void EnsureProbeTool(MainView& view, std::string_view runFolder, const ComponentSource& source, Downloader& downloader);
+
+}  // namespace plemora

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "batch/duration_probe.h"
+#include "temp_folder.h"
+
+namespace plemora {
+namespace {
+
+using testing::FixturePath;
+using testing::ReadBytes;
+using testing::TempFolder;
+
+TEST(ProbeDuration, RealOutputsAndValues) {
+    EXPECT_EQ(ParseProbeDuration(ReadBytes(FixturePath("ffprobe/mp4_h264_aac.ini"))), 10'000'000);
+    // The first "duration=" counts, even when a later section has a number.
+    EXPECT_EQ(ParseProbeDuration(ReadBytes(FixturePath("ffprobe/mkv_stream_duration_na.ini"))), 0);
+    const std::pair<std::string, int64_t> cases[] = {
+        {"duration=10.010000\r\n", 10'010'000}, {"duration=0.0000015\r\n", 1}, {"duration=N/A\r\n", 0},
+        {"duration=\r\n", 0},                   {"duration=12", 0},            {"nothing\r\n", 0},
+        {"x=1\r\nduration=3.5\r\n", 3'500'000}, {"duration=7200.25\r\n", 7'200'250'000},
+    };
+    for (const auto& [output, micros] : cases) EXPECT_EQ(ParseProbeDuration(output), micros) << output;
+}
+
+class FakeRunner : public ProcessRunner {
+public:
+    ProcessOutput Run(std::string_view commandLine, std::stop_token, std::chrono::milliseconds limit) override {
+        command = commandLine;
+        this->limit = limit;
+        return answer;
+    }
+    std::string command;
+    std::chrono::milliseconds limit{};
+    ProcessOutput answer;
+};
+
+TEST(ProbeDuration, RunsTheToolBesideTheProgram) {
+    TempFolder run;
+    FakeRunner runner;
+    runner.answer = {true, "duration=2.5\r\n"};
+    EXPECT_EQ(ProbeDuration(runner, run.Path(), "D:\\素材 1\\a.mp4", {}), 0);  // no tool: not even started
+    EXPECT_TRUE(runner.command.empty());
+    run.Write("bin/ffprobe.exe", "MZ");
+    EXPECT_EQ(ProbeDuration(runner, run.Path(), "D:\\素材 1\\a.mp4", {}), 2'500'000);
+    EXPECT_EQ(runner.command, "\"" + ProbeToolPath(run.Path()) +
+                                  "\" -print_format ini -show_format -show_streams -i \"D:\\素材 1\\a.mp4\"");
+    EXPECT_EQ(runner.limit, kProbeTimeLimit);
+    runner.answer = {false, "duration=2.5\r\n"};  // stopped or over time
+    EXPECT_EQ(ProbeDuration(runner, run.Path(), "a.mp4", {}), 0);
+}
+
+}  // namespace
+}  // namespace plemora

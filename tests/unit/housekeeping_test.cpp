@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "batch/probe_tool.h"
+#include "editor_env/folder_delete.h"
+#include "editor_env/folders.h"
+#include "editor_env/housekeeping.h"
+#include "fake_main_view.h"
+#include "temp_folder.h"
+
+namespace plemora {
+namespace {
+
+using testing::FakeMainView;
+using testing::ReadBytes;
+using testing::TempFolder;
+
+TEST(Housekeeping, ClearDraftBoxTakesSubfoldersOnly) {
+    TempFolder root;
+    root.Write("草稿一/draft_content.json", "{}");
+    root.Write("草稿二/a/b/c.bin", "x");
+    root.Folder("plemora");
+    const std::string loose = root.Write("root_meta_info.json", "{}");
+    FakeMainView view;
+    ClearDraftBox(view, root.Path());
+    EXPECT_TRUE(ListSubfolders(root.Path(), true).empty());
+    EXPECT_TRUE(FileExists(loose));
+    EXPECT_EQ(view.messages, (std::vector<std::string>{"信息：|清除完毕，请打开剪映"}));
+    EXPECT_EQ(view.texts["按钮2"], "清空草稿箱");
+    EXPECT_FALSE(view.enabled["按钮2"]);
+}
+
+TEST(Housekeeping, CleaningAMissingCacheStillFinishes) {
+    FakeMainView view;
+    CleanMattingCache(view, "");
+    EXPECT_EQ(view.texts["按钮15"], "清理完成");
+    TempFolder root;
+    root.Write("job1/frame.png", "x");
+    CleanMattingCache(view, root.Path());
+    EXPECT_TRUE(ListSubfolders(root.Path(), true).empty());
+}
+
+TEST(FolderDelete, RefusesRootLikePaths) {
+#ifdef _WIN32
+    const char* paths[] = {"", "   ", "D:", "D:\\", "  C:\\", "C:/", "C:\\Windows\\.."};
+#else
+    const char* paths[] = {"", "   ", "/", "//", "/tmp/.."};
+#endif
+    for (const char* path : paths) EXPECT_TRUE(IsProtectedFolderPath(path)) << path;
+    TempFolder root;
+    EXPECT_FALSE(IsProtectedFolderPath(root.Path()));
+}
+
+TEST(FolderDelete, NeverFollowsLinks) {
+    TempFolder root, outside;
+    const std::string precious = outside.Write("precious.txt", "keep");
+    root.Write("victim/file.txt", "x");
+    std::error_code ec;
+    std::filesystem::create_directory_symlink(ToFsPath(outside.Path()), ToFsPath(JoinPath(root.Path(), "victim/link")), ec);
+    if (ec) GTEST_SKIP() << "no directory links here: " << ec.message();
+    DeleteFolderTree(JoinPath(root.Path(), "victim"));
+    EXPECT_FALSE(IsDirectory(JoinPath(root.Path(), "victim")));
+    EXPECT_EQ(ReadBytes(precious), "keep");
+}
+
+class FakeDownloader : public Downloader {
+public:
+    bool Download(std::string_view address, std::string_view target) override {
+        addresses.emplace_back(address);
+        if (!serve) return false;
+        std::ofstream(ToFsPath(target), std::ios::binary) << body;
+        return true;
+    }
+    std::string Sha256OfFile(std::string_view path) override { return "HASH-OF-" + ReadBytes(std::string(path)); }
+    bool serve = true;
+    std::string body = "MZ probe";
+    std::vector<std::string> addresses;
+};
+
+TEST(ProbeTool, DownloadedOnlyWhenTheDigestMatches) {
+    TempFolder run;
+    FakeMainView view;
+    FakeDownloader net;
+    const std::string tool = JoinPath(JoinPath(run.Path(), "bin"), "ffprobe.exe");
+    struct Case {
+        ComponentSource source;
+        bool serve;
+        std::string caption;
+        bool placed;
+    } cases[] = {
+        {{"component.example/tool/ffprobe.exe", ""}, true, "请手动放置组件", false},
+        {{"component.example/tool/ffprobe.exe", "hash-of-wrong"}, true, "组件校验失败", false},
+        {{"component.example/tool/ffprobe.exe", "hash-of-mz probe"}, false, "组件下载失败", false},
+        {{"component.example/tool/ffprobe.exe", "HASH-OF-MZ probe"}, true, "组件正常", true},
+    };
+    for (const Case& c : cases) {
+        net.serve = c.serve;
+        EnsureProbeTool(view, run.Path(), c.source, net);
+        EXPECT_EQ(view.texts["按钮12"], c.caption) << c.caption;
+        EXPECT_EQ(FileExists(tool), c.placed) << c.caption;
+        if (!c.placed) EXPECT_NE(view.texts["编辑框_显示日志"].find("ffprobe.exe"), std::string::npos);
+    }
+    EXPECT_EQ(net.addresses.size(), 3u);  // never without a digest
+    EXPECT_EQ(net.addresses.back().rfind("http://component.example/", 0), 0u);
+    // Nothing half-downloaded is left behind.
+    std::vector<std::string> leftovers;
+    for (const auto& entry : std::filesystem::directory_iterator(ToFsPath(JoinPath(run.Path(), "bin")))) {
+        leftovers.push_back(FromFsPath(entry.path().filename()));
+    }
+    EXPECT_EQ(leftovers, std::vector<std::string>{"ffprobe.exe"});
+    // Present: nothing is downloaded.
+    EnsureProbeTool(view, run.Path(), {"x", "y"}, net);
+    EXPECT_EQ(net.addresses.size(), 3u);
+    EXPECT_EQ(view.texts["按钮12"], "组件正常");
+}
+
+}  // namespace
+}  // namespace plemora

@@ -1,0 +1,157 @@
+// The batch subsystem's Win32 parts: the probe process, the system's extension rule, the download.
+#include <winsock2.h>
+#include <windows.h>
+#include <shlwapi.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "batch/duration_probe.h"
+#include "batch/probe_tool.h"
+#include "common/path_names.h"
+#include "editor_env/folder_delete.h"
+#include "fake_main_view.h"
+#include "temp_folder.h"
+#include "win_test_util.h"
+
+namespace plemora {
+namespace {
+
+using testing::FakeMainView;
+using testing::FixturePath;
+using testing::HostPathForWine;
+using testing::ReadBytes;
+using testing::TempFolder;
+
+class FixedProbe : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = run.Folder("程序 目录");
+        CreateDirectoryTree(JoinPath(folder, "bin"));
+        std::filesystem::copy_file(ToFsPath(HostPathForWine(PLEMORA_FIXED_PROBE)), ToFsPath(ProbeToolPath(folder)));
+    }
+    void Answer(const std::string& text) { run.Write("程序 目录/bin/ffprobe-answer.txt", text); }
+    TempFolder run;
+    std::string folder;
+};
+
+TEST_F(FixedProbe, ClipPathReachesTheToolWholeAndTheDurationComesBack) {
+    Answer(ReadBytes(FixturePath("ffprobe\\mp4_h264_aac.ini")));
+    const std::string clip = "D:\\素材 一\\片段 😀.mp4";
+    EXPECT_EQ(ProbeDuration(SystemProcessRunner(), folder, clip, {}), 10'000'000);
+    const std::string args = ReadBytes(JoinPath(JoinPath(folder, "bin"), "ffprobe-args.txt"));
+    EXPECT_NE(args.find("-print_format ini -show_format -show_streams -i \"" + clip + "\""), std::string::npos) << args;
+
+    Answer(ReadBytes(FixturePath("ffprobe\\mkv_stream_duration_na.ini")));
+    EXPECT_EQ(ProbeDuration(SystemProcessRunner(), folder, clip, {}), 0);
+}
+
+TEST_F(FixedProbe, AStopEndsTheProbeAtOnce) {
+    Answer("sleep=30000\nduration=5.0\r\n");
+    std::stop_source stop;
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        stop.request_stop();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ProbeDuration(SystemProcessRunner(), folder, "a.mp4", stop.get_token()), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    stopper.join();
+    // And a probe that overruns its time limit is ended too.
+    const ProcessOutput late =
+        SystemProcessRunner().Run(ProbeCommandLine(folder, "a.mp4"), {}, std::chrono::milliseconds(300));
+    EXPECT_FALSE(late.finished);
+}
+
+TEST(FileNamesOnWindows, ExtensionAsTheSystemFindsIt) {
+    for (const char* path : {"C:\\a\\b.c.mp4", "C:\\a\\", "noext", "D:/素材/片段1.mp4", "C:\\a.b\\c", "C:\\a\\x.my file",
+                             "C:\\a\\.mp4", "name.", "a.b.c", "C:\\dir.x\\file", "x. y", "片段 😀.MOV"}) {
+        const std::wstring wide = Wide(path);
+        EXPECT_EQ(FileExtensionOf(path), Narrow(PathFindExtensionW(wide.c_str()))) << path;
+    }
+}
+
+// A one-file web server on the loopback address, for as long as it lives.
+class LoopbackServer {
+public:
+    explicit LoopbackServer(std::string body) : body_(std::move(body)) {
+        WSADATA data;
+        WSAStartup(MAKEWORD(2, 2), &data);
+        listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(listener_, 4);
+        int length = sizeof address;
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~LoopbackServer() {
+        closesocket(listener_);
+        thread_.join();
+        WSACleanup();
+    }
+    std::string Address() const { return "http://127.0.0.1:" + std::to_string(port_) + "/tool/ffprobe.exe"; }
+    int Requests() const { return requests_; }
+
+private:
+    void Serve() {
+        for (;;) {
+            SOCKET client = accept(listener_, nullptr, nullptr);
+            if (client == INVALID_SOCKET) return;
+            char request[4096];
+            recv(client, request, sizeof request, 0);
+            ++requests_;
+            const std::string reply = "HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                                      std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_;
+            send(client, reply.data(), static_cast<int>(reply.size()), 0);
+            shutdown(client, SD_SEND);
+            closesocket(client);
+        }
+    }
+    std::string body_;
+    SOCKET listener_;
+    int port_ = 0;
+    std::atomic<int> requests_{0};
+    std::thread thread_;
+};
+
+TEST(ProbeToolDownload, PlacedOnlyWithTheRightDigest) {
+    LoopbackServer server("abc");
+    constexpr const char* kSha256OfAbc = "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD";
+    struct Case {
+        std::string digest, caption;
+        bool placed;
+    } cases[] = {{"", "请手动放置组件", false}, {std::string(64, '0'), "组件校验失败", false}, {kSha256OfAbc, "组件正常", true}};
+    TempFolder run;
+    FakeMainView view;
+    for (const Case& c : cases) {
+        EnsureProbeTool(view, run.Path(), {server.Address(), c.digest}, SystemDownloader());
+        EXPECT_EQ(view.texts["按钮12"], c.caption);
+        EXPECT_EQ(FileExists(ProbeToolPath(run.Path())), c.placed) << c.caption;
+    }
+    EXPECT_EQ(ReadBytes(ProbeToolPath(run.Path())), "abc");
+    EXPECT_EQ(server.Requests(), 2);  // none without a digest
+}
+
+TEST(FolderDeleteOnWindows, ADirectoryLinkIsRemovedNotFollowed) {
+    TempFolder root, outside;
+    const std::string precious = outside.Write("precious.txt", "keep");
+    root.Write("victim\\file.txt", "x");
+    const std::string link = JoinPath(root.Path(), "victim\\link");
+    if (!CreateSymbolicLinkW(Wide(link).c_str(), Wide(outside.Path()).c_str(),
+                             SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) {
+        GTEST_SKIP() << "this system makes no directory links: " << GetLastError();
+    }
+    DeleteFolderTree(JoinPath(root.Path(), "victim"));
+    EXPECT_FALSE(IsDirectory(JoinPath(root.Path(), "victim")));
+    EXPECT_EQ(ReadBytes(precious), "keep");
+}
+
+}  // namespace
+}  // namespace plemora
