@@ -22,3 +22,17 @@ ComponentSource LoadComponentSource(std::string_view settingsFile) {
 }
 
 }  // namespace plemora
+
+namespace plemora {
+
+std::string LoadUpdateHost(std::string_view settingsFile) {
+    return Setting(IniFile::Load(settingsFile), "更新服务器", PLEMORA_UPDATE_HOST);
+}
+
+FeedbackService LoadFeedbackService(std::string_view settingsFile) {
+    const IniFile file = IniFile::Load(settingsFile);
+    return {Setting(file, "通知服务器", PLEMORA_NOTIFY_HOST), Setting(file, "通知接收人", PLEMORA_NOTIFY_RECIPIENT),
+            Setting(file, "通知签名密钥", PLEMORA_NOTIFY_KEY)};
+}
+
+}  // namespace plemora

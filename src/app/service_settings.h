@@ -5,11 +5,14 @@
 #include <string_view>
 
 #include "batch/probe_tool.h"
+#include "net/feedback.h"
 
 namespace plemora {
 
 inline constexpr std::string_view kServiceSection = "服务";
 
 ComponentSource LoadComponentSource(std::string_view settingsFile);
+std::string LoadUpdateHost(std::string_view settingsFile);
+FeedbackService LoadFeedbackService(std::string_view settingsFile);
 
 }  // namespace plemora

@@ -63,6 +63,13 @@ bool StopWorker(const WorkerHandle& worker) {
 
 bool IsWorkerRunning(const WorkerHandle& worker) { return worker && worker->running; }
 
+bool WaitFor(std::stop_token stop, std::chrono::milliseconds duration) {
+    std::mutex mutex;
+    std::condition_variable_any woken;
+    std::unique_lock lock(mutex);
+    return !woken.wait_for(lock, stop, duration, [] { return false; }) && !stop.stop_requested();
+}
+
 bool StopAllWorkers(std::chrono::milliseconds limit) {
     std::unique_lock lock(gMutex);
     for (const auto& weak : gWorkers) {

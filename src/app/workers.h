@@ -19,6 +19,9 @@ WorkerHandle StartWorker(WorkerRoutine routine);
 bool StopWorker(const WorkerHandle& worker);
 bool IsWorkerRunning(const WorkerHandle& worker);
 
+// Sleeps for `duration` unless `stop` is signalled first. True when the whole time passed.
+bool WaitFor(std::stop_token stop, std::chrono::milliseconds duration);
+
 // At exit: ask every worker to stop and give them `limit` to unwind. True when all ended.
 bool StopAllWorkers(std::chrono::milliseconds limit);
 

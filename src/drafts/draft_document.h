@@ -27,6 +27,10 @@ public:
     // Atomic: a temporary file in the same folder, flushed, then renamed over the target.
     bool SaveFile(std::string_view path) const;
     std::string Serialize() const;
+#ifdef _WIN32
+    // A GET of the address, the answer parsed as JSON; a failed fetch leaves the document empty.
+    bool LoadUrl(std::string_view url);
+#endif
     void Clear();
     bool IsEmpty() const;
 

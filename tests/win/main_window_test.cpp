@@ -305,8 +305,9 @@ TEST_F(MainWindowTest, ReadDataAnalysesTheChosenDraft) {
     ASSERT_TRUE(draftgen::WriteDraftFolder(JoinPath(DraftRootOf(appData), "带货 模板😀"), draftgen::SampleTemplate("D:/素材")));
     Click("按钮8");  // the list is empty: it is refreshed first
     EXPECT_EQ(TextOf("组合框_草稿箱"), "带货 模板😀");
-    EXPECT_TRUE(PumpUntil([&] { return SendMessageW(window->Control("组合框_待替换素材"), CB_GETCOUNT, 0, 0) == 1; }));
-    EXPECT_EQ(TextOf("组合框_待替换素材"), "D:/素材/模板片段.mp4");
+    // The worker fills the list, then selects its first entry.
+    EXPECT_TRUE(PumpUntil([&] { return TextOf("组合框_待替换素材") == "D:/素材/模板片段.mp4"; }));
+    EXPECT_EQ(SendMessageW(window->Control("组合框_待替换素材"), CB_GETCOUNT, 0, 0), 1);
     EXPECT_TRUE(TextOf("编辑框_显示日志").starts_with("当前模板使用的剪映版本：2.3.0视频输出长度：10000000\r\n"));
     {
         std::lock_guard lock(window->Template().mutex);

@@ -12,6 +12,8 @@
 #include "batch/duration_probe.h"
 #include "batch/probe_tool.h"
 #include "editor_env/housekeeping.h"
+#include "net/feedback_win32.h"
+#include "net/version_notice.h"
 #include "app/win32/hotkey_win32.h"
 #include "common/paths.h"
 #include "common/win32/wide.h"
@@ -151,6 +153,7 @@ void MainWindow::OnCreate() {
     LoadStartupControlStates(*view_, SettingsPath());
     hotkeyId_ = RegisterHotkey(hwnd_, Control("标签106"), kMainHotkeyModifiers, kMainHotkeyKey);
     SetWindowTextW(hwnd_, Wide(MainWindowCaption()).c_str());
+    StartVersionNotice();
     SetTimer(hwnd_, kFirstTickTimer, 1000, nullptr);
     SetTimer(hwnd_, kSplashTimer, 200, nullptr);
 }
@@ -175,6 +178,7 @@ void MainWindow::OnTimer(UINT_PTR id) {
         SendMessageW(controls_.balloon, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
     } else if (id == kFirstTickTimer) {
         StartProbeToolCheck();
+        StartVersionNotice();
         cacheFolder_ = CurrentEditorPaths().editorDataRoot;
         view_->SetText("标签_缓存目录",
                        "缓存目录，点击可打开：" + cacheFolder_ + "\r\n此目录的所有文件都是可以删除的。");
@@ -189,6 +193,21 @@ void MainWindow::StartProbeToolCheck() {
     const ComponentSource source = LoadComponentSource(SettingsPath());
     StartWorker([this, source](std::stop_token) {
         EnsureProbeTool(*view_, options_.runFolder, source, options_.downloader ? *options_.downloader : SystemDownloader());
+    });
+}
+
+void MainWindow::StartVersionNotice() {
+    const std::string host = LoadUpdateHost(SettingsPath());
+    StartWorker([this, host](std::stop_token stop) {
+        ShowVersionNotice(*view_, host, [](DraftDocument& d, std::string_view url) { return d.LoadUrl(url); }, stop);
+    });
+}
+
+void MainWindow::StartFeedback() {
+    const FeedbackService service = LoadFeedbackService(SettingsPath());
+    StartWorker([this, service](std::stop_token) {
+        SubmitFeedback(*view_, service, options_.feedbackSender ? *options_.feedbackSender : SystemFeedbackSender(),
+                       ProgramPath(), SystemName());
     });
 }
 
@@ -213,6 +232,8 @@ void MainWindow::OnCommand(int id, int code) {
         StartWorker([this, draftRoot](std::stop_token) { AnalyseTemplate(*view_, template_, draftRoot); });
     } else if (name == "按钮11") {
         CheckMattingTemplate(*view_, template_, CurrentEditorPaths().draftRoot);
+    } else if (name == "按钮1") {
+        StartFeedback();
     } else if (name == "按钮12") {
         StartProbeToolCheck();
     } else if (name == "按钮2") {

@@ -9,6 +9,7 @@
 #include "app/win32/controls_win32.h"
 #include "app/win32/main_view_win32.h"
 #include "batch/probe_tool.h"
+#include "net/feedback.h"
 #include "drafts/template_state.h"
 
 namespace plemora {
@@ -19,6 +20,7 @@ struct MainWindowOptions {
     bool endProcessOnClose = true;   // tests keep their process
     MessageSink messageSink;         // tests: receive messages instead of message boxes
     Downloader* downloader = nullptr;  // tests: a stand-in for the network
+    const FeedbackSender* feedbackSender = nullptr;
     BatchRoutine singleVideoBatch;
     BatchRoutine mattingBatch;
 };
@@ -56,6 +58,8 @@ private:
     bool ProbeToolPresent() const;
     void StopStartupTimer();
     void StartProbeToolCheck();
+    void StartVersionNotice();
+    void StartFeedback();
 
     MainWindowOptions options_;
     HWND hwnd_ = nullptr;

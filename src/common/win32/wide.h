@@ -25,12 +25,17 @@ inline std::string WindowTextOf(HWND hwnd) {
     return Narrow(text);
 }
 
-// The folder that holds the running program, without a trailing backslash.
-inline std::string ProgramFolder() {
+inline std::string ProgramPath() {
     std::wstring path(32768, L'\0');
     path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
-    const size_t slash = path.find_last_of(L"\\/");
-    return Narrow(slash == std::wstring::npos ? std::wstring() : path.substr(0, slash));
+    return Narrow(path);
+}
+
+// The folder that holds the running program, without a trailing backslash.
+inline std::string ProgramFolder() {
+    const std::string path = ProgramPath();
+    const size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
 }  // namespace plemora
