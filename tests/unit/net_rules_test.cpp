@@ -81,7 +81,7 @@ TEST(Feedback, TitleBodyAddressAndSignature) {
               "     Plemora工作室 用户建议通知系统。\r\n");
     EXPECT_EQ(FeedbackAddress({"n.example", "me@x.cn", "k"}, "t", "a b"),
               "http://n.example:9000/tongzhi?mubiao=me@x.cn&title=%74&body=%61+%62&sa=1");
-    // 2026-12-14 08:00:00 on a China-time clock is 1797202800 Unix seconds; the millisecond is cut off.
+    // A China-time clock reading 2026-12-14 07:00:00 is Unix second 1797202800; the millisecond is cut off.
     EXPECT_EQ(FeedbackTimestamp(1'797'202'800 + 8 * 3600, 7), "1797202800");
     EXPECT_EQ(FeedbackTimestamp(8 * 3600 + 5, 42), "5042000000");
     const auto md5 = [](std::string_view bytes) { return "md5(" + std::string(bytes) + ")"; };
