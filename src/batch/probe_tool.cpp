@@ -34,7 +34,7 @@ void EnsureProbeTool(MainView& view, std::string_view runFolder, const Component
     }
     // Code fetched from the network runs on the user's machine: only with a digest to check it against.
     if (source.sha256.empty() || source.address.empty()) {
-        view.SetText(kButton, "请手动放置组件");
+        view.SetText(kButton, "缺少组件");
         TellHowToPlaceByHand(view, runFolder, "没有配置组件的下载地址或校验值");
         return;
     }
@@ -47,19 +47,19 @@ void EnsureProbeTool(MainView& view, std::string_view runFolder, const Component
     std::error_code ignored;
     if (!downloader.Download(address, temp)) {
         std::filesystem::remove(ToFsPath(temp), ignored);
-        view.SetText(kButton, "组件下载失败");
+        view.SetText(kButton, "下载失败");
         TellHowToPlaceByHand(view, runFolder, "下载失败");
         return;
     }
     if (Lower(downloader.Sha256OfFile(temp)) != Lower(source.sha256)) {
         std::filesystem::remove(ToFsPath(temp), ignored);
-        view.SetText(kButton, "组件校验失败");
+        view.SetText(kButton, "校验失败");
         TellHowToPlaceByHand(view, runFolder, "下载的文件与校验值不符，已丢弃");
         return;
     }
     // Another download may have placed it meanwhile; it was checked the same way.
     if (!MoveFileTo(temp, target)) std::filesystem::remove(ToFsPath(temp), ignored);
-    view.SetText(kButton, FileExists(target) ? kComponentReady : "组件下载失败");
+    view.SetText(kButton, FileExists(target) ? kComponentReady : "下载失败");
 }
 
 }  // namespace plemora

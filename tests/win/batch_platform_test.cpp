@@ -127,7 +127,7 @@ TEST(ProbeToolDownload, PlacedOnlyWithTheRightDigest) {
     struct Case {
         std::string digest, caption;
         bool placed;
-    } cases[] = {{"", "请手动放置组件", false}, {std::string(64, '0'), "组件校验失败", false}, {kSha256OfAbc, "组件正常", true}};
+    } cases[] = {{"", "缺少组件", false}, {std::string(64, '0'), "校验失败", false}, {kSha256OfAbc, "组件正常", true}};
     TempFolder run;
     FakeMainView view;
     for (const Case& c : cases) {
