@@ -31,6 +31,7 @@ public:
     virtual void SetCell(std::string_view control, int row, int column, std::string_view text) = 0;
     virtual std::string Cell(std::string_view control, int row, int column) = 0;
     virtual int RowCount(std::string_view control) = 0;
+    virtual void ClearRows(std::string_view control) = 0;
 
     // Pane index 2 of the status bar.
     virtual void SetStatusText(std::string_view text) = 0;

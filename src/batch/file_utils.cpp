@@ -102,8 +102,14 @@ size_t FindFiles(std::string_view folder, std::string_view patterns, std::vector
 bool IsValidFilePath(std::string_view path, bool extensionOptional) {
     if (path.empty()) return false;
     const char first = static_cast<char>(path[0] >= 'a' && path[0] <= 'z' ? path[0] - 'a' + 'A' : path[0]);
-    if (first < 'A' || first > 'Z') return false;
-    if (path.find(":\\") == std::string_view::npos && path.find(":/") == std::string_view::npos) return false;
+    const bool drivePath = first >= 'A' && first <= 'Z' &&
+                           (path.find(":\\") != std::string_view::npos || path.find(":/") != std::string_view::npos);
+#ifdef _WIN32
+    if (!drivePath) return false;
+#else
+    // Elsewhere (the native tests) an absolute path stands where Windows has a drive letter.
+    if (!drivePath && path[0] != '/') return false;
+#endif
     const std::string name = FileNameOf(path, true);
     if (name.empty() || name.find_first_of("?/\\<>*|:\"") != std::string::npos) return false;
     if (extensionOptional) return true;

@@ -77,6 +77,7 @@ public:
         std::lock_guard lock(mutex);
         return static_cast<int>(rows[std::string(c)].size());
     }
+    void ClearRows(std::string_view c) override { Locked([&] { rows[std::string(c)].clear(); }); }
     void SetStatusText(std::string_view t) override { Locked([&] { status = t; }); }
     void ShowBalloon(std::string_view t) override { Locked([&] { balloons.emplace_back(t); }); }
     void AppendLog(std::string_view t) override { Locked([&] { texts["编辑框_显示日志"] += t; }); }

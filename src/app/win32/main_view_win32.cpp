@@ -120,6 +120,10 @@ int Win32MainView::RowCount(std::string_view control) {
     return count;
 }
 
+void Win32MainView::ClearRows(std::string_view control) {
+    OnUi([&] { ListView_DeleteAllItems(Find(control)); });
+}
+
 void Win32MainView::SetStatusText(std::string_view text) {
     OnUi([&] { SendMessageW(Find("状态条1"), SB_SETTEXTW, 2, reinterpret_cast<LPARAM>(Wide(text).c_str())); });
 }

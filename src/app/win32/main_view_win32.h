@@ -34,6 +34,7 @@ public:
     void SetCell(std::string_view control, int row, int column, std::string_view text) override;
     std::string Cell(std::string_view control, int row, int column) override;
     int RowCount(std::string_view control) override;
+    void ClearRows(std::string_view control) override;
     void SetStatusText(std::string_view text) override;
     void ShowBalloon(std::string_view text) override;
     void AppendLog(std::string_view text) override;

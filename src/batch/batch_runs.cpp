@@ -1,0 +1,193 @@
+#include "batch/batch_runs.h"
+
+#include <optional>
+#include <random>
+#include <vector>
+
+#include "app/progress.h"
+#include "batch/file_utils.h"
+#include "common/path_names.h"
+#include "common/paths.h"
+#include "drafts/clip_rewrite.h"
+#include "drafts/matting_template.h"
+#include "drafts/template_analysis.h"
+#include "editor_env/housekeeping.h"
+#include "ui_driver/editor_scripts.h"
+
+namespace plemora {
+namespace {
+
+enum class ClipEnd { Next, StopBatch };
+
+struct Row {
+    MainView& view;
+    std::string_view list;
+    int index;
+    void Set(int column, std::string_view text) const { view.SetCell(list, index, column, text); }
+};
+
+std::string Output(MainView& view) { return view.Text("编辑框_单视频成品"); }
+
+// A move-to folder, so that a used clip never lands in a drive's root.
+void EnsureMoveFolder(BatchEnvironment& env) {
+    if (!env.view.Text("编辑框_移动目标").empty()) return;
+    const std::string folder = JoinPath(env.runFolder, "已使用素材");
+    env.view.SetText("编辑框_移动目标", folder);
+    CreateDirectoryTree(folder);
+}
+
+Row StartRow(BatchEnvironment& env, std::string_view list, int i, int n, const std::string& clip) {
+    ReportProgress(env.view, ProgressText(i, n));
+    SetProgressSuffix(i, n);
+    const Row row{env.view, list, env.view.AddRow(list)};
+    row.Set(0, std::to_string(i) + "/" + std::to_string(n));
+    row.Set(1, clip);
+    return row;
+}
+
+// Common ending of a clip: the scripts ran (or not), the product decides.
+ClipEnd AfterScripts(BatchEnvironment& env, const Row& row, ScriptResult result, const std::string& clip,
+                     const std::string& product) {
+    if (result == ScriptResult::Stopped) return ClipEnd::StopBatch;
+    if (result == ScriptResult::NoEditor) {
+        row.Set(4, kNoEditorStatus);
+        env.view.ShowMessage("未找到剪映窗口，批量处理已停止。请先打开剪映，把它切换到前台，再重新开始。");
+        return ClipEnd::StopBatch;
+    }
+    if (FileExists(product)) {
+        row.Set(4, "成功");
+        DisposeUsedClip(env.view, clip);
+    } else {
+        row.Set(4, "失败");
+    }
+    return ClipEnd::Next;
+}
+
+ScriptResult DriveEditor(BatchEnvironment& env, const Row& row, std::string_view subtitleBox, bool matting,
+                         const std::string& baseName) {
+    row.Set(4, "3秒后开始，请把剪映切换到前台");
+    ReportProgress(env.view, "3秒后开始，请把剪映切换到前台");
+    if (!Delay(env.desktop, 3, 1, env.stop)) return ScriptResult::Stopped;
+    ScriptContext c{env.view, env.desktop, env.stop, row.list, row.index};
+    ScriptResult result = OpenFirstDraft(c);
+    if (result == ScriptResult::Done && env.view.IsChecked(subtitleBox)) result = RecognizeSubtitles(c);
+    if (result == ScriptResult::Done) result = ExportVideo(c);
+    if (result == ScriptResult::Done) result = matting ? CollectMattingExport(c, baseName) : CollectExportedVideo(c, baseName);
+    return result;
+}
+
+// The probe, with its outcome on the row. Nothing is written once stopped.
+std::optional<int64_t> Measure(BatchEnvironment& env, const Row& row, const std::string& clip) {
+    const int64_t duration = ProbeDuration(env.runner, env.runFolder, clip, env.stop);
+    if (env.stop.stop_requested()) return std::nullopt;
+    if (duration == 0) row.Set(4, "时长读取失败");
+    return duration;
+}
+
+ClipEnd SingleVideoClip(BatchEnvironment& env, DraftDocument& draft, int i, int n, const std::string& clip) {
+    const Row row = StartRow(env, kSingleVideoList, i, n, clip);
+    const ClipInput base{clip, FileNameOf(clip, true), FileNameOf(clip), 0};
+    const std::string product = JoinPath(Output(env.view), base.baseName + ".mp4");
+    if (FileExists(product)) {
+        row.Set(4, "已有成品，跳过");
+        DisposeUsedClip(env.view, clip);
+        return ClipEnd::Next;
+    }
+    const auto duration = Measure(env, row, clip);
+    if (!duration) return ClipEnd::StopBatch;
+    if (*duration == 0) return ClipEnd::Next;
+    ClipInput input = base;
+    input.durationUs = *duration;
+    const int segment = env.view.SelectedIndex("组合框_待替换素材") + 1;
+    const RewriteStatus rewritten =
+        RewriteForClip(draft, env.state, segment, [&env] { return env.view.IsChecked("选择框_替换文本"); }, input);
+    if (rewritten != RewriteStatus::Done) {
+        row.Set(4, DescribeRewriteStatus(rewritten));
+        return ClipEnd::Next;
+    }
+    int64_t trim;
+    {
+        std::lock_guard lock(env.state.mutex);
+        trim = env.state.trimDifference;
+    }
+    row.Set(2, FormatSeconds(*duration));
+    row.Set(3, FormatSeconds(*duration - trim > 0 ? *duration - trim : *duration));
+    return AfterScripts(env, row, DriveEditor(env, row, "选择框_自动识别字幕", false, base.baseName), clip, product);
+}
+
+ClipEnd MattingClip(BatchEnvironment& env, DraftDocument& draft, int i, int n, const std::string& clip,
+                    const std::vector<std::string>& backgrounds) {
+    const Row row = StartRow(env, kMattingList, i, n, clip);
+    const std::string name = FileNameOf(clip, true), baseName = FileNameOf(clip);
+    const std::string product = JoinPath(Output(env.view), name);
+    if (FileExists(product)) {
+        row.Set(4, "已有成品，跳过");
+        DisposeUsedClip(env.view, clip);
+        return ClipEnd::Next;
+    }
+    const auto duration = Measure(env, row, clip);
+    if (!duration) return ClipEnd::StopBatch;
+    if (*duration == 0) return ClipEnd::Next;
+    row.Set(2, FormatSeconds(*duration));
+    std::mt19937 random(std::random_device{}());
+    const std::string& background = backgrounds[std::uniform_int_distribution<size_t>(0, backgrounds.size() - 1)(random)];
+    const MattingResult rewritten = RewriteForMatting(draft, env.state, {clip, name, baseName, *duration}, background,
+                                                      FileNameOf(background, true));
+    if (rewritten.status != RewriteStatus::Done) {
+        row.Set(4, DescribeRewriteStatus(rewritten.status));
+        return ClipEnd::Next;
+    }
+    row.Set(3, FormatSeconds(rewritten.outputUs));
+    const ClipEnd end = AfterScripts(env, row, DriveEditor(env, row, "选择框_自动识别字幕1", true, baseName), clip, product);
+    if (end == ClipEnd::Next && env.view.IsChecked("选择框_清理缓存")) CleanMattingCache(env.view, env.mattingCacheRoot);
+    return end;
+}
+
+}  // namespace
+
+void PrepareOutputFolders(BatchEnvironment& env) {
+    ShowMaterialChoice(env.view, env.state);
+    const std::string output = Output(env.view);
+    std::vector<std::string> leftovers;
+    FindFiles(output, env.view.Text("组合框_草稿箱") + "*.mp4", leftovers);
+    for (const std::string& name : leftovers) RenameIfValid(JoinPath(output, name), JoinPath(output, "成品" + name));
+    ReportProgress(env.view, "检测成品文件夹完成");
+    EnsureMoveFolder(env);
+}
+
+void RunSingleVideoBatch(BatchEnvironment& env) {
+    DraftDocument draft;
+    PrepareOutputFolders(env);
+    env.view.ClearRows(kSingleVideoList);
+    std::string extension;
+    {
+        std::lock_guard lock(env.state.mutex);
+        extension = env.state.selectedExtension;
+    }
+    std::vector<std::string> clips;
+    const int n = static_cast<int>(FindFiles(env.view.Text("编辑框_单视频素材文件夹"), "*" + extension, clips, {.fullPaths = true}));
+    ReportProgress(env.view, "枚举素材，当前未处理" + std::to_string(n));
+    for (int i = 1; i <= n && !env.stop.stop_requested(); ++i) {
+        if (SingleVideoClip(env, draft, i, n, clips[static_cast<size_t>(i - 1)]) == ClipEnd::StopBatch) return;
+    }
+}
+
+void RunMattingBatch(BatchEnvironment& env) {
+    DraftDocument draft;
+    env.view.ClearRows(kMattingList);
+    std::vector<std::string> clips, backgrounds;
+    const int n = static_cast<int>(FindFiles(env.view.Text("编辑框_抠图素材"), "*.mp4", clips, {.fullPaths = true}));
+    ReportProgress(env.view, "枚举素材，当前未处理" + std::to_string(n));
+    FindFiles(env.view.Text("编辑框_抠图背景"), "*.*g", backgrounds, {.fullPaths = true});
+    ReportProgress(env.view, "枚举素材，当前未处理" + std::to_string(n));
+    if (clips.empty() || backgrounds.empty()) {
+        env.view.ShowMessage("视频或背景图片不足，目前视频仅支持mp4格式，图片仅支持jpg格式");
+        return;
+    }
+    EnsureMoveFolder(env);
+    for (int i = 1; i <= n && !env.stop.stop_requested(); ++i) {
+        if (MattingClip(env, draft, i, n, clips[static_cast<size_t>(i - 1)], backgrounds) == ClipEnd::StopBatch) return;
+    }
+}
+
+}  // namespace plemora

@@ -1,0 +1,31 @@
+// The two batches: every clip of a folder made into one exported video, with the editor driven meanwhile.
+#pragma once
+#include <stop_token>
+#include <string>
+
+#include "app/main_view.h"
+#include "batch/duration_probe.h"
+#include "drafts/template_state.h"
+#include "ui_driver/desktop.h"
+
+namespace plemora {
+
+struct BatchEnvironment {
+    MainView& view;
+    Desktop& desktop;
+    ProcessRunner& runner;
+    TemplateState& state;
+    std::string runFolder;         // holds bin\ffprobe.exe; the default move-to folder goes here
+    std::string mattingCacheRoot;  // emptied after each matting clip when asked
+    std::stop_token stop;
+};
+
+inline constexpr std::string_view kSingleVideoList = "超级列表框_单视频";
+inline constexpr std::string_view kMattingList = "超级列表框抠图";
+
+// Renames leftover exports of the selected draft and makes sure there is a move-to folder.
+void PrepareOutputFolders(BatchEnvironment& env);
+void RunSingleVideoBatch(BatchEnvironment& env);
+void RunMattingBatch(BatchEnvironment& env);
+
+}  // namespace plemora

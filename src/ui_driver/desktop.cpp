@@ -1,0 +1,43 @@
+#include "ui_driver/desktop.h"
+
+namespace plemora {
+
+int64_t DelayMilliseconds(int64_t amount, int64_t unit) {
+    static constexpr int64_t kPerUnit[] = {1, 1'000, 60'000, 3'600'000};
+    const int64_t per = unit >= 0 && unit <= 3 ? kPerUnit[unit] : unit;
+    return amount * per;
+}
+
+bool Delay(Desktop& desktop, int64_t amount, int64_t unit, std::stop_token stop) {
+    if (stop.stop_requested()) return false;
+    const int64_t ms = DelayMilliseconds(amount, unit);
+    if (ms <= 0) return true;
+    return desktop.Sleep(ms, stop);
+}
+
+Point ClientToScreen(Point clientOrigin, int x, int y) { return {clientOrigin.x + x, clientOrigin.y + y}; }
+
+void MoveCursorTo(Desktop& desktop, WindowId window, int x, int y) {
+    const Point origin = window ? desktop.ClientOrigin(window) : Point{};
+    desktop.SetCursorPoint(ClientToScreen(origin, x, y));
+}
+
+void ClickAt(Desktop& desktop, WindowId window, int x, int y, int kind, std::stop_token stop) {
+    if (stop.stop_requested()) return;
+    const Point before = desktop.GetCursorPoint();
+    MoveCursorTo(desktop, window, x, y);
+    desktop.MouseClick(kind == 2 ? 2 : 1);
+    desktop.SetCursorPoint(before);
+}
+
+bool ClickAndWait(Desktop& desktop, WindowId window, int x, int y, int seconds, std::stop_token stop) {
+    if (stop.stop_requested()) return false;
+    // The pointer goes back to where the user left it, not to where the hover before the click put it.
+    const Point before = desktop.GetCursorPoint();
+    MoveCursorTo(desktop, window, x, y);
+    ClickAt(desktop, window, x, y, 1, stop);
+    desktop.SetCursorPoint(before);
+    return Delay(desktop, seconds, 1, stop);
+}
+
+}  // namespace plemora

@@ -1,0 +1,61 @@
+// The screen, mouse, keyboard and clock as the editor scripts use them. The Win32 implementation is real
+// input; tests use a model of the editor with a virtual clock.
+#pragma once
+#include <cstdint>
+#include <stop_token>
+#include <string_view>
+
+namespace plemora {
+
+struct Point {
+    int x = 0, y = 0;
+    bool operator==(const Point&) const = default;
+};
+
+struct Bounds {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+};
+
+using WindowId = uintptr_t;  // 0: no window
+
+inline constexpr std::string_view kEditorWindowClass = "Qt5152QWindowOwnDCIcon";
+inline constexpr std::string_view kEditorWindowTitle = "JianyingPro";
+
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+    // The topmost top-level window of the editor's class and title.
+    virtual WindowId FindEditorWindow() = 0;
+    virtual Bounds GetWindowBounds(WindowId window) = 0;  // frame included, screen pixels
+    virtual Point ClientOrigin(WindowId window) = 0;      // the client area's top-left on the screen
+    virtual Point GetCursorPoint() = 0;
+    virtual void SetCursorPoint(Point screen) = 0;
+    virtual void MouseClick(int kind) = 0;  // press and release at the pointer: 1 left, 2 right
+    virtual void PressKeyChord(int first, int second) = 0;
+    virtual void RequestClose(WindowId window) = 0;
+    virtual bool IsWindowVisible(WindowId window) = 0;
+    // Waits the milliseconds while the thread's messages are served. False when `stop` cut it short.
+    virtual bool Sleep(int64_t milliseconds, std::stop_token stop) = 0;
+};
+
+// Milliseconds of `amount` units: 0 ms, 1 s, 2 min, 3 h, any other n stands for n ms.
+int64_t DelayMilliseconds(int64_t amount, int64_t unit);
+// False when stopped. Zero and negative amounts return at once.
+bool Delay(Desktop& desktop, int64_t amount, int64_t unit, std::stop_token stop);
+
+// A client point of `window` on the screen; with no window the point is a screen point already.
+Point ClientToScreen(Point clientOrigin, int x, int y);
+void MoveCursorTo(Desktop& desktop, WindowId window, int x, int y);
+// Clicks at the client point and puts the pointer back where it was. Nothing happens once stopped:
+// after a stop no input reaches the editor.
+void ClickAt(Desktop& desktop, WindowId window, int x, int y, int kind, std::stop_token stop);
+// Click, then Delay(seconds). False when stopped.
+bool ClickAndWait(Desktop& desktop, WindowId window, int x, int y, int seconds, std::stop_token stop);
+
+#ifdef _WIN32
+Desktop& SystemDesktop();
+#endif
+
+}  // namespace plemora

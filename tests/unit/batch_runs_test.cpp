@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "batch/batch_runs.h"
+#include "batch/file_utils.h"
+#include "common/path_names.h"
+#include "editor_env/folders.h"
+#include "drafts/matting_template.h"
+#include "drafts/template_analysis.h"
+#include "fake_main_view.h"
+#include "model_editor.h"
+#include "temp_folder.h"
+
+namespace plemora {
+namespace {
+
+using testing::FakeMainView;
+using testing::ModelEditor;
+using testing::ReadBytes;
+using testing::TempFolder;
+
+// ffprobe's answer by clip file name.
+class TableRunner : public ProcessRunner {
+public:
+    ProcessOutput Run(std::string_view command, std::stop_token, std::chrono::milliseconds) override {
+        for (const auto& [name, seconds] : seconds_) {
+            if (command.find(name + "\"") != std::string_view::npos) return {true, "duration=" + seconds + "\r\n"};
+        }
+        return {true, "duration=N/A\r\n"};
+    }
+    std::map<std::string, std::string> seconds_;
+};
+
+TEST(Delays, UnitsAndClientPoints) {
+    const std::pair<std::pair<int64_t, int64_t>, int64_t> cases[] = {
+        {{3, 1}, 3'000}, {{5, 2}, 300'000}, {{1, 3}, 3'600'000}, {{250, 0}, 250}, {{2, 7}, 14}, {{0, 1}, 0}, {{-1, 1}, -1'000}};
+    for (const auto& [args, ms] : cases) EXPECT_EQ(DelayMilliseconds(args.first, args.second), ms);
+    EXPECT_EQ(ClientToScreen({50, 80}, 100, 200), (Point{150, 280}));
+    EXPECT_EQ(ClientToScreen({}, 100, 200), (Point{100, 200}));
+}
+
+class SingleVideoBatch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        draftFolder = testing::CopyFixtureDraft(drafts, "带货模板");
+        view.AddItem("组合框_草稿箱", "带货模板");
+        view.SelectItem("组合框_草稿箱", 0);
+        AnalyseTemplate(view, state, drafts.Path());
+        view.SelectItem("组合框_待替换素材", 0);  // 片段1.mp4
+        view.texts["编辑框_单视频素材文件夹"] = clips.Path();
+        view.texts["编辑框_单视频成品"] = output.Path();
+        view.texts["编辑框_移动目标"] = "";
+        view.checks["单选框_不处理"] = false;
+        view.checks["单选框_移动目标"] = true;
+        view.checks["选择框_显示进度"] = false;
+        run.Write("bin/ffprobe.exe", "MZ");
+    }
+    BatchEnvironment Env(std::stop_token stop = {}) {
+        return {view, editor, runner, state, run.Path(), JoinPath(run.Path(), "cache"), stop};
+    }
+    std::string Status(std::string_view list, int row) { return view.Cell(list, row, 4); }
+
+    TempFolder drafts, clips, output, run;
+    std::string draftFolder;
+    FakeMainView view;
+    TemplateState state;
+    TableRunner runner;
+    ModelEditor editor{JoinPath(JoinPath(drafts.Path(), "带货模板"), "draft_content.json"), "带货模板", output.Path()};
+};
+
+TEST_F(SingleVideoBatch, EveryClipEndsAsItShould) {
+    const std::string a = clips.Write("a 一.mp4", "a"), b = clips.Write("b.mp4", "b"), c = clips.Write("c.mp4", "c");
+    clips.Write("other.mov", "x");
+    output.Write("b.mp4", "made before");
+    output.Write("带货模板_旧.mp4", "left over");  // a stale export of an earlier run
+    runner.seconds_ = {{"a 一.mp4", "6.993908"}, {"b.mp4", "3"}};
+    BatchEnvironment env = Env();
+    RunSingleVideoBatch(env);
+
+    std::map<std::string, std::string> statusOf;
+    for (int row = 0; row < view.RowCount(kSingleVideoList); ++row) {
+        statusOf[view.Cell(kSingleVideoList, row, 1)] = Status(kSingleVideoList, row);
+        EXPECT_EQ(view.Cell(kSingleVideoList, row, 0), std::to_string(row + 1) + "/3");
+    }
+    EXPECT_EQ(statusOf, (std::map<std::string, std::string>{{a, "成功"}, {b, "已有成品，跳过"}, {c, "时长读取失败"}}));
+    // The export of a's rewritten draft, under a's name; the stale file was taken out of the way first.
+    EXPECT_EQ(ReadBytes(JoinPath(output.Path(), "a 一.mp4")), "clip=" + a + ";duration=13000000");
+    EXPECT_EQ(ReadBytes(JoinPath(output.Path(), "成品带货模板_旧.mp4")), "left over");
+    // Used clips moved to the default folder, which the batch made; the unreadable one stays.
+    const std::string moved = JoinPath(run.Path(), "已使用素材");
+    EXPECT_EQ(view.texts["编辑框_移动目标"], moved);
+    EXPECT_TRUE(FileExists(JoinPath(moved, "a 一.mp4")));
+    EXPECT_TRUE(FileExists(JoinPath(moved, "b.mp4")));
+    EXPECT_TRUE(FileExists(c));
+    EXPECT_EQ(editor.cursor, (Point{700, 500}));  // every click put the pointer back
+    const auto row = [&](const std::string& clip) {
+        for (int r = 0;; ++r) {
+            if (view.Cell(kSingleVideoList, r, 1) == clip) return r;
+        }
+    };
+    EXPECT_EQ(view.Cell(kSingleVideoList, row(a), 2), "6.993908");
+    EXPECT_EQ(view.Cell(kSingleVideoList, row(a), 3), "6.993908");  // the template trims more than the clip has
+    // One clip's input, in order.
+    EXPECT_EQ(editor.log, (std::vector<std::string>{"click list 288,286", "key 17+69", "click export 540,406",
+                                                    "close export", "close editing"}));
+    EXPECT_EQ(editor.Count("list"), 1);
+    EXPECT_EQ(editor.Count("editing") + editor.Count("export"), 0);
+}
+
+TEST_F(SingleVideoBatch, SubtitlesForSpeechAndSongs) {
+    clips.Write("a.mp4", "a");
+    runner.seconds_ = {{"a.mp4", "10"}};
+    view.checks["选择框_自动识别字幕"] = true;
+    for (const bool speech : {true, false}) {
+        view.checks["单选框_普通识别"] = speech;
+        editor.log.clear();
+        std::filesystem::remove(ToFsPath(JoinPath(output.Path(), "a.mp4")));
+        if (!FileExists(JoinPath(clips.Path(), "a.mp4"))) clips.Write("a.mp4", "a");
+        BatchEnvironment env = Env();
+        RunSingleVideoBatch(env);
+        EXPECT_EQ(Status(kSingleVideoList, 0), "成功");
+        const std::vector<std::string> recognition =
+            speech ? std::vector<std::string>{"click editing 61,293", "click editing 159,298", "click editing 193,246"}
+                   : std::vector<std::string>{"click editing 70,339", "click editing 405,298", "click editing 453,320"};
+        std::vector<std::string> expected{"click list 288,286", "click editing 155,64"};
+        expected.insert(expected.end(), recognition.begin(), recognition.end());
+        expected.insert(expected.end(), {"click editing 856,45", "key 17+69", "click export 540,406", "close export",
+                                         "close editing"});
+        EXPECT_EQ(editor.log, expected);
+    }
+}
+
+TEST_F(SingleVideoBatch, StopInTheMiddleSendsNothingMore) {
+    clips.Write("a.mp4", "a");
+    clips.Write("b.mp4", "b");
+    runner.seconds_ = {{"a.mp4", "10"}, {"b.mp4", "10"}};
+    std::stop_source stop;
+    size_t inputsAtStop = 0;
+    editor.onSleep = [&] {
+        // Stop while the first clip's export is being started.
+        if (!stop.stop_requested() && !editor.log.empty() && editor.log.back() == "click export 540,406") {
+            stop.request_stop();
+            inputsAtStop = editor.log.size();
+        }
+    };
+    BatchEnvironment env = Env(stop.get_token());
+    RunSingleVideoBatch(env);
+    ASSERT_TRUE(stop.stop_requested());
+    EXPECT_EQ(editor.log.size(), inputsAtStop);
+    EXPECT_EQ(view.RowCount(kSingleVideoList), 1);
+    EXPECT_EQ(Status(kSingleVideoList, 0), "3秒后开始，请把剪映切换到前台");
+    EXPECT_TRUE(FileExists(JoinPath(clips.Path(), "a.mp4")));
+    DraftDocument draft;
+    EXPECT_TRUE(draft.LoadFile(JoinPath(draftFolder, "draft_content.json")));  // whole
+}
+
+TEST_F(SingleVideoBatch, NoEditorWindowStopsTheBatchWithoutAClick) {
+    clips.Write("a.mp4", "a");
+    clips.Write("b.mp4", "b");
+    runner.seconds_ = {{"a.mp4", "10"}, {"b.mp4", "10"}};
+    editor.CloseAll();
+    BatchEnvironment env = Env();
+    RunSingleVideoBatch(env);
+    EXPECT_EQ(view.RowCount(kSingleVideoList), 1);
+    EXPECT_EQ(Status(kSingleVideoList, 0), "未找到剪映窗口，已停止");
+    EXPECT_EQ(view.messages.size(), 1u);
+    EXPECT_TRUE(editor.log.empty());
+    EXPECT_TRUE(FileExists(JoinPath(clips.Path(), "a.mp4")));
+}
+
+TEST_F(SingleVideoBatch, UnreadableDraftMarksTheRowAndGoesOn) {
+    clips.Write("a.mp4", "a");
+    runner.seconds_ = {{"a.mp4", "10"}};
+    drafts.Write("带货模板/draft_content.json", "{broken");
+    BatchEnvironment env = Env();
+    RunSingleVideoBatch(env);
+    EXPECT_EQ(Status(kSingleVideoList, 0), "草稿读取失败");
+    EXPECT_EQ(ReadBytes(JoinPath(draftFolder, "draft_content.json")), "{broken");
+    EXPECT_TRUE(editor.log.empty());
+}
+
+TEST_F(SingleVideoBatch, EmptyFolderAddsNoRows) {
+    BatchEnvironment env = Env();
+    RunSingleVideoBatch(env);
+    EXPECT_EQ(view.RowCount(kSingleVideoList), 0);
+    EXPECT_EQ(view.status, "枚举素材，当前未处理0");
+}
+
+class MattingBatch : public SingleVideoBatch {
+protected:
+    void SetUp() override {
+        SingleVideoBatch::SetUp();
+        testing::CopyFixtureDraft(drafts, "plemora");
+        CheckMattingTemplate(view, state, drafts.Path());
+        view.messages.clear();
+        editor = std::make_unique<ModelEditor>(JoinPath(JoinPath(drafts.Path(), "plemora"), "draft_content.json"),
+                                               "plemora", output.Path());
+        editor->describe = [](const DraftDocument& d) {
+            return "clip=" + d.GetText("//materials.videos[2].path") + ";background=" +
+                   d.GetText("//materials.videos[1].path");
+        };
+        view.texts["编辑框_抠图素材"] = clips.Path();
+        view.texts["编辑框_抠图背景"] = backgrounds.Path();
+    }
+    BatchEnvironment MattingEnv() { return {view, *editor, runner, state, run.Path(), cache.Path(), {}}; }
+    TempFolder backgrounds, cache;
+    std::unique_ptr<ModelEditor> editor;
+};
+
+TEST_F(MattingBatch, WaitsForMattingAndCleansTheCache) {
+    const std::string a = clips.Write("跳舞 a.mp4", "a"), b = clips.Write("b.mp4", "b");
+    const std::string bg = backgrounds.Write("海边.jpg", "j");
+    backgrounds.Write("notes.txt", "x");
+    runner.seconds_ = {{"跳舞 a.mp4", "30"}, {"b.mp4", "1.5"}};
+    cache.Write("job/frame.png", "x");
+    view.checks["选择框_清理缓存"] = true;
+    editor->MattingTakes(15000);
+    BatchEnvironment env = MattingEnv();
+    RunMattingBatch(env);
+    ASSERT_EQ(view.RowCount(kMattingList), 2);
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_EQ(view.Cell(kMattingList, row, 4), "成功");
+        const std::string clip = view.Cell(kMattingList, row, 1);
+        EXPECT_EQ(ReadBytes(JoinPath(output.Path(), FileNameOf(clip, true))), "clip=" + clip + ";background=" + bg);
+        EXPECT_EQ(view.Cell(kMattingList, row, 3), clip == a ? "28" : "1.5");
+    }
+    // The export was asked for again until matting had finished.
+    EXPECT_GE(std::count(editor->log.begin(), editor->log.end(), "refused: matting"), 2);
+    EXPECT_TRUE(ListSubfolders(cache.Path(), true).empty());
+    EXPECT_EQ(view.texts["按钮15"], "清理完成");
+    EXPECT_TRUE(FileExists(JoinPath(JoinPath(run.Path(), "已使用素材"), "b.mp4")));  // a move-to folder was prepared
+}
+
+TEST_F(MattingBatch, TooFewFiles) {
+    clips.Write("a.mp4", "a");
+    BatchEnvironment env = MattingEnv();
+    RunMattingBatch(env);
+    EXPECT_EQ(view.messages, (std::vector<std::string>{"信息：|视频或背景图片不足，目前视频仅支持mp4格式，图片仅支持jpg格式"}));
+    EXPECT_EQ(view.RowCount(kMattingList), 0);
+}
+
+}  // namespace
+}  // namespace plemora
