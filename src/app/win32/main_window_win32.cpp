@@ -9,6 +9,7 @@
 #include "app/links.h"
 #include "app/service_settings.h"
 #include "app/settings.h"
+#include "batch/batch_runs.h"
 #include "batch/duration_probe.h"
 #include "batch/probe_tool.h"
 #include "editor_env/housekeeping.h"
@@ -147,8 +148,8 @@ void MainWindow::OnCreate() {
     toggles_ = std::make_unique<BatchToggles>(*view_, BatchHooks{[this] { StopStartupTimer(); },
                                                                  [this] { return ProbeToolPresent(); },
                                                                  [this] { StartProbeToolCheck(); }});
-    toggles_->SetRoutine(Batch::SingleVideo, options_.singleVideoBatch);
-    toggles_->SetRoutine(Batch::Matting, options_.mattingBatch);
+    toggles_->SetRoutine(Batch::SingleVideo, options_.singleVideoBatch ? options_.singleVideoBatch : BatchRoutineOf(false));
+    toggles_->SetRoutine(Batch::Matting, options_.mattingBatch ? options_.mattingBatch : BatchRoutineOf(true));
 
     LoadStartupControlStates(*view_, SettingsPath());
     hotkeyId_ = RegisterHotkey(hwnd_, Control("标签106"), kMainHotkeyModifiers, kMainHotkeyKey);
@@ -194,6 +195,18 @@ void MainWindow::StartProbeToolCheck() {
     StartWorker([this, source](std::stop_token) {
         EnsureProbeTool(*view_, options_.runFolder, source, options_.downloader ? *options_.downloader : SystemDownloader());
     });
+}
+
+BatchRoutine MainWindow::BatchRoutineOf(bool matting) {
+    return [this, matting](MainView& view, std::stop_token stop) {
+        BatchEnvironment env{view, SystemDesktop(), SystemProcessRunner(), template_, options_.runFolder,
+                             CurrentEditorPaths().mattingCacheRoot, stop};
+        if (matting) {
+            RunMattingBatch(env);
+        } else {
+            RunSingleVideoBatch(env);
+        }
+    };
 }
 
 void MainWindow::StartVersionNotice() {

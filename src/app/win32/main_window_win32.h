@@ -59,6 +59,7 @@ private:
     void StopStartupTimer();
     void StartProbeToolCheck();
     void StartVersionNotice();
+    BatchRoutine BatchRoutineOf(bool matting);
     void StartFeedback();
 
     MainWindowOptions options_;

@@ -1,0 +1,159 @@
+// Both batches end to end: the program's window in this process, the simulated editor in its own, real
+// folders, the fixed-answer probe, and real mouse and keyboard input between them.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "app/win32/main_window_win32.h"
+#include "batch/batch_runs.h"
+#include "batch/duration_probe.h"
+#include "common/path_names.h"
+#include "draft_builder.h"
+#include "editor_env/editor_paths.h"
+#include "temp_folder.h"
+#include "win_test_util.h"
+
+namespace plemora {
+namespace {
+
+using testing::HostPathForWine;
+using testing::PumpFor;
+using testing::PumpUntil;
+using testing::ReadBytes;
+using testing::TempFolder;
+
+class BatchEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        OverrideRoamingFolder(JoinPath(appData.Path(), "Roaming\\"));
+        draftRoot = CurrentEditorPaths().draftRoot;
+        ASSERT_TRUE(draftgen::WriteDraftFolder(JoinPath(draftRoot, "带货模板"), draftgen::SampleTemplate("D:/模板素材")));
+        std::filesystem::copy(ToFsPath(testing::FixturePath("drafts\\plemora")), ToFsPath(JoinPath(draftRoot, "plemora")));
+        // The editor opens the draft changed last; until the matting batch rewrites it, that is not this one.
+        const auto matting = ToFsPath(JoinPath(JoinPath(draftRoot, "plemora"), "draft_content.json"));
+        std::filesystem::last_write_time(matting, std::filesystem::last_write_time(matting) - std::chrono::hours(48));
+        CreateDirectoryTree(JoinPath(run.Path(), "bin"));
+        std::filesystem::copy_file(ToFsPath(HostPathForWine(PLEMORA_FIXED_PROBE)), ToFsPath(ProbeToolPath(run.Path())));
+        run.Write("bin\\ffprobe-answer.txt", "[format]\r\nduration=12.500000\r\n");
+        StartEditor();
+        MainWindowOptions options;
+        options.runFolder = run.Path();
+        options.endProcessOnClose = false;
+        options.messageSink = [this](std::string_view text, std::string_view) { messages.emplace_back(text); };
+        window = MainWindow::Create(GetModuleHandleW(nullptr), std::move(options));
+        ASSERT_NE(window, nullptr);
+        // Out of the editor's way: the scripts click wherever the editor's windows are.
+        SetWindowPos(window->Handle(), nullptr, 1450, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        Set("编辑框_单视频成品", output.Path());
+        Set("编辑框_移动目标", used.Path());
+        Click("单选框_移动目标");
+    }
+    void TearDown() override {
+        window.reset();
+        StopAllWorkers(std::chrono::seconds(5));
+        TerminateProcess(editor.hProcess, 0);
+        WaitForSingleObject(editor.hProcess, 5000);
+        CloseHandle(editor.hProcess);
+        CloseHandle(editor.hThread);
+    }
+
+    void StartEditor() {
+        log = JoinPath(run.Path(), "editor.log");
+        std::wstring command = L"\"" + Wide(HostPathForWine(PLEMORA_SIM_EDITOR)) + L"\" \"" + Wide(draftRoot) + L"\" \"" +
+                               Wide(output.Path()) + L"\" \"" + Wide(log) + L"\" 9000";
+        STARTUPINFOW startup{sizeof startup};
+        ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &editor));
+        ASSERT_TRUE(PumpUntil([] { return FindWindowW(L"Qt5152QWindowOwnDCIcon", L"JianyingPro") != nullptr; }, 20000));
+    }
+    void BringEditorForward() {
+        HWND list = FindWindowW(L"Qt5152QWindowOwnDCIcon", L"JianyingPro");
+        SetForegroundWindow(list);
+        SetWindowPos(list, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        PumpFor(200);
+    }
+    void Set(std::string_view control, const std::string& text) { SetWindowTextW(window->Control(control), Wide(text).c_str()); }
+    void Click(std::string_view control) { SendMessageW(window->Control(control), BM_CLICK, 0, 0); }
+    std::string Caption(std::string_view control) { return WindowTextOf(window->Control(control)); }
+    std::string Cell(std::string_view list, int row, int column) { return window->View().Cell(list, row, column); }
+
+    TempFolder appData, run, clips, output, used, backgrounds;
+    std::string draftRoot, log;
+    PROCESS_INFORMATION editor{};
+    std::unique_ptr<MainWindow> window;
+    std::vector<std::string> messages;
+};
+
+TEST_F(BatchEndToEnd, SingleVideoThenMattingThenTheHotkeyStops) {
+    const std::string first = clips.Write("片段 一.mp4", "1"), second = clips.Write("片段😀二.mp4", "2");
+    Set("编辑框_单视频素材文件夹", clips.Path());
+    Click("按钮13");
+    SendMessageW(window->Control("组合框_草稿箱"), CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(L"带货模板"));
+    Click("按钮8");
+    ASSERT_TRUE(PumpUntil([&] { return Caption("组合框_待替换素材") == "D:/模板素材/模板片段.mp4"; }));
+    BringEditorForward();
+    POINT before;
+    GetCursorPos(&before);
+    const auto started = std::chrono::steady_clock::now();
+    Click("按钮9");
+    ASSERT_TRUE(PumpUntil([&] { return Caption("按钮9") == "开始批量处理"; }, 180000)) << ReadBytes(log);
+    const auto singleSeconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
+    ASSERT_EQ(window->View().RowCount(kSingleVideoList), 2) << ReadBytes(log);
+    for (int row = 0; row < 2; ++row) {
+        const std::string clip = Cell(kSingleVideoList, row, 1);
+        EXPECT_EQ(Cell(kSingleVideoList, row, 4), "成功") << clip << "\n" << ReadBytes(log);
+        // The editor exported the draft rewritten for this clip, and it was filed under the clip's name.
+        const std::string product = ReadBytes(JoinPath(output.Path(), FileNameOf(clip) + ".mp4"));
+        EXPECT_NE(product.find("video1=" + clip), std::string::npos) << product;
+        EXPECT_NE(product.find("duration=10500000"), std::string::npos) << product;
+        EXPECT_TRUE(FileExists(JoinPath(used.Path(), FileNameOf(clip, true))));
+    }
+    EXPECT_FALSE(FileExists(first));
+    EXPECT_FALSE(FileExists(second));
+    POINT after;
+    GetCursorPos(&after);
+    EXPECT_EQ(after.x, before.x);
+    EXPECT_EQ(after.y, before.y);
+
+    // Matting: two clips, one background picture, an editor that needs 9 s to matte.
+    const std::string third = clips.Write("人物 三.mp4", "3"), fourth = clips.Write("人物 四.mp4", "4");
+    const std::string picture = backgrounds.Write("海边.jpg", "j");
+    Set("编辑框_抠图素材", clips.Path());
+    Set("编辑框_抠图背景", backgrounds.Path());
+    Click("按钮11");
+    ASSERT_EQ(messages.back(), "环境正常，可以进行制作了");
+    BringEditorForward();
+    Click("按钮10");
+    ASSERT_TRUE(PumpUntil([&] { return Caption("按钮10") == "开始抠图换背景"; }, 180000)) << ReadBytes(log);
+    ASSERT_EQ(window->View().RowCount(kMattingList), 2);
+    for (int row = 0; row < 2; ++row) {
+        const std::string clip = Cell(kMattingList, row, 1);
+        EXPECT_EQ(Cell(kMattingList, row, 4), "成功") << clip << "\n" << ReadBytes(log);
+        const std::string product = ReadBytes(JoinPath(output.Path(), FileNameOf(clip, true)));
+        EXPECT_NE(product.find("video1=" + picture + ";video2=" + clip), std::string::npos) << product;
+        EXPECT_EQ(Cell(kMattingList, row, 3), "10.5");  // 12.5 s less the 2 s the template trims
+    }
+    EXPECT_NE(ReadBytes(log).find("refused: matting"), std::string::npos);
+
+    // Ctrl+Alt+J stops the batch started last at once, and nothing more reaches the editor.
+    clips.Write("人物 五.mp4", "5");
+    BringEditorForward();
+    Click("按钮10");
+    ASSERT_TRUE(PumpUntil([&] { return window->View().RowCount(kMattingList) == 1 &&
+                                       Cell(kMattingList, 0, 4) == "3秒后开始，请把剪映切换到前台"; }, 30000));
+    PumpFor(3500);  // the first click has gone out
+    for (const auto& [key, flags] : {std::pair<BYTE, DWORD>{VK_CONTROL, 0}, {VK_MENU, 0}, {'J', 0}, {'J', KEYEVENTF_KEYUP},
+                                     {VK_MENU, KEYEVENTF_KEYUP}, {VK_CONTROL, KEYEVENTF_KEYUP}}) {
+        keybd_event(key, 0, flags, 0);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return Caption("按钮10") == "开始抠图换背景"; }, 5000));
+    const std::string logAtStop = ReadBytes(log);
+    PumpFor(6000);
+    EXPECT_EQ(ReadBytes(log), logAtStop);
+    std::printf("[ timing ] single-video batch of two clips: %lld s\n", static_cast<long long>(singleSeconds.count()));
+}
+
+}  // namespace
+}  // namespace plemora

@@ -1,0 +1,154 @@
+// A stand-in for the video editor, for tests and the demo: windows of the editor's class and title, a
+// draft list of 864 x 582, an editing window opened by a click at (288, 286), an export dialog opened by
+// Ctrl+E, and an export started by a click at (540, 406) that writes "<draft>.mp4" into the export
+// folder, recording what it found in the draft. Every click and key is logged with client coordinates.
+//   sim_editor.exe DRAFT_ROOT EXPORT_FOLDER LOG_FILE [MATTING_MS]
+// MATTING_MS: how long after opening the draft "plemora" its export is refused (the editor's matting).
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "common/paths.h"
+#include "common/win32/wide.h"
+#include "drafts/draft_document.h"
+
+namespace {
+
+using plemora::Narrow;
+using plemora::Wide;
+
+constexpr wchar_t kClass[] = L"Qt5152QWindowOwnDCIcon";
+constexpr wchar_t kTitle[] = L"JianyingPro";
+constexpr UINT_PTR kExportTimer = 1, kHideTimer = 2, kShowTimer = 3;
+
+std::wstring gDrafts, gExports, gLog;
+DWORD gMattingMs = 0;
+std::chrono::steady_clock::time_point gMattingReady;
+HWND gList = nullptr;
+
+enum class Kind { List, Editing, Export };
+
+void Log(const std::string& line) {
+    if (FILE* f = _wfopen(gLog.c_str(), L"ab")) {
+        std::fprintf(f, "%s\n", line.c_str());
+        std::fclose(f);
+    }
+}
+
+const char* Name(Kind kind) { return kind == Kind::List ? "list" : kind == Kind::Editing ? "editing" : "export"; }
+
+HWND Open(Kind kind, int x, int y, int width, int height) {
+    HWND hwnd = CreateWindowExW(0, kClass, kTitle, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, x, y, width, height, nullptr,
+                                nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, static_cast<LONG_PTR>(kind));
+    SetWindowPos(hwnd, HWND_TOP, x, y, width, height, SWP_SHOWWINDOW);
+    SetForegroundWindow(hwnd);
+    SetFocus(hwnd);
+    return hwnd;
+}
+
+// The editor lists drafts newest first: the one whose content changed last.
+std::filesystem::path NewestDraft() {
+    std::filesystem::path newest;
+    std::filesystem::file_time_type newestTime{};
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(gDrafts, ec)) {
+        const auto content = entry.path() / L"draft_content.json";
+        std::error_code timeError;
+        const auto time = std::filesystem::last_write_time(content, timeError);
+        if (!timeError && (newest.empty() || time > newestTime)) newest = entry.path(), newestTime = time;
+    }
+    return newest;
+}
+
+void Export() {
+    const std::filesystem::path draftFolder = NewestDraft();
+    plemora::DraftDocument draft;
+    draft.LoadFile(plemora::FromFsPath(draftFolder / L"draft_content.json"));
+    std::string content = "draft=" + plemora::FromFsPath(draftFolder.filename());
+    for (int i = 1; i <= draft.CountAt("//materials.videos"); ++i) {
+        content += ";video" + std::to_string(i) + "=" + draft.GetText("//materials.videos[" + std::to_string(i) + "].path");
+    }
+    content += ";duration=" + std::to_string(draft.GetInt64("//duration"));
+    const std::wstring target = gExports + L"\\" + draftFolder.filename().wstring() + L".mp4";
+    if (FILE* f = _wfopen(target.c_str(), L"wb")) {
+        std::fwrite(content.data(), 1, content.size(), f);
+        std::fclose(f);
+    }
+    Log("exported " + plemora::FromFsPath(draftFolder.filename()));
+}
+
+LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    const auto kind = static_cast<Kind>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    switch (msg) {
+        case WM_LBUTTONUP: {
+            const int x = static_cast<short>(LOWORD(lp)), y = static_cast<short>(HIWORD(lp));
+            Log(std::string("click ") + Name(kind) + " " + std::to_string(x) + "," + std::to_string(y));
+            if (kind == Kind::List && x == 288 && y == 286) {
+                Open(Kind::Editing, 60, 40, 1280, 720);
+                gMattingReady = std::chrono::steady_clock::now() + std::chrono::milliseconds(gMattingMs);
+            } else if (kind == Kind::Editing && ((x == 193 && y == 246) || (x == 453 && y == 320))) {
+                SetTimer(hwnd, kHideTimer, 3000, nullptr);  // recognition, then a moment hidden
+            } else if (kind == Kind::Export && x == 540 && y == 406) {
+                // Only the matting template needs matting before it can be exported.
+                if (NewestDraft().filename() == L"plemora" && std::chrono::steady_clock::now() < gMattingReady) {
+                    Log("refused: matting");
+                } else {
+                    SetTimer(gList, kExportTimer, 1500, nullptr);
+                }
+            }
+            return 0;
+        }
+        case WM_KEYDOWN:
+            if (wp == 'E' && (GetKeyState(VK_CONTROL) & 0x8000)) {
+                Log(std::string("key ctrl+e in ") + Name(kind));
+                if (kind == Kind::Editing) Open(Kind::Export, 300, 160, 600, 500);
+            }
+            return 0;
+        case WM_TIMER:
+            KillTimer(hwnd, wp);
+            if (wp == kExportTimer) Export();
+            if (wp == kHideTimer) {
+                ShowWindow(hwnd, SW_HIDE);
+                SetTimer(hwnd, kShowTimer, 1000, nullptr);
+            }
+            if (wp == kShowTimer) ShowWindow(hwnd, SW_SHOW);
+            return 0;
+        case WM_CLOSE:
+            Log(std::string("close ") + Name(kind));
+            if (kind != Kind::List) DestroyWindow(hwnd);
+            return 0;
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 4) {
+        std::fwprintf(stderr, L"usage: sim_editor DRAFT_ROOT EXPORT_FOLDER LOG_FILE [MATTING_MS]\n");
+        return 2;
+    }
+    gDrafts = argv[1];
+    gExports = argv[2];
+    gLog = argv[3];
+    gMattingMs = argc > 4 ? static_cast<DWORD>(_wtoi(argv[4])) : 0;
+    WNDCLASSEXW wc{sizeof wc};
+    wc.lpfnWndProc = Proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = kClass;
+    RegisterClassExW(&wc);
+    gList = Open(Kind::List, 100, 100, 864, 582);
+    Log("ready");
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return 0;
+}
