@@ -181,6 +181,23 @@ TEST_F(SingleVideoBatch, UnreadableDraftMarksTheRowAndGoesOn) {
     EXPECT_TRUE(editor.log.empty());
 }
 
+TEST_F(SingleVideoBatch, OfTwoMatchingExportsTheFirstTakesTheName) {
+    clips.Write("a.mp4", "a");
+    clips.Write("b.mp4", "b");
+    runner.seconds_ = {{"a.mp4", "10"}, {"b.mp4", "10"}};
+    editor.exportTwice = true;
+    BatchEnvironment env = Env();
+    RunSingleVideoBatch(env);
+    // Each clip's wait ends on the first file found; a second one cannot take a name that exists already.
+    std::vector<std::string> names, left;
+    EXPECT_EQ(FindFiles(output.Path(), "*.mp4", names), 3u);
+    EXPECT_TRUE(FileExists(JoinPath(output.Path(), "a.mp4")));
+    EXPECT_TRUE(FileExists(JoinPath(output.Path(), "b.mp4")));
+    EXPECT_EQ(FindFiles(output.Path(), "带货模板*.mp4", left), 1u);  // which one stays is the file system's order
+    EXPECT_EQ(Status(kSingleVideoList, 0), "成功");
+    EXPECT_EQ(Status(kSingleVideoList, 1), "成功");
+}
+
 TEST_F(SingleVideoBatch, EmptyFolderAddsNoRows) {
     BatchEnvironment env = Env();
     RunSingleVideoBatch(env);
@@ -211,7 +228,7 @@ protected:
 
 TEST_F(MattingBatch, WaitsForMattingAndCleansTheCache) {
     const std::string a = clips.Write("跳舞 a.mp4", "a"), b = clips.Write("b.mp4", "b");
-    const std::string bg = backgrounds.Write("海边.jpg", "j");
+    const std::string bg = backgrounds.Write("海边.jpg", "j"), bg2 = backgrounds.Write("山.png", "p");
     backgrounds.Write("notes.txt", "x");
     runner.seconds_ = {{"跳舞 a.mp4", "30"}, {"b.mp4", "1.5"}};
     cache.Write("job/frame.png", "x");
@@ -223,7 +240,9 @@ TEST_F(MattingBatch, WaitsForMattingAndCleansTheCache) {
     for (int row = 0; row < 2; ++row) {
         EXPECT_EQ(view.Cell(kMattingList, row, 4), "成功");
         const std::string clip = view.Cell(kMattingList, row, 1);
-        EXPECT_EQ(ReadBytes(JoinPath(output.Path(), FileNameOf(clip, true))), "clip=" + clip + ";background=" + bg);
+        const std::string product = ReadBytes(JoinPath(output.Path(), FileNameOf(clip, true)));
+        EXPECT_TRUE(product == "clip=" + clip + ";background=" + bg || product == "clip=" + clip + ";background=" + bg2)
+            << product;
         EXPECT_EQ(view.Cell(kMattingList, row, 3), clip == a ? "28" : "1.5");
     }
     // The export was asked for again until matting had finished.

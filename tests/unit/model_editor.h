@@ -73,6 +73,7 @@ public:
     int64_t clock = 0;  // milliseconds
     std::vector<std::string> log;
     std::function<void()> onSleep;
+    bool exportTwice = false;  // a second file under the draft's name, as "<draft>_2.mp4"
     std::function<std::string(const DraftDocument&)> describe = [](const DraftDocument& d) {
         return "clip=" + d.GetText("//materials.videos[1].path") + ";duration=" + std::to_string(d.GetInt64("//duration"));
     };
@@ -92,6 +93,7 @@ private:
         DraftDocument draft;
         draft.LoadFile(draftFile_);
         std::ofstream(ToFsPath(JoinPath(output_, exportName_ + ".mp4")), std::ios::binary) << describe(draft);
+        if (exportTwice) std::ofstream(ToFsPath(JoinPath(output_, exportName_ + "_2.mp4")), std::ios::binary) << "second";
     }
 
     std::string draftFile_, exportName_, output_;
