@@ -117,6 +117,25 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             }
             if (wp == kShowTimer) ShowWindow(hwnd, SW_SHOW);
             return 0;
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(hwnd, &paint);
+            RECT client;
+            GetClientRect(hwnd, &client);
+            static const wchar_t* kCaptions[] = {L"模拟剪映：草稿列表（第一个草稿在 288,286）", L"模拟剪映：编辑窗口（Ctrl+E 导出）",
+                                                 L"模拟剪映：导出对话框（导出按钮在 540,406）"};
+            SetBkMode(dc, TRANSPARENT);
+            HFONT font = CreateFontW(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Microsoft YaHei");
+            HGDIOBJ old = SelectObject(dc, font);
+            client.top += 24;
+            DrawTextW(dc, kCaptions[static_cast<int>(kind)], -1, &client, DT_CENTER | DT_TOP | DT_SINGLELINE);
+            if (kind == Kind::List) Rectangle(dc, 248, 256, 328, 316);
+            if (kind == Kind::Export) Rectangle(dc, 500, 386, 580, 426);
+            SelectObject(dc, old);
+            DeleteObject(font);
+            EndPaint(hwnd, &paint);
+            return 0;
+        }
         case WM_CLOSE:
             Log(std::string("close ") + Name(kind));
             if (kind != Kind::List) DestroyWindow(hwnd);

@@ -4,24 +4,34 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "draft_builder.h"
 
-int main(int argc, char** argv) {
+#ifdef _WIN32
+#include <windows.h>
+
+#include "common/win32/wide.h"
+#endif
+
+namespace {
+
+int Run(int argc, const std::string* argv) {
     using namespace plemora::draftgen;
     if (argc < 4) {
         std::fprintf(stderr, "usage: make-draft large FOLDER MIN_MEGABYTES [SEED] | sample FOLDER CLIP_FOLDER\n");
         return 2;
     }
-    const std::string kind = argv[1], folder = argv[2];
+    const std::string& kind = argv[1];
+    const std::string& folder = argv[2];
     Draft draft;
     if (kind == "large") {
-        const long megabytes = std::strtol(argv[3], nullptr, 10);
+        const long megabytes = std::strtol(argv[3].c_str(), nullptr, 10);
         if (megabytes <= 0) {
             std::fprintf(stderr, "make-draft: MIN_MEGABYTES must be above 0\n");
             return 2;
         }
-        draft = LargeDraft(static_cast<size_t>(megabytes) << 20, argc > 4 ? std::strtoul(argv[4], nullptr, 10) : 1);
+        draft = LargeDraft(static_cast<size_t>(megabytes) << 20, argc > 4 ? std::strtoul(argv[4].c_str(), nullptr, 10) : 1);
     } else if (kind == "sample") {
         draft = SampleTemplate(argv[3]);
     } else {
@@ -34,3 +44,18 @@ int main(int argc, char** argv) {
     }
     return 0;
 }
+
+}  // namespace
+
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) {
+    std::vector<std::string> args;
+    for (int i = 0; i < argc; ++i) args.push_back(plemora::Narrow(argv[i]));
+    return Run(argc, args.data());
+}
+#else
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv, argv + argc);
+    return Run(argc, args.data());
+}
+#endif

@@ -1,0 +1,233 @@
+// Drives a running Plemora.exe from outside for the demo and its benchmark, as a user would with the mouse:
+//   demo_driver analyse DRAFT_NAME        刷新, choose the draft, 读取数据, wait for the materials
+//   demo_driver start single|matting      (检测模板 first for matting) bring the editor forward, start
+//   demo_driver wait single|matting       wait for the batch to end; print its rows and the longest time
+//                                         the window took to answer; exit 0 when every row is 成功
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/control_table.h"
+#include "common/win32/wide.h"
+
+namespace {
+
+using plemora::Narrow;
+using plemora::Wide;
+using Clock = std::chrono::steady_clock;
+
+HWND gMain = nullptr;
+
+struct Search {
+    int id;
+    HWND found;
+};
+
+HWND Control(std::string_view name) {
+    const auto controls = plemora::MainControls();
+    for (size_t i = 0; i < controls.size(); ++i) {
+        if (controls[i].name != name) continue;
+        Search search{1000 + static_cast<int>(i), nullptr};
+        EnumChildWindows(
+            gMain,
+            [](HWND hwnd, LPARAM lp) {
+                auto* s = reinterpret_cast<Search*>(lp);
+                if (GetDlgCtrlID(hwnd) != s->id) return TRUE;
+                s->found = hwnd;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+    return nullptr;
+}
+
+std::string Text(HWND hwnd) {
+    wchar_t buffer[4096] = {};
+    DWORD_PTR ignored;
+    SendMessageTimeoutW(hwnd, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 5000, &ignored);
+    return Narrow(buffer);
+}
+
+template <typename Pred>
+bool WaitUntil(Pred pred, int seconds) {
+    const auto end = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < end) {
+        if (pred()) return true;
+        Sleep(100);
+    }
+    return false;
+}
+
+// Message boxes of the program ("信息："), answered with OK.
+void AnswerMessageBoxes() {
+    while (HWND box = FindWindowW(L"#32770", L"信息：")) {
+        std::printf("message: ");
+        EnumChildWindows(
+            box,
+            [](HWND child, LPARAM) {
+                wchar_t cls[16];
+                GetClassNameW(child, cls, 16);
+                wchar_t text[512] = {};
+                if (lstrcmpiW(cls, L"Static") == 0 && GetWindowTextW(child, text, 512) > 0) {
+                    std::printf("%s", Narrow(text).c_str());
+                }
+                return TRUE;
+            },
+            0);
+        std::printf("\n");
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        Sleep(300);
+    }
+}
+
+// Cells of another process's list view: the text buffer must live in that process.
+std::vector<std::vector<std::string>> Rows(HWND list) {
+    std::vector<std::vector<std::string>> rows;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(list, &pid);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process) return rows;
+    constexpr size_t kChars = 1024;
+    void* remote = VirtualAllocEx(process, nullptr, sizeof(LVITEMW) + kChars * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE);
+    const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+        std::vector<std::string> cells;
+        for (int column = 0; column < 5; ++column) {
+            LVITEMW item{};
+            item.iSubItem = column;
+            item.cchTextMax = kChars;
+            item.pszText = reinterpret_cast<wchar_t*>(static_cast<char*>(remote) + sizeof(LVITEMW));
+            WriteProcessMemory(process, remote, &item, sizeof item, nullptr);
+            SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(remote));
+            wchar_t text[kChars] = {};
+            ReadProcessMemory(process, static_cast<char*>(remote) + sizeof(LVITEMW), text, sizeof text - 2, nullptr);
+            cells.push_back(Narrow(text));
+        }
+        rows.push_back(cells);
+    }
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return rows;
+}
+
+void BringEditorForward() {
+    if (HWND editor = FindWindowW(L"Qt5152QWindowOwnDCIcon", L"JianyingPro")) {
+        SetForegroundWindow(editor);
+        SetWindowPos(editor, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    }
+}
+
+// A real click on a tab's header, so that the window shows that page as it would for a user.
+void ClickTab(std::string_view tab, int index) {
+    HWND control = Control(tab);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(control, &pid);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process) return;
+    void* remote = VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE);
+    RECT header{};
+    if (SendMessageW(control, TCM_GETITEMRECT, index, reinterpret_cast<LPARAM>(remote))) {
+        ReadProcessMemory(process, remote, &header, sizeof header, nullptr);
+        POINT center{(header.left + header.right) / 2, (header.top + header.bottom) / 2};
+        ClientToScreen(control, &center);
+        POINT before;
+        GetCursorPos(&before);
+        SetCursorPos(center.x, center.y);
+        mouse_event(MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+        Sleep(200);
+        SetCursorPos(before.x, before.y);
+    }
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+}
+
+int Analyse(const std::string& draft) {
+    SetForegroundWindow(gMain);
+    ClickTab("高级选择夹1", 1);
+    SendMessageW(Control("按钮13"), BM_CLICK, 0, 0);
+    SendMessageW(Control("组合框_草稿箱"), CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(Wide(draft).c_str()));
+    SendMessageW(Control("按钮8"), BM_CLICK, 0, 0);
+    if (!WaitUntil([] { return !Text(Control("组合框_待替换素材")).empty(); }, 30)) {
+        std::fprintf(stderr, "demo_driver: the analysis listed no material\n");
+        return 1;
+    }
+    HWND materials = Control("组合框_待替换素材");
+    SendMessageW(materials, CB_SETCURSEL, 0, 0);
+    SendMessageW(gMain, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(materials), CBN_SELCHANGE), reinterpret_cast<LPARAM>(materials));
+    std::printf("template analysed; material to replace: %s\n", Text(materials).c_str());
+    return 0;
+}
+
+int Start(bool matting) {
+    if (matting) {
+        ClickTab("高级选择夹1", 2);
+        PostMessageW(Control("按钮11"), BM_CLICK, 0, 0);  // 检测模板 answers with a message box
+        WaitUntil([] { return FindWindowW(L"#32770", L"信息：") != nullptr; }, 10);
+        AnswerMessageBoxes();
+    }
+    // Beside the editor, not over it: the editor's windows must be where the clicks go.
+    SetWindowPos(gMain, HWND_BOTTOM, 980, 120, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    BringEditorForward();
+    Sleep(300);
+    PostMessageW(Control(matting ? "按钮10" : "按钮9"), BM_CLICK, 0, 0);
+    const char* list = matting ? "超级列表框抠图" : "超级列表框_单视频";
+    if (!WaitUntil([&] { return SendMessageW(Control(list), LVM_GETITEMCOUNT, 0, 0) > 0; }, 30)) {
+        AnswerMessageBoxes();
+        std::fprintf(stderr, "demo_driver: the batch did not start\n");
+        return 1;
+    }
+    std::printf("batch started\n");
+    return 0;
+}
+
+int Wait(bool matting) {
+    HWND button = Control(matting ? "按钮10" : "按钮9");
+    const std::string idle = matting ? "开始抠图换背景" : "开始批量处理";
+    double longest = 0;
+    const auto start = Clock::now();
+    while (Text(button) != idle) {
+        // A harmless message: how long the window takes to answer it is how long a user would wait.
+        const auto sent = Clock::now();
+        DWORD_PTR ignored;
+        SendMessageTimeoutW(gMain, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+        AnswerMessageBoxes();
+        if (Clock::now() - start > std::chrono::minutes(10)) break;
+        Sleep(100);
+    }
+    const auto rows = Rows(Control(matting ? "超级列表框抠图" : "超级列表框_单视频"));
+    bool allDone = !rows.empty();
+    std::printf("%-6s | %-44s | %-8s | %-8s | %s\n", "序号", "clip", "时长", "输出时长", "状态");
+    for (const auto& cells : rows) {
+        std::printf("%-6s | %-44s | %-8s | %-8s | %s\n", cells[0].c_str(), cells[1].c_str(), cells[2].c_str(),
+                    cells[3].c_str(), cells[4].c_str());
+        allDone = allDone && cells[4] == "成功";
+    }
+    std::printf("batch wall time: %.1f s\n", std::chrono::duration<double>(Clock::now() - start).count());
+    std::printf("longest window answer during the batch: %.1f ms\n", longest);
+    return allDone ? 0 : 1;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: demo_driver analyse DRAFT | start single|matting | wait single|matting\n");
+        return 2;
+    }
+    const std::string command = Narrow(argv[1]), what = Narrow(argv[2]);
+    if (!WaitUntil([] { return (gMain = FindWindowW(L"PlemoraMainWindow", nullptr)) != nullptr; }, 60)) {
+        std::fprintf(stderr, "demo_driver: Plemora's window did not appear\n");
+        return 1;
+    }
+    if (command == "analyse") return Analyse(what);
+    if (command == "start") return Start(what == "matting");
+    if (command == "wait") return Wait(what == "matting");
+    return 2;
+}
