@@ -141,8 +141,8 @@ std::span<const ControlSpec> MainControls() { return kControls; }
 std::span<const TabPageSpec> MainTabPages() { return kPages; }
 
 const ControlSpec* FindControl(std::string_view name) {
-    for (const ControlSpec& spec : kControls) {
-        if (spec.name == name) return &spec;
+    for (const ControlSpec& entry : kControls) {
+        if (entry.name == name) return &entry;
     }
     return nullptr;
 }

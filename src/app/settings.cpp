@@ -48,13 +48,13 @@ std::string UnescapeEditText(std::string_view stored) {
 int SaveControlStates(MainView& view, std::string_view settingsFile, SettingsGroup group) {
     IniFile file = IniFile::Load(settingsFile);
     int count = 0;
-    for (const ControlSpec& spec : MainControls()) {
-        if (!InGroup(spec.kind, group)) continue;
+    for (const ControlSpec& entry : MainControls()) {
+        if (!InGroup(entry.kind, group)) continue;
         ++count;
         const std::string value = group == SettingsGroup::EditBoxes
-                                      ? EscapeEditText(view.Text(spec.name))
-                                      : std::string(view.IsChecked(spec.name) ? kTrue : kFalse);
-        file.Set(SectionOf(group), spec.name, value);
+                                      ? EscapeEditText(view.Text(entry.name))
+                                      : std::string(view.IsChecked(entry.name) ? kTrue : kFalse);
+        file.Set(SectionOf(group), entry.name, value);
     }
     // A read-only program folder makes this fail; nothing is reported, as with the system's writer.
     file.Save(settingsFile);
@@ -64,15 +64,15 @@ int SaveControlStates(MainView& view, std::string_view settingsFile, SettingsGro
 int LoadControlStates(MainView& view, std::string_view settingsFile, SettingsGroup group) {
     const IniFile file = IniFile::Load(settingsFile);
     int count = 0;
-    for (const ControlSpec& spec : MainControls()) {
-        if (!InGroup(spec.kind, group)) continue;
+    for (const ControlSpec& entry : MainControls()) {
+        if (!InGroup(entry.kind, group)) continue;
         ++count;
-        const auto value = file.Get(SectionOf(group), spec.name, kSettingsValueLimit);
+        const auto value = file.Get(SectionOf(group), entry.name, kSettingsValueLimit);
         if (!value || value->empty()) continue;
         if (group == SettingsGroup::EditBoxes) {
-            view.SetText(spec.name, UnescapeEditText(*value));
+            view.SetText(entry.name, UnescapeEditText(*value));
         } else {
-            view.SetChecked(spec.name, *value != kFalse);
+            view.SetChecked(entry.name, *value != kFalse);
         }
     }
     return count;

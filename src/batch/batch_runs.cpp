@@ -76,8 +76,15 @@ ScriptResult DriveEditor(BatchEnvironment& env, const Row& row, std::string_view
     return result;
 }
 
-// The probe, with its outcome on the row. Nothing is written once stopped.
-std::optional<int64_t> Measure(BatchEnvironment& env, const Row& row, const std::string& clip) {
+// A clip whose product exists is skipped (and disposed of); the others are measured. Empty when the
+// batch was stopped; 0 when this clip is done with. Nothing is written once stopped.
+std::optional<int64_t> SkipOrMeasure(BatchEnvironment& env, const Row& row, const std::string& clip,
+                                     const std::string& product) {
+    if (FileExists(product)) {
+        row.Set(4, "已有成品，跳过");
+        DisposeUsedClip(env.view, clip);
+        return 0;
+    }
     const int64_t duration = ProbeDuration(env.runner, env.runFolder, clip, env.stop);
     if (env.stop.stop_requested()) return std::nullopt;
     if (duration == 0) row.Set(4, "时长读取失败");
@@ -88,12 +95,7 @@ ClipEnd SingleVideoClip(BatchEnvironment& env, DraftDocument& draft, int i, int 
     const Row row = StartRow(env, kSingleVideoList, i, n, clip);
     const ClipInput base{clip, FileNameOf(clip, true), FileNameOf(clip), 0};
     const std::string product = JoinPath(Output(env.view), base.baseName + ".mp4");
-    if (FileExists(product)) {
-        row.Set(4, "已有成品，跳过");
-        DisposeUsedClip(env.view, clip);
-        return ClipEnd::Next;
-    }
-    const auto duration = Measure(env, row, clip);
+    const auto duration = SkipOrMeasure(env, row, clip, product);
     if (!duration) return ClipEnd::StopBatch;
     if (*duration == 0) return ClipEnd::Next;
     ClipInput input = base;
@@ -120,12 +122,7 @@ ClipEnd MattingClip(BatchEnvironment& env, DraftDocument& draft, int i, int n, c
     const Row row = StartRow(env, kMattingList, i, n, clip);
     const std::string name = FileNameOf(clip, true), baseName = FileNameOf(clip);
     const std::string product = JoinPath(Output(env.view), name);
-    if (FileExists(product)) {
-        row.Set(4, "已有成品，跳过");
-        DisposeUsedClip(env.view, clip);
-        return ClipEnd::Next;
-    }
-    const auto duration = Measure(env, row, clip);
+    const auto duration = SkipOrMeasure(env, row, clip, product);
     if (!duration) return ClipEnd::StopBatch;
     if (*duration == 0) return ClipEnd::Next;
     row.Set(2, FormatSeconds(*duration));

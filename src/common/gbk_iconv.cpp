@@ -1,36 +1,11 @@
 // Native build: GBK through iconv.
-#include <errno.h>
-#include <iconv.h>
+#include <algorithm>
 
 #include "common/gbk.h"
+#include "common/iconv_convert.h"
 
 namespace plemora {
 namespace {
-
-// Converts, replacing each unconvertible input unit (`skip` bytes) with `replacement`.
-std::string Convert(const char* to, const char* from, std::string_view in, size_t skip, std::string_view replacement) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return {};
-    std::string out;
-    char buffer[4096];
-    char* src = const_cast<char*>(in.data());
-    size_t srcLeft = in.size();
-    while (srcLeft > 0) {
-        char* dst = buffer;
-        size_t dstLeft = sizeof buffer;
-        const size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-        out.append(buffer, dst - buffer);
-        if (rc == static_cast<size_t>(-1) && errno != E2BIG) {
-            const size_t n = std::min(skip, srcLeft);
-            src += n;
-            srcLeft -= n;
-            out.append(replacement);
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        }
-    }
-    iconv_close(cd);
-    return out;
-}
 
 size_t Utf8SequenceLength(unsigned char lead) {
     if (lead >= 0xF8) return 1;
@@ -47,14 +22,14 @@ std::string Utf8ToGbk(std::string_view utf8) {
     // Character by character, so one unconvertible character costs exactly one '?'.
     for (size_t i = 0; i < utf8.size();) {
         const size_t n = std::min(Utf8SequenceLength(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
-        out += Convert("CP936", "UTF-8", utf8.substr(i, n), n, "?");
+        out += IconvConvert("CP936", "UTF-8", utf8.substr(i, n), n, "?").value_or("?");
         i += n;
     }
     return out;
 }
 
 std::string GbkToUtf8(std::string_view gbk) {
-    return Convert("UTF-8", "CP936", gbk, 1, "\xEF\xBF\xBD");
+    return IconvConvert("UTF-8", "CP936", gbk, 1, "\xEF\xBF\xBD").value_or(std::string());
 }
 
 }  // namespace plemora

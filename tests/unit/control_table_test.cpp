@@ -11,9 +11,9 @@ namespace {
 
 std::vector<std::string> NamesOfKinds(std::initializer_list<ControlKind> kinds) {
     std::vector<std::string> names;
-    for (const ControlSpec& spec : MainControls()) {
+    for (const ControlSpec& entry : MainControls()) {
         for (ControlKind kind : kinds) {
-            if (spec.kind == kind) names.emplace_back(spec.name);
+            if (entry.kind == kind) names.emplace_back(entry.name);
         }
     }
     return names;
@@ -21,19 +21,19 @@ std::vector<std::string> NamesOfKinds(std::initializer_list<ControlKind> kinds) 
 
 TEST(ControlTable, NamesAreUniqueAndContainersComeFirst) {
     std::set<std::string_view> seen;
-    for (const ControlSpec& spec : MainControls()) {
-        EXPECT_TRUE(seen.insert(spec.name).second) << spec.name;
-        if (spec.container.empty()) continue;
-        const ControlSpec* container = FindControl(spec.container);
-        ASSERT_NE(container, nullptr) << spec.name;
-        EXPECT_TRUE(seen.count(spec.container)) << spec.name << " comes before its container";
+    for (const ControlSpec& entry : MainControls()) {
+        EXPECT_TRUE(seen.insert(entry.name).second) << entry.name;
+        if (entry.container.empty()) continue;
+        const ControlSpec* container = FindControl(entry.container);
+        ASSERT_NE(container, nullptr) << entry.name;
+        EXPECT_TRUE(seen.count(entry.container)) << entry.name << " comes before its container";
         if (container->kind == ControlKind::TabControl) {
             bool pageExists = false;
-            for (const TabPageSpec& page : MainTabPages()) pageExists |= page.tab == spec.container && page.index == spec.page;
-            EXPECT_TRUE(pageExists) << spec.name;
+            for (const TabPageSpec& page : MainTabPages()) pageExists |= page.tab == entry.container && page.index == entry.page;
+            EXPECT_TRUE(pageExists) << entry.name;
         } else {
-            EXPECT_EQ(container->kind, ControlKind::GroupBox) << spec.name;
-            EXPECT_EQ(spec.page, -1) << spec.name;
+            EXPECT_EQ(container->kind, ControlKind::GroupBox) << entry.name;
+            EXPECT_EQ(entry.page, -1) << entry.name;
         }
     }
 }
@@ -54,8 +54,8 @@ TEST(ControlTable, StoredControlsAreExactlyTheSettingsKeys) {
 
 TEST(ControlTable, InitialStates) {
     std::set<std::string_view> checked;
-    for (const ControlSpec& spec : MainControls()) {
-        if (spec.checked) checked.insert(spec.name);
+    for (const ControlSpec& entry : MainControls()) {
+        if (entry.checked) checked.insert(entry.name);
     }
     EXPECT_EQ(checked, (std::set<std::string_view>{"选择框_显示进度", "单选框_不处理", "单选框_普通识别", "单选框12"}));
     EXPECT_EQ(FindControl("编辑框_显示日志")->text, "界面很乱，后面更新下");

@@ -13,9 +13,9 @@ namespace plemora::testing {
 class FakeMainView : public MainView {
 public:
     FakeMainView() {
-        for (const ControlSpec& spec : MainControls()) {
-            texts[std::string(spec.name)] = std::string(spec.text);
-            checks[std::string(spec.name)] = spec.checked;
+        for (const ControlSpec& entry : MainControls()) {
+            texts[std::string(entry.name)] = std::string(entry.text);
+            checks[std::string(entry.name)] = entry.checked;
         }
     }
     std::string Text(std::string_view c) override {

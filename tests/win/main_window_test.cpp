@@ -85,28 +85,28 @@ protected:
 
 TEST_F(MainWindowTest, EveryControlOfTheTableIsInItsPlace) {
     const UINT dpi = DpiOf(window->Handle());
-    for (const ControlSpec& spec : MainControls()) {
-        SCOPED_TRACE(std::string(spec.name));
-        HWND hwnd = window->Control(spec.name);
+    for (const ControlSpec& entry : MainControls()) {
+        SCOPED_TRACE(std::string(entry.name));
+        HWND hwnd = window->Control(entry.name);
         ASSERT_NE(hwnd, nullptr);
         wchar_t cls[64] = {};
         GetClassNameW(hwnd, cls, 64);
-        EXPECT_EQ(lstrcmpiW(cls, WindowClassOf(spec.kind)), 0) << Narrow(cls);
-        if (spec.kind == ControlKind::Balloon) continue;
-        EXPECT_EQ(GetParent(hwnd), spec.container.empty() ? window->Handle() : window->Control(spec.container));
-        if (spec.kind != ControlKind::ComboBox && spec.kind != ControlKind::StatusBar && spec.kind != ControlKind::ListView &&
-            spec.kind != ControlKind::TabControl && spec.kind != ControlKind::Picture) {
-            EXPECT_EQ(WindowTextOf(hwnd), spec.text);
+        EXPECT_EQ(lstrcmpiW(cls, WindowClassOf(entry.kind)), 0) << Narrow(cls);
+        if (entry.kind == ControlKind::Balloon) continue;
+        EXPECT_EQ(GetParent(hwnd), entry.container.empty() ? window->Handle() : window->Control(entry.container));
+        if (entry.kind != ControlKind::ComboBox && entry.kind != ControlKind::StatusBar && entry.kind != ControlKind::ListView &&
+            entry.kind != ControlKind::TabControl && entry.kind != ControlKind::Picture) {
+            EXPECT_EQ(WindowTextOf(hwnd), entry.text);
         }
         const RECT place = PlaceInParent(hwnd);
-        EXPECT_EQ(place.left, ScaleForDpi(spec.place.x, dpi));
-        EXPECT_EQ(place.top, ScaleForDpi(spec.place.y, dpi));
-        EXPECT_EQ(place.right - place.left, ScaleForDpi(spec.place.width, dpi));
-        if (spec.kind != ControlKind::ComboBox) {
-            EXPECT_EQ(place.bottom - place.top, ScaleForDpi(spec.place.height, dpi));
+        EXPECT_EQ(place.left, ScaleForDpi(entry.place.x, dpi));
+        EXPECT_EQ(place.top, ScaleForDpi(entry.place.y, dpi));
+        EXPECT_EQ(place.right - place.left, ScaleForDpi(entry.place.width, dpi));
+        if (entry.kind != ControlKind::ComboBox) {
+            EXPECT_EQ(place.bottom - place.top, ScaleForDpi(entry.place.height, dpi));
         }
-        if (spec.kind == ControlKind::CheckBox || spec.kind == ControlKind::RadioButton) {
-            EXPECT_EQ(SendMessageW(hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED, spec.checked);
+        if (entry.kind == ControlKind::CheckBox || entry.kind == ControlKind::RadioButton) {
+            EXPECT_EQ(SendMessageW(hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED, entry.checked);
         }
     }
 }
@@ -124,9 +124,9 @@ TEST_F(MainWindowTest, TabsShowOnlyTheirSelectedPage) {
         EXPECT_EQ(Narrow(caption), page.caption);
         if (page.tab == "高级选择夹4") SelectPage("高级选择夹1", 3);
         SelectPage(page.tab, page.index);
-        for (const ControlSpec& spec : MainControls()) {
-            if (spec.container != page.tab || spec.kind == ControlKind::Balloon) continue;
-            EXPECT_EQ(IsWindowVisible(window->Control(spec.name)) != FALSE, spec.page == page.index) << spec.name;
+        for (const ControlSpec& entry : MainControls()) {
+            if (entry.container != page.tab || entry.kind == ControlKind::Balloon) continue;
+            EXPECT_EQ(IsWindowVisible(window->Control(entry.name)) != FALSE, entry.page == page.index) << entry.name;
         }
     }
 }

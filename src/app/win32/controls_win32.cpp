@@ -83,8 +83,8 @@ HFONT CreateUiFont(UINT dpi) {
 }
 
 // A radio button starts a new group unless the control made just before it, in the same container, is one.
-bool StartsGroup(const ControlSpec* previousSibling, const ControlSpec& spec) {
-    return spec.kind != ControlKind::RadioButton || !previousSibling ||
+bool StartsGroup(const ControlSpec* previousSibling, const ControlSpec& entry) {
+    return entry.kind != ControlKind::RadioButton || !previousSibling ||
            previousSibling->kind != ControlKind::RadioButton;
 }
 
@@ -143,38 +143,38 @@ ControlSet CreateMainControls(HWND owner, HINSTANCE instance) {
     const auto spans = MainControls();
     std::map<std::string_view, const ControlSpec*> lastChild;  // per container, for radio groups
     for (size_t i = 0; i < spans.size(); ++i) {
-        const ControlSpec& spec = spans[i];
-        if (spec.kind == ControlKind::Balloon) {
+        const ControlSpec& entry = spans[i];
+        if (entry.kind == ControlKind::Balloon) {
             set.balloon = CreateBalloon(owner, instance);
-            if (set.balloon) set.byName.emplace(std::string(spec.name), set.balloon);
+            if (set.balloon) set.byName.emplace(std::string(entry.name), set.balloon);
             continue;
         }
-        HWND parent = spec.container.empty() ? owner : set.byName.at(std::string(spec.container));
-        DWORD style = WS_CHILD | StyleOf(spec.kind);
-        if (StartsGroup(lastChild[spec.container], spec)) style |= WS_GROUP;
-        lastChild[spec.container] = &spec;
+        HWND parent = entry.container.empty() ? owner : set.byName.at(std::string(entry.container));
+        DWORD style = WS_CHILD | StyleOf(entry.kind);
+        if (StartsGroup(lastChild[entry.container], entry)) style |= WS_GROUP;
+        lastChild[entry.container] = &entry;
         // Pages other than the first start hidden; a control's parent hides it with the parent.
-        if (spec.page <= 0) style |= WS_VISIBLE;
-        const DWORD exStyle = IsContainer(spec.kind) ? WS_EX_CONTROLPARENT : 0;
+        if (entry.page <= 0) style |= WS_VISIBLE;
+        const DWORD exStyle = IsContainer(entry.kind) ? WS_EX_CONTROLPARENT : 0;
         // A drop-down list's window height is its open list's height.
-        const int height = spec.kind == ControlKind::ComboBox ? 300 : spec.place.height;
-        HWND hwnd = CreateWindowExW(exStyle, WindowClassOf(spec.kind), Wide(spec.text).c_str(), style,
-                                    ScaleForDpi(spec.place.x, dpi), ScaleForDpi(spec.place.y, dpi),
-                                    ScaleForDpi(spec.place.width, dpi), ScaleForDpi(height, dpi), parent,
+        const int height = entry.kind == ControlKind::ComboBox ? 300 : entry.place.height;
+        HWND hwnd = CreateWindowExW(exStyle, WindowClassOf(entry.kind), Wide(entry.text).c_str(), style,
+                                    ScaleForDpi(entry.place.x, dpi), ScaleForDpi(entry.place.y, dpi),
+                                    ScaleForDpi(entry.place.width, dpi), ScaleForDpi(height, dpi), parent,
                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + i)), instance, nullptr);
         if (!hwnd) continue;
         SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(set.font), FALSE);
-        if (IsContainer(spec.kind)) SetWindowSubclass(hwnd, ForwardToOwner, 1, reinterpret_cast<DWORD_PTR>(owner));
-        if (spec.checked) SendMessageW(hwnd, BM_SETCHECK, BST_CHECKED, 0);
-        if (spec.kind == ControlKind::ListView) {
+        if (IsContainer(entry.kind)) SetWindowSubclass(hwnd, ForwardToOwner, 1, reinterpret_cast<DWORD_PTR>(owner));
+        if (entry.checked) SendMessageW(hwnd, BM_SETCHECK, BST_CHECKED, 0);
+        if (entry.kind == ControlKind::ListView) {
             ListView_SetExtendedListViewStyle(hwnd, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
         }
-        if (spec.kind == ControlKind::Picture) {
+        if (entry.kind == ControlKind::Picture) {
             if (HBITMAP picture = LoadPngResource(IDR_MATTING_PNG)) {
                 SendMessageW(hwnd, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
             }
         }
-        set.byName.emplace(std::string(spec.name), hwnd);
+        set.byName.emplace(std::string(entry.name), hwnd);
     }
     std::map<std::string_view, int> columnCount;
     for (const ListColumnSpec& column : MainListColumns()) {
@@ -197,10 +197,10 @@ ControlSet CreateMainControls(HWND owner, HINSTANCE instance) {
 }
 
 void ShowTabPage(const ControlSet& controls, std::string_view tab, int page) {
-    for (const ControlSpec& spec : MainControls()) {
-        if (spec.container != tab || spec.kind == ControlKind::Balloon) continue;
-        const auto found = controls.byName.find(spec.name);
-        if (found != controls.byName.end()) ShowWindow(found->second, spec.page == page ? SW_SHOW : SW_HIDE);
+    for (const ControlSpec& entry : MainControls()) {
+        if (entry.container != tab || entry.kind == ControlKind::Balloon) continue;
+        const auto found = controls.byName.find(entry.name);
+        if (found != controls.byName.end()) ShowWindow(found->second, entry.page == page ? SW_SHOW : SW_HIDE);
     }
 }
 
