@@ -191,7 +191,8 @@ int Wait(bool matting) {
     const std::string idle = matting ? "开始抠图换背景" : "开始批量处理";
     double longest = 0;
     const auto start = Clock::now();
-    while (Text(button) != idle) {
+    // The caption is read once a second; the harmless message goes every 100 ms.
+    for (int tick = 0; tick % 10 != 0 || Text(button) != idle; ++tick) {
         // A harmless message: how long the window takes to answer it is how long a user would wait.
         const auto sent = Clock::now();
         DWORD_PTR ignored;
