@@ -40,7 +40,16 @@ public:
         GetCursorPos(&p);
         return {p.x, p.y};
     }
-    void SetCursorPoint(Point p) override { SetCursorPos(p.x, p.y); }
+    // The pointer is checked after it is set: a late motion of the one before may still move it
+    // (seen under Wine with a loaded machine), and a pointer left on the editor would be a surprise.
+    void SetCursorPoint(Point p) override {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            SetCursorPos(p.x, p.y);
+            POINT now{};
+            if (GetCursorPos(&now) && now.x == p.x && now.y == p.y) return;
+            ::Sleep(10);
+        }
+    }
     void MouseClick(int kind) override {
         const DWORD flags = kind == 2 ? (MOUSEEVENTF_RIGHTDOWN | MOUSEEVENTF_RIGHTUP) : (MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP);
         mouse_event(flags, 0, 0, 0, 0);

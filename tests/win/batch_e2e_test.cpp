@@ -112,6 +112,7 @@ TEST_F(BatchEndToEnd, SingleVideoThenMattingThenTheHotkeyStops) {
     }
     EXPECT_FALSE(FileExists(first));
     EXPECT_FALSE(FileExists(second));
+    PumpFor(1000);  // whatever input is still on its way has arrived
     POINT after;
     GetCursorPos(&after);
     EXPECT_EQ(after.x, before.x);
