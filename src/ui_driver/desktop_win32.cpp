@@ -40,14 +40,21 @@ public:
         GetCursorPos(&p);
         return {p.x, p.y};
     }
-    // The pointer is checked after it is set: a late motion of the one before may still move it
-    // (seen under Wine with a loaded machine), and a pointer left on the editor would be a surprise.
+    // Under Wine the X server moves the pointer after the call returns, and a late motion of an earlier
+    // move can undo it (seen on a loaded machine). So the pointer must be seen in place twice, a moment
+    // apart, before the next input: clicks land where meant, and the user's pointer really comes back.
     void SetCursorPoint(Point p) override {
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            SetCursorPos(p.x, p.y);
+        SetCursorPos(p.x, p.y);
+        int seen = 0;
+        for (int attempt = 0; attempt < 12 && seen < 2; ++attempt) {
+            ::Sleep(25);
             POINT now{};
-            if (GetCursorPos(&now) && now.x == p.x && now.y == p.y) return;
-            ::Sleep(10);
+            if (GetCursorPos(&now) && now.x == p.x && now.y == p.y) {
+                ++seen;
+            } else {
+                seen = 0;
+                SetCursorPos(p.x, p.y);
+            }
         }
     }
     void MouseClick(int kind) override {
