@@ -1,6 +1,8 @@
 #include "app/batch_toggle.h"
 
 #include "app/progress.h"
+#include "app/run_view.h"
+#include "common/error_text.h"
 
 namespace plemora {
 
@@ -15,9 +17,12 @@ void BatchToggles::SetRoutine(Batch batch, BatchRoutine routine) { routines_[Ind
 void BatchToggles::Toggle(Batch batch) {
     const BatchButton button = ButtonOf(batch);
     if (view_.Text(button.button) != button.startCaption) {
-        // The caption returns at once; the worker sees its stop token and unwinds on its own.
-        StopWorker(workers_[Index(batch)]);
-        view_.SetText(button.button, button.startCaption);
+        // Stopped and captioned in one step on the window's thread: whatever the run writes after this is
+        // dropped. The worker sees its stop token and unwinds on its own.
+        view_.Invoke([&] {
+            StopWorker(workers_[Index(batch)]);
+            view_.SetText(button.button, button.startCaption);
+        });
         return;
     }
     Start(batch);
@@ -35,9 +40,14 @@ void BatchToggles::Start(Batch batch) {
     MainView& view = view_;
     BatchRoutine routine = routines_[Index(batch)];
     workers_[Index(batch)] = StartWorker([&view, routine, button](std::stop_token stop) {
-        if (routine) routine(view, stop);
-        // A stopped batch already has its start caption back, and may have been started again since.
-        if (!stop.stop_requested()) view.SetText(button.button, button.startCaption);
+        RunView run(view, stop);
+        try {
+            if (routine) routine(run, stop);
+        } catch (...) {
+            ReportProgress(run, "出错：" + DescribeError(std::current_exception()));
+        }
+        // Not once stopped: the stop gave the caption back already, and a new run may own the button.
+        run.SetText(button.button, button.startCaption);
     });
     lastStarted_ = static_cast<int>(batch);
     view_.SetText(button.button, kStopCaption);

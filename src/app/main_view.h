@@ -1,6 +1,7 @@
 // The main window as commands and workers see it. The Win32 window serves calls from workers
 // on its UI thread; tests use an in-memory fake.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,10 @@ public:
     virtual void AppendLog(std::string_view text) = 0;
     // OK-only message box owned by the main window.
     virtual void ShowMessage(std::string_view text, std::string_view title = kDefaultMessageTitle) = 0;
+
+    // Runs `work` on the thread that owns the window, between its other messages, and waits for it. What the
+    // window's own handlers do (a stop, say) therefore happens wholly before or wholly after `work`.
+    virtual void Invoke(const std::function<void()>& work) = 0;
 };
 
 }  // namespace plemora

@@ -6,6 +6,7 @@
 
 #include "app/progress.h"
 #include "batch/file_utils.h"
+#include "common/error_text.h"
 #include "common/path_names.h"
 #include "common/paths.h"
 #include "drafts/clip_rewrite.h"
@@ -68,7 +69,8 @@ ScriptResult DriveEditor(BatchEnvironment& env, const Row& row, std::string_view
     row.Set(4, "3秒后开始，请把剪映切换到前台");
     ReportProgress(env.view, "3秒后开始，请把剪映切换到前台");
     if (!Delay(env.desktop, 3, 1, env.stop)) return ScriptResult::Stopped;
-    ScriptContext c{env.view, env.desktop, env.stop, row.list, row.index};
+    InputFence input(env.stop);
+    ScriptContext c{env.view, env.desktop, input, env.stop, row.list, row.index};
     ScriptResult result = OpenFirstDraft(c);
     if (result == ScriptResult::Done && env.view.IsChecked(subtitleBox)) result = RecognizeSubtitles(c);
     if (result == ScriptResult::Done) result = ExportVideo(c);
@@ -91,8 +93,18 @@ std::optional<int64_t> SkipOrMeasure(BatchEnvironment& env, const Row& row, cons
     return duration;
 }
 
-ClipEnd SingleVideoClip(BatchEnvironment& env, DraftDocument& draft, int i, int n, const std::string& clip) {
-    const Row row = StartRow(env, kSingleVideoList, i, n, clip);
+// A clip whose work fails (no memory for a huge draft, a file system error) marks its row and ends the batch.
+template <typename Work>
+ClipEnd Guarded(const Row& row, Work&& work) {
+    try {
+        return work();
+    } catch (...) {
+        row.Set(4, "出错：" + DescribeError(std::current_exception()));
+        return ClipEnd::StopBatch;
+    }
+}
+
+ClipEnd SingleVideoClip(BatchEnvironment& env, DraftDocument& draft, const Row& row, const std::string& clip) {
     const ClipInput base{clip, FileNameOf(clip, true), FileNameOf(clip), 0};
     const std::string product = JoinPath(Output(env.view), base.baseName + ".mp4");
     const auto duration = SkipOrMeasure(env, row, clip, product);
@@ -100,26 +112,23 @@ ClipEnd SingleVideoClip(BatchEnvironment& env, DraftDocument& draft, int i, int 
     if (*duration == 0) return ClipEnd::Next;
     ClipInput input = base;
     input.durationUs = *duration;
+    // What the window says is read first: nothing is held while the window is asked.
     const int segment = env.view.SelectedIndex("组合框_待替换素材") + 1;
-    const RewriteStatus rewritten =
-        RewriteForClip(draft, env.state, segment, [&env] { return env.view.IsChecked("选择框_替换文本"); }, input);
+    const bool replaceText = env.view.IsChecked("选择框_替换文本");
+    const auto figures = env.state.Current();
+    const RewriteStatus rewritten = RewriteForClip(draft, *figures, segment, replaceText, input);
     if (rewritten != RewriteStatus::Done) {
         row.Set(4, DescribeRewriteStatus(rewritten));
         return ClipEnd::Next;
     }
-    int64_t trim;
-    {
-        std::lock_guard lock(env.state.mutex);
-        trim = env.state.trimDifference;
-    }
+    const int64_t trim = figures->trimDifference;
     row.Set(2, FormatSeconds(*duration));
     row.Set(3, FormatSeconds(*duration - trim > 0 ? *duration - trim : *duration));
     return AfterScripts(env, row, DriveEditor(env, row, "选择框_自动识别字幕", false, base.baseName), clip, product);
 }
 
-ClipEnd MattingClip(BatchEnvironment& env, DraftDocument& draft, int i, int n, const std::string& clip,
+ClipEnd MattingClip(BatchEnvironment& env, DraftDocument& draft, const Row& row, const std::string& clip,
                     const std::vector<std::string>& backgrounds) {
-    const Row row = StartRow(env, kMattingList, i, n, clip);
     const std::string name = FileNameOf(clip, true), baseName = FileNameOf(clip);
     const std::string product = JoinPath(Output(env.view), name);
     const auto duration = SkipOrMeasure(env, row, clip, product);
@@ -128,7 +137,7 @@ ClipEnd MattingClip(BatchEnvironment& env, DraftDocument& draft, int i, int n, c
     row.Set(2, FormatSeconds(*duration));
     std::mt19937 random(std::random_device{}());
     const std::string& background = backgrounds[std::uniform_int_distribution<size_t>(0, backgrounds.size() - 1)(random)];
-    const MattingResult rewritten = RewriteForMatting(draft, env.state, {clip, name, baseName, *duration}, background,
+    const MattingResult rewritten = RewriteForMatting(draft, *env.state.Current(), {clip, name, baseName, *duration}, background,
                                                       FileNameOf(background, true));
     if (rewritten.status != RewriteStatus::Done) {
         row.Set(4, DescribeRewriteStatus(rewritten.status));
@@ -156,16 +165,14 @@ void RunSingleVideoBatch(BatchEnvironment& env) {
     DraftDocument draft;
     PrepareOutputFolders(env);
     env.view.ClearRows(kSingleVideoList);
-    std::string extension;
-    {
-        std::lock_guard lock(env.state.mutex);
-        extension = env.state.selectedExtension;
-    }
+    const std::string extension = env.state.SelectedExtension();
     std::vector<std::string> clips;
     const int n = static_cast<int>(FindFiles(env.view.Text("编辑框_单视频素材文件夹"), "*" + extension, clips, {.fullPaths = true}));
     ReportProgress(env.view, "枚举素材，当前未处理" + std::to_string(n));
     for (int i = 1; i <= n && !env.stop.stop_requested(); ++i) {
-        if (SingleVideoClip(env, draft, i, n, clips[static_cast<size_t>(i - 1)]) == ClipEnd::StopBatch) return;
+        const std::string& clip = clips[static_cast<size_t>(i - 1)];
+        const Row row = StartRow(env, kSingleVideoList, i, n, clip);
+        if (Guarded(row, [&] { return SingleVideoClip(env, draft, row, clip); }) == ClipEnd::StopBatch) return;
     }
 }
 
@@ -183,7 +190,9 @@ void RunMattingBatch(BatchEnvironment& env) {
     }
     EnsureMoveFolder(env);
     for (int i = 1; i <= n && !env.stop.stop_requested(); ++i) {
-        if (MattingClip(env, draft, i, n, clips[static_cast<size_t>(i - 1)], backgrounds) == ClipEnd::StopBatch) return;
+        const std::string& clip = clips[static_cast<size_t>(i - 1)];
+        const Row row = StartRow(env, kMattingList, i, n, clip);
+        if (Guarded(row, [&] { return MattingClip(env, draft, row, clip, backgrounds); }) == ClipEnd::StopBatch) return;
     }
 }
 

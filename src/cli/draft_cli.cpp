@@ -85,7 +85,8 @@ DraftDocument& LoadDraft(const std::string& folder, DraftDocument& draft) {
 }
 
 int Analyse(const Options& options, std::ostream& out) {
-    DraftDocument draft, info;
+    DraftDocument draft;
+    TemplateInfo info;
     out << AnalyseDraft(LoadDraft(options.folder, draft), info).report;
     return 0;
 }
@@ -94,16 +95,16 @@ int Rewrite(const Options& options, std::ostream& out) {
     const int64_t segment = PositiveNumber(options, "segment");
     const ClipInput clip = ClipOf(options);
     DraftDocument draft;
-    TemplateState state;
-    const TemplateAnalysis analysis = AnalyseDraft(LoadDraft(options.folder, draft), state.info);
+    TemplateFigures figures;
+    const TemplateAnalysis analysis = AnalyseDraft(LoadDraft(options.folder, draft), figures.info);
     if (segment > static_cast<int64_t>(analysis.materials.size())) {
         throw Failure{"--segment " + std::to_string(segment) + ": the main track has " +
                       std::to_string(analysis.materials.size()) + " segments"};
     }
-    state.draftFile = DraftContentFile(options.folder);
-    if (analysis.trimDifference) state.trimDifference = *analysis.trimDifference;
-    const RewriteStatus status = RewriteLoadedDraft(draft, state, static_cast<int>(segment),
-                                                    [&] { return options.replaceText; }, clip);
+    figures.draftFile = DraftContentFile(options.folder);
+    if (analysis.trimDifference) figures.trimDifference = *analysis.trimDifference;
+    const RewriteStatus status =
+        RewriteLoadedDraft(draft, figures, static_cast<int>(segment), options.replaceText, clip);
     if (status != RewriteStatus::Done) throw Failure{std::string(DescribeRewriteStatus(status))};
     out << "duration=" << draft.GetInt64("//duration") << "\n";
     return 0;
@@ -116,10 +117,10 @@ int Matting(const Options& options, std::ostream& out) {
         throw Failure{"not a matting template (no draft_meta_info.json): " + options.folder};
     }
     DraftDocument draft;
-    LoadDraft(options.folder, draft);
-    TemplateState state;
-    AnalyseMattingDraft(state, options.folder);
-    const MattingResult result = RewriteForMatting(draft, state, clip, background, FileNameOf(background, true));
+    TemplateFigures figures;
+    AnalyseMattingDraft(LoadDraft(options.folder, draft), figures);
+    figures.draftFile = DraftContentFile(options.folder);
+    const MattingResult result = RewriteForMatting(draft, figures, clip, background, FileNameOf(background, true));
     if (result.status != RewriteStatus::Done) throw Failure{std::string(DescribeRewriteStatus(result.status))};
     out << result.outputUs << "\n";
     return 0;

@@ -21,7 +21,7 @@ struct Fit {
     int64_t newTotal;
 };
 
-Fit FitClip(const DraftDocument& info, int segment, const std::string& materialNo, int64_t clipLength) {
+Fit FitClip(const TemplateInfo& info, int segment, const std::string& materialNo, int64_t clipLength) {
     const std::string key = "主素材" + Num(segment);
     int64_t length = info.GetInt64("轨道" + materialNo + "长度");
     if (length == kStillPictureLength) length = info.GetInt64(key + "素材持续");
@@ -33,8 +33,8 @@ Fit FitClip(const DraftDocument& info, int segment, const std::string& materialN
     return {delta, info.GetInt64("总时长") - delta};
 }
 
-void FitMainTrack(DraftDocument& draft, const DraftDocument& info, const std::string& q, const Fit& fit,
-                  const std::function<bool()>& replaceText, const std::string& textId) {
+void FitMainTrack(DraftDocument& draft, const TemplateInfo& info, const std::string& q, const Fit& fit,
+                  bool replaceText, const std::string& textId) {
     const int analysed = info.GetInt("主素材数量");
     const int segments = draft.CountAt("//tracks[1].segments");
     // Every clip starts from the template's main track, not from what the previous clip left.
@@ -64,21 +64,21 @@ void FitMainTrack(DraftDocument& draft, const DraftDocument& info, const std::st
         // Only a segment that runs past the new end is cut. Measuring it as if it had changed by Δ too
         // would stretch it over its neighbour whenever the clip is longer than the material.
         if (start + duration > fit.newTotal) draft.SetInt64(Seg(1, n, kDuration), fit.newTotal - start);
-        if (materialId == textId && replaceText()) {
+        if (replaceText && materialId == textId) {
             draft.SetInt64(Seg(1, n, kStart), 0);
             draft.SetInt64(Seg(1, n, kDuration), fit.newTotal);
         }
     }
 }
 
-void FitOtherTracks(DraftDocument& draft, const DraftDocument& info, const Fit& fit,
-                    const std::function<bool()>& replaceText, const std::string& textId) {
+void FitOtherTracks(DraftDocument& draft, const TemplateInfo& info, const Fit& fit, bool replaceText,
+                    const std::string& textId) {
     const int64_t templateTotal = info.GetInt64("总时长");
     const int tracks = draft.CountAt("//tracks");
     for (int a = 2; a <= tracks; ++a) {
         const int segments = draft.CountAt("//tracks[" + Num(a) + "].segments");
         for (int n = 1; n <= segments; ++n) {
-            if (draft.GetText(Seg(a, n, "material_id")) == textId && replaceText()) {
+            if (replaceText && draft.GetText(Seg(a, n, "material_id")) == textId) {
                 draft.SetInt64(Seg(a, n, kStart), 0);
                 draft.SetInt64(Seg(a, n, kDuration), fit.newTotal);
             }
@@ -98,13 +98,13 @@ void FitOtherTracks(DraftDocument& draft, const DraftDocument& info, const Fit& 
     }
 }
 
-bool KnowsSegment(const DraftDocument& info, int segment) {
+bool KnowsSegment(const TemplateInfo& info, int segment) {
     const std::string q = info.GetText("主素材" + Num(segment) + "id");
     return segment >= 1 && !q.empty() && !info.GetText(q).empty();
 }
 
-RewriteStatus FitAndSave(DraftDocument& draft, TemplateState& state, int segment,
-                         const std::function<bool()>& replaceText, const ClipInput& clip);
+RewriteStatus FitAndSave(DraftDocument& draft, const TemplateFigures& figures, int segment, bool replaceText,
+                         const ClipInput& clip);
 
 }  // namespace
 
@@ -118,30 +118,28 @@ std::string_view DescribeRewriteStatus(RewriteStatus status) {
     return {};
 }
 
-RewriteStatus RewriteForClip(DraftDocument& draft, TemplateState& state, int segment,
-                             const std::function<bool()>& replaceText, const ClipInput& clip) {
-    std::lock_guard lock(state.mutex);
-    if (!KnowsSegment(state.info, segment)) return RewriteStatus::NoTemplate;
-    if (!draft.LoadFile(state.draftFile)) return RewriteStatus::LoadFailed;
-    return FitAndSave(draft, state, segment, replaceText, clip);
+RewriteStatus RewriteForClip(DraftDocument& draft, const TemplateFigures& figures, int segment, bool replaceText,
+                             const ClipInput& clip) {
+    if (!KnowsSegment(figures.info, segment)) return RewriteStatus::NoTemplate;
+    if (!draft.LoadFile(figures.draftFile)) return RewriteStatus::LoadFailed;
+    return FitAndSave(draft, figures, segment, replaceText, clip);
 }
 
-RewriteStatus RewriteLoadedDraft(DraftDocument& draft, TemplateState& state, int segment,
-                                 const std::function<bool()>& replaceText, const ClipInput& clip) {
-    std::lock_guard lock(state.mutex);
-    if (!KnowsSegment(state.info, segment)) return RewriteStatus::NoTemplate;
-    return FitAndSave(draft, state, segment, replaceText, clip);
+RewriteStatus RewriteLoadedDraft(DraftDocument& draft, const TemplateFigures& figures, int segment, bool replaceText,
+                                 const ClipInput& clip) {
+    if (!KnowsSegment(figures.info, segment)) return RewriteStatus::NoTemplate;
+    return FitAndSave(draft, figures, segment, replaceText, clip);
 }
 
 namespace {
 
-RewriteStatus FitAndSave(DraftDocument& draft, TemplateState& state, int segment,
-                         const std::function<bool()>& replaceText, const ClipInput& clip) {
-    const DraftDocument& info = state.info;
+RewriteStatus FitAndSave(DraftDocument& draft, const TemplateFigures& figures, int segment, bool replaceText,
+                         const ClipInput& clip) {
+    const TemplateInfo& info = figures.info;
     const std::string q = info.GetText("主素材" + Num(segment) + "id");
     const std::string r = info.GetText(q);
 
-    if (replaceText()) draft.SetText("//materials.texts[1].content", clip.baseName);
+    if (replaceText) draft.SetText("//materials.texts[1].content", clip.baseName);
     const std::string textId = draft.GetText("//materials.texts[1].id");
 
     const std::string video = "//materials.videos[" + r + "].";
@@ -158,7 +156,7 @@ RewriteStatus FitAndSave(DraftDocument& draft, TemplateState& state, int segment
     FitMainTrack(draft, info, q, fit, replaceText, textId);
     FitOtherTracks(draft, info, fit, replaceText, textId);
 
-    return draft.SaveFile(state.draftFile) ? RewriteStatus::Done : RewriteStatus::SaveFailed;
+    return draft.SaveFile(figures.draftFile) ? RewriteStatus::Done : RewriteStatus::SaveFailed;
 }
 
 }  // namespace

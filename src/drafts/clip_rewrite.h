@@ -1,9 +1,9 @@
 // Rewriting the template draft for one clip of the single-video batch.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <string>
 
+#include "drafts/draft_document.h"
 #include "drafts/template_state.h"
 
 namespace plemora {
@@ -24,13 +24,13 @@ enum class RewriteStatus {
 
 std::string_view DescribeRewriteStatus(RewriteStatus status);
 
-// Loads state.draftFile into `draft`, fits it to the clip with main-track segment `segment` (from 1)
-// replaced, and saves it. `replaceText` is 选择框_替换文本, asked afresh where it matters.
-RewriteStatus RewriteForClip(DraftDocument& draft, TemplateState& state, int segment,
-                             const std::function<bool()>& replaceText, const ClipInput& clip);
+// Loads figures.draftFile into `draft`, fits it to the clip with main-track segment `segment` (from 1)
+// replaced, and saves it. `replaceText` is 选择框_替换文本 as the window showed it before the rewrite.
+RewriteStatus RewriteForClip(DraftDocument& draft, const TemplateFigures& figures, int segment, bool replaceText,
+                             const ClipInput& clip);
 
-// The same for a draft the caller has just loaded from state.draftFile (and analysed): no second read.
-RewriteStatus RewriteLoadedDraft(DraftDocument& draft, TemplateState& state, int segment,
-                                 const std::function<bool()>& replaceText, const ClipInput& clip);
+// The same for a draft the caller has just loaded from figures.draftFile (and analysed): no second read.
+RewriteStatus RewriteLoadedDraft(DraftDocument& draft, const TemplateFigures& figures, int segment, bool replaceText,
+                                 const ClipInput& clip);
 
 }  // namespace plemora

@@ -16,8 +16,8 @@ struct Role {
 
 constexpr Role kRoles[] = {{"图片", "主轨道素材一共有"}, {"视频", "次轨道素材一共有视频"}};
 
-void AnalyseTrack(const DraftDocument& draft, TemplateState& state, int t, std::string& report) {
-    DraftDocument& info = state.info;
+void AnalyseTrack(const DraftDocument& draft, TemplateFigures& figures, int t, std::string& report) {
+    TemplateInfo& info = figures.info;
     const std::string role(kRoles[t - 1].name);
     const std::string seg = "//tracks[" + Num(t) + "].segments[1].";
     const int count = draft.CountAt("//tracks[" + Num(t) + "].segments");
@@ -38,24 +38,28 @@ void AnalyseTrack(const DraftDocument& draft, TemplateState& state, int t, std::
     if (t == 1) {
         report += file + "\r\n待替换背景图片：" + file + "\r\n";
     } else {
-        state.trimDifference = sourceDuration - (targetStart + targetDuration);
-        report += file + "\r\n待替换视频：" + file + "\r\n差值：" + Num(state.trimDifference);
+        figures.trimDifference = sourceDuration - (targetStart + targetDuration);
+        report += file + "\r\n待替换视频：" + file + "\r\n差值：" + Num(figures.trimDifference);
+    }
+}
+
+// What an earlier analysis recorded for a track or material this template lacks must not reach the rewrite.
+void ForgetRoles(TemplateFigures& figures) {
+    figures.trimDifference = 0;
+    for (const Role& role : kRoles) {
+        const std::string name(role.name);
+        for (const char* text : {"file", "name", "id", "轨道"}) figures.info.SetText(name + text, "");
+        for (const char* number : {"长度", "素材数量", "素材持续", "素材开始", "轨道持续", "轨道开始"}) {
+            figures.info.SetInt64(name + number, 0);
+        }
     }
 }
 
 }  // namespace
 
-std::string AnalyseMattingTemplate(TemplateState& state, std::string_view draftRoot) {
-    return AnalyseMattingDraft(state, JoinPath(draftRoot, kMattingDraftName));
-}
-
-std::string AnalyseMattingDraft(TemplateState& state, std::string_view draftFolder) {
-    std::lock_guard lock(state.mutex);
-    DraftDocument& info = state.info;
-    state.draftFile = DraftContentFile(draftFolder);
-    DraftDocument draft;
-    draft.LoadFile(state.draftFile);
-
+std::string AnalyseMattingDraft(const DraftDocument& draft, TemplateFigures& figures) {
+    ForgetRoles(figures);
+    TemplateInfo& info = figures.info;
     const int64_t duration = draft.GetInt64("//duration");
     const std::string version = draft.GetText("//last_modified_platform.app_version");
     info.SetInt64("总时长", duration);
@@ -83,7 +87,19 @@ std::string AnalyseMattingDraft(TemplateState& state, std::string_view draftFold
         report += "------------\r\n";
     }
     const int tracks = std::min(draft.CountAt("//tracks"), 2);
-    for (int t = 1; t <= tracks; ++t) AnalyseTrack(draft, state, t, report);
+    for (int t = 1; t <= tracks; ++t) AnalyseTrack(draft, figures, t, report);
+    return report;
+}
+
+std::string AnalyseMattingTemplate(TemplateState& state, std::string_view draftFolder) {
+    const std::string draftFile = DraftContentFile(draftFolder);
+    DraftDocument draft;
+    draft.LoadFile(draftFile);
+    std::string report;
+    state.Update([&](TemplateFigures& figures) {
+        figures.draftFile = draftFile;
+        report = AnalyseMattingDraft(draft, figures);
+    });
     return report;
 }
 
@@ -91,7 +107,7 @@ bool CheckMattingTemplate(MainView& view, TemplateState& state, std::string_view
     // Without the editor's folder there is no template, and nothing under it may be deleted.
     const std::string folder = draftRoot.empty() ? std::string() : JoinPath(draftRoot, kMattingDraftName);
     if (!folder.empty() && FileExists(JoinPath(folder, kDraftMetaFile))) {
-        view.SetText("编辑框_显示日志", AnalyseMattingTemplate(state, draftRoot));
+        view.SetText("编辑框_显示日志", AnalyseMattingTemplate(state, folder));
         view.ShowMessage("环境正常，可以进行制作了");
         return true;
     }
@@ -101,10 +117,9 @@ bool CheckMattingTemplate(MainView& view, TemplateState& state, std::string_view
     return false;
 }
 
-MattingResult RewriteForMatting(DraftDocument& draft, TemplateState& state, const ClipInput& clip,
+MattingResult RewriteForMatting(DraftDocument& draft, const TemplateFigures& figures, const ClipInput& clip,
                                 std::string_view backgroundPath, std::string_view backgroundName) {
-    std::lock_guard lock(state.mutex);
-    if (!draft.LoadFile(state.draftFile)) return {RewriteStatus::LoadFailed};
+    if (!draft.LoadFile(figures.draftFile)) return {RewriteStatus::LoadFailed};
     const int64_t d = clip.durationUs;
     draft.SetText("//materials.videos[2].path", clip.path);
     draft.SetText("//materials.videos[2].material_name", clip.fileName);
@@ -112,7 +127,7 @@ MattingResult RewriteForMatting(DraftDocument& draft, TemplateState& state, cons
     draft.SetText("//materials.videos[1].path", backgroundPath);
     draft.SetText("//materials.videos[1].material_name", backgroundName);
     draft.SetInt64("//materials.videos[1].duration", d);
-    int64_t output = d - state.trimDifference;
+    int64_t output = d - figures.trimDifference;
     if (output <= 0) output = d;
     draft.SetInt64("//duration", output);
     for (int t = 1; t <= 2; ++t) {
@@ -122,7 +137,7 @@ MattingResult RewriteForMatting(DraftDocument& draft, TemplateState& state, cons
         draft.SetInt64(seg + "target_timerange.duration", d);
         draft.SetInt64(seg + "target_timerange.start", 0);
     }
-    if (!draft.SaveFile(state.draftFile)) return {RewriteStatus::SaveFailed};
+    if (!draft.SaveFile(figures.draftFile)) return {RewriteStatus::SaveFailed};
     return {RewriteStatus::Done, output};
 }
 

@@ -12,10 +12,10 @@ namespace plemora {
 
 inline constexpr std::string_view kMattingDraftName = "plemora";
 
-// The report; fills TemplateInfo, TemplateDraftFile and TrimDifference.
-std::string AnalyseMattingTemplate(TemplateState& state, std::string_view draftRoot);
-// The same for a template draft folder of any name.
-std::string AnalyseMattingDraft(TemplateState& state, std::string_view draftFolder);
+// The report of a matting template already read; records its figures (TemplateInfo, TrimDifference).
+std::string AnalyseMattingDraft(const DraftDocument& draft, TemplateFigures& figures);
+// Reads the template in `draftFolder`, analyses it and publishes the figures with it as TemplateDraftFile.
+std::string AnalyseMattingTemplate(TemplateState& state, std::string_view draftFolder);
 
 // "检测模板". Returns true when the template is there.
 bool CheckMattingTemplate(MainView& view, TemplateState& state, std::string_view draftRoot);
@@ -25,7 +25,7 @@ struct MattingResult {
     int64_t outputUs = 0;  // U, the length of the exported video
 };
 
-MattingResult RewriteForMatting(DraftDocument& draft, TemplateState& state, const ClipInput& clip,
+MattingResult RewriteForMatting(DraftDocument& draft, const TemplateFigures& figures, const ClipInput& clip,
                                 std::string_view backgroundPath, std::string_view backgroundName);
 
 }  // namespace plemora

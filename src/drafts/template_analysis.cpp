@@ -29,14 +29,14 @@ SegmentTimes ReadSegment(const DraftDocument& draft, int t, int k) {
             draft.GetText(SegmentPath(t, k, "material_id"))};
 }
 
-void StoreTimes(DraftDocument& info, const std::string& prefix, const SegmentTimes& s) {
+void StoreTimes(TemplateInfo& info, const std::string& prefix, const SegmentTimes& s) {
     info.SetInt64(prefix + "素材持续", s.sourceDuration);
     info.SetInt64(prefix + "素材开始", s.sourceStart);
     info.SetInt64(prefix + "轨道持续", s.targetDuration);
     info.SetInt64(prefix + "轨道开始", s.targetStart);
 }
 
-void AnalyseMainTrack(const DraftDocument& draft, DraftDocument& info, TemplateAnalysis& out) {
+void AnalyseMainTrack(const DraftDocument& draft, TemplateInfo& info, TemplateAnalysis& out) {
     const int segments = draft.CountAt("//tracks[1].segments");
     info.SetInt("主素材数量", segments);
     out.report += "主轨道素材一共有" + Num(segments) + "段\r\n";
@@ -67,7 +67,7 @@ void AnalyseMainTrack(const DraftDocument& draft, DraftDocument& info, TemplateA
 
 // Only the last segment of a track is recorded. Besides the keys by segment number, which tracks of equal
 // length share, each track gets keys of its own so that the rewrite fits every track to its own template.
-void AnalyseOtherTrack(const DraftDocument& draft, DraftDocument& info, int t, TemplateAnalysis& out) {
+void AnalyseOtherTrack(const DraftDocument& draft, TemplateInfo& info, int t, TemplateAnalysis& out) {
     const int segments = draft.CountAt("//tracks[" + Num(t) + "].segments");
     info.SetInt("其他素材数量", segments);
     out.report += "其他素材一共有" + Num(segments) + "段\r\n";
@@ -85,7 +85,7 @@ void AnalyseOtherTrack(const DraftDocument& draft, DraftDocument& info, int t, T
 
 std::string OtherTrackKey(int track) { return "其他轨道" + std::to_string(track); }
 
-TemplateAnalysis AnalyseDraft(const DraftDocument& draft, DraftDocument& info) {
+TemplateAnalysis AnalyseDraft(const DraftDocument& draft, TemplateInfo& info) {
     TemplateAnalysis out;
     const int64_t duration = draft.GetInt64("//duration");
     info.SetInt64("总时长", duration);
@@ -133,16 +133,15 @@ TemplateAnalysis AnalyseDraft(const DraftDocument& draft, DraftDocument& info) {
 
 void AnalyseTemplate(MainView& view, TemplateState& state, std::string_view draftRoot) {
     constexpr std::string_view kMaterials = "组合框_待替换素材";
-    const std::string draftName = view.Text("组合框_草稿箱");
+    const std::string draftFile = DraftContentFile(JoinPath(draftRoot, view.Text("组合框_草稿箱")));
     DraftDocument draft;
+    draft.LoadFile(draftFile);
     TemplateAnalysis analysis;
-    {
-        std::lock_guard lock(state.mutex);
-        state.draftFile = DraftContentFile(JoinPath(draftRoot, draftName));
-        draft.LoadFile(state.draftFile);
-        analysis = AnalyseDraft(draft, state.info);
-        if (analysis.trimDifference) state.trimDifference = *analysis.trimDifference;
-    }
+    state.Update([&](TemplateFigures& figures) {
+        figures.draftFile = draftFile;
+        analysis = AnalyseDraft(draft, figures.info);
+        if (analysis.trimDifference) figures.trimDifference = *analysis.trimDifference;
+    });
     view.SetText("编辑框_显示日志", analysis.report);
     view.ClearItems(kMaterials);
     for (const std::string& path : analysis.materials) view.AddItem(kMaterials, path);
@@ -151,11 +150,8 @@ void AnalyseTemplate(MainView& view, TemplateState& state, std::string_view draf
 
 void ShowMaterialChoice(MainView& view, TemplateState& state) {
     const std::string path = view.Text("组合框_待替换素材");
-    std::string extension = FileExtensionOf(path);
-    {
-        std::lock_guard lock(state.mutex);
-        state.selectedExtension = extension;
-    }
+    const std::string extension = FileExtensionOf(path);
+    state.SetSelectedExtension(extension);
     view.SetText("编辑框_显示日志", "");
     view.AppendLog("您选择替换的资源是：\r\n" + path + "\r\n\r\n软件将会使用目录：【" + view.Text("编辑框_单视频素材文件夹") +
                    "】中的所有" + extension + "文件替换此资源，并批量生成视频");

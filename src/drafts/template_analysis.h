@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/main_view.h"
+#include "drafts/draft_document.h"
 #include "drafts/template_state.h"
 
 namespace plemora {
@@ -19,7 +20,7 @@ struct TemplateAnalysis {
 std::string OtherTrackKey(int track);
 
 // Writes the figures into `info` (TemplateInfo) and returns the rest.
-TemplateAnalysis AnalyseDraft(const DraftDocument& draft, DraftDocument& info);
+TemplateAnalysis AnalyseDraft(const DraftDocument& draft, TemplateInfo& info);
 
 // "读取数据：": the draft chosen in 组合框_草稿箱 under draftRoot. Runs on a worker.
 void AnalyseTemplate(MainView& view, TemplateState& state, std::string_view draftRoot);

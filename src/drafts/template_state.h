@@ -1,10 +1,11 @@
 // The figures an analysis records and the batches read: TemplateInfo and its companions.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
-#include "drafts/draft_document.h"
+#include "drafts/template_info.h"
 
 namespace plemora {
 
@@ -13,13 +14,46 @@ inline constexpr int64_t kStillPictureLength = 10'800'000'000;
 // How a still picture is shown in reports.
 inline constexpr int64_t kStillPictureShownLength = 3'000'000;
 
-struct TemplateState {
-    // An analysis may run on one worker while a batch reads on another: every user holds this.
-    std::mutex mutex;
-    DraftDocument info;             // TemplateInfo: a flat key/value store, never emptied
-    std::string draftFile;          // TemplateDraftFile
-    int64_t trimDifference = 0;     // TrimDifference, microseconds
-    std::string selectedExtension;  // SelectedExtension
+struct TemplateFigures {
+    TemplateInfo info;          // TemplateInfo: never emptied, an analysis adds to what earlier ones left
+    std::string draftFile;      // TemplateDraftFile
+    int64_t trimDifference = 0; // TrimDifference, microseconds
+};
+
+// Shared by the window, the analyses and the batches. Readers get figures that never change under them;
+// an analysis builds the next figures from a copy and publishes them at once. The lock is held only for
+// a pointer's copy: never across a file's reading or a call into the window.
+class TemplateState {
+public:
+    TemplateState() : current_(std::make_shared<const TemplateFigures>()) {}
+
+    std::shared_ptr<const TemplateFigures> Current() const {
+        std::lock_guard lock(mutex_);
+        return current_;
+    }
+
+    // `change` works on a copy of the current figures, outside the lock.
+    template <typename Change>
+    void Update(Change&& change) {
+        auto next = std::make_shared<TemplateFigures>(*Current());
+        change(*next);
+        std::lock_guard lock(mutex_);
+        current_ = std::move(next);
+    }
+
+    std::string SelectedExtension() const {
+        std::lock_guard lock(mutex_);
+        return selectedExtension_;
+    }
+    void SetSelectedExtension(std::string extension) {
+        std::lock_guard lock(mutex_);
+        selectedExtension_ = std::move(extension);
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::shared_ptr<const TemplateFigures> current_;
+    std::string selectedExtension_;  // SelectedExtension
 };
 
 // Microseconds as seconds, a decimal number without trailing zeros: 11993908 -> "11.993908", 3000000 -> "3".

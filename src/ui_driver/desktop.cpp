@@ -22,22 +22,23 @@ void MoveCursorTo(Desktop& desktop, WindowId window, int x, int y) {
     desktop.SetCursorPoint(ClientToScreen(origin, x, y));
 }
 
-void ClickAt(Desktop& desktop, WindowId window, int x, int y, int kind, std::stop_token stop) {
-    if (stop.stop_requested()) return;
+bool ClickAt(Desktop& desktop, InputFence& input, WindowId window, int x, int y, int kind) {
+    if (input.Stop().stop_requested()) return false;
     const Point before = desktop.GetCursorPoint();
     MoveCursorTo(desktop, window, x, y);
-    desktop.MouseClick(kind == 2 ? 2 : 1);
+    const bool sent = input.Send([&] { desktop.MouseClick(kind == 2 ? 2 : 1); });
     desktop.SetCursorPoint(before);
+    return sent;
 }
 
-bool ClickAndWait(Desktop& desktop, WindowId window, int x, int y, int seconds, std::stop_token stop) {
-    if (stop.stop_requested()) return false;
+bool ClickAndWait(Desktop& desktop, InputFence& input, WindowId window, int x, int y, int seconds) {
+    if (input.Stop().stop_requested()) return false;
     // The pointer goes back to where the user left it, not to where the hover before the click put it.
     const Point before = desktop.GetCursorPoint();
     MoveCursorTo(desktop, window, x, y);
-    ClickAt(desktop, window, x, y, 1, stop);
+    const bool sent = ClickAt(desktop, input, window, x, y, 1);
     desktop.SetCursorPoint(before);
-    return Delay(desktop, seconds, 1, stop);
+    return sent && Delay(desktop, seconds, 1, input.Stop());
 }
 
 }  // namespace plemora

@@ -5,6 +5,8 @@
 #include <stop_token>
 #include <string_view>
 
+#include "ui_driver/input_fence.h"
+
 namespace plemora {
 
 struct Point {
@@ -48,11 +50,11 @@ bool Delay(Desktop& desktop, int64_t amount, int64_t unit, std::stop_token stop)
 // A client point of `window` on the screen; with no window the point is a screen point already.
 Point ClientToScreen(Point clientOrigin, int x, int y);
 void MoveCursorTo(Desktop& desktop, WindowId window, int x, int y);
-// Clicks at the client point and puts the pointer back where it was. Nothing happens once stopped:
-// after a stop no input reaches the editor.
-void ClickAt(Desktop& desktop, WindowId window, int x, int y, int kind, std::stop_token stop);
+// Clicks at the client point and puts the pointer back where it was. Nothing is clicked once stopped:
+// after a stop no input reaches the editor. False when stopped.
+bool ClickAt(Desktop& desktop, InputFence& input, WindowId window, int x, int y, int kind);
 // Click, then Delay(seconds). False when stopped.
-bool ClickAndWait(Desktop& desktop, WindowId window, int x, int y, int seconds, std::stop_token stop);
+bool ClickAndWait(Desktop& desktop, InputFence& input, WindowId window, int x, int y, int seconds);
 
 #ifdef _WIN32
 Desktop& SystemDesktop();

@@ -25,7 +25,7 @@ bool FindEditor(ScriptContext& c, WindowId& window) {
 bool Wait(ScriptContext& c, int seconds) { return Delay(c.desktop, seconds, 1, c.stop); }
 
 bool Click(ScriptContext& c, WindowId window, int x, int y, int seconds) {
-    return ClickAndWait(c.desktop, window, x, y, seconds, c.stop);
+    return ClickAndWait(c.desktop, c.input, window, x, y, seconds);
 }
 
 // Waits for the editor's export under `draftName` in the output folder, then files it under the clip's name.
@@ -99,8 +99,8 @@ ScriptResult RecognizeSubtitles(ScriptContext& c) {
 ScriptResult ExportVideo(ScriptContext& c) {
     WindowId editor;
     if (!FindEditor(c, editor)) return ScriptResult::NoEditor;
-    if (c.stop.stop_requested()) return ScriptResult::Stopped;
-    c.desktop.PressKeyChord(17, 69);  // Ctrl+E, to the window with the focus
+    // Ctrl+E, to the window with the focus.
+    if (!c.input.Send([&] { c.desktop.PressKeyChord(17, 69); })) return ScriptResult::Stopped;
     if (!Wait(c, 2)) return ScriptResult::Stopped;
     ReportProgress(c.view, "导出视频");
     return Outcome(c);
@@ -112,8 +112,7 @@ ScriptResult CloseStrayWindows(ScriptContext& c) {
         if (!FindEditor(c, editor)) return ScriptResult::NoEditor;
         const Bounds bounds = c.desktop.GetWindowBounds(editor);
         if (bounds.Width() == 864 && bounds.Height() == 582) break;  // the draft list: keep it
-        if (c.stop.stop_requested()) return ScriptResult::Stopped;
-        c.desktop.RequestClose(editor);
+        if (!c.input.Send([&] { c.desktop.RequestClose(editor); })) return ScriptResult::Stopped;
         if (!Wait(c, 2)) return ScriptResult::Stopped;
     }
     return Wait(c, 4) ? ScriptResult::Done : ScriptResult::Stopped;
@@ -123,7 +122,7 @@ ScriptResult CollectExportedVideo(ScriptContext& c, std::string_view clipBaseNam
     WindowId editor;
     if (!FindEditor(c, editor)) return ScriptResult::NoEditor;
     if (!Wait(c, 3)) return ScriptResult::Stopped;
-    ClickAt(c.desktop, editor, 540, 406, 1, c.stop);  // starts the export in the dialog
+    if (!ClickAt(c.desktop, c.input, editor, 540, 406, 1)) return ScriptResult::Stopped;  // starts the export
     if (!Wait(c, 3)) return ScriptResult::Stopped;
     return WaitForExportAndCollect(c, c.view.Text("组合框_草稿箱"), clipBaseName);
 }
@@ -135,12 +134,12 @@ ScriptResult CollectMattingExport(ScriptContext& c, std::string_view clipBaseNam
     const std::string output = c.view.Text("编辑框_单视频成品");
     const size_t before = FindFiles(output, "*.mp4", files);
     if (!Wait(c, 2)) return ScriptResult::Stopped;
-    ClickAt(c.desktop, editor, 540, 406, 1, c.stop);
+    if (!ClickAt(c.desktop, c.input, editor, 540, 406, 1)) return ScriptResult::Stopped;
     // The editor refuses to export until its matting is done: ask again every 2 s until a file appears.
     for (;;) {
         if (!Wait(c, 2)) return ScriptResult::Stopped;
         if (FindFiles(c.view.Text("编辑框_单视频成品"), "*.mp4", files) != before) break;
-        ClickAt(c.desktop, editor, 540, 406, 1, c.stop);
+        if (!ClickAt(c.desktop, c.input, editor, 540, 406, 1)) return ScriptResult::Stopped;
         ReportProgress(c.view, "等待抠图完成");
     }
     if (!Wait(c, 3)) return ScriptResult::Stopped;

@@ -19,6 +19,7 @@ enum class ScriptResult {
 struct ScriptContext {
     MainView& view;
     Desktop& desktop;
+    InputFence& input;
     std::stop_token stop;
     std::string_view listView;  // 超级列表框_单视频 or 超级列表框抠图
     int row = 0;

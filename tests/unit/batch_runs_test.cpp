@@ -25,12 +25,14 @@ using testing::TempFolder;
 class TableRunner : public ProcessRunner {
 public:
     ProcessOutput Run(std::string_view command, std::stop_token, std::chrono::milliseconds) override {
+        if (!failure.empty()) throw std::runtime_error(failure);
         for (const auto& [name, seconds] : seconds_) {
             if (command.find(name + "\"") != std::string_view::npos) return {true, "duration=" + seconds + "\r\n"};
         }
         return {true, "duration=N/A\r\n"};
     }
     std::map<std::string, std::string> seconds_;
+    std::string failure;  // thrown by every run when set
 };
 
 TEST(Delays, UnitsAndClientPoints) {
@@ -196,6 +198,17 @@ TEST_F(SingleVideoBatch, OfTwoMatchingExportsTheFirstTakesTheName) {
     EXPECT_EQ(FindFiles(output.Path(), "带货模板*.mp4", left), 1u);  // which one stays is the file system's order
     EXPECT_EQ(Status(kSingleVideoList, 0), "成功");
     EXPECT_EQ(Status(kSingleVideoList, 1), "成功");
+}
+
+TEST_F(SingleVideoBatch, AFailureInAClipMarksItsRowAndEndsTheBatch) {
+    clips.Write("a.mp4", "a");
+    clips.Write("b.mp4", "b");
+    runner.failure = "无法启动 ffprobe.exe";
+    BatchEnvironment env = Env();
+    RunSingleVideoBatch(env);
+    ASSERT_EQ(view.RowCount(kSingleVideoList), 1);
+    EXPECT_EQ(Status(kSingleVideoList, 0), "出错：无法启动 ffprobe.exe");
+    EXPECT_TRUE(editor.log.empty());
 }
 
 TEST_F(SingleVideoBatch, EmptyFolderAddsNoRows) {

@@ -23,21 +23,21 @@ Span Times(const DraftDocument& d, int a, int n) {
 class Rewriter {
 public:
     explicit Rewriter(const std::string& folder) {
-        state.draftFile = DraftContentFile(folder);
+        figures.draftFile = DraftContentFile(folder);
         DraftDocument draft;
-        EXPECT_TRUE(draft.LoadFile(state.draftFile));
-        AnalyseDraft(draft, state.info);
+        EXPECT_TRUE(draft.LoadFile(figures.draftFile));
+        AnalyseDraft(draft, figures.info);
     }
     RewriteStatus Rewrite(int segment, int64_t duration, bool replaceText = false) {
-        return RewriteForClip(result, state, segment, [replaceText] { return replaceText; },
+        return RewriteForClip(result, figures, segment, replaceText,
                               {"E:/新素材/第1条 😀.mp4", "第1条 😀.mp4", "第1条 😀", duration});
     }
     DraftDocument Saved() const {
         DraftDocument saved;
-        EXPECT_TRUE(saved.LoadFile(state.draftFile));
+        EXPECT_TRUE(saved.LoadFile(figures.draftFile));
         return saved;
     }
-    TemplateState state;
+    TemplateFigures figures;
     DraftDocument result;
 };
 
@@ -157,10 +157,10 @@ TEST(ClipRewrite, NothingIsSavedOverADraftThatCouldNotBeRead) {
     const std::string folder = testing::CopyFixtureDraft(root, "带货模板");
     const std::string meta = ReadBytes(JoinPath(folder, "draft_meta_info.json"));
     Rewriter r(folder);
-    const std::string broken = ReadBytes(r.state.draftFile).substr(0, 5000);
+    const std::string broken = ReadBytes(r.figures.draftFile).substr(0, 5000);
     root.Write("带货模板/draft_content.json", broken);
     EXPECT_EQ(r.Rewrite(1, 5'000'000), RewriteStatus::LoadFailed);
-    EXPECT_EQ(ReadBytes(r.state.draftFile), broken);
+    EXPECT_EQ(ReadBytes(r.figures.draftFile), broken);
     EXPECT_EQ(r.Rewrite(9, 5'000'000), RewriteStatus::NoTemplate);  // no such segment was analysed
     EXPECT_EQ(ReadBytes(JoinPath(folder, "draft_meta_info.json")), meta);
 }

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "cli/draft_cli.h"
+#include "drafts/draft_document.h"
 #include "drafts/template_state.h"
 #include "draft_builder.h"
 #include "temp_folder.h"

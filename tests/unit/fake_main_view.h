@@ -57,6 +57,7 @@ public:
     }
     int AddRow(std::string_view c) override {
         std::lock_guard lock(mutex);
+        ++writes;
         auto& list = rows[std::string(c)];
         list.emplace_back();
         return static_cast<int>(list.size()) - 1;
@@ -84,20 +85,28 @@ public:
     void ShowMessage(std::string_view t, std::string_view title) override {
         Locked([&] { messages.push_back(std::string(title) + "|" + std::string(t)); });
     }
+    // The window's thread: whoever holds `ui` stands for it.
+    void Invoke(const std::function<void()>& work) override {
+        std::lock_guard lock(ui);
+        work();
+    }
 
     template <typename F>
     void Locked(F f) {
         std::lock_guard lock(mutex);
+        ++writes;
         f();
     }
 
     std::mutex mutex;
+    std::recursive_mutex ui;
     std::map<std::string, std::string> texts;
     std::map<std::string, bool> checks, enabled;
     std::map<std::string, std::vector<std::string>> items;
     std::map<std::string, int> selected;
     std::map<std::string, std::vector<std::vector<std::string>>> rows;
     std::string status;
+    int writes = 0;  // every call that changes the window
     std::vector<std::string> balloons, messages;
 };
 

@@ -18,15 +18,15 @@ TEST(MattingTemplate, CheckAnalysesTheTemplate) {
     TemplateState state;
     EXPECT_TRUE(CheckMattingTemplate(view, state, root.Path()));
     EXPECT_EQ(view.messages, (std::vector<std::string>{"信息：|环境正常，可以进行制作了"}));
-    EXPECT_EQ(state.draftFile, JoinPath(JoinPath(root.Path(), "plemora"), "draft_content.json"));
-    EXPECT_EQ(state.trimDifference, 2'000'000);  // 8 s of a 10 s video
+    EXPECT_EQ(state.Current()->draftFile, JoinPath(JoinPath(root.Path(), "plemora"), "draft_content.json"));
+    EXPECT_EQ(state.Current()->trimDifference, 2'000'000);  // 8 s of a 10 s video
     EXPECT_EQ(view.texts["编辑框_显示日志"],
               "当前模板使用的剪映版本：2.3.0  本软件支持的版本：2.3.0\r\n视频输出长度：8000000\r\n共有2个轨道\r\n"
               "----1---\r\n轨道1  bg1.jpg   长度：3秒\r\n------------\r\n"
               "----2---\r\n轨道2  人物.mp4   长度：10秒\r\n------------\r\n"
               "主轨道素材一共有1段\r\nD:/背景/bg1.jpg\r\n待替换背景图片：D:/背景/bg1.jpg\r\n"
               "次轨道素材一共有视频1段\r\nD:/抠图素材/人物.mp4\r\n待替换视频：D:/抠图素材/人物.mp4\r\n差值：2000000");
-    const DraftDocument& info = state.info;
+    const TemplateInfo& info = state.Current()->info;
     EXPECT_EQ(info.GetInt64("总时长"), 8'000'000);
     EXPECT_EQ(info.GetInt64("图片长度"), 8'000'000);  // the segment's source length replaces the material's
     EXPECT_EQ(info.GetInt64("视频长度"), 10'000'000);
@@ -58,7 +58,7 @@ TEST(MattingTemplate, MissingOrHalfMadeTemplate) {
 
     // No editor folder at all: nothing is looked for or deleted relative to the working folder.
     EXPECT_FALSE(CheckMattingTemplate(view, state, ""));
-    EXPECT_TRUE(state.draftFile.empty());
+    EXPECT_TRUE(state.Current()->draftFile.empty());
 }
 
 TEST(MattingTemplate, RewriteFitsBothTracksToTheClip) {
@@ -69,14 +69,14 @@ TEST(MattingTemplate, RewriteFitsBothTracksToTheClip) {
         TempFolder root;
         testing::CopyFixtureDraft(root, "plemora");
         TemplateState state;
-        AnalyseMattingTemplate(state, root.Path());
+        AnalyseMattingTemplate(state, JoinPath(root.Path(), "plemora"));
         DraftDocument draft;
-        const MattingResult result = RewriteForMatting(draft, state, {"F:/抠图/跳舞 1.mp4", "跳舞 1.mp4", "跳舞 1", c.clip},
+        const MattingResult result = RewriteForMatting(draft, *state.Current(), {"F:/抠图/跳舞 1.mp4", "跳舞 1.mp4", "跳舞 1", c.clip},
                                                        "F:/背景/海边.jpg", "海边.jpg");
         ASSERT_EQ(result.status, RewriteStatus::Done);
         EXPECT_EQ(result.outputUs, c.output) << c.clip;
         DraftDocument saved;
-        ASSERT_TRUE(saved.LoadFile(state.draftFile));
+        ASSERT_TRUE(saved.LoadFile(state.Current()->draftFile));
         EXPECT_EQ(saved.GetInt64("//duration"), c.output);
         EXPECT_EQ(saved.GetText("//materials.videos[2].path"), "F:/抠图/跳舞 1.mp4");
         EXPECT_EQ(saved.GetText("//materials.videos[1].material_name"), "海边.jpg");
@@ -93,10 +93,37 @@ TEST(MattingTemplate, NegativeTrimLengthensTheOutput) {
     TemplateState state;
     TempFolder root;
     testing::CopyFixtureDraft(root, "plemora");
-    AnalyseMattingTemplate(state, root.Path());
-    state.trimDifference = -1'000'000;
+    AnalyseMattingTemplate(state, JoinPath(root.Path(), "plemora"));
+    TemplateFigures figures = *state.Current();
+    figures.trimDifference = -1'000'000;
     DraftDocument draft;
-    EXPECT_EQ(RewriteForMatting(draft, state, {"a", "a", "a", 5'000'000}, "b", "b").outputUs, 6'000'000);
+    EXPECT_EQ(RewriteForMatting(draft, figures, {"a", "a", "a", 5'000'000}, "b", "b").outputUs, 6'000'000);
+}
+
+// A template without a second track must not inherit the video figures of the one checked before it.
+TEST(MattingTemplate, AnalysisOfAOneTrackTemplateForgetsTheVideoOfTheLast) {
+    TempFolder root;
+    testing::CopyFixtureDraft(root, "plemora");
+    TemplateState state;
+    AnalyseMattingTemplate(state, JoinPath(root.Path(), "plemora"));
+    ASSERT_EQ(state.Current()->trimDifference, 2'000'000);
+    // Only the picture: one material, one track.
+    DraftDocument cut;
+    ASSERT_TRUE(cut.LoadText(R"({"duration":3000000,"materials":{"videos":[{"id":"P","path":"D:/背景/a.jpg",)"
+                             R"("material_name":"a.jpg","duration":10800000000}]},"tracks":[{"segments":[{"material_id":"P",)"
+                             R"("source_timerange":{"start":0,"duration":3000000},"target_timerange":{"start":0,"duration":3000000}}]}]})"));
+    ASSERT_TRUE(cut.SaveFile(JoinPath(root.Folder("单轨"), "draft_content.json")));
+    const std::string report = AnalyseMattingTemplate(state, JoinPath(root.Path(), "单轨"));
+    const auto figures = state.Current();
+    EXPECT_EQ(figures->trimDifference, 0);
+    for (const char* key : {"视频file", "视频name", "视频id", "视频轨道"}) EXPECT_EQ(figures->info.GetText(key), "") << key;
+    for (const char* key : {"视频长度", "视频素材数量", "视频素材持续", "视频轨道持续", "视频轨道开始"}) {
+        EXPECT_EQ(figures->info.GetInt64(key), 0) << key;
+    }
+    EXPECT_EQ(figures->info.GetText("图片file"), "D:/背景/a.jpg");
+    EXPECT_EQ(report.find("差值"), std::string::npos);
+    DraftDocument draft;
+    EXPECT_EQ(RewriteForMatting(draft, *figures, {"c", "c", "c", 5'000'000}, "b", "b").outputUs, 5'000'000);
 }
 
 }  // namespace

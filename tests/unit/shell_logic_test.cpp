@@ -148,6 +148,42 @@ TEST_F(ToggleFixture, StoppedWorkerDoesNotResetACaptionOfTheNextRun) {
     EXPECT_EQ(view.Text("按钮9"), "停止");
 }
 
+TEST_F(ToggleFixture, AFailingBatchGivesItsCaptionBackAndSaysWhy) {
+    toggles.SetRoutine(Batch::Matting, [](MainView&, std::stop_token) -> void { throw std::runtime_error("磁盘已满"); });
+    toggles.Toggle(Batch::Matting);
+    EXPECT_TRUE(WaitFor([&] { return view.Text("按钮10") == "开始抠图换背景"; }));
+    EXPECT_TRUE(WaitFor([&] { return !IsWorkerRunning(toggles.Worker(Batch::Matting)); }));
+    EXPECT_EQ(view.status, "出错：磁盘已满");
+}
+
+// What a stopped run writes late is dropped, also when a new run has started meanwhile: its list is its own.
+TEST_F(ToggleFixture, AStoppedRunWritesNothingMore) {
+    std::atomic<bool> release{false}, late{false};
+    toggles.SetRoutine(Batch::SingleVideo, [&](MainView& v, std::stop_token stop) {
+        v.ClearRows("超级列表框_单视频");
+        ++runs;
+        if (runs > 1) return;
+        while (!stop.stop_requested() || !release) std::this_thread::sleep_for(1ms);
+        // The first run, told to stop in the middle of a clip, still finishes what it was doing.
+        const int row = v.AddRow("超级列表框_单视频");
+        v.SetCell("超级列表框_单视频", row, 4, "成功");
+        ReportProgress(v, "当前处理第2个，一共有2个");
+        v.ShowMessage("未找到剪映窗口");
+        late = true;
+    });
+    toggles.Toggle(Batch::SingleVideo);
+    ASSERT_TRUE(WaitFor([&] { return runs == 1; }));
+    toggles.Toggle(Batch::SingleVideo);  // stop
+    toggles.Toggle(Batch::SingleVideo);  // and start again at once
+    ASSERT_TRUE(WaitFor([&] { return runs == 2 && !IsWorkerRunning(toggles.Worker(Batch::SingleVideo)); }));
+    const int writesBefore = view.writes;
+    release = true;
+    ASSERT_TRUE(WaitFor([&] { return late.load(); }));
+    EXPECT_EQ(view.writes, writesBefore);
+    EXPECT_EQ(view.RowCount("超级列表框_单视频"), 0);
+    EXPECT_TRUE(view.messages.empty());
+}
+
 TEST(Workers, StopAllWaitsForWorkersToUnwind) {
     std::atomic<int> ended{0};
     for (int i = 0; i < 3; ++i) {

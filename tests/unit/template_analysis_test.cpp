@@ -20,7 +20,8 @@ DraftDocument Load(const std::string& json) {
 }
 
 TEST(TemplateAnalysis, ReportAndFiguresOfTheFixture) {
-    DraftDocument draft, info;
+    DraftDocument draft;
+    TemplateInfo info;
     ASSERT_TRUE(draft.LoadFile(FixturePath("drafts/带货模板/draft_content.json")));
     const TemplateAnalysis a = AnalyseDraft(draft, info);
     const std::string markup1 = gen::TextMarkup("默认文本"), markup2 = gen::TextMarkup("你好");
@@ -65,7 +66,7 @@ TEST(TemplateAnalysis, WholeMaterialUsedAndEmptyMainTrack) {
     whole.duration = 5'000'000;
     whole.videos = {{"V1", "C:/a.mp4", "a.mp4", 5'000'000}};
     whole.tracks = {{"video", {{"V1", 0, 5'000'000, 0, 5'000'000}}}};
-    DraftDocument info;
+    TemplateInfo info;
     TemplateAnalysis a = AnalyseDraft(Load(gen::DraftJson(whole)), info);
     EXPECT_EQ(a.trimDifference, 0);
     EXPECT_TRUE(a.report.ends_with("本次编辑把原素材增加了0秒\r\n相差微秒：0\r\n")) << a.report;
@@ -82,7 +83,8 @@ TEST(TemplateAnalysis, WholeMaterialUsedAndEmptyMainTrack) {
 }
 
 TEST(TemplateAnalysis, KeysOfAnEarlierLargerTemplateStay) {
-    DraftDocument draft, info;
+    DraftDocument draft;
+    TemplateInfo info;
     ASSERT_TRUE(draft.LoadFile(FixturePath("drafts/带货模板/draft_content.json")));
     AnalyseDraft(draft, info);
     ASSERT_TRUE(draft.LoadFile(FixturePath("drafts/plemora/draft_content.json")));
@@ -101,15 +103,15 @@ TEST(TemplateAnalysis, WindowGetsReportMaterialsAndChoice) {
     view.texts["编辑框_单视频素材文件夹"] = "D:\\素材";
     TemplateState state;
     AnalyseTemplate(view, state, root.Path());
-    EXPECT_EQ(state.draftFile, JoinPath(draft, "draft_content.json"));
-    EXPECT_EQ(state.trimDifference, 13'054'724);
+    EXPECT_EQ(state.Current()->draftFile, JoinPath(draft, "draft_content.json"));
+    EXPECT_EQ(state.Current()->trimDifference, 13'054'724);
     EXPECT_TRUE(view.texts["编辑框_显示日志"].starts_with("当前模板使用的剪映版本：2.3.0视频输出长度：18000000\r\n"));
     EXPECT_EQ(view.ItemCount("组合框_待替换素材"), 3);
     EXPECT_EQ(view.SelectedIndex("组合框_待替换素材"), 0);
 
     view.SelectItem("组合框_待替换素材", 2);
     ShowMaterialChoice(view, state);
-    EXPECT_EQ(state.selectedExtension, ".png");
+    EXPECT_EQ(state.SelectedExtension(), ".png");
     EXPECT_EQ(view.texts["编辑框_显示日志"],
               "您选择替换的资源是：\r\nD:/素材/模板/封面3.png\r\n\r\n软件将会使用目录：【D:\\素材】中的所有.png文件替换此资源，并批量生成视频");
 }

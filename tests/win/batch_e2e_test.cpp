@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 #include "app/win32/main_window_win32.h"
 #include "batch/batch_runs.h"
@@ -124,7 +127,7 @@ TEST_F(BatchEndToEnd, SingleVideoThenMattingThenTheHotkeyStops) {
     Set("编辑框_抠图素材", clips.Path());
     Set("编辑框_抠图背景", backgrounds.Path());
     Click("按钮11");
-    ASSERT_EQ(messages.back(), "环境正常，可以进行制作了");
+    ASSERT_TRUE(PumpUntil([&] { return !messages.empty() && messages.back() == "环境正常，可以进行制作了"; }));
     BringEditorForward();
     Click("按钮10");
     ASSERT_TRUE(PumpUntil([&] { return Caption("按钮10") == "开始抠图换背景"; }, 180000)) << ReadBytes(log);
@@ -154,6 +157,81 @@ TEST_F(BatchEndToEnd, SingleVideoThenMattingThenTheHotkeyStops) {
     PumpFor(6000);
     EXPECT_EQ(ReadBytes(log), logAtStop);
     std::printf("[ timing ] single-video batch of two clips: %lld s\n", static_cast<long long>(singleSeconds.count()));
+}
+
+}  // namespace
+}  // namespace plemora
+
+namespace plemora {
+namespace {
+
+// Answers WM_NULL from another thread every 20 ms and keeps the longest wait. A window that stays silent for
+// long has deadlocked: the process then ends, since nothing could unblock it.
+class AnswerWatch {
+public:
+    AnswerWatch(HWND window, std::function<void()> onDeadlock)
+        : window_(window), onDeadlock_(std::move(onDeadlock)), thread_([this] { Watch(); }) {}
+    ~AnswerWatch() {
+        done_ = true;
+        thread_.join();
+    }
+    std::chrono::milliseconds Longest() const { return std::chrono::milliseconds(longest_.load()); }
+
+private:
+    void Watch() {
+        while (!done_) {
+            const auto start = std::chrono::steady_clock::now();
+            DWORD_PTR ignored;
+            SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &ignored);
+            const auto took = std::chrono::steady_clock::now() - start;
+            const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+            if (ms > longest_) longest_ = ms;
+            if (took >= std::chrono::seconds(30) && !done_) {
+                std::fprintf(stderr, "the window has not answered for 30 s: deadlocked\n");
+                std::fflush(stderr);
+                onDeadlock_();
+                TerminateProcess(GetCurrentProcess(), 3);
+            }
+            Sleep(20);
+        }
+    }
+    HWND window_;
+    std::function<void()> onDeadlock_;
+    std::atomic<bool> done_{false};
+    std::atomic<long long> longest_{0};
+    std::thread thread_;
+};
+
+TEST_F(BatchEndToEnd, WindowKeepsAnsweringWhileTheUserChoosesAndChecksDuringABatch) {
+    // A template big enough that reading and saving it takes a while, and no matting template: 检测模板
+    // then says so and leaves the single-video template in place for the batch.
+    std::filesystem::remove_all(ToFsPath(JoinPath(draftRoot, "plemora")));
+    draftgen::Draft big = draftgen::SampleTemplate("D:/模板素材");
+    draftgen::Track stickers{"sticker", {}};
+    for (int i = 0; i < 12000; ++i) stickers.segments.push_back({"STICKER", 0, 1'000'000, i * 1'000LL, 1'000});
+    big.tracks.push_back(stickers);
+    ASSERT_TRUE(draftgen::WriteDraftFolder(JoinPath(draftRoot, "带货模板"), big));
+    clips.Write("片段.mp4", "1");
+    Set("编辑框_单视频素材文件夹", clips.Path());
+    Click("按钮13");
+    Click("按钮8");
+    ASSERT_TRUE(PumpUntil([&] { return Caption("组合框_待替换素材") == "D:/模板素材/模板片段.mp4"; }, 30000));
+    BringEditorForward();
+
+    HWND materials = window->Control("组合框_待替换素材");
+    const WPARAM chosen = MAKEWPARAM(GetDlgCtrlID(materials), CBN_SELCHANGE);
+    AnswerWatch watch(window->Handle(), [this] { TerminateProcess(editor.hProcess, 0); });
+    Click("按钮9");
+    int presses = 0;
+    ASSERT_TRUE(PumpUntil([&] {
+        SendMessageW(window->Handle(), WM_COMMAND, chosen, reinterpret_cast<LPARAM>(materials));
+        Click("按钮11");
+        ++presses;
+        return Caption("按钮9") == "开始批量处理";
+    }, 180000)) << ReadBytes(log);
+    EXPECT_EQ(Cell(kSingleVideoList, 0, 4), "成功") << ReadBytes(log);
+    EXPECT_GT(presses, 100);
+    EXPECT_LT(watch.Longest(), std::chrono::milliseconds(200));
 }
 
 }  // namespace

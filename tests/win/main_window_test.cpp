@@ -309,11 +309,8 @@ TEST_F(MainWindowTest, ReadDataAnalysesTheChosenDraft) {
     EXPECT_TRUE(PumpUntil([&] { return TextOf("组合框_待替换素材") == "D:/素材/模板片段.mp4"; }));
     EXPECT_EQ(SendMessageW(window->Control("组合框_待替换素材"), CB_GETCOUNT, 0, 0), 1);
     EXPECT_TRUE(TextOf("编辑框_显示日志").starts_with("当前模板使用的剪映版本：2.3.0视频输出长度：10000000\r\n"));
-    {
-        std::lock_guard lock(window->Template().mutex);
-        EXPECT_EQ(window->Template().trimDifference, 2'000'000);
-        EXPECT_TRUE(window->Template().draftFile.ends_with("带货 模板😀\\draft_content.json"));
-    }
+    EXPECT_EQ(window->Template().Current()->trimDifference, 2'000'000);
+    EXPECT_TRUE(window->Template().Current()->draftFile.ends_with("带货 模板😀\\draft_content.json"));
     // Choosing the material tells what the batch will do.
     SetWindowTextW(window->Control("编辑框_单视频素材文件夹"), L"E:\\素材");
     HWND combo = window->Control("组合框_待替换素材");
@@ -324,11 +321,13 @@ TEST_F(MainWindowTest, ReadDataAnalysesTheChosenDraft) {
 
 TEST_F(MainWindowTest, CheckTemplateWithAndWithoutPlemora) {
     Click("按钮11");
+    EXPECT_TRUE(PumpUntil([&] { return !messages.empty(); }));
     EXPECT_EQ(messages, (std::vector<std::string>{"信息：|环境异常，请按照教程新建草稿plemora"}));
     CreateDirectoryTree(DraftRootOf(appData));
     std::filesystem::copy(ToFsPath(testing::FixturePath("drafts\\plemora")), ToFsPath(JoinPath(DraftRootOf(appData), "plemora")));
     messages.clear();
     Click("按钮11");
+    EXPECT_TRUE(PumpUntil([&] { return !messages.empty(); }));
     EXPECT_EQ(messages, (std::vector<std::string>{"信息：|环境正常，可以进行制作了"}));
     EXPECT_TRUE(TextOf("编辑框_显示日志").ends_with("差值：2000000"));
 }

@@ -39,6 +39,7 @@ public:
     void ShowBalloon(std::string_view text) override;
     void AppendLog(std::string_view text) override;
     void ShowMessage(std::string_view text, std::string_view title = kDefaultMessageTitle) override;
+    void Invoke(const std::function<void()>& work) override { OnUi(work); }
 
     // The window procedure's side of the invoke message.
     static LRESULT Serve(LPARAM lp);

@@ -244,7 +244,8 @@ void MainWindow::OnCommand(int id, int code) {
         if (view_->ItemCount("组合框_草稿箱") == 0) ListDrafts(*view_, draftRoot);
         StartWorker([this, draftRoot](std::stop_token) { AnalyseTemplate(*view_, template_, draftRoot); });
     } else if (name == "按钮11") {
-        CheckMattingTemplate(*view_, template_, CurrentEditorPaths().draftRoot);
+        // Reading the template is file work: never on this thread.
+        StartWorker([this](std::stop_token) { CheckMattingTemplate(*view_, template_, CurrentEditorPaths().draftRoot); });
     } else if (name == "按钮1") {
         StartFeedback();
     } else if (name == "按钮12") {
