@@ -113,7 +113,7 @@ bool CheckMattingTemplate(MainView& view, TemplateState& state, std::string_view
     }
     view.ShowMessage("环境异常，请按照教程新建草稿plemora");
     // A half-made template is removed so that the user can create it afresh.
-    if (IsDirectory(folder)) DeleteFolderTree(folder);
+    if (IsDirectory(folder)) DeleteEditorFolder(folder);
     return false;
 }
 

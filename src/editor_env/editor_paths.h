@@ -9,11 +9,15 @@ struct EditorPaths {
     std::string draftRoot;
     std::string editorDataRoot;
     std::string mattingCacheRoot;
+    // For the log box, when the roaming folder was found but the editor's folders cannot be derived from it.
+    std::string problem;
 };
 
 // `roaming` is the folder with its trailing backslash. Every "Roaming\" (case-sensitive) is replaced.
-// An empty folder text gives empty paths, which callers treat as missing folders.
-EditorPaths DeriveEditorPaths(std::string_view roaming);
+// A folder text without one, or an empty one, gives empty paths, which callers treat as missing folders:
+// nothing is listed and nothing deleted. `expectedDataRoot` is where the editor's data usually lies, named
+// in the problem text.
+EditorPaths DeriveEditorPaths(std::string_view roaming, std::string_view expectedDataRoot = {});
 
 // The current user's paths (Windows: the shell's application-data folder; elsewhere empty).
 EditorPaths CurrentEditorPaths();

@@ -1,6 +1,8 @@
 #include "editor_env/folder_delete.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "common/paths.h"
 
@@ -38,6 +40,33 @@ bool IsProtectedFolderPath(std::string_view path) {
     std::error_code ec;
     const fs::path absolute = fs::weakly_canonical(fs::absolute(p, ec), ec);
     return !ec && !absolute.has_relative_path();
+}
+
+bool IsInsideEditorData(std::string_view path) {
+    std::vector<std::string_view> steps;
+    for (size_t pos = 0; pos <= path.size();) {
+        const size_t end = std::min(path.find_first_of("\\/", pos), path.size());
+        const std::string_view step = path.substr(pos, end - pos);
+        if (step == "." || step == "..") return false;
+        if (!step.empty()) steps.push_back(step);
+        pos = end + 1;
+    }
+    const auto same = [](std::string_view a, std::string_view b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+                   return fold(x) == fold(y);
+               });
+    };
+    for (size_t i = 0; i + 2 < steps.size(); ++i) {
+        if (same(steps[i], "JianyingPro") && same(steps[i + 1], "User Data")) return true;
+    }
+    return false;
+}
+
+bool DeleteEditorFolder(std::string_view path) {
+    if (!IsInsideEditorData(path)) return false;
+    DeleteFolderTree(path);
+    return true;
 }
 
 void DeleteFolderTree(std::string_view path) {

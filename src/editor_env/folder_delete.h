@@ -11,4 +11,12 @@ void DeleteFolderTree(std::string_view path);
 // True for the paths DeleteFolderTree refuses.
 bool IsProtectedFolderPath(std::string_view path);
 
+// True when the path lies below the editor's own "JianyingPro\User Data" folder (letters without regard to
+// case, "\" or "/"), with no "." or ".." step that could lead out of it.
+bool IsInsideEditorData(std::string_view path);
+
+// Housekeeping's deletion: DeleteFolderTree, but only inside the editor's own data folder, whatever path
+// it is handed. False when it refused.
+bool DeleteEditorFolder(std::string_view path);
+
 }  // namespace plemora

@@ -1,23 +1,13 @@
 #include <windows.h>
 
-#include <chrono>
-#include <mutex>
-
 #include "common/win32/wide.h"
 #include "ui_driver/desktop.h"
+#include "ui_driver/message_wait_win32.h"
 
 namespace plemora {
 namespace {
 
 HWND H(WindowId id) { return reinterpret_cast<HWND>(id); }
-
-void DispatchPending() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
 
 class Win32Desktop final : public Desktop {
 public:
@@ -70,45 +60,7 @@ public:
     void RequestClose(WindowId window) override { PostMessageW(H(window), WM_CLOSE, 0, 0); }
     bool IsWindowVisible(WindowId window) override { return window && ::IsWindowVisible(H(window)); }
 
-    // A waitable timer armed once; the thread sleeps in the kernel, wakes for its own messages and for a stop.
-    bool Sleep(int64_t milliseconds, std::stop_token stop) override {
-        HANDLE stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        std::stop_callback onStop(stop, [stopEvent] { SetEvent(stopEvent); });
-        HANDLE timer = CreateWaitableTimerW(nullptr, FALSE, nullptr);
-        LARGE_INTEGER due;
-        due.QuadPart = -milliseconds * 10'000;
-        const bool armed = timer && SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-        bool completed = false;
-        for (;;) {
-            HANDLE handles[2] = {stopEvent, timer};
-            // Without a timer the deadline itself bounds each wait: still no spinning.
-            DWORD timeout = INFINITE;
-            if (!armed) {
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-                if (left.count() <= 0) {
-                    completed = true;
-                    break;
-                }
-                timeout = static_cast<DWORD>(left.count());
-            }
-            const DWORD result = MsgWaitForMultipleObjects(armed ? 2 : 1, handles, FALSE, timeout, 0xFF);
-            if (result == WAIT_OBJECT_0) break;  // stopped
-            if (result == WAIT_OBJECT_0 + 1 && armed) {
-                completed = true;
-                break;
-            }
-            if (result == WAIT_TIMEOUT) continue;
-            if (result == WAIT_FAILED) {
-                ::Sleep(10);
-                continue;
-            }
-            DispatchPending();
-        }
-        if (timer) CloseHandle(timer);
-        CloseHandle(stopEvent);
-        return completed && !stop.stop_requested();
-    }
+    bool Sleep(int64_t milliseconds, std::stop_token stop) override { return WaitServingMessages(milliseconds, stop); }
 };
 
 }  // namespace

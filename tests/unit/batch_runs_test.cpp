@@ -234,7 +234,8 @@ protected:
         view.texts["编辑框_抠图素材"] = clips.Path();
         view.texts["编辑框_抠图背景"] = backgrounds.Path();
     }
-    BatchEnvironment MattingEnv() { return {view, *editor, runner, state, run.Path(), cache.Path(), {}}; }
+    BatchEnvironment MattingEnv() { return {view, *editor, runner, state, run.Path(), Cache(), {}}; }
+    std::string Cache() const { return cache.Folder("JianyingPro/User Data/Cache/matting"); }
     TempFolder backgrounds, cache;
     std::unique_ptr<ModelEditor> editor;
 };
@@ -244,7 +245,7 @@ TEST_F(MattingBatch, WaitsForMattingAndCleansTheCache) {
     const std::string bg = backgrounds.Write("海边.jpg", "j"), bg2 = backgrounds.Write("山.png", "p");
     backgrounds.Write("notes.txt", "x");
     runner.seconds_ = {{"跳舞 a.mp4", "30"}, {"b.mp4", "1.5"}};
-    cache.Write("job/frame.png", "x");
+    cache.Write("JianyingPro/User Data/Cache/matting/job/frame.png", "x");
     view.checks["选择框_清理缓存"] = true;
     editor->MattingTakes(15000);
     BatchEnvironment env = MattingEnv();
@@ -260,7 +261,7 @@ TEST_F(MattingBatch, WaitsForMattingAndCleansTheCache) {
     }
     // The export was asked for again until matting had finished.
     EXPECT_GE(std::count(editor->log.begin(), editor->log.end(), "refused: matting"), 2);
-    EXPECT_TRUE(ListSubfolders(cache.Path(), true).empty());
+    EXPECT_TRUE(ListSubfolders(Cache(), true).empty());
     EXPECT_EQ(view.texts["按钮15"], "清理完成");
     EXPECT_TRUE(FileExists(JoinPath(JoinPath(run.Path(), "已使用素材"), "b.mp4")));  // a move-to folder was prepared
 }

@@ -22,16 +22,25 @@ TEST(EditorPaths, RoamingIsReplacedCaseSensitively) {
          "C:\\Users\\张三\\AppData\\Local\\JianyingPro\\User Data\\Projects\\com.lveditor.draft",
          "C:\\Users\\张三\\AppData\\Local\\JianyingPro\\User Data",
          "C:\\Users\\张三\\AppData\\Local\\JianyingPro\\User Data\\Cache\\matting"},
-        // Not matched: small letters stay under the roaming folder.
-        {"C:\\Users\\a\\AppData\\roaming\\", "C:\\Users\\a\\AppData\\roaming", "C:\\Users\\a\\AppData\\roaming",
-         "C:\\Users\\a\\AppData\\roaming"},
+        // No "Roaming\\" to replace (small letters, an XP-style or a redirected folder): no editor folders at
+        // all, rather than the roaming folder itself, which housekeeping would then empty.
+        {"C:\\Users\\a\\AppData\\roaming\\", "", "", ""},
+        {"C:\\Documents and Settings\\a\\Application Data\\", "", "", ""},
+        {"\\\\server\\profiles\\a\\", "", "", ""},
         {"", "", "", ""},
     };
     for (const Case& c : cases) {
-        const EditorPaths paths = DeriveEditorPaths(c.roaming);
+        const EditorPaths paths = DeriveEditorPaths(c.roaming, "C:\\Users\\a\\AppData\\Local\\JianyingPro\\User Data");
         EXPECT_EQ(paths.draftRoot, c.draftRoot);
         EXPECT_EQ(paths.editorDataRoot, c.dataRoot);
         EXPECT_EQ(paths.mattingCacheRoot, c.mattingRoot);
+        // The log box is told which folder was expected, whenever a roaming folder was found but not used.
+        const bool unused = !c.roaming.empty() && c.draftRoot.empty();
+        EXPECT_EQ(paths.problem.empty(), !unused) << c.roaming;
+        if (unused) {
+            EXPECT_NE(paths.problem.find(c.roaming), std::string::npos);
+            EXPECT_NE(paths.problem.find("C:\\Users\\a\\AppData\\Local\\JianyingPro\\User Data"), std::string::npos);
+        }
     }
 }
 

@@ -16,15 +16,20 @@ using testing::FakeMainView;
 using testing::ReadBytes;
 using testing::TempFolder;
 
+// The editor's folders as the derivation makes them, inside a test folder.
+constexpr std::string_view kDrafts = "JianyingPro/User Data/Projects/com.lveditor.draft";
+constexpr std::string_view kMatting = "JianyingPro/User Data/Cache/matting";
+
 TEST(Housekeeping, ClearDraftBoxTakesSubfoldersOnly) {
     TempFolder root;
-    root.Write("草稿一/draft_content.json", "{}");
-    root.Write("草稿二/a/b/c.bin", "x");
-    root.Folder("plemora");
-    const std::string loose = root.Write("root_meta_info.json", "{}");
+    const std::string drafts = root.Folder(kDrafts);
+    root.Write(JoinPath(kDrafts, "草稿一/draft_content.json"), "{}");
+    root.Write(JoinPath(kDrafts, "草稿二/a/b/c.bin"), "x");
+    root.Folder(JoinPath(kDrafts, "plemora"));
+    const std::string loose = root.Write(JoinPath(kDrafts, "root_meta_info.json"), "{}");
     FakeMainView view;
-    ClearDraftBox(view, root.Path());
-    EXPECT_TRUE(ListSubfolders(root.Path(), true).empty());
+    ClearDraftBox(view, drafts);
+    EXPECT_TRUE(ListSubfolders(drafts, true).empty());
     EXPECT_TRUE(FileExists(loose));
     EXPECT_EQ(view.messages, (std::vector<std::string>{"信息：|清除完毕，请打开剪映"}));
     EXPECT_EQ(view.texts["按钮2"], "清空草稿箱");
@@ -36,9 +41,30 @@ TEST(Housekeeping, CleaningAMissingCacheStillFinishes) {
     CleanMattingCache(view, "");
     EXPECT_EQ(view.texts["按钮15"], "清理完成");
     TempFolder root;
-    root.Write("job1/frame.png", "x");
-    CleanMattingCache(view, root.Path());
-    EXPECT_TRUE(ListSubfolders(root.Path(), true).empty());
+    root.Write(JoinPath(kMatting, "job1/frame.png"), "x");
+    CleanMattingCache(view, JoinPath(root.Path(), kMatting));
+    EXPECT_TRUE(ListSubfolders(JoinPath(root.Path(), kMatting), true).empty());
+}
+
+// Whatever folder housekeeping is handed, it deletes only below the editor's own data folder.
+TEST(Housekeeping, DeletesNothingOutsideTheEditorsDataFolder) {
+    const std::pair<std::string, bool> paths[] = {
+        {"C:\\Users\\a\\AppData\\Local\\JianyingPro\\User Data\\Cache\\matting\\job", true},
+        {"C:/Users/a/AppData/Local/jianyingpro/user data/Projects/x", true},
+        {"C:\\Users\\a\\AppData\\Local\\JianyingPro\\User Data", false},
+        {"C:\\Users\\a\\AppData\\Local\\JianyingPro\\User Data\\", false},
+        {"C:\\Users\\a\\AppData\\Local\\JianyingPro\\User Data\\..\\..\\Tencent", false},
+        {"C:\\Users\\a\\AppData\\Roaming\\Tencent", false},
+        {"C:\\JianyingPro\\User Data2\\x", false},
+    };
+    for (const auto& [path, inside] : paths) EXPECT_EQ(IsInsideEditorData(path), inside) << path;
+
+    TempFolder roaming;
+    const std::string other = roaming.Write("Tencent/QQ/config.ini", "keep");
+    FakeMainView view;
+    ClearDraftBox(view, roaming.Path());
+    CleanMattingCache(view, roaming.Path());
+    EXPECT_EQ(ReadBytes(other), "keep");
 }
 
 TEST(FolderDelete, RefusesRootLikePaths) {

@@ -42,18 +42,21 @@ TEST(MattingTemplate, CheckAnalysesTheTemplate) {
 }
 
 TEST(MattingTemplate, MissingOrHalfMadeTemplate) {
-    TempFolder root;
-    const std::string other = root.Write("别的草稿/draft_meta_info.json", "{}");
+    // Deleting is for the editor's own draft folder only.
+    constexpr std::string_view kDrafts = "JianyingPro/User Data/Projects/com.lveditor.draft";
+    TempFolder user;
+    const std::string root = user.Folder(kDrafts);
+    const std::string other = user.Write(JoinPath(kDrafts, "别的草稿/draft_meta_info.json"), "{}");
     FakeMainView view;
     TemplateState state;
-    EXPECT_FALSE(CheckMattingTemplate(view, state, root.Path()));
+    EXPECT_FALSE(CheckMattingTemplate(view, state, root));
     EXPECT_EQ(view.messages, (std::vector<std::string>{"信息：|环境异常，请按照教程新建草稿plemora"}));
     EXPECT_TRUE(FileExists(other));
 
-    root.Write("plemora/draft_content.json", "{}");
-    root.Write("plemora/子目录/x.bin", "x");
-    EXPECT_FALSE(CheckMattingTemplate(view, state, root.Path()));
-    EXPECT_FALSE(IsDirectory(JoinPath(root.Path(), "plemora")));  // removed, to be made afresh
+    user.Write(JoinPath(kDrafts, "plemora/draft_content.json"), "{}");
+    user.Write(JoinPath(kDrafts, "plemora/子目录/x.bin"), "x");
+    EXPECT_FALSE(CheckMattingTemplate(view, state, root));
+    EXPECT_FALSE(IsDirectory(JoinPath(root, "plemora")));  // removed, to be made afresh
     EXPECT_TRUE(FileExists(other));
 
     // No editor folder at all: nothing is looked for or deleted relative to the working folder.

@@ -376,5 +376,60 @@ TEST_F(MainWindowTest, ComponentButtonReportsThePlacedTool) {
     EXPECT_TRUE(PumpUntil([&] { return TextOf("按钮12") == "组件正常"; }));
 }
 
+
+// The user's roaming folder pointed elsewhere, as a redirected or an old-style profile has it, through the
+// registry's user shell folders: the program must neither list nor delete anything there.
+class RedirectedAppData : public MainWindowTest {
+protected:
+    static constexpr wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+    void SetUp() override {
+        roaming = appData.Folder("Application Data");
+        HKEY key;
+        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key), ERROR_SUCCESS);
+        DWORD size = sizeof saved;
+        hadValue = RegQueryValueExW(key, L"AppData", nullptr, &savedType, reinterpret_cast<BYTE*>(saved), &size) == ERROR_SUCCESS;
+        const std::wstring value = Wide(roaming);
+        RegSetValueExW(key, L"AppData", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+        RegCloseKey(key);
+        MainWindowTest::SetUp();
+        OverrideRoamingFolder("");  // the shell's own answer
+    }
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        HKEY key;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+            if (hadValue) {
+                RegSetValueExW(key, L"AppData", 0, savedType, reinterpret_cast<const BYTE*>(saved),
+                               static_cast<DWORD>((wcslen(saved) + 1) * sizeof(wchar_t)));
+            } else {
+                RegDeleteValueW(key, L"AppData");
+            }
+            RegCloseKey(key);
+        }
+    }
+    std::string roaming;
+    wchar_t saved[MAX_PATH] = {};
+    DWORD savedType = REG_EXPAND_SZ;
+    bool hadValue = false;
+};
+
+TEST_F(RedirectedAppData, NothingOutsideTheEditorsFoldersIsTouched) {
+    EXPECT_TRUE(CurrentEditorPaths().draftRoot.empty()) << CurrentEditorPaths().draftRoot;
+    const std::string settings = appData.Write("Application Data\\Tencent\\QQ\\config.ini", "keep");
+    const std::string draftLike = appData.Write("Application Data\\带货模板\\draft_meta_info.json", "{}");
+    Click("按钮13");
+    EXPECT_EQ(SendMessageW(window->Control("组合框_草稿箱"), CB_GETCOUNT, 0, 0), 0);
+    Click("按钮2");
+    Click("按钮15");
+    EXPECT_TRUE(PumpUntil([&] { return TextOf("按钮15") == "清理完成" && TextOf("按钮2") == "清空草稿箱"; }));
+    EXPECT_EQ(ReadBytes(settings), "keep");
+    EXPECT_TRUE(FileExists(draftLike));
+    // The log box says which folder was expected and that nothing is deleted.
+    const std::string log = TextOf("编辑框_显示日志");
+    EXPECT_NE(log.find(roaming), std::string::npos) << log;
+    EXPECT_NE(log.find("JianyingPro\\User Data"), std::string::npos) << log;
+}
+
 }  // namespace
 }  // namespace plemora

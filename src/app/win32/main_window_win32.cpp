@@ -180,10 +180,16 @@ void MainWindow::OnTimer(UINT_PTR id) {
     } else if (id == kFirstTickTimer) {
         StartProbeToolCheck();
         StartVersionNotice();
-        cacheFolder_ = CurrentEditorPaths().editorDataRoot;
+        cacheFolder_ = EditorFolders().editorDataRoot;
         view_->SetText("标签_缓存目录",
                        "缓存目录，点击可打开：" + cacheFolder_ + "\r\n此目录的所有文件都是可以删除的。");
     }
+}
+
+EditorPaths MainWindow::EditorFolders() {
+    EditorPaths paths = CurrentEditorPaths();
+    if (!paths.problem.empty()) view_->AppendLog(paths.problem + "\r\n");
+    return paths;
 }
 
 void MainWindow::StopStartupTimer() { KillTimer(hwnd_, kFirstTickTimer); }
@@ -238,9 +244,9 @@ void MainWindow::OnCommand(int id, int code) {
     } else if (name == "按钮10") {
         toggles_->Toggle(Batch::Matting);
     } else if (name == "按钮13") {
-        ListDrafts(*view_, CurrentEditorPaths().draftRoot);
+        ListDrafts(*view_, EditorFolders().draftRoot);
     } else if (name == "按钮8") {
-        const std::string draftRoot = CurrentEditorPaths().draftRoot;
+        const std::string draftRoot = EditorFolders().draftRoot;
         if (view_->ItemCount("组合框_草稿箱") == 0) ListDrafts(*view_, draftRoot);
         StartWorker([this, draftRoot](std::stop_token) { AnalyseTemplate(*view_, template_, draftRoot); });
     } else if (name == "按钮11") {
@@ -251,9 +257,11 @@ void MainWindow::OnCommand(int id, int code) {
     } else if (name == "按钮12") {
         StartProbeToolCheck();
     } else if (name == "按钮2") {
-        StartWorker([this](std::stop_token) { ClearDraftBox(*view_, CurrentEditorPaths().draftRoot); });
+        const std::string draftRoot = EditorFolders().draftRoot;
+        StartWorker([this, draftRoot](std::stop_token) { ClearDraftBox(*view_, draftRoot); });
     } else if (name == "按钮15") {
-        StartWorker([this](std::stop_token) { CleanMattingCache(*view_, CurrentEditorPaths().mattingCacheRoot); });
+        const std::string cache = EditorFolders().mattingCacheRoot;
+        StartWorker([this, cache](std::stop_token) { CleanMattingCache(*view_, cache); });
     } else if (name == "按钮4") {
         StartWorker([this](std::stop_token) { ExtractAllSubtitles(*view_, CurrentEditorPaths().draftRoot); });
     } else if (name == "按钮7") {

@@ -11,6 +11,7 @@
 #include "batch/probe_tool.h"
 #include "net/feedback.h"
 #include "drafts/template_state.h"
+#include "editor_env/editor_paths.h"
 
 namespace plemora {
 
@@ -56,6 +57,8 @@ private:
     void OnCacheLabelPressed();
     void OnMenu(int id);
     bool ProbeToolPresent() const;
+    // The editor's folders for something the user asked for; when they cannot be known the log box says why.
+    EditorPaths EditorFolders();
     void StopStartupTimer();
     void StartProbeToolCheck();
     void StartVersionNotice();
