@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "batch/probe_tool.h"
+#include "common/win32/digest_win32.h"
 #include "common/win32/wide.h"
 
 namespace plemora {
@@ -23,27 +24,15 @@ public:
         HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
         if (file == INVALID_HANDLE_VALUE) return {};
-        BCRYPT_ALG_HANDLE algorithm = nullptr;
-        BCRYPT_HASH_HANDLE hash = nullptr;
-        std::string hex;
-        if (BCRYPT_SUCCESS(BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0)) &&
-            BCRYPT_SUCCESS(BCryptCreateHash(algorithm, &hash, nullptr, 0, nullptr, 0, 0))) {
-            std::vector<unsigned char> buffer(1 << 16);
-            DWORD read = 0;
-            bool ok = true;
-            while (ok && ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr) && read > 0) {
-                ok = BCRYPT_SUCCESS(BCryptHashData(hash, buffer.data(), read, 0));
-            }
-            unsigned char digest[32];
-            if (ok && BCRYPT_SUCCESS(BCryptFinishHash(hash, digest, sizeof digest, 0))) {
-                static constexpr char kHex[] = "0123456789abcdef";
-                for (unsigned char b : digest) hex += {kHex[b >> 4], kHex[b & 15]};
-            }
+        Digest sha256(BCRYPT_SHA256_ALGORITHM);
+        std::vector<unsigned char> buffer(1 << 16);
+        DWORD read = 0;
+        bool ok = true;
+        while (ok && ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr) && read > 0) {
+            ok = sha256.Add(buffer.data(), read);
         }
-        if (hash) BCryptDestroyHash(hash);
-        if (algorithm) BCryptCloseAlgorithmProvider(algorithm, 0);
         CloseHandle(file);
-        return hex;
+        return ok ? sha256.FinishHex() : std::string();
     }
 };
 

@@ -3,24 +3,15 @@
 #include <windows.h>
 #include <bcrypt.h>
 
+#include "common/win32/digest_win32.h"
 #include "net/http_client.h"
 
 namespace plemora {
 
 std::string Md5Hex(std::string_view bytes) {
-    BCRYPT_ALG_HANDLE algorithm = nullptr;
-    unsigned char digest[16];
-    std::string hex;
-    if (BCRYPT_SUCCESS(BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_MD5_ALGORITHM, nullptr, 0))) {
-        if (BCRYPT_SUCCESS(BCryptHash(algorithm, nullptr, 0,
-                                      reinterpret_cast<PUCHAR>(const_cast<char*>(bytes.data())),
-                                      static_cast<ULONG>(bytes.size()), digest, sizeof digest))) {
-            static constexpr char kHex[] = "0123456789abcdef";
-            for (unsigned char b : digest) hex += {kHex[b >> 4], kHex[b & 15]};
-        }
-        BCryptCloseAlgorithmProvider(algorithm, 0);
-    }
-    return hex;
+    Digest md5(BCRYPT_MD5_ALGORITHM);
+    md5.Add(bytes.data(), bytes.size());
+    return md5.FinishHex();
 }
 
 std::string SystemName() {
