@@ -32,7 +32,7 @@ void BatchToggles::Start(Batch batch) {
     const BatchButton button = ButtonOf(batch);
     if (hooks_.stopStartupTimer) hooks_.stopStartupTimer();
     if (hooks_.probeToolPresent && !hooks_.probeToolPresent()) {
-        view_.ShowMessage(kMissingProbeMessage);
+        view_.ShowMessage(hooks_.missingProbeMessage ? hooks_.missingProbeMessage() : std::string());
         if (hooks_.startProbeDownload) hooks_.startProbeDownload();
         return;
     }

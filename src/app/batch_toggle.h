@@ -2,6 +2,7 @@
 #pragma once
 #include <functional>
 #include <stop_token>
+#include <string>
 #include <string_view>
 
 #include "app/main_view.h"
@@ -17,7 +18,6 @@ struct BatchButton {
 };
 
 inline constexpr std::string_view kStopCaption = "停止";
-inline constexpr std::string_view kMissingProbeMessage = "系统组件缺失，正在下载，请稍后";
 
 BatchButton ButtonOf(Batch batch);
 
@@ -26,7 +26,9 @@ using BatchRoutine = std::function<void(MainView&, std::stop_token)>;
 struct BatchHooks {
     std::function<void()> stopStartupTimer;
     std::function<bool()> probeToolPresent;
-    // Fetches the probe tool when a start finds it missing; may be empty.
+    // What the user is told when a start finds the probe tool missing.
+    std::function<std::string()> missingProbeMessage;
+    // Fetches the probe tool when a start finds it missing; may be empty (nothing to fetch it with).
     std::function<void()> startProbeDownload;
 };
 

@@ -19,12 +19,24 @@ std::string Lower(std::string text) {
 
 // Replaces the log box's text: this runs at every start, and the log box is kept between runs.
 void TellHowToPlaceByHand(MainView& view, std::string_view runFolder, std::string_view why) {
-    view.SetText("编辑框_显示日志", "无法自动获取组件 ffprobe.exe：" + std::string(why) +
-                   "。\r\n请下载 Windows 版 FFmpeg，把其中的 ffprobe.exe 放进文件夹 " + JoinPath(runFolder, "bin") +
-                   " ，然后点击“下载组件”检查。\r\n");
+    view.SetText("编辑框_显示日志", "无法自动获取组件 ffprobe.exe：" + std::string(why) + "。\r\n" +
+                                        HowToPlaceProbeByHand(runFolder) + "\r\n");
 }
 
 }  // namespace
+
+std::string HowToPlaceProbeByHand(std::string_view runFolder) {
+    return "请下载 Windows 版 FFmpeg，把其中的 ffprobe.exe 放进文件夹 " + JoinPath(runFolder, "bin") +
+           " ，然后点击“下载组件”检查。";
+}
+
+bool CanDownload(const ComponentSource& source) { return !source.sha256.empty() && !source.address.empty(); }
+
+std::string MissingProbeMessage(std::string_view runFolder, const ComponentSource& source) {
+    if (CanDownload(source)) return std::string(kMissingProbeDownloading);
+    return "系统组件缺失：没有找到 ffprobe.exe。本程序没有配置它的下载地址和校验值，不会自动下载。\r\n" +
+           HowToPlaceProbeByHand(runFolder);
+}
 
 void EnsureProbeTool(MainView& view, std::string_view runFolder, const ComponentSource& source, Downloader& downloader) {
     const std::string target = ProbeToolPath(runFolder);
@@ -33,7 +45,7 @@ void EnsureProbeTool(MainView& view, std::string_view runFolder, const Component
         return;
     }
     // Code fetched from the network runs on the user's machine: only with a digest to check it against.
-    if (source.sha256.empty() || source.address.empty()) {
+    if (!CanDownload(source)) {
         view.SetText(kButton, "缺少组件");
         TellHowToPlaceByHand(view, runFolder, "没有配置组件的下载地址或校验值");
         return;

@@ -9,6 +9,7 @@
 #include "app/hotkey.h"
 #include "app/progress.h"
 #include "app/sayings.h"
+#include "batch/probe_tool.h"
 #include "fake_main_view.h"
 
 namespace plemora {
@@ -71,7 +72,10 @@ struct ToggleFixture : ::testing::Test {
     bool probePresent = true;
     int timerStops = 0, downloads = 0;
     std::atomic<int> runs{0}, unwound{0};
-    BatchToggles toggles{view, {[this] { ++timerStops; }, [this] { return probePresent; }, [this] { ++downloads; }}};
+    BatchToggles toggles{view,
+                         {[this] { ++timerStops; }, [this] { return probePresent; },
+                          [] { return MissingProbeMessage("C:\\程序", {"https://x.example/ffprobe.exe", "ab12"}); },
+                          [this] { ++downloads; }}};
 
     // A batch that runs until it is stopped.
     BatchRoutine UntilStopped() {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <thread>
 
 #include "app/progress.h"
 #include "app/settings.h"
@@ -225,7 +226,10 @@ TEST_F(MainWindowTest, BatchStartedInTheFirstSecondSuppressesTheFirstTick) {
 TEST_F(MainWindowTest, MissingProbeToolLeavesTheCaption) {
     std::filesystem::remove(ToFsPath(JoinPath(run.Path(), "bin\\ffprobe.exe")));
     Click("按钮10");
-    EXPECT_EQ(messages, (std::vector<std::string>{"信息：|系统组件缺失，正在下载，请稍后"}));
+    // This build has no digest to check a download against: the user is told to place the tool by hand.
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].starts_with("信息：|系统组件缺失：没有找到 ffprobe.exe。")) << messages[0];
+    EXPECT_NE(messages[0].find(JoinPath(run.Path(), "bin")), std::string::npos) << messages[0];
     EXPECT_EQ(TextOf("按钮10"), "开始抠图换背景");
 }
 
@@ -284,6 +288,38 @@ TEST_F(MainWindowTest, WorkersReportThroughTheWindow) {
     GetWindowRect(balloon, &where);
     EXPECT_LE(where.left, 5 + 40);  // the tip's pointer sits at (5,5)
     EXPECT_LE(where.top, 5 + 40);
+}
+
+// A worker's message that arrives while the window closes must not open a box that holds the closing up.
+TEST_F(MainWindowTest, ClosingDoesNotWaitForAMessageBox) {
+    window.reset();
+    MainWindowOptions options;
+    options.runFolder = run.Path();
+    options.endProcessOnClose = false;  // real message boxes: no sink
+    window = MainWindow::Create(GetModuleHandleW(nullptr), std::move(options));
+    ASSERT_NE(window, nullptr);
+    MainView& view = window->View();
+    StartWorker([&view](std::stop_token stop) {
+        while (!stop.stop_requested()) Sleep(5);
+        view.ShowMessage("已停止");  // told to stop by the closing window, it still has something to say
+    });
+    std::atomic<bool> done{false}, boxSeen{false};
+    std::thread answerer([&] {
+        while (!done) {
+            if (HWND box = FindWindowW(nullptr, L"信息：")) {
+                boxSeen = true;
+                PostMessageW(box, WM_CLOSE, 0, 0);
+            }
+            Sleep(20);
+        }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    DestroyWindow(window->Handle());
+    const auto took = std::chrono::steady_clock::now() - start;
+    done = true;
+    answerer.join();
+    EXPECT_FALSE(boxSeen);
+    EXPECT_LT(took, std::chrono::seconds(3));
 }
 
 TEST_F(MainWindowTest, DownloadButtonReplacesTheLog) {

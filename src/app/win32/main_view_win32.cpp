@@ -159,6 +159,8 @@ void Win32MainView::AppendLog(std::string_view text) {
 
 void Win32MainView::ShowMessage(std::string_view text, std::string_view title) {
     OnUi([&] {
+        // A modal box during closing would hold the program open until someone answers it.
+        if (closing_) return;
         if (sink_) {
             sink_(text, title);
         } else {

@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
 
 #include "app/main_view.h"
@@ -41,6 +42,9 @@ public:
     void ShowMessage(std::string_view text, std::string_view title = kDefaultMessageTitle) override;
     void Invoke(const std::function<void()>& work) override { OnUi(work); }
 
+    // From now on message boxes are dropped: the window is closing.
+    void BeginClosing() { closing_ = true; }
+
     // The window procedure's side of the invoke message.
     static LRESULT Serve(LPARAM lp);
 
@@ -52,6 +56,7 @@ private:
     const ControlSet& controls_;
     DWORD uiThread_;
     MessageSink sink_;
+    std::atomic<bool> closing_{false};
 };
 
 }  // namespace plemora

@@ -145,9 +145,10 @@ void MainWindow::OnCreate() {
     SetWindowSubclass(Control("标签106"), ReceiverProc, 1, reinterpret_cast<DWORD_PTR>(this));
 
     view_ = std::make_unique<Win32MainView>(hwnd_, controls_, GetCurrentThreadId(), options_.messageSink);
-    toggles_ = std::make_unique<BatchToggles>(*view_, BatchHooks{[this] { StopStartupTimer(); },
-                                                                 [this] { return ProbeToolPresent(); },
-                                                                 [this] { StartProbeToolCheck(); }});
+    toggles_ = std::make_unique<BatchToggles>(
+        *view_, BatchHooks{[this] { StopStartupTimer(); }, [this] { return ProbeToolPresent(); },
+                           [this] { return MissingProbeMessage(options_.runFolder, LoadComponentSource(SettingsPath())); },
+                           [this] { StartProbeToolCheck(); }});
     toggles_->SetRoutine(Batch::SingleVideo, options_.singleVideoBatch ? options_.singleVideoBatch : BatchRoutineOf(false));
     toggles_->SetRoutine(Batch::Matting, options_.mattingBatch ? options_.mattingBatch : BatchRoutineOf(true));
 
@@ -294,6 +295,7 @@ void MainWindow::OnMenu(int id) {
 void MainWindow::OnClosing() {
     if (closed_) return;
     closed_ = true;
+    view_->BeginClosing();
     SaveAllControlStates(*view_, SettingsPath());
     UnregisterHotkey(hwnd_, hotkeyId_);
     hotkeyId_ = 0;
