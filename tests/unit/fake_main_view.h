@@ -91,6 +91,11 @@ public:
         work();
     }
 
+    int Writes() {
+        std::lock_guard lock(mutex);
+        return writes;
+    }
+
     template <typename F>
     void Locked(F f) {
         std::lock_guard lock(mutex);

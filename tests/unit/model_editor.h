@@ -1,6 +1,7 @@
 // A model of the editor and the desktop with a virtual clock, for the scripts and batches: windows in
 // Z order, what a click or key does in each, an export that appears a moment later in the output folder.
 #pragma once
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -38,10 +39,12 @@ public:
     void SetCursorPoint(Point p) override { cursor = p; }
     void MouseClick(int kind) override;
     void PressKeyChord(int first, int second) override {
+        ++inputs;
         log.push_back("key " + std::to_string(first) + "+" + std::to_string(second));
         if (!windows_.empty() && windows_.front().kind == "editing" && first == 17 && second == 69) Open("export", 600, 500);
     }
     void RequestClose(WindowId id) override {
+        ++inputs;
         log.push_back("close " + Find(id)->kind);
         std::erase_if(windows_, [id](const Window& w) { return w.id == id && w.kind != "list"; });
     }
@@ -72,6 +75,7 @@ public:
     Point cursor{700, 500};
     int64_t clock = 0;  // milliseconds
     std::vector<std::string> log;
+    std::atomic<int> inputs{0};  // clicks, keys and close requests received
     std::function<void()> onSleep;
     bool exportTwice = false;  // a second file under the draft's name, as "<draft>_2.mp4"
     std::function<std::string(const DraftDocument&)> describe = [](const DraftDocument& d) {
@@ -104,6 +108,7 @@ private:
 };
 
 inline void ModelEditor::MouseClick(int) {
+    ++inputs;
     Window* hit = nullptr;
     for (Window& w : windows_) {
         if (w.visible && cursor.x >= w.bounds.left && cursor.x < w.bounds.right && cursor.y >= w.bounds.top &&
