@@ -1,4 +1,6 @@
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,6 +10,24 @@
 #include "common/atomic_file.h"
 
 namespace plemora {
+namespace {
+
+// Every save of a target shares one temporary file, so a save killed half-way leaves that one file behind
+// and the next save takes it over: killed saves never pile up. The file is ours only while we hold its lock
+// and it is still the file of that name (a finished save renames it away while holding the lock).
+int TakeSharedTemp(const std::string& temp) {
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return -1;
+    struct stat opened{}, named{};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && ::stat(temp.c_str(), &named) == 0 &&
+        opened.st_ino == named.st_ino && opened.st_dev == named.st_dev && ::ftruncate(fd, 0) == 0) {
+        return fd;
+    }
+    ::close(fd);
+    return -1;
+}
+
+}  // namespace
 
 struct AtomicFileWriter::Platform {
     std::string target, temp;
@@ -15,16 +35,23 @@ struct AtomicFileWriter::Platform {
 };
 
 AtomicFileWriter::AtomicFileWriter(std::string_view target) : platform_(std::make_unique<Platform>()) {
-    platform_->target = std::string(target);
-    platform_->temp = platform_->target + ".plemora-" + std::to_string(std::random_device{}()) + ".tmp";
-    platform_->fd = ::open(platform_->temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (platform_->fd >= 0) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+    Platform& p = *platform_;
+    p.target = std::string(target);
+    p.temp = p.target + ".plemora.tmp";
+    p.fd = TakeSharedTemp(p.temp);
+    if (p.fd < 0) {
+        // Another save of the same file is under way: this one gets a file of its own.
+        p.temp = p.target + ".plemora-" + std::to_string(std::random_device{}()) + ".tmp";
+        p.fd = ::open(p.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (p.fd >= 0) ::flock(p.fd, LOCK_EX);
+    }
+    if (p.fd >= 0) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
     if (platform_->fd < 0) return;
+    ::unlink(platform_->temp.c_str());  // still under the lock
     ::close(platform_->fd);
-    ::unlink(platform_->temp.c_str());
 }
 
 bool AtomicFileWriter::IsOpen() const { return platform_->fd >= 0; }
@@ -42,12 +69,13 @@ bool AtomicFileWriter::WriteRaw(const char* data, size_t size) {
 bool AtomicFileWriter::Commit() {
     if (!IsOpen()) return false;
     Flush();
-    bool ok = !failed_ && ::fsync(platform_->fd) == 0;
-    ok = ::close(platform_->fd) == 0 && ok;
-    platform_->fd = -1;
-    ok = ok && std::rename(platform_->temp.c_str(), platform_->target.c_str()) == 0;
-    if (!ok) ::unlink(platform_->temp.c_str());
-    return ok;
+    Platform& p = *platform_;
+    // Renamed while still locked: no other save can take the file over between its last byte and the rename.
+    const bool ok = !failed_ && ::fsync(p.fd) == 0 && std::rename(p.temp.c_str(), p.target.c_str()) == 0;
+    if (!ok) ::unlink(p.temp.c_str());
+    const bool closed = ::close(p.fd) == 0;
+    p.fd = -1;
+    return ok && closed;
 }
 
 }  // namespace plemora

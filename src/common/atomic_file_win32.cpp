@@ -8,6 +8,24 @@
 
 namespace plemora {
 
+namespace {
+
+// Temporary files of saves that died half-way (a crash, a power cut). A save under way holds its file open
+// without sharing, so deleting it fails: only abandoned ones go.
+void RemoveAbandonedTemps(const std::wstring& target) {
+    const size_t slash = target.find_last_of(L"\\/");
+    const std::wstring folder = slash == std::wstring::npos ? L"" : target.substr(0, slash + 1);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((target + L".plemora-*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileW((folder + found.cFileName).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+}  // namespace
+
 struct AtomicFileWriter::Platform {
     std::wstring target, temp;
     HANDLE file = INVALID_HANDLE_VALUE;
@@ -15,6 +33,7 @@ struct AtomicFileWriter::Platform {
 
 AtomicFileWriter::AtomicFileWriter(std::string_view target) : platform_(std::make_unique<Platform>()) {
     platform_->target = Wide(target);
+    RemoveAbandonedTemps(platform_->target);
     platform_->temp = platform_->target + L".plemora-" + std::to_wstring(std::random_device{}()) + L".tmp";
     platform_->file = CreateFileW(platform_->temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);

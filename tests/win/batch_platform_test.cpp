@@ -11,6 +11,7 @@
 
 #include "batch/duration_probe.h"
 #include "batch/probe_tool.h"
+#include "common/atomic_file.h"
 #include "common/path_names.h"
 #include "editor_env/folder_delete.h"
 #include "ui_driver/message_wait_win32.h"
@@ -191,6 +192,23 @@ TEST(MessageWait, WithoutItsEventOrTimerItStillEnds) {
             EXPECT_LT(took, std::chrono::milliseconds(stopEarly ? 1000 : 1500));
         }
     }
+}
+
+
+// Saves that died half-way leave their temporary files; the next save of the same file removes them, but
+// never the file of a save still under way.
+TEST(AtomicFileOnWindows, AbandonedTemporaryFilesGoInUseOnesStay) {
+    TempFolder folder;
+    const std::string target = JoinPath(folder.Path(), "draft_content.json");
+    const std::string abandoned = folder.Write("draft_content.json.plemora-111.tmp", "half");
+    const std::string inUse = folder.Write("draft_content.json.plemora-222.tmp", "writing");
+    HANDLE held = CreateFileW(Wide(inUse).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(WriteFileAtomically(target, "{}"));
+    CloseHandle(held);
+    EXPECT_EQ(ReadBytes(target), "{}");
+    EXPECT_FALSE(FileExists(abandoned));
+    EXPECT_TRUE(FileExists(inUse));
 }
 
 }  // namespace
