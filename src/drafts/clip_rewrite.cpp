@@ -103,9 +103,6 @@ bool KnowsSegment(const TemplateInfo& info, int segment) {
     return segment >= 1 && !q.empty() && !info.GetText(q).empty();
 }
 
-RewriteStatus FitAndSave(DraftDocument& draft, const TemplateFigures& figures, int segment, bool replaceText,
-                         const ClipInput& clip);
-
 }  // namespace
 
 std::string_view DescribeRewriteStatus(RewriteStatus status) {
@@ -122,20 +119,20 @@ RewriteStatus RewriteForClip(DraftDocument& draft, const TemplateFigures& figure
                              const ClipInput& clip) {
     if (!KnowsSegment(figures.info, segment)) return RewriteStatus::NoTemplate;
     if (!draft.LoadFile(figures.draftFile)) return RewriteStatus::LoadFailed;
-    return FitAndSave(draft, figures, segment, replaceText, clip);
+    return RewriteLoadedDraft(draft, figures, segment, replaceText, clip);
 }
 
 RewriteStatus RewriteLoadedDraft(DraftDocument& draft, const TemplateFigures& figures, int segment, bool replaceText,
                                  const ClipInput& clip) {
-    if (!KnowsSegment(figures.info, segment)) return RewriteStatus::NoTemplate;
-    return FitAndSave(draft, figures, segment, replaceText, clip);
+    const RewriteStatus fitted = FitDraftToClip(draft, figures, segment, replaceText, clip);
+    if (fitted != RewriteStatus::Done) return fitted;
+    return draft.SaveFile(figures.draftFile) ? RewriteStatus::Done : RewriteStatus::SaveFailed;
 }
 
-namespace {
-
-RewriteStatus FitAndSave(DraftDocument& draft, const TemplateFigures& figures, int segment, bool replaceText,
-                         const ClipInput& clip) {
+RewriteStatus FitDraftToClip(DraftDocument& draft, const TemplateFigures& figures, int segment, bool replaceText,
+                             const ClipInput& clip) {
     const TemplateInfo& info = figures.info;
+    if (!KnowsSegment(info, segment)) return RewriteStatus::NoTemplate;
     const std::string q = info.GetText("主素材" + Num(segment) + "id");
     const std::string r = info.GetText(q);
 
@@ -155,10 +152,7 @@ RewriteStatus FitAndSave(DraftDocument& draft, const TemplateFigures& figures, i
     draft.SetInt64(Seg(1, segment, "source_timerange.start"), info.GetInt64(key + "素材开始"));
     FitMainTrack(draft, info, q, fit, replaceText, textId);
     FitOtherTracks(draft, info, fit, replaceText, textId);
-
-    return draft.SaveFile(figures.draftFile) ? RewriteStatus::Done : RewriteStatus::SaveFailed;
+    return RewriteStatus::Done;
 }
-
-}  // namespace
 
 }  // namespace plemora

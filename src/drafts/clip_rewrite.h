@@ -33,4 +33,8 @@ RewriteStatus RewriteForClip(DraftDocument& draft, const TemplateFigures& figure
 RewriteStatus RewriteLoadedDraft(DraftDocument& draft, const TemplateFigures& figures, int segment, bool replaceText,
                                  const ClipInput& clip);
 
+// The rewrite itself, in memory: Done or NoTemplate.
+RewriteStatus FitDraftToClip(DraftDocument& draft, const TemplateFigures& figures, int segment, bool replaceText,
+                             const ClipInput& clip);
+
 }  // namespace plemora

@@ -90,6 +90,33 @@ Value* Child(Value* at, const Step& step) {
     return found == at->MemberEnd() ? nullptr : &found->value;
 }
 
+// Drafts nest a dozen levels deep. Anything much deeper is not a draft, and writing it back (which recurses
+// once per level) could run a worker thread out of stack.
+constexpr size_t kMaxNesting = 256;
+
+// True when no array or object in the text is nested deeper than `limit`. Brackets inside strings do not count.
+bool NestingWithin(std::string_view json, size_t limit) {
+    size_t depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return false;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 struct DraftDocument::Impl {
@@ -197,7 +224,13 @@ bool DraftDocument::Adopt(LargeBuffer bytes, size_t size) {
     next->bufferSize = size;
     // Editors and Notepad may have put a byte-order mark in front.
     const size_t offset = std::string_view(bytes.get(), size).starts_with("\xEF\xBB\xBF") ? 3 : 0;
-    constexpr unsigned kFlags = rapidjson::kParseFullPrecisionFlag | rapidjson::kParseStopWhenDoneFlag;
+    if (!NestingWithin(std::string_view(bytes.get() + offset, size - offset), kMaxNesting)) {
+        Clear();
+        return false;
+    }
+    // Iterative: the parser's own depth never depends on the text.
+    constexpr unsigned kFlags =
+        rapidjson::kParseFullPrecisionFlag | rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag;
     next->doc.Parse<kFlags>(bytes.get() + offset, size - offset);
     bytes.reset();
     if (next->doc.HasParseError() || !next->doc.IsObject()) {

@@ -120,6 +120,13 @@ bool CheckMattingTemplate(MainView& view, TemplateState& state, std::string_view
 MattingResult RewriteForMatting(DraftDocument& draft, const TemplateFigures& figures, const ClipInput& clip,
                                 std::string_view backgroundPath, std::string_view backgroundName) {
     if (!draft.LoadFile(figures.draftFile)) return {RewriteStatus::LoadFailed};
+    const int64_t output = FitMattingDraft(draft, figures, clip, backgroundPath, backgroundName);
+    if (!draft.SaveFile(figures.draftFile)) return {RewriteStatus::SaveFailed};
+    return {RewriteStatus::Done, output};
+}
+
+int64_t FitMattingDraft(DraftDocument& draft, const TemplateFigures& figures, const ClipInput& clip,
+                        std::string_view backgroundPath, std::string_view backgroundName) {
     const int64_t d = clip.durationUs;
     draft.SetText("//materials.videos[2].path", clip.path);
     draft.SetText("//materials.videos[2].material_name", clip.fileName);
@@ -137,8 +144,7 @@ MattingResult RewriteForMatting(DraftDocument& draft, const TemplateFigures& fig
         draft.SetInt64(seg + "target_timerange.duration", d);
         draft.SetInt64(seg + "target_timerange.start", 0);
     }
-    if (!draft.SaveFile(figures.draftFile)) return {RewriteStatus::SaveFailed};
-    return {RewriteStatus::Done, output};
+    return output;
 }
 
 }  // namespace plemora

@@ -27,5 +27,8 @@ struct MattingResult {
 
 MattingResult RewriteForMatting(DraftDocument& draft, const TemplateFigures& figures, const ClipInput& clip,
                                 std::string_view backgroundPath, std::string_view backgroundName);
+// The rewrite itself, in memory; returns U.
+int64_t FitMattingDraft(DraftDocument& draft, const TemplateFigures& figures, const ClipInput& clip,
+                        std::string_view backgroundPath, std::string_view backgroundName);
 
 }  // namespace plemora

@@ -86,6 +86,10 @@ TEST(DraftDocument, BadFilesLeaveItEmptyAndSayNo) {
         {"[1,2]", false},                // not an object
         {"", false},
         {"{\"a\":1} trailing", true},    // what follows the document is not read
+        // Nested far deeper than any draft: refused, so that writing it back cannot run out of stack.
+        {std::string(300, '[') + std::string(300, ']'), false},
+        {"{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}", false},
+        {"{\"a\":\"" + std::string(300, '[') + "\"}", true},  // brackets in a text are only text
     };
     for (const Case& c : cases) {
         const std::string path = folder.Write("d.json", c.bytes);
@@ -97,6 +101,25 @@ TEST(DraftDocument, BadFilesLeaveItEmptyAndSayNo) {
     DraftDocument doc;
     EXPECT_FALSE(doc.LoadFile(JoinPath(folder.Path(), "missing.json")));
     EXPECT_TRUE(doc.IsEmpty());
+}
+
+// Numbers of many digits parse to the nearest double and are written back shortest; one of them used to wrap
+// the parser's significand to zero (a fuzzer found it).
+TEST(DraftDocument, LongNumbersParseToTheNearestDouble) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"0.184467440737095516159", "0.1844674407370955"},
+        {"0.1844674407370955161", "0.1844674407370955"},
+        {"1844674407370955161.59", "1844674407370955300.0"},
+        {"0e000000000094", "0.0"},
+        {"0.000e-400", "0.0"},
+        {"0.1", "0.1"},
+        {"15.0", "15.0"},
+    };
+    for (const auto& [text, written] : cases) {
+        DraftDocument doc;
+        ASSERT_TRUE(doc.LoadText("{\"x\":" + text + "}")) << text;
+        EXPECT_EQ(doc.Serialize(), "{\"x\":" + written + "}") << text;
+    }
 }
 
 TEST(DraftDocument, SavingReplacesTheFileWhole) {

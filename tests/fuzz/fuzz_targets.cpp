@@ -1,0 +1,102 @@
+#include "fuzz_targets.h"
+
+#include <string>
+#include <utility>
+
+#include "app/ini_file.h"
+#include "app/settings.h"
+#include "batch/duration_probe.h"
+#include "common/gbk.h"
+#include "common/text.h"
+#include "drafts/clip_rewrite.h"
+#include "drafts/draft_document.h"
+#include "drafts/matting_template.h"
+#include "drafts/template_analysis.h"
+#include "net/http_rules.h"
+
+namespace plemora::fuzz {
+namespace {
+
+// The first line (at most 256 bytes) and the rest.
+std::pair<std::string_view, std::string_view> FirstLine(std::string_view input) {
+    const size_t end = input.find('\n');
+    if (end == std::string_view::npos || end > 256) return {{}, input};
+    return {input.substr(0, end), input.substr(end + 1)};
+}
+
+}  // namespace
+
+void Draft(std::string_view input) {
+    const auto [path, json] = FirstLine(input);
+    DraftDocument draft;
+    if (!draft.LoadText(json)) return;
+    (void)draft.GetText(path);
+    (void)draft.GetInt64(path);
+    (void)draft.CountAt(path);
+    TemplateFigures figures;
+    const TemplateAnalysis analysis = AnalyseDraft(draft, figures.info);
+    if (analysis.trimDifference) figures.trimDifference = *analysis.trimDifference;
+    // Clip after clip, as a batch rewrites the same template.
+    for (int segment = 0; segment <= static_cast<int>(analysis.materials.size()) && segment < 4; ++segment) {
+        const int64_t clip = segment % 2 ? 1'500'000 : 3'600'000'000LL * segment + 7;
+        FitDraftToClip(draft, figures, segment, segment % 2 == 0, {"D:/素材/片段.mp4", "片段.mp4", "片段", clip});
+    }
+    draft.SetText(path, "改写");
+    draft.SetInt64(path, -1);
+    (void)draft.Serialize();
+    TemplateFigures matting;
+    (void)AnalyseMattingDraft(draft, matting);
+    FitMattingDraft(draft, matting, {"D:/抠图/人物.mp4", "人物.mp4", "人物", 30'000'000}, "D:/背景/海边.jpg", "海边.jpg");
+    (void)draft.Serialize();
+}
+
+void Settings(std::string_view input) {
+    const auto [key, text] = FirstLine(input);
+    IniFile file = IniFile::Parse(text);
+    for (const char* section : {"编辑框", "选择框", "单选框", "服务"}) {
+        if (const auto value = file.Get(section, key, kSettingsValueLimit)) (void)UnescapeEditText(*value);
+        (void)file.Get(section, "编辑框_单视频成品", 16);
+    }
+    file.Set("编辑框", key, EscapeEditText(text.substr(0, 300)));
+    file.Set(key, "x", "真");
+    (void)IniFile::Parse(file.Serialize()).Get("编辑框", key, kSettingsValueLimit);
+}
+
+void Probe(std::string_view input) {
+    (void)ParseProbeDuration(input);
+    const auto [markers, text] = FirstLine(input);
+    const size_t split = markers.find('|');
+    const std::string_view start = markers.substr(0, split), end = split == std::string_view::npos ? "" : markers.substr(split + 1);
+    (void)TextBetween(text, start, end, text.size() / 3, true);
+    (void)TextBetween(text, start, end);
+}
+
+void Http(std::string_view input) {
+    const auto [first, rest] = FirstLine(input);
+    const int method = first.empty() ? 0 : static_cast<unsigned char>(first[0]) % 10 - 1;
+    (void)MethodVerb(method);
+    (void)BuildHeaderBlock(rest, method, first, true, true);
+    (void)BuildHeaderBlock(rest, method, "", false, false);
+    (void)NormalizeHeaderNames(rest);
+    (void)StatusTextOf(rest);
+    (void)ReadResponseHeaders(rest);
+    (void)MergeCookies(first, rest);
+    (void)DeclaredCharset(rest);
+    (void)DecodeBody(rest);
+    (void)UrlEncode(rest);
+    (void)UrlEncode(rest, true, true);
+}
+
+void Text(std::string_view input) {
+    const std::string gbk = Utf8ToGbk(input);
+    (void)GbkToUtf8(input);
+    (void)GbkToUtf8(gbk);
+    (void)GbkPrefixLength(input, input.size() / 2);
+    const std::u16string wide = Utf8ToUtf16(input);
+    // Valid UTF-8 comes back unchanged from UTF-16.
+    const std::string back = Utf16ToUtf8(wide);
+    if (back.find("\xEF\xBF\xBD") == std::string::npos && back != input) __builtin_trap();
+    (void)Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(input.data()), input.size() / 2));
+}
+
+}  // namespace plemora::fuzz
