@@ -86,7 +86,9 @@ Value* Child(Value* at, const Step& step) {
         return &(*at)[static_cast<rapidjson::SizeType>(step.index)];
     }
     if (!at->IsObject()) return nullptr;
-    const auto found = at->FindMember(Value(rapidjson::StringRef(step.member.data(), step.member.size())));
+    // An empty name may come without storage, which RapidJSON does not take.
+    const char* name = step.member.empty() ? "" : step.member.data();
+    const auto found = at->FindMember(Value(rapidjson::StringRef(name, step.member.size())));
     return found == at->MemberEnd() ? nullptr : &found->value;
 }
 
@@ -181,7 +183,7 @@ struct DraftDocument::Impl {
 
     Value* Add(Value& object, std::string_view name) {
         auto& alloc = doc.GetAllocator();
-        Value key(name.data(), static_cast<rapidjson::SizeType>(name.size()), alloc);
+        Value key(name.empty() ? "" : name.data(), static_cast<rapidjson::SizeType>(name.size()), alloc);
         object.AddMember(key, Value(), alloc);
         if (&object == &doc && indexed) topIndex.emplace(Hash(name), doc.MemberCount() - 1);
         return &(object.MemberEnd() - 1)->value;
@@ -307,7 +309,8 @@ int DraftDocument::CountAt(std::string_view path) const {
 
 void DraftDocument::SetText(std::string_view path, std::string_view value) {
     if (Value* v = impl_->FindForWrite(path)) {
-        v->SetString(value.data(), static_cast<rapidjson::SizeType>(value.size()), impl_->doc.GetAllocator());
+        v->SetString(value.empty() ? "" : value.data(), static_cast<rapidjson::SizeType>(value.size()),
+                     impl_->doc.GetAllocator());
     }
 }
 

@@ -43,6 +43,11 @@ TEST(DraftDocument, PathsReadWhatIsThereAndNothingElse) {
     }
     EXPECT_EQ(doc.GetInt64("//big"), 10'800'000'000);
     EXPECT_EQ(doc.GetInt("//big"), -2'084'901'888);  // the low 32 bits
+    // Empty paths, also one without storage (a fuzzer found it), read nothing and write nothing.
+    for (const std::string_view empty : {std::string_view(), std::string_view(""), std::string_view("//")}) {
+        EXPECT_EQ(doc.GetText(empty), "");
+        doc.SetInt64(empty, 1);
+    }
 }
 
 TEST(DraftDocument, WritesOnlyWhereTheParentExists) {
