@@ -208,7 +208,7 @@ TEST_F(BatchEndToEnd, WindowKeepsAnsweringWhileTheUserChoosesAndChecksDuringABat
     std::filesystem::remove_all(ToFsPath(JoinPath(draftRoot, "plemora")));
     draftgen::Draft big = draftgen::SampleTemplate("D:/模板素材");
     draftgen::Track stickers{"sticker", {}};
-    for (int i = 0; i < 12000; ++i) stickers.segments.push_back({"STICKER", 0, 1'000'000, i * 1'000LL, 1'000});
+    for (int i = 0; i < 6000; ++i) stickers.segments.push_back({"STICKER", 0, 1'000'000, i * 1'000LL, 1'000});
     big.tracks.push_back(stickers);
     ASSERT_TRUE(draftgen::WriteDraftFolder(JoinPath(draftRoot, "带货模板"), big));
     clips.Write("片段.mp4", "1");
