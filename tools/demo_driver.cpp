@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/control_table.h"
+#include "foundation/controls.h"
 #include "common/win32/wide.h"
 
 namespace {
@@ -149,15 +149,15 @@ void ClickTab(std::string_view tab, int index) {
 
 int Analyse(const std::string& draft) {
     SetForegroundWindow(gMain);
-    ClickTab("高级选择夹1", 1);
-    SendMessageW(Control("按钮13"), BM_CLICK, 0, 0);
-    SendMessageW(Control("组合框_草稿箱"), CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(Wide(draft).c_str()));
-    SendMessageW(Control("按钮8"), BM_CLICK, 0, 0);
-    if (!WaitUntil([] { return !Text(Control("组合框_待替换素材")).empty(); }, 30)) {
+    ClickTab(Control::高级选择夹1, 1);
+    SendMessageW(Control(Control::按钮13), BM_CLICK, 0, 0);
+    SendMessageW(Control(Control::组合框_草稿箱), CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(Wide(draft).c_str()));
+    SendMessageW(Control(Control::按钮8), BM_CLICK, 0, 0);
+    if (!WaitUntil([] { return !Text(Control(Control::组合框_待替换素材)).empty(); }, 30)) {
         std::fprintf(stderr, "demo_driver: the analysis listed no material\n");
         return 1;
     }
-    HWND materials = Control("组合框_待替换素材");
+    HWND materials = Control(Control::组合框_待替换素材);
     SendMessageW(materials, CB_SETCURSEL, 0, 0);
     SendMessageW(gMain, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(materials), CBN_SELCHANGE), reinterpret_cast<LPARAM>(materials));
     std::printf("template analysed; material to replace: %s\n", Text(materials).c_str());
@@ -166,8 +166,8 @@ int Analyse(const std::string& draft) {
 
 int Start(bool matting) {
     if (matting) {
-        ClickTab("高级选择夹1", 2);
-        PostMessageW(Control("按钮11"), BM_CLICK, 0, 0);  // 检测模板 answers with a message box
+        ClickTab(Control::高级选择夹1, 2);
+        PostMessageW(Control(Control::按钮11), BM_CLICK, 0, 0);  // 检测模板 answers with a message box
         WaitUntil([] { return FindWindowW(L"#32770", L"信息：") != nullptr; }, 10);
         AnswerMessageBoxes();
     }
@@ -175,8 +175,8 @@ int Start(bool matting) {
     SetWindowPos(gMain, HWND_BOTTOM, 980, 120, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
     BringEditorForward();
     Sleep(300);
-    PostMessageW(Control(matting ? "按钮10" : "按钮9"), BM_CLICK, 0, 0);
-    const char* list = matting ? "超级列表框抠图" : "超级列表框_单视频";
+    PostMessageW(Control(matting ? Control::按钮10 : Control::按钮9), BM_CLICK, 0, 0);
+    const char* list = matting ? Control::超级列表框抠图 : Control::超级列表框_单视频;
     if (!WaitUntil([&] { return SendMessageW(Control(list), LVM_GETITEMCOUNT, 0, 0) > 0; }, 30)) {
         AnswerMessageBoxes();
         std::fprintf(stderr, "demo_driver: the batch did not start\n");
@@ -187,7 +187,7 @@ int Start(bool matting) {
 }
 
 int Wait(bool matting) {
-    HWND button = Control(matting ? "按钮10" : "按钮9");
+    HWND button = Control(matting ? Control::按钮10 : Control::按钮9);
     const std::string idle = matting ? "开始抠图换背景" : "开始批量处理";
     double longest = 0;
     const auto start = Clock::now();
@@ -202,7 +202,7 @@ int Wait(bool matting) {
         if (Clock::now() - start > std::chrono::minutes(10)) break;
         Sleep(100);
     }
-    const auto rows = Rows(Control(matting ? "超级列表框抠图" : "超级列表框_单视频"));
+    const auto rows = Rows(Control(matting ? Control::超级列表框抠图 : Control::超级列表框_单视频));
     bool allDone = !rows.empty();
     std::printf("%-6s | %-44s | %-8s | %-8s | %s\n", "序号", "clip", "时长", "输出时长", "状态");
     for (const auto& cells : rows) {

@@ -5,15 +5,15 @@
 #include <string>
 #include <string_view>
 
-#include "app/main_view.h"
-#include "app/workers.h"
+#include "foundation/main_view.h"
+#include "foundation/workers.h"
 
 namespace plemora {
 
 enum class Batch { SingleVideo = 1, Matting = 2 };
 
 struct BatchButton {
-    std::string_view button;
+    Control button;
     std::string_view startCaption;
 };
 

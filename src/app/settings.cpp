@@ -1,6 +1,6 @@
 #include "app/settings.h"
 
-#include "app/control_table.h"
+#include "foundation/controls.h"
 #include "app/ini_file.h"
 #include "common/paths.h"
 #include "common/text.h"
@@ -52,8 +52,8 @@ int SaveControlStates(MainView& view, std::string_view settingsFile, SettingsGro
         if (!InGroup(entry.kind, group)) continue;
         ++count;
         const std::string value = group == SettingsGroup::EditBoxes
-                                      ? EscapeEditText(view.Text(entry.name))
-                                      : std::string(view.IsChecked(entry.name) ? kTrue : kFalse);
+                                      ? EscapeEditText(view.Text(entry.id))
+                                      : std::string(view.IsChecked(entry.id) ? kTrue : kFalse);
         file.Set(SectionOf(group), entry.name, value);
     }
     // A read-only program folder makes this fail; nothing is reported, as with the system's writer.
@@ -70,9 +70,9 @@ int LoadControlStates(MainView& view, std::string_view settingsFile, SettingsGro
         const auto value = file.Get(SectionOf(group), entry.name, kSettingsValueLimit);
         if (!value || value->empty()) continue;
         if (group == SettingsGroup::EditBoxes) {
-            view.SetText(entry.name, UnescapeEditText(*value));
+            view.SetText(entry.id, UnescapeEditText(*value));
         } else {
-            view.SetChecked(entry.name, *value != kFalse);
+            view.SetChecked(entry.id, *value != kFalse);
         }
     }
     return count;

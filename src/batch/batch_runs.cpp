@@ -4,8 +4,10 @@
 #include <random>
 #include <vector>
 
-#include "app/progress.h"
-#include "batch/file_utils.h"
+#include "foundation/progress.h"
+#include "batch/clip_disposal.h"
+#include "batch/export_collection.h"
+#include "batch/file_search.h"
 #include "common/error_text.h"
 #include "common/path_names.h"
 #include "common/paths.h"
@@ -22,27 +24,26 @@ enum class ClipEnd { Next, StopBatch };
 
 struct Row {
     MainView& view;
-    std::string_view list;
+    Control list;
     int index;
-    void Set(int column, std::string_view text) const { view.SetCell(list, index, column, text); }
+    void Set(BatchColumn column, std::string_view text) const { view.SetCell(list, index, column, text); }
+    void Status(std::string_view text) const { view.SetRowStatus(list, index, text); }
 };
-
-std::string Output(MainView& view) { return view.Text("编辑框_单视频成品"); }
 
 // A move-to folder, so that a used clip never lands in a drive's root.
 void EnsureMoveFolder(BatchEnvironment& env) {
-    if (!env.view.Text("编辑框_移动目标").empty()) return;
+    if (!env.view.Text(Control::编辑框_移动目标).empty()) return;
     const std::string folder = JoinPath(env.runFolder, "已使用素材");
-    env.view.SetText("编辑框_移动目标", folder);
+    env.view.SetText(Control::编辑框_移动目标, folder);
     CreateDirectoryTree(folder);
 }
 
-Row StartRow(BatchEnvironment& env, std::string_view list, int i, int n, const std::string& clip) {
+Row StartRow(BatchEnvironment& env, Control list, int i, int n, const std::string& clip) {
     ReportProgress(env.view, ProgressText(i, n));
     SetProgressSuffix(i, n);
     const Row row{env.view, list, env.view.AddRow(list)};
-    row.Set(0, std::to_string(i) + "/" + std::to_string(n));
-    row.Set(1, clip);
+    row.Set(BatchColumn::Number, std::to_string(i) + "/" + std::to_string(n));
+    row.Set(BatchColumn::ClipPath, clip);
     return row;
 }
 
@@ -51,22 +52,22 @@ ClipEnd AfterScripts(BatchEnvironment& env, const Row& row, ScriptResult result,
                      const std::string& product) {
     if (result == ScriptResult::Stopped) return ClipEnd::StopBatch;
     if (result == ScriptResult::NoEditor) {
-        row.Set(4, kNoEditorStatus);
+        row.Status(kNoEditorStatus);
         env.view.ShowMessage("未找到剪映窗口，批量处理已停止。请先打开剪映，把它切换到前台，再重新开始。");
         return ClipEnd::StopBatch;
     }
     if (FileExists(product)) {
-        row.Set(4, "成功");
+        row.Status("成功");
         DisposeUsedClip(env.view, clip);
     } else {
-        row.Set(4, "失败");
+        row.Status("失败");
     }
     return ClipEnd::Next;
 }
 
-ScriptResult DriveEditor(BatchEnvironment& env, const Row& row, std::string_view subtitleBox, bool matting,
+ScriptResult DriveEditor(BatchEnvironment& env, const Row& row, Control subtitleBox, bool matting,
                          const std::string& baseName) {
-    row.Set(4, "3秒后开始，请把剪映切换到前台");
+    row.Status("3秒后开始，请把剪映切换到前台");
     ReportProgress(env.view, "3秒后开始，请把剪映切换到前台");
     if (!Delay(env.desktop, 3, 1, env.stop)) return ScriptResult::Stopped;
     InputFence input(env.stop);
@@ -83,13 +84,13 @@ ScriptResult DriveEditor(BatchEnvironment& env, const Row& row, std::string_view
 std::optional<int64_t> SkipOrMeasure(BatchEnvironment& env, const Row& row, const std::string& clip,
                                      const std::string& product) {
     if (FileExists(product)) {
-        row.Set(4, "已有成品，跳过");
+        row.Status("已有成品，跳过");
         DisposeUsedClip(env.view, clip);
         return 0;
     }
     const int64_t duration = ProbeDuration(env.runner, env.runFolder, clip, env.stop);
     if (env.stop.stop_requested()) return std::nullopt;
-    if (duration == 0) row.Set(4, "时长读取失败");
+    if (duration == 0) row.Status("时长读取失败");
     return duration;
 }
 
@@ -99,53 +100,53 @@ ClipEnd Guarded(const Row& row, Work&& work) {
     try {
         return work();
     } catch (...) {
-        row.Set(4, "出错：" + DescribeError(std::current_exception()));
+        row.Status("出错：" + DescribeError(std::current_exception()));
         return ClipEnd::StopBatch;
     }
 }
 
 ClipEnd SingleVideoClip(BatchEnvironment& env, DraftDocument& draft, const Row& row, const std::string& clip) {
     const ClipInput base{clip, FileNameOf(clip, true), FileNameOf(clip), 0};
-    const std::string product = JoinPath(Output(env.view), base.baseName + ".mp4");
+    const std::string product = JoinPath(env.view.OutputFolder(), base.baseName + ".mp4");
     const auto duration = SkipOrMeasure(env, row, clip, product);
     if (!duration) return ClipEnd::StopBatch;
     if (*duration == 0) return ClipEnd::Next;
     ClipInput input = base;
     input.durationUs = *duration;
     // What the window says is read first: nothing is held while the window is asked.
-    const int segment = env.view.SelectedIndex("组合框_待替换素材") + 1;
-    const bool replaceText = env.view.IsChecked("选择框_替换文本");
+    const int segment = env.view.SelectedIndex(Control::组合框_待替换素材) + 1;
+    const bool replaceText = env.view.IsChecked(Control::选择框_替换文本);
     const auto figures = env.state.Current();
     const RewriteStatus rewritten = RewriteForClip(draft, *figures, segment, replaceText, input);
     if (rewritten != RewriteStatus::Done) {
-        row.Set(4, DescribeRewriteStatus(rewritten));
+        row.Status(DescribeRewriteStatus(rewritten));
         return ClipEnd::Next;
     }
     const int64_t trim = figures->trimDifference;
-    row.Set(2, FormatSeconds(*duration));
-    row.Set(3, FormatSeconds(*duration - trim > 0 ? *duration - trim : *duration));
-    return AfterScripts(env, row, DriveEditor(env, row, "选择框_自动识别字幕", false, base.baseName), clip, product);
+    row.Set(BatchColumn::Duration, FormatSeconds(*duration));
+    row.Set(BatchColumn::OutputDuration, FormatSeconds(*duration - trim > 0 ? *duration - trim : *duration));
+    return AfterScripts(env, row, DriveEditor(env, row, Control::选择框_自动识别字幕, false, base.baseName), clip, product);
 }
 
 ClipEnd MattingClip(BatchEnvironment& env, DraftDocument& draft, const Row& row, const std::string& clip,
                     const std::vector<std::string>& backgrounds) {
     const std::string name = FileNameOf(clip, true), baseName = FileNameOf(clip);
-    const std::string product = JoinPath(Output(env.view), name);
+    const std::string product = JoinPath(env.view.OutputFolder(), name);
     const auto duration = SkipOrMeasure(env, row, clip, product);
     if (!duration) return ClipEnd::StopBatch;
     if (*duration == 0) return ClipEnd::Next;
-    row.Set(2, FormatSeconds(*duration));
+    row.Set(BatchColumn::Duration, FormatSeconds(*duration));
     std::mt19937 random(std::random_device{}());
     const std::string& background = backgrounds[std::uniform_int_distribution<size_t>(0, backgrounds.size() - 1)(random)];
     const MattingResult rewritten = RewriteForMatting(draft, *env.state.Current(), {clip, name, baseName, *duration}, background,
                                                       FileNameOf(background, true));
     if (rewritten.status != RewriteStatus::Done) {
-        row.Set(4, DescribeRewriteStatus(rewritten.status));
+        row.Status(DescribeRewriteStatus(rewritten.status));
         return ClipEnd::Next;
     }
-    row.Set(3, FormatSeconds(rewritten.outputUs));
-    const ClipEnd end = AfterScripts(env, row, DriveEditor(env, row, "选择框_自动识别字幕1", true, baseName), clip, product);
-    if (end == ClipEnd::Next && env.view.IsChecked("选择框_清理缓存")) CleanMattingCache(env.view, env.mattingCacheRoot);
+    row.Set(BatchColumn::OutputDuration, FormatSeconds(rewritten.outputUs));
+    const ClipEnd end = AfterScripts(env, row, DriveEditor(env, row, Control::选择框_自动识别字幕1, true, baseName), clip, product);
+    if (end == ClipEnd::Next && env.view.IsChecked(Control::选择框_清理缓存)) CleanMattingCache(env.view, env.mattingCacheRoot);
     return end;
 }
 
@@ -153,9 +154,9 @@ ClipEnd MattingClip(BatchEnvironment& env, DraftDocument& draft, const Row& row,
 
 void PrepareOutputFolders(BatchEnvironment& env) {
     ShowMaterialChoice(env.view, env.state);
-    const std::string output = Output(env.view);
+    const std::string output = env.view.OutputFolder();
     std::vector<std::string> leftovers;
-    FindFiles(output, env.view.Text("组合框_草稿箱") + "*.mp4", leftovers);
+    FindFiles(output, env.view.Text(Control::组合框_草稿箱) + "*.mp4", leftovers);
     for (const std::string& name : leftovers) RenameIfValid(JoinPath(output, name), JoinPath(output, "成品" + name));
     ReportProgress(env.view, "检测成品文件夹完成");
     EnsureMoveFolder(env);
@@ -167,7 +168,7 @@ void RunSingleVideoBatch(BatchEnvironment& env) {
     env.view.ClearRows(kSingleVideoList);
     const std::string extension = env.state.SelectedExtension();
     std::vector<std::string> clips;
-    const int n = static_cast<int>(FindFiles(env.view.Text("编辑框_单视频素材文件夹"), "*" + extension, clips, {.fullPaths = true}));
+    const int n = static_cast<int>(FindFiles(env.view.Text(Control::编辑框_单视频素材文件夹), "*" + extension, clips, {.fullPaths = true}));
     ReportProgress(env.view, "枚举素材，当前未处理" + std::to_string(n));
     for (int i = 1; i <= n && !env.stop.stop_requested(); ++i) {
         const std::string& clip = clips[static_cast<size_t>(i - 1)];
@@ -180,9 +181,9 @@ void RunMattingBatch(BatchEnvironment& env) {
     DraftDocument draft;
     env.view.ClearRows(kMattingList);
     std::vector<std::string> clips, backgrounds;
-    const int n = static_cast<int>(FindFiles(env.view.Text("编辑框_抠图素材"), "*.mp4", clips, {.fullPaths = true}));
+    const int n = static_cast<int>(FindFiles(env.view.Text(Control::编辑框_抠图素材), "*.mp4", clips, {.fullPaths = true}));
     ReportProgress(env.view, "枚举素材，当前未处理" + std::to_string(n));
-    FindFiles(env.view.Text("编辑框_抠图背景"), "*.*g", backgrounds, {.fullPaths = true});
+    FindFiles(env.view.Text(Control::编辑框_抠图背景), "*.*g", backgrounds, {.fullPaths = true});
     ReportProgress(env.view, "枚举素材，当前未处理" + std::to_string(n));
     if (clips.empty() || backgrounds.empty()) {
         env.view.ShowMessage("视频或背景图片不足，目前视频仅支持mp4格式，图片仅支持jpg格式");

@@ -3,7 +3,7 @@
 #include <stop_token>
 #include <string>
 
-#include "app/main_view.h"
+#include "foundation/main_view.h"
 #include "batch/duration_probe.h"
 #include "drafts/template_state.h"
 #include "ui_driver/desktop.h"
@@ -20,8 +20,8 @@ struct BatchEnvironment {
     std::stop_token stop;
 };
 
-inline constexpr std::string_view kSingleVideoList = "超级列表框_单视频";
-inline constexpr std::string_view kMattingList = "超级列表框抠图";
+inline constexpr Control kSingleVideoList = Control::超级列表框_单视频;
+inline constexpr Control kMattingList = Control::超级列表框抠图;
 
 // Renames leftover exports of the selected draft and makes sure there is a move-to folder.
 void PrepareOutputFolders(BatchEnvironment& env);

@@ -4,13 +4,13 @@
 #include <random>
 
 #include "batch/duration_probe.h"
-#include "batch/file_utils.h"
+#include "batch/file_search.h"
 #include "common/paths.h"
 
 namespace plemora {
 namespace {
 
-constexpr std::string_view kButton = "按钮12";
+constexpr Control kButton = Control::按钮12;
 
 std::string Lower(std::string text) {
     for (char& c : text) c = (c >= 'A' && c <= 'F') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -19,7 +19,7 @@ std::string Lower(std::string text) {
 
 // Replaces the log box's text: this runs at every start, and the log box is kept between runs.
 void TellHowToPlaceByHand(MainView& view, std::string_view runFolder, std::string_view why) {
-    view.SetText("编辑框_显示日志", "无法自动获取组件 ffprobe.exe：" + std::string(why) + "。\r\n" +
+    view.SetText(Control::编辑框_显示日志, "无法自动获取组件 ffprobe.exe：" + std::string(why) + "。\r\n" +
                                         HowToPlaceProbeByHand(runFolder) + "\r\n");
 }
 

@@ -10,7 +10,7 @@
 #include "drafts/matting_template.h"
 #include "drafts/subtitles.h"
 #include "drafts/template_analysis.h"
-#include "editor_env/draft_list.h"
+#include "common/draft_files.h"
 
 namespace plemora {
 namespace {

@@ -1,7 +1,7 @@
 #include "drafts/matting_template.h"
 
 #include "common/paths.h"
-#include "editor_env/draft_list.h"
+#include "common/draft_files.h"
 #include "editor_env/folder_delete.h"
 
 namespace plemora {
@@ -107,7 +107,7 @@ bool CheckMattingTemplate(MainView& view, TemplateState& state, std::string_view
     // Without the editor's folder there is no template, and nothing under it may be deleted.
     const std::string folder = draftRoot.empty() ? std::string() : JoinPath(draftRoot, kMattingDraftName);
     if (!folder.empty() && FileExists(JoinPath(folder, kDraftMetaFile))) {
-        view.SetText("编辑框_显示日志", AnalyseMattingTemplate(state, folder));
+        view.SetText(Control::编辑框_显示日志, AnalyseMattingTemplate(state, folder));
         view.ShowMessage("环境正常，可以进行制作了");
         return true;
     }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/main_view.h"
+#include "foundation/main_view.h"
 #include "drafts/clip_rewrite.h"
 #include "drafts/template_state.h"
 

@@ -4,13 +4,13 @@
 #include "common/paths.h"
 #include "drafts/draft_document.h"
 #include "drafts/template_state.h"
-#include "editor_env/draft_list.h"
+#include "common/draft_files.h"
 #include "editor_env/folders.h"
 
 namespace plemora {
 namespace {
 
-constexpr std::string_view kList = "超级列表框3";
+constexpr Control kList = Control::超级列表框3;
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_view.h"
+#include "foundation/main_view.h"
 #include "drafts/draft_document.h"
 #include "drafts/template_state.h"
 

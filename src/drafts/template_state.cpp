@@ -1,6 +1,5 @@
 #include "drafts/template_state.h"
 
-#include "common/paths.h"
 
 namespace plemora {
 
@@ -19,7 +18,5 @@ std::string FormatSeconds(int64_t micros) {
     }
     return text;
 }
-
-std::string DraftContentFile(std::string_view draftFolder) { return JoinPath(draftFolder, "draft_content.json"); }
 
 }  // namespace plemora

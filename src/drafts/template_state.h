@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "common/draft_files.h"
 #include "drafts/template_info.h"
 
 namespace plemora {
@@ -58,8 +59,5 @@ private:
 
 // Microseconds as seconds, a decimal number without trailing zeros: 11993908 -> "11.993908", 3000000 -> "3".
 std::string FormatSeconds(int64_t micros);
-
-// A draft folder's content file.
-std::string DraftContentFile(std::string_view draftFolder);
 
 }  // namespace plemora

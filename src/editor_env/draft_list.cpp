@@ -14,7 +14,7 @@ std::vector<std::string> DraftNames(std::string_view draftRoot) {
 }
 
 void ListDrafts(MainView& view, std::string_view draftRoot) {
-    constexpr std::string_view kList = "组合框_草稿箱";
+    constexpr Control kList = Control::组合框_草稿箱;
     const std::vector<std::string> drafts = DraftNames(draftRoot);
     view.ClearItems(kList);
     for (const std::string& name : drafts) view.AddItem(kList, name);

@@ -4,12 +4,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/main_view.h"
+#include "common/draft_files.h"
+#include "foundation/main_view.h"
 
 namespace plemora {
-
-inline constexpr std::string_view kDraftMetaFile = "draft_meta_info.json";
-inline constexpr std::string_view kDraftContentFile = "draft_content.json";
 
 // Folder names under draftRoot that hold draft_meta_info.json, in the file system's order.
 std::vector<std::string> DraftNames(std::string_view draftRoot);

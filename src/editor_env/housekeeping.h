@@ -2,7 +2,7 @@
 #pragma once
 #include <string_view>
 
-#include "app/main_view.h"
+#include "foundation/main_view.h"
 
 namespace plemora {
 

@@ -5,13 +5,14 @@
 
 #include "common/gbk.h"
 #include "common/path_names.h"
+#include "common/program_info.h"
 #include "common/text.h"
 #include "net/http_rules.h"
 
 namespace plemora {
 
 std::string FeedbackTitle(std::string_view programFileName) {
-    const std::string title = "mv软件用户意见，软件-" + std::string(programFileName) + "版本号5.6";
+    const std::string title = "mv软件用户意见，软件-" + std::string(programFileName) + "版本号" + std::string(kVersionText);
     return ReplaceAll(ReplaceAll(title, " ", ""), "　", "");
 }
 
@@ -51,7 +52,7 @@ void SubmitFeedback(MainView& view, const FeedbackService& service, const Feedba
         return;
     }
     const std::string title = FeedbackTitle(fileName);
-    const std::string body = FeedbackBody(fileName, folder, systemName, view.Text("编辑框_建议"));
+    const std::string body = FeedbackBody(fileName, folder, systemName, view.Text(Control::编辑框_建议));
     const auto [delivered, status] =
         sender.send(FeedbackAddress(service, title, body), SignatureHeader(service.key, sender.timestamp(), sender.md5Hex));
     if (delivered) {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "app/main_view.h"
+#include "foundation/main_view.h"
 
 namespace plemora {
 

@@ -1,6 +1,7 @@
 #include "net/version_notice.h"
 
-#include "app/workers.h"
+#include "common/program_info.h"
+#include "foundation/workers.h"
 
 namespace plemora {
 
@@ -11,7 +12,7 @@ void ShowVersionNotice(MainView& view, std::string_view updateHost, const UrlLoa
     document.Clear();
     load(document, "http://" + std::string(updateHost) + "/jianying/index.json");
     if (stop.stop_requested()) return;
-    view.SetStatusText("最新版：" + document.GetText("版本") + " 当前版本：5.6");
+    view.SetStatusText("最新版：" + document.GetText("版本") + " 当前版本：" + std::string(kVersionText));
 }
 
 }  // namespace plemora

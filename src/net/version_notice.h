@@ -5,7 +5,7 @@
 #include <stop_token>
 #include <string>
 
-#include "app/main_view.h"
+#include "foundation/main_view.h"
 #include "drafts/draft_document.h"
 
 namespace plemora {

@@ -55,7 +55,7 @@ void Settings(std::string_view input) {
     IniFile file = IniFile::Parse(text);
     for (const char* section : {"编辑框", "选择框", "单选框", "服务"}) {
         if (const auto value = file.Get(section, key, kSettingsValueLimit)) (void)UnescapeEditText(*value);
-        (void)file.Get(section, "编辑框_单视频成品", 16);
+        (void)file.Get(section, NameOf(Control::编辑框_单视频成品), 16);
     }
     file.Set("编辑框", key, EscapeEditText(text.substr(0, 300)));
     file.Set(key, "x", "真");

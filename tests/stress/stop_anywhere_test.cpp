@@ -10,7 +10,7 @@
 #include <random>
 #include <thread>
 
-#include "app/run_view.h"
+#include "foundation/run_view.h"
 #include "batch/batch_runs.h"
 #include "drafts/matting_template.h"
 #include "drafts/template_analysis.h"
@@ -62,19 +62,19 @@ public:
         backgrounds.Write("海边.jpg", "j");
 
         FakeMainView view;
-        view.AddItem("组合框_草稿箱", name);
-        view.SelectItem("组合框_草稿箱", 0);
-        view.texts["编辑框_单视频素材文件夹"] = view.texts["编辑框_抠图素材"] = clips.Path();
-        view.texts["编辑框_抠图背景"] = backgrounds.Path();
-        view.texts["编辑框_单视频成品"] = output.Path();
-        view.checks["选择框_显示进度"] = false;
-        view.checks["选择框_自动识别字幕"] = view.checks["选择框_自动识别字幕1"] = true;
+        view.AddItem(Control::组合框_草稿箱, name);
+        view.SelectItem(Control::组合框_草稿箱, 0);
+        view.texts[Control::编辑框_单视频素材文件夹] = view.texts[Control::编辑框_抠图素材] = clips.Path();
+        view.texts[Control::编辑框_抠图背景] = backgrounds.Path();
+        view.texts[Control::编辑框_单视频成品] = output.Path();
+        view.checks[Control::选择框_显示进度] = false;
+        view.checks[Control::选择框_自动识别字幕] = view.checks[Control::选择框_自动识别字幕1] = true;
         TemplateState state;
         if (matting) {
             AnalyseMattingTemplate(state, JoinPath(drafts, name));
         } else {
             AnalyseTemplate(view, state, drafts);
-            view.SelectItem("组合框_待替换素材", 0);
+            view.SelectItem(Control::组合框_待替换素材, 0);
         }
         const std::string draftFile = state.Current()->draftFile;
         ModelEditor editor(draftFile, name, output.Path());

@@ -4,7 +4,9 @@
 #include <map>
 
 #include "batch/batch_runs.h"
-#include "batch/file_utils.h"
+#include "batch/clip_disposal.h"
+#include "batch/file_search.h"
+#include "batch/random_names.h"
 #include "common/path_names.h"
 #include "editor_env/folders.h"
 #include "drafts/matting_template.h"
@@ -47,22 +49,22 @@ class SingleVideoBatch : public ::testing::Test {
 protected:
     void SetUp() override {
         draftFolder = testing::CopyFixtureDraft(drafts, "带货模板");
-        view.AddItem("组合框_草稿箱", "带货模板");
-        view.SelectItem("组合框_草稿箱", 0);
+        view.AddItem(Control::组合框_草稿箱, "带货模板");
+        view.SelectItem(Control::组合框_草稿箱, 0);
         AnalyseTemplate(view, state, drafts.Path());
-        view.SelectItem("组合框_待替换素材", 0);  // 片段1.mp4
-        view.texts["编辑框_单视频素材文件夹"] = clips.Path();
-        view.texts["编辑框_单视频成品"] = output.Path();
-        view.texts["编辑框_移动目标"] = "";
-        view.checks["单选框_不处理"] = false;
-        view.checks["单选框_移动目标"] = true;
-        view.checks["选择框_显示进度"] = false;
+        view.SelectItem(Control::组合框_待替换素材, 0);  // 片段1.mp4
+        view.texts[Control::编辑框_单视频素材文件夹] = clips.Path();
+        view.texts[Control::编辑框_单视频成品] = output.Path();
+        view.texts[Control::编辑框_移动目标] = "";
+        view.checks[Control::单选框_不处理] = false;
+        view.checks[Control::单选框_移动目标] = true;
+        view.checks[Control::选择框_显示进度] = false;
         run.Write("bin/ffprobe.exe", "MZ");
     }
     BatchEnvironment Env(std::stop_token stop = {}) {
         return {view, editor, runner, state, run.Path(), JoinPath(run.Path(), "cache"), stop};
     }
-    std::string Status(std::string_view list, int row) { return view.Cell(list, row, 4); }
+    std::string Status(Control list, int row) { return view.Cell(list, row, 4); }
 
     TempFolder drafts, clips, output, run;
     std::string draftFolder;
@@ -92,7 +94,7 @@ TEST_F(SingleVideoBatch, EveryClipEndsAsItShould) {
     EXPECT_EQ(ReadBytes(JoinPath(output.Path(), "成品带货模板_旧.mp4")), "left over");
     // Used clips moved to the default folder, which the batch made; the unreadable one stays.
     const std::string moved = JoinPath(run.Path(), "已使用素材");
-    EXPECT_EQ(view.texts["编辑框_移动目标"], moved);
+    EXPECT_EQ(view.texts[Control::编辑框_移动目标], moved);
     EXPECT_TRUE(FileExists(JoinPath(moved, "a 一.mp4")));
     EXPECT_TRUE(FileExists(JoinPath(moved, "b.mp4")));
     EXPECT_TRUE(FileExists(c));
@@ -114,9 +116,9 @@ TEST_F(SingleVideoBatch, EveryClipEndsAsItShould) {
 TEST_F(SingleVideoBatch, SubtitlesForSpeechAndSongs) {
     clips.Write("a.mp4", "a");
     runner.seconds_ = {{"a.mp4", "10"}};
-    view.checks["选择框_自动识别字幕"] = true;
+    view.checks[Control::选择框_自动识别字幕] = true;
     for (const bool speech : {true, false}) {
-        view.checks["单选框_普通识别"] = speech;
+        view.checks[Control::单选框_普通识别] = speech;
         editor.log.clear();
         std::filesystem::remove(ToFsPath(JoinPath(output.Path(), "a.mp4")));
         if (!FileExists(JoinPath(clips.Path(), "a.mp4"))) clips.Write("a.mp4", "a");
@@ -231,8 +233,8 @@ protected:
             return "clip=" + d.GetText("//materials.videos[2].path") + ";background=" +
                    d.GetText("//materials.videos[1].path");
         };
-        view.texts["编辑框_抠图素材"] = clips.Path();
-        view.texts["编辑框_抠图背景"] = backgrounds.Path();
+        view.texts[Control::编辑框_抠图素材] = clips.Path();
+        view.texts[Control::编辑框_抠图背景] = backgrounds.Path();
     }
     BatchEnvironment MattingEnv() { return {view, *editor, runner, state, run.Path(), Cache(), {}}; }
     std::string Cache() const { return cache.Folder("JianyingPro/User Data/Cache/matting"); }
@@ -246,7 +248,7 @@ TEST_F(MattingBatch, WaitsForMattingAndCleansTheCache) {
     backgrounds.Write("notes.txt", "x");
     runner.seconds_ = {{"跳舞 a.mp4", "30"}, {"b.mp4", "1.5"}};
     cache.Write("JianyingPro/User Data/Cache/matting/job/frame.png", "x");
-    view.checks["选择框_清理缓存"] = true;
+    view.checks[Control::选择框_清理缓存] = true;
     editor->MattingTakes(15000);
     BatchEnvironment env = MattingEnv();
     RunMattingBatch(env);
@@ -262,7 +264,7 @@ TEST_F(MattingBatch, WaitsForMattingAndCleansTheCache) {
     // The export was asked for again until matting had finished.
     EXPECT_GE(std::count(editor->log.begin(), editor->log.end(), "refused: matting"), 2);
     EXPECT_TRUE(ListSubfolders(Cache(), true).empty());
-    EXPECT_EQ(view.texts["按钮15"], "清理完成");
+    EXPECT_EQ(view.texts[Control::按钮15], "清理完成");
     EXPECT_TRUE(FileExists(JoinPath(JoinPath(run.Path(), "已使用素材"), "b.mp4")));  // a move-to folder was prepared
 }
 

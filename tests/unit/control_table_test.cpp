@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/control_table.h"
+#include "foundation/controls.h"
 
 namespace plemora {
 namespace {
@@ -29,7 +29,7 @@ TEST(ControlTable, NamesAreUniqueAndContainersComeFirst) {
         EXPECT_TRUE(seen.count(entry.container)) << entry.name << " comes before its container";
         if (container->kind == ControlKind::TabControl) {
             bool pageExists = false;
-            for (const TabPageSpec& page : MainTabPages()) pageExists |= page.tab == entry.container && page.index == entry.page;
+            for (const TabPageSpec& page : MainTabPages()) pageExists |= page.tab == entry.containerId && page.index == entry.page;
             EXPECT_TRUE(pageExists) << entry.name;
         } else {
             EXPECT_EQ(container->kind, ControlKind::GroupBox) << entry.name;

@@ -78,20 +78,20 @@ TEST(Drafts, OnlyFoldersWithMetaFileAreListedAndFirstIsSelected) {
 
     FakeMainView view;
     ListDrafts(view, root.Path());
-    EXPECT_EQ(view.ItemCount("组合框_草稿箱"), 2);
-    EXPECT_EQ(view.Text("组合框_草稿箱"), view.items["组合框_草稿箱"][0]);
+    EXPECT_EQ(view.ItemCount(Control::组合框_草稿箱), 2);
+    EXPECT_EQ(view.Text(Control::组合框_草稿箱), view.items[Control::组合框_草稿箱][0]);
 
     root.Write("半删除的草稿/draft_meta_info.json", "{}");
     ListDrafts(view, root.Path());
-    EXPECT_EQ(view.ItemCount("组合框_草稿箱"), 3);
+    EXPECT_EQ(view.ItemCount(Control::组合框_草稿箱), 3);
 }
 
 TEST(Drafts, MissingOrEmptyRootListsNothing) {
     FakeMainView view;
-    view.AddItem("组合框_草稿箱", "旧的");
+    view.AddItem(Control::组合框_草稿箱, "旧的");
     ListDrafts(view, "");
-    EXPECT_EQ(view.ItemCount("组合框_草稿箱"), 0);
-    EXPECT_EQ(view.Text("组合框_草稿箱"), "");
+    EXPECT_EQ(view.ItemCount(Control::组合框_草稿箱), 0);
+    EXPECT_EQ(view.Text(Control::组合框_草稿箱), "");
     TempFolder root;
     EXPECT_TRUE(ListSubfolders(JoinPath(root.Path(), "不存在"), true).empty());
 }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/control_table.h"
-#include "app/main_view.h"
+#include "foundation/controls.h"
+#include "foundation/main_view.h"
 
 namespace plemora::testing {
 
@@ -14,74 +14,74 @@ class FakeMainView : public MainView {
 public:
     FakeMainView() {
         for (const ControlSpec& entry : MainControls()) {
-            texts[std::string(entry.name)] = std::string(entry.text);
-            checks[std::string(entry.name)] = entry.checked;
+            texts[entry.id] = std::string(entry.text);
+            checks[entry.id] = entry.checked;
         }
     }
-    std::string Text(std::string_view c) override {
+    using MainView::Cell;
+    using MainView::SetCell;
+    std::string Text(Control c) override {
         std::lock_guard lock(mutex);
-        if (c.starts_with("组合框")) {
-            const auto& list = items[std::string(c)];
-            const int at = selected[std::string(c)];
+        if (SpecOf(c).kind == ControlKind::ComboBox) {
+            const auto& list = items[c];
+            const int at = selected.count(c) ? selected[c] : -1;
             return at >= 0 && at < static_cast<int>(list.size()) ? list[at] : std::string();
         }
-        return texts[std::string(c)];
+        return texts[c];
     }
-    void SetText(std::string_view c, std::string_view t) override { Locked([&] { texts[std::string(c)] = t; }); }
-    bool IsChecked(std::string_view c) override {
+    void SetText(Control c, std::string_view t) override { Locked([&] { texts[c] = t; }); }
+    bool IsChecked(Control c) override {
         std::lock_guard lock(mutex);
-        return checks[std::string(c)];
+        return checks[c];
     }
-    void SetChecked(std::string_view c, bool on) override { Locked([&] { checks[std::string(c)] = on; }); }
-    void SetEnabled(std::string_view c, bool on) override { Locked([&] { enabled[std::string(c)] = on; }); }
-    void ClearItems(std::string_view c) override {
+    void SetChecked(Control c, bool on) override { Locked([&] { checks[c] = on; }); }
+    void SetEnabled(Control c, bool on) override { Locked([&] { enabled[c] = on; }); }
+    void ClearItems(Control c) override {
         Locked([&] {
-            items[std::string(c)].clear();
-            selected[std::string(c)] = -1;
+            items[c].clear();
+            selected[c] = -1;
         });
     }
-    void AddItem(std::string_view c, std::string_view t) override {
-        Locked([&] { items[std::string(c)].emplace_back(t); });
-    }
-    int ItemCount(std::string_view c) override {
+    void AddItem(Control c, std::string_view t) override { Locked([&] { items[c].emplace_back(t); }); }
+    int ItemCount(Control c) override {
         std::lock_guard lock(mutex);
-        return static_cast<int>(items[std::string(c)].size());
+        return static_cast<int>(items[c].size());
     }
-    void SelectItem(std::string_view c, int i) override {
-        Locked([&] { selected[std::string(c)] = i < static_cast<int>(items[std::string(c)].size()) ? i : -1; });
+    void SelectItem(Control c, int i) override {
+        Locked([&] { selected[c] = i < static_cast<int>(items[c].size()) ? i : -1; });
     }
-    int SelectedIndex(std::string_view c) override {
+    int SelectedIndex(Control c) override {
         std::lock_guard lock(mutex);
-        const auto found = selected.find(std::string(c));
+        const auto found = selected.find(c);
         return found == selected.end() ? -1 : found->second;
     }
-    int AddRow(std::string_view c) override {
+    int AddRow(Control c) override {
         std::lock_guard lock(mutex);
         ++writes;
-        auto& list = rows[std::string(c)];
+        auto& list = rows[c];
         list.emplace_back();
         return static_cast<int>(list.size()) - 1;
     }
-    void SetCell(std::string_view c, int row, int column, std::string_view t) override {
+    void SetCell(Control c, int row, int column, std::string_view t) override {
         Locked([&] {
-            auto& cells = rows[std::string(c)].at(static_cast<size_t>(row));
+            auto& cells = rows[c].at(static_cast<size_t>(row));
             if (cells.size() <= static_cast<size_t>(column)) cells.resize(static_cast<size_t>(column) + 1);
             cells[static_cast<size_t>(column)] = t;
         });
     }
-    std::string Cell(std::string_view c, int row, int column) override {
+    std::string Cell(Control c, int row, int column) override {
         std::lock_guard lock(mutex);
-        const auto& cells = rows[std::string(c)].at(static_cast<size_t>(row));
+        const auto& cells = rows[c].at(static_cast<size_t>(row));
         return static_cast<size_t>(column) < cells.size() ? cells[static_cast<size_t>(column)] : std::string();
     }
-    int RowCount(std::string_view c) override {
+    int RowCount(Control c) override {
         std::lock_guard lock(mutex);
-        return static_cast<int>(rows[std::string(c)].size());
+        return static_cast<int>(rows[c].size());
     }
-    void ClearRows(std::string_view c) override { Locked([&] { rows[std::string(c)].clear(); }); }
+    void ClearRows(Control c) override { Locked([&] { rows[c].clear(); }); }
     void SetStatusText(std::string_view t) override { Locked([&] { status = t; }); }
     void ShowBalloon(std::string_view t) override { Locked([&] { balloons.emplace_back(t); }); }
-    void AppendLog(std::string_view t) override { Locked([&] { texts["编辑框_显示日志"] += t; }); }
+    void AppendLog(std::string_view t) override { Locked([&] { texts[Control::编辑框_显示日志] += t; }); }
     void ShowMessage(std::string_view t, std::string_view title) override {
         Locked([&] { messages.push_back(std::string(title) + "|" + std::string(t)); });
     }
@@ -105,11 +105,11 @@ public:
 
     std::mutex mutex;
     std::recursive_mutex ui;
-    std::map<std::string, std::string> texts;
-    std::map<std::string, bool> checks, enabled;
-    std::map<std::string, std::vector<std::string>> items;
-    std::map<std::string, int> selected;
-    std::map<std::string, std::vector<std::vector<std::string>>> rows;
+    std::map<Control, std::string> texts;
+    std::map<Control, bool> checks, enabled;
+    std::map<Control, std::vector<std::string>> items;
+    std::map<Control, int> selected;
+    std::map<Control, std::vector<std::vector<std::string>>> rows;
     std::string status;
     int writes = 0;  // every call that changes the window
     std::vector<std::string> balloons, messages;

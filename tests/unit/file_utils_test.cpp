@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-#include "batch/file_utils.h"
+#include "batch/clip_disposal.h"
+#include "batch/file_search.h"
+#include "batch/random_names.h"
 #include "common/path_names.h"
 #include "common/text.h"
 #include "fake_main_view.h"
@@ -122,17 +124,17 @@ TEST(DisposeUsedClip, DeleteMoveOrLeave) {
     TempFolder root;
     const std::string moveTo = root.Folder("用过的");
     FakeMainView view;
-    view.texts["编辑框_移动目标"] = moveTo;
-    const auto choose = [&](const char* radio) {
-        for (const char* r : {"单选框_不处理", "单选框_删除", "单选框_移动目标"}) view.checks[r] = std::string(r) == radio;
+    view.texts[Control::编辑框_移动目标] = moveTo;
+    const auto choose = [&](Control radio) {
+        for (Control r : {Control::单选框_不处理, Control::单选框_删除, Control::单选框_移动目标}) view.checks[r] = r == radio;
     };
 
     std::string clip = root.Write("素材/片段 1.mp4", "1");
-    choose("单选框_不处理");
+    choose(Control::单选框_不处理);
     DisposeUsedClip(view, clip);
     EXPECT_TRUE(FileExists(clip));
 
-    choose("单选框_移动目标");
+    choose(Control::单选框_移动目标);
     DisposeUsedClip(view, clip);
     EXPECT_EQ(ReadBytes(JoinPath(moveTo, "片段 1.mp4")), "1");
 
@@ -147,11 +149,11 @@ TEST(DisposeUsedClip, DeleteMoveOrLeave) {
 
     // No move folder named: the clip stays rather than landing in a drive's root.
     clip = root.Write("素材/片段 2.mp4", "3");
-    view.texts["编辑框_移动目标"] = "";
+    view.texts[Control::编辑框_移动目标] = "";
     DisposeUsedClip(view, clip);
     EXPECT_TRUE(FileExists(clip));
 
-    choose("单选框_删除");
+    choose(Control::单选框_删除);
     DisposeUsedClip(view, clip);
     EXPECT_FALSE(FileExists(clip));
 }

@@ -32,14 +32,14 @@ TEST(Housekeeping, ClearDraftBoxTakesSubfoldersOnly) {
     EXPECT_TRUE(ListSubfolders(drafts, true).empty());
     EXPECT_TRUE(FileExists(loose));
     EXPECT_EQ(view.messages, (std::vector<std::string>{"信息：|清除完毕，请打开剪映"}));
-    EXPECT_EQ(view.texts["按钮2"], "清空草稿箱");
-    EXPECT_FALSE(view.enabled["按钮2"]);
+    EXPECT_EQ(view.texts[Control::按钮2], "清空草稿箱");
+    EXPECT_FALSE(view.enabled[Control::按钮2]);
 }
 
 TEST(Housekeeping, CleaningAMissingCacheStillFinishes) {
     FakeMainView view;
     CleanMattingCache(view, "");
-    EXPECT_EQ(view.texts["按钮15"], "清理完成");
+    EXPECT_EQ(view.texts[Control::按钮15], "清理完成");
     TempFolder root;
     root.Write(JoinPath(kMatting, "job1/frame.png"), "x");
     CleanMattingCache(view, JoinPath(root.Path(), kMatting));
@@ -134,9 +134,9 @@ TEST(ProbeTool, DownloadedOnlyWhenTheDigestMatches) {
     for (const Case& c : cases) {
         net.serve = c.serve;
         EnsureProbeTool(view, run.Path(), c.source, net);
-        EXPECT_EQ(view.texts["按钮12"], c.caption) << c.caption;
+        EXPECT_EQ(view.texts[Control::按钮12], c.caption) << c.caption;
         EXPECT_EQ(FileExists(tool), c.placed) << c.caption;
-        if (!c.placed) EXPECT_NE(view.texts["编辑框_显示日志"].find("ffprobe.exe"), std::string::npos);
+        if (!c.placed) EXPECT_NE(view.texts[Control::编辑框_显示日志].find("ffprobe.exe"), std::string::npos);
     }
     EXPECT_EQ(net.addresses.size(), 3u);  // never without a digest
     EXPECT_EQ(net.addresses.back().rfind("http://component.example/", 0), 0u);
@@ -149,7 +149,7 @@ TEST(ProbeTool, DownloadedOnlyWhenTheDigestMatches) {
     // Present: nothing is downloaded.
     EnsureProbeTool(view, run.Path(), {"x", "y"}, net);
     EXPECT_EQ(net.addresses.size(), 3u);
-    EXPECT_EQ(view.texts["按钮12"], "组件正常");
+    EXPECT_EQ(view.texts[Control::按钮12], "组件正常");
 }
 
 }  // namespace

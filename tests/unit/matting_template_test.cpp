@@ -20,7 +20,7 @@ TEST(MattingTemplate, CheckAnalysesTheTemplate) {
     EXPECT_EQ(view.messages, (std::vector<std::string>{"信息：|环境正常，可以进行制作了"}));
     EXPECT_EQ(state.Current()->draftFile, JoinPath(JoinPath(root.Path(), "plemora"), "draft_content.json"));
     EXPECT_EQ(state.Current()->trimDifference, 2'000'000);  // 8 s of a 10 s video
-    EXPECT_EQ(view.texts["编辑框_显示日志"],
+    EXPECT_EQ(view.texts[Control::编辑框_显示日志],
               "当前模板使用的剪映版本：2.3.0  本软件支持的版本：2.3.0\r\n视频输出长度：8000000\r\n共有2个轨道\r\n"
               "----1---\r\n轨道1  bg1.jpg   长度：3秒\r\n------------\r\n"
               "----2---\r\n轨道2  人物.mp4   长度：10秒\r\n------------\r\n"
@@ -36,9 +36,9 @@ TEST(MattingTemplate, CheckAnalysesTheTemplate) {
     EXPECT_EQ(info.GetInt("图片素材数量"), 1);
 
     // A second check gives the same.
-    const std::string log = view.texts["编辑框_显示日志"];
+    const std::string log = view.texts[Control::编辑框_显示日志];
     CheckMattingTemplate(view, state, root.Path());
-    EXPECT_EQ(view.texts["编辑框_显示日志"], log);
+    EXPECT_EQ(view.texts[Control::编辑框_显示日志], log);
 }
 
 TEST(MattingTemplate, MissingOrHalfMadeTemplate) {

@@ -90,7 +90,7 @@ TEST(Feedback, TitleBodyAddressAndSignature) {
 
 TEST(Feedback, DeliveredOrNotTheUserIsToldTheTruth) {
     FakeMainView view;
-    view.texts["编辑框_建议"] = "我的建议";
+    view.texts[Control::编辑框_建议] = "我的建议";
     std::string sentAddress, sentHeader;
     std::pair<bool, std::string> outcome{true, "200 OK"};
     FeedbackSender sender{[&](const std::string& a, const std::string& h) {
@@ -109,7 +109,7 @@ TEST(Feedback, DeliveredOrNotTheUserIsToldTheTruth) {
     outcome = {false, "711 发送请求失败!"};
     SubmitFeedback(view, service, sender, "C:\\Plemora.exe", "Windows 10");
     EXPECT_NE(view.messages.back().find("没有送达（711 发送请求失败!）"), std::string::npos);
-    EXPECT_EQ(view.texts["编辑框_建议"], "我的建议");
+    EXPECT_EQ(view.texts[Control::编辑框_建议], "我的建议");
 
     const size_t sent = view.messages.size();
     SubmitFeedback(view, {"n.example", "me@x.cn", ""}, sender, "C:\\Plemora.exe", "Windows 10");

@@ -33,12 +33,12 @@ TEST(Settings, SaveCreatesDataFolderAndGbkFileThatLoadsBack) {
     const std::string file = SettingsFile(run.Path());
     EXPECT_TRUE(IsDirectory(JoinPath(run.Path(), "data")));
     FakeMainView before;
-    before.texts["编辑框_单视频成品"] = "D:\\成品 \"新\"";
-    before.texts["编辑框_显示日志"] = "开始制作\r\n第二行";
-    before.checks["选择框_清理缓存"] = true;
-    before.checks["选择框_显示进度"] = false;
-    before.checks["单选框_删除"] = true;
-    before.checks["单选框_不处理"] = false;
+    before.texts[Control::编辑框_单视频成品] = "D:\\成品 \"新\"";
+    before.texts[Control::编辑框_显示日志] = "开始制作\r\n第二行";
+    before.checks[Control::选择框_清理缓存] = true;
+    before.checks[Control::选择框_显示进度] = false;
+    before.checks[Control::单选框_删除] = true;
+    before.checks[Control::单选框_不处理] = false;
     SaveAllControlStates(before, file);
 
     const std::string bytes = ReadBytes(file);
@@ -49,13 +49,13 @@ TEST(Settings, SaveCreatesDataFolderAndGbkFileThatLoadsBack) {
 
     FakeMainView after;
     LoadStartupControlStates(after, file);
-    EXPECT_EQ(after.texts["编辑框_单视频成品"], "D:\\成品 \"新\"");
-    EXPECT_EQ(after.texts["编辑框_显示日志"], "开始制作\r\n第二行");
-    EXPECT_TRUE(after.checks["选择框_清理缓存"]);
-    EXPECT_FALSE(after.checks["选择框_显示进度"]);
+    EXPECT_EQ(after.texts[Control::编辑框_单视频成品], "D:\\成品 \"新\"");
+    EXPECT_EQ(after.texts[Control::编辑框_显示日志], "开始制作\r\n第二行");
+    EXPECT_TRUE(after.checks[Control::选择框_清理缓存]);
+    EXPECT_FALSE(after.checks[Control::选择框_显示进度]);
     // Radio buttons always start in their initial states.
-    EXPECT_FALSE(after.checks["单选框_删除"]);
-    EXPECT_TRUE(after.checks["单选框_不处理"]);
+    EXPECT_FALSE(after.checks[Control::单选框_删除]);
+    EXPECT_TRUE(after.checks[Control::单选框_不处理]);
 }
 
 TEST(Settings, OnlyTheFalseWordClearsACheckBox) {
@@ -67,12 +67,12 @@ TEST(Settings, OnlyTheFalseWordClearsACheckBox) {
     } cases[] = {{"真", false, true}, {"0", false, true}, {"false", false, true}, {"假", true, false}, {"", true, true}};
     for (const Case& c : cases) {
         IniFile ini;
-        ini.Set("选择框", "选择框_清理缓存", c.stored);
+        ini.Set("选择框", NameOf(Control::选择框_清理缓存), c.stored);
         ASSERT_TRUE(ini.Save(file));
         FakeMainView view;
-        view.checks["选择框_清理缓存"] = c.initial;
+        view.checks[Control::选择框_清理缓存] = c.initial;
         LoadControlStates(view, file, SettingsGroup::CheckBoxes);
-        EXPECT_EQ(view.checks["选择框_清理缓存"], c.expected) << c.stored;
+        EXPECT_EQ(view.checks[Control::选择框_清理缓存], c.expected) << c.stored;
     }
 }
 
@@ -83,11 +83,11 @@ TEST(Settings, LongValuesAreCutOnACharacterBoundary) {
     std::string log = "xy";
     while (log.size() < 3 * 6000) log += "字";
     IniFile ini;
-    ini.Set("编辑框", "编辑框_显示日志", log);
+    ini.Set("编辑框", NameOf(Control::编辑框_显示日志), log);
     ASSERT_TRUE(ini.Save(file));
     FakeMainView view;
     LoadControlStates(view, file, SettingsGroup::EditBoxes);
-    const std::string restored = view.texts["编辑框_显示日志"];
+    const std::string restored = view.texts[Control::编辑框_显示日志];
     EXPECT_EQ(Utf8ToGbk(restored).size(), kSettingsValueLimit - 1);
     EXPECT_EQ(restored, log.substr(0, restored.size()));
 }
@@ -103,18 +103,18 @@ TEST(Settings, MalformedFileAppliesWhatCanBeRead) {
     run.Write("data/setsoft.ini", bytes);
     FakeMainView view;
     LoadStartupControlStates(view, file);
-    EXPECT_EQ(view.texts["编辑框_抠图素材"], "D:\\抠图");
-    EXPECT_FALSE(view.texts["编辑框_抠图背景"].empty());  // undecodable bytes become replacement characters
-    EXPECT_TRUE(view.checks["选择框_随机字幕样式"]);
-    EXPECT_EQ(view.texts["编辑框_单视频成品"], "");
+    EXPECT_EQ(view.texts[Control::编辑框_抠图素材], "D:\\抠图");
+    EXPECT_FALSE(view.texts[Control::编辑框_抠图背景].empty());  // undecodable bytes become replacement characters
+    EXPECT_TRUE(view.checks[Control::选择框_随机字幕样式]);
+    EXPECT_EQ(view.texts[Control::编辑框_单视频成品], "");
 }
 
 TEST(IniFile, SetKeepsOtherContentAndReplacesInPlace) {
     IniFile ini = IniFile::Parse(Utf8ToGbk("; 注释\r\n[其他]\r\nk=v\r\n\r\n[编辑框]\r\n编辑框7=旧\r\n"));
-    ini.Set("编辑框", "编辑框7", "新");
-    ini.Set("编辑框", "编辑框_建议", "a");
+    ini.Set("编辑框", NameOf(Control::编辑框7), "新");
+    ini.Set("编辑框", NameOf(Control::编辑框_建议), "a");
     ini.Set("其他", "K", "w");  // key names ignore ASCII case, as the system's do
-    ini.Set("单选框", "单选框8", "假");
+    ini.Set("单选框", NameOf(Control::单选框8), "假");
     EXPECT_EQ(GbkToUtf8(ini.Serialize()),
               "; 注释\r\n[其他]\r\nK=w\r\n\r\n[编辑框]\r\n编辑框7=新\r\n编辑框_建议=a\r\n[单选框]\r\n单选框8=假\r\n");
 }

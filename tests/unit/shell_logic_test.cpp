@@ -7,7 +7,7 @@
 
 #include "app/batch_toggle.h"
 #include "app/hotkey.h"
-#include "app/progress.h"
+#include "foundation/progress.h"
 #include "app/sayings.h"
 #include "batch/probe_tool.h"
 #include "fake_main_view.h"
@@ -56,12 +56,12 @@ TEST(Progress, BalloonOnlyWhenCheckedAndWithTheLastCounter) {
     ASSERT_EQ(view.balloons.size(), 1u);
     EXPECT_EQ(view.balloons[0], "当前处理第3个，一共有10个：3/10");
 
-    view.checks["选择框_显示进度"] = false;
+    view.checks[Control::选择框_显示进度] = false;
     ReportProgress(view, "开始制作");
     EXPECT_EQ(view.status, "开始制作");
     EXPECT_EQ(view.balloons.size(), 1u);
 
-    view.checks["选择框_显示进度"] = true;
+    view.checks[Control::选择框_显示进度] = true;
     SetProgressSuffix(10, 10);
     ReportProgress(view, "开始制作");
     EXPECT_EQ(view.balloons.back(), "开始制作：10/10");
@@ -94,17 +94,17 @@ struct ToggleFixture : ::testing::Test {
 
 TEST_F(ToggleFixture, StartThenStopReturnsTheCaptionAtOnce) {
     toggles.Toggle(Batch::SingleVideo);
-    EXPECT_EQ(view.Text("按钮9"), "停止");
+    EXPECT_EQ(view.Text(Control::按钮9), "停止");
     EXPECT_EQ(view.status, "开始制作");
     EXPECT_EQ(timerStops, 1);
     EXPECT_EQ(toggles.LastStartedBatch(), 1);
     ASSERT_TRUE(WaitFor([&] { return runs == 1; }));
 
     toggles.Toggle(Batch::SingleVideo);
-    EXPECT_EQ(view.Text("按钮9"), "开始批量处理");
+    EXPECT_EQ(view.Text(Control::按钮9), "开始批量处理");
     EXPECT_TRUE(WaitFor([&] { return unwound == 1; }));
     EXPECT_TRUE(WaitFor([&] { return !IsWorkerRunning(toggles.Worker(Batch::SingleVideo)); }));
-    EXPECT_EQ(view.Text("按钮9"), "开始批量处理");
+    EXPECT_EQ(view.Text(Control::按钮9), "开始批量处理");
 }
 
 TEST_F(ToggleFixture, MissingProbeToolStartsTheDownloadInstead) {
@@ -112,27 +112,27 @@ TEST_F(ToggleFixture, MissingProbeToolStartsTheDownloadInstead) {
     toggles.Toggle(Batch::Matting);
     EXPECT_EQ(view.messages, (std::vector<std::string>{"信息：|系统组件缺失，正在下载，请稍后"}));
     EXPECT_EQ(downloads, 1);
-    EXPECT_EQ(view.Text("按钮10"), "开始抠图换背景");
+    EXPECT_EQ(view.Text(Control::按钮10), "开始抠图换背景");
     EXPECT_EQ(toggles.LastStartedBatch(), 0);
     EXPECT_EQ(runs, 0);
 }
 
 TEST_F(ToggleFixture, HotkeyTogglesTheBatchStartedLast) {
     toggles.ToggleLastStarted();  // before any batch: the matting one
-    EXPECT_EQ(view.Text("按钮10"), "停止");
+    EXPECT_EQ(view.Text(Control::按钮10), "停止");
     toggles.Toggle(Batch::SingleVideo);
     toggles.ToggleLastStarted();  // stops the single-video batch, the matting one runs on
-    EXPECT_EQ(view.Text("按钮9"), "开始批量处理");
-    EXPECT_EQ(view.Text("按钮10"), "停止");
+    EXPECT_EQ(view.Text(Control::按钮9), "开始批量处理");
+    EXPECT_EQ(view.Text(Control::按钮10), "停止");
     toggles.ToggleLastStarted();  // and starts it again
-    EXPECT_EQ(view.Text("按钮9"), "停止");
+    EXPECT_EQ(view.Text(Control::按钮9), "停止");
     EXPECT_EQ(toggles.LastStartedBatch(), 1);
 }
 
 TEST_F(ToggleFixture, BatchEndingByItselfGetsItsCaptionBack) {
     toggles.SetRoutine(Batch::SingleVideo, [this](MainView&, std::stop_token) { ++runs; });
     toggles.Toggle(Batch::SingleVideo);
-    EXPECT_TRUE(WaitFor([&] { return view.Text("按钮9") == "开始批量处理"; }));
+    EXPECT_TRUE(WaitFor([&] { return view.Text(Control::按钮9) == "开始批量处理"; }));
     EXPECT_EQ(runs, 1);
 }
 
@@ -149,13 +149,13 @@ TEST_F(ToggleFixture, StoppedWorkerDoesNotResetACaptionOfTheNextRun) {
     toggles.Toggle(Batch::SingleVideo);
     release = true;
     std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(view.Text("按钮9"), "停止");
+    EXPECT_EQ(view.Text(Control::按钮9), "停止");
 }
 
 TEST_F(ToggleFixture, AFailingBatchGivesItsCaptionBackAndSaysWhy) {
     toggles.SetRoutine(Batch::Matting, [](MainView&, std::stop_token) -> void { throw std::runtime_error("磁盘已满"); });
     toggles.Toggle(Batch::Matting);
-    EXPECT_TRUE(WaitFor([&] { return view.Text("按钮10") == "开始抠图换背景"; }));
+    EXPECT_TRUE(WaitFor([&] { return view.Text(Control::按钮10) == "开始抠图换背景"; }));
     EXPECT_TRUE(WaitFor([&] { return !IsWorkerRunning(toggles.Worker(Batch::Matting)); }));
     EXPECT_EQ(view.status, "出错：磁盘已满");
 }
@@ -164,13 +164,13 @@ TEST_F(ToggleFixture, AFailingBatchGivesItsCaptionBackAndSaysWhy) {
 TEST_F(ToggleFixture, AStoppedRunWritesNothingMore) {
     std::atomic<bool> release{false}, late{false};
     toggles.SetRoutine(Batch::SingleVideo, [&](MainView& v, std::stop_token stop) {
-        v.ClearRows("超级列表框_单视频");
+        v.ClearRows(Control::超级列表框_单视频);
         ++runs;
         if (runs > 1) return;
         while (!stop.stop_requested() || !release) std::this_thread::sleep_for(1ms);
         // The first run, told to stop in the middle of a clip, still finishes what it was doing.
-        const int row = v.AddRow("超级列表框_单视频");
-        v.SetCell("超级列表框_单视频", row, 4, "成功");
+        const int row = v.AddRow(Control::超级列表框_单视频);
+        v.SetCell(Control::超级列表框_单视频, row, 4, "成功");
         ReportProgress(v, "当前处理第2个，一共有2个");
         v.ShowMessage("未找到剪映窗口");
         late = true;
@@ -184,7 +184,7 @@ TEST_F(ToggleFixture, AStoppedRunWritesNothingMore) {
     release = true;
     ASSERT_TRUE(WaitFor([&] { return late.load(); }));
     EXPECT_EQ(view.writes, writesBefore);
-    EXPECT_EQ(view.RowCount("超级列表框_单视频"), 0);
+    EXPECT_EQ(view.RowCount(Control::超级列表框_单视频), 0);
     EXPECT_TRUE(view.messages.empty());
 }
 

@@ -30,18 +30,18 @@ TEST(Subtitles, OnlyTheFirstDraftWithContentIsExtracted) {
     FakeMainView view;
     ExtractAllSubtitles(view, root.Path());
     ExtractAllSubtitles(view, root.Path());  // rows are only ever added
-    const int rows = view.RowCount("超级列表框3");
+    const int rows = view.RowCount(Control::超级列表框3);
     ASSERT_GE(rows, 2);
     ASSERT_EQ(rows % 2, 0);
     // Each run numbers from 1 and ends at its extracted row; the file system decides the order.
     const int perRun = rows / 2;
-    EXPECT_EQ(view.Cell("超级列表框3", 0, 0), "1");
-    EXPECT_EQ(view.Cell("超级列表框3", perRun, 0), "1");
+    EXPECT_EQ(view.Cell(Control::超级列表框3, 0, 0), "1");
+    EXPECT_EQ(view.Cell(Control::超级列表框3, perRun, 0), "1");
     const int last = perRun - 1;
-    EXPECT_EQ(view.Cell("超级列表框3", last, 1), video);
-    EXPECT_EQ(view.Cell("超级列表框3", last, 2), "素材 1.mp4");
-    EXPECT_EQ(view.Cell("超级列表框3", last, 3), video + ".txt");
-    const std::string text = view.Cell("超级列表框3", last, 4);
+    EXPECT_EQ(view.Cell(Control::超级列表框3, last, 1), video);
+    EXPECT_EQ(view.Cell(Control::超级列表框3, last, 2), "素材 1.mp4");
+    EXPECT_EQ(view.Cell(Control::超级列表框3, last, 3), video + ".txt");
+    const std::string text = view.Cell(Control::超级列表框3, last, 4);
     EXPECT_TRUE(text == "你好\r\n世界" || text == "别的") << text;
     EXPECT_EQ(ReadBytes(video + ".txt"), "\xEF\xBB\xBF" + text);
 }

@@ -98,21 +98,21 @@ TEST(TemplateAnalysis, WindowGetsReportMaterialsAndChoice) {
     TempFolder root;
     const std::string draft = testing::CopyFixtureDraft(root, "带货模板");
     FakeMainView view;
-    view.AddItem("组合框_草稿箱", "带货模板");
-    view.SelectItem("组合框_草稿箱", 0);
-    view.texts["编辑框_单视频素材文件夹"] = "D:\\素材";
+    view.AddItem(Control::组合框_草稿箱, "带货模板");
+    view.SelectItem(Control::组合框_草稿箱, 0);
+    view.texts[Control::编辑框_单视频素材文件夹] = "D:\\素材";
     TemplateState state;
     AnalyseTemplate(view, state, root.Path());
     EXPECT_EQ(state.Current()->draftFile, JoinPath(draft, "draft_content.json"));
     EXPECT_EQ(state.Current()->trimDifference, 13'054'724);
-    EXPECT_TRUE(view.texts["编辑框_显示日志"].starts_with("当前模板使用的剪映版本：2.3.0视频输出长度：18000000\r\n"));
-    EXPECT_EQ(view.ItemCount("组合框_待替换素材"), 3);
-    EXPECT_EQ(view.SelectedIndex("组合框_待替换素材"), 0);
+    EXPECT_TRUE(view.texts[Control::编辑框_显示日志].starts_with("当前模板使用的剪映版本：2.3.0视频输出长度：18000000\r\n"));
+    EXPECT_EQ(view.ItemCount(Control::组合框_待替换素材), 3);
+    EXPECT_EQ(view.SelectedIndex(Control::组合框_待替换素材), 0);
 
-    view.SelectItem("组合框_待替换素材", 2);
+    view.SelectItem(Control::组合框_待替换素材, 2);
     ShowMaterialChoice(view, state);
     EXPECT_EQ(state.SelectedExtension(), ".png");
-    EXPECT_EQ(view.texts["编辑框_显示日志"],
+    EXPECT_EQ(view.texts[Control::编辑框_显示日志],
               "您选择替换的资源是：\r\nD:/素材/模板/封面3.png\r\n\r\n软件将会使用目录：【D:\\素材】中的所有.png文件替换此资源，并批量生成视频");
 }
 
@@ -120,8 +120,8 @@ TEST(TemplateAnalysis, MissingDraftGivesAnEmptyReport) {
     FakeMainView view;
     TemplateState state;
     AnalyseTemplate(view, state, "");
-    EXPECT_EQ(view.texts["编辑框_显示日志"], "当前模板使用的剪映版本：视频输出长度：0\r\n共有0段文字\r\n共有0个轨道\r\n");
-    EXPECT_EQ(view.ItemCount("组合框_待替换素材"), 0);
+    EXPECT_EQ(view.texts[Control::编辑框_显示日志], "当前模板使用的剪映版本：视频输出长度：0\r\n共有0段文字\r\n共有0个轨道\r\n");
+    EXPECT_EQ(view.ItemCount(Control::组合框_待替换素材), 0);
 }
 
 TEST(FormatSeconds, DecimalWithoutTrailingZeros) {

@@ -50,9 +50,9 @@ protected:
         ASSERT_NE(window, nullptr);
         // Out of the editor's way: the scripts click wherever the editor's windows are.
         SetWindowPos(window->Handle(), nullptr, 1450, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        Set("编辑框_单视频成品", output.Path());
-        Set("编辑框_移动目标", used.Path());
-        Click("单选框_移动目标");
+        Set(Control::编辑框_单视频成品, output.Path());
+        Set(Control::编辑框_移动目标, used.Path());
+        Click(Control::单选框_移动目标);
     }
     void TearDown() override {
         window.reset();
@@ -91,17 +91,17 @@ protected:
 
 TEST_F(BatchEndToEnd, SingleVideoThenMattingThenTheHotkeyStops) {
     const std::string first = clips.Write("片段 一.mp4", "1"), second = clips.Write("片段😀二.mp4", "2");
-    Set("编辑框_单视频素材文件夹", clips.Path());
-    Click("按钮13");
-    SendMessageW(window->Control("组合框_草稿箱"), CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(L"带货模板"));
-    Click("按钮8");
-    ASSERT_TRUE(PumpUntil([&] { return Caption("组合框_待替换素材") == "D:/模板素材/模板片段.mp4"; }));
+    Set(Control::编辑框_单视频素材文件夹, clips.Path());
+    Click(Control::按钮13);
+    SendMessageW(window->Control(Control::组合框_草稿箱), CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(L"带货模板"));
+    Click(Control::按钮8);
+    ASSERT_TRUE(PumpUntil([&] { return Caption(Control::组合框_待替换素材) == "D:/模板素材/模板片段.mp4"; }));
     BringEditorForward();
     POINT before;
     GetCursorPos(&before);
     const auto started = std::chrono::steady_clock::now();
-    Click("按钮9");
-    ASSERT_TRUE(PumpUntil([&] { return Caption("按钮9") == "开始批量处理"; }, 180000)) << ReadBytes(log);
+    Click(Control::按钮9);
+    ASSERT_TRUE(PumpUntil([&] { return Caption(Control::按钮9) == "开始批量处理"; }, 180000)) << ReadBytes(log);
     const auto singleSeconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
     ASSERT_EQ(window->View().RowCount(kSingleVideoList), 2) << ReadBytes(log);
     for (int row = 0; row < 2; ++row) {
@@ -124,13 +124,13 @@ TEST_F(BatchEndToEnd, SingleVideoThenMattingThenTheHotkeyStops) {
     // Matting: two clips, one background picture, an editor that needs 9 s to matte.
     const std::string third = clips.Write("人物 三.mp4", "3"), fourth = clips.Write("人物 四.mp4", "4");
     const std::string picture = backgrounds.Write("海边.jpg", "j");
-    Set("编辑框_抠图素材", clips.Path());
-    Set("编辑框_抠图背景", backgrounds.Path());
-    Click("按钮11");
+    Set(Control::编辑框_抠图素材, clips.Path());
+    Set(Control::编辑框_抠图背景, backgrounds.Path());
+    Click(Control::按钮11);
     ASSERT_TRUE(PumpUntil([&] { return !messages.empty() && messages.back() == "环境正常，可以进行制作了"; }));
     BringEditorForward();
-    Click("按钮10");
-    ASSERT_TRUE(PumpUntil([&] { return Caption("按钮10") == "开始抠图换背景"; }, 180000)) << ReadBytes(log);
+    Click(Control::按钮10);
+    ASSERT_TRUE(PumpUntil([&] { return Caption(Control::按钮10) == "开始抠图换背景"; }, 180000)) << ReadBytes(log);
     ASSERT_EQ(window->View().RowCount(kMattingList), 2);
     for (int row = 0; row < 2; ++row) {
         const std::string clip = Cell(kMattingList, row, 1);
@@ -144,7 +144,7 @@ TEST_F(BatchEndToEnd, SingleVideoThenMattingThenTheHotkeyStops) {
     // Ctrl+Alt+J stops the batch started last at once, and nothing more reaches the editor.
     clips.Write("人物 五.mp4", "5");
     BringEditorForward();
-    Click("按钮10");
+    Click(Control::按钮10);
     ASSERT_TRUE(PumpUntil([&] { return window->View().RowCount(kMattingList) == 1 &&
                                        Cell(kMattingList, 0, 4) == "3秒后开始，请把剪映切换到前台"; }, 30000));
     PumpFor(3500);  // the first click has gone out
@@ -152,7 +152,7 @@ TEST_F(BatchEndToEnd, SingleVideoThenMattingThenTheHotkeyStops) {
                                      {VK_MENU, KEYEVENTF_KEYUP}, {VK_CONTROL, KEYEVENTF_KEYUP}}) {
         keybd_event(key, 0, flags, 0);
     }
-    ASSERT_TRUE(PumpUntil([&] { return Caption("按钮10") == "开始抠图换背景"; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return Caption(Control::按钮10) == "开始抠图换背景"; }, 5000));
     const std::string logAtStop = ReadBytes(log);
     PumpFor(6000);
     EXPECT_EQ(ReadBytes(log), logAtStop);
@@ -212,22 +212,22 @@ TEST_F(BatchEndToEnd, WindowKeepsAnsweringWhileTheUserChoosesAndChecksDuringABat
     big.tracks.push_back(stickers);
     ASSERT_TRUE(draftgen::WriteDraftFolder(JoinPath(draftRoot, "带货模板"), big));
     clips.Write("片段.mp4", "1");
-    Set("编辑框_单视频素材文件夹", clips.Path());
-    Click("按钮13");
-    Click("按钮8");
-    ASSERT_TRUE(PumpUntil([&] { return Caption("组合框_待替换素材") == "D:/模板素材/模板片段.mp4"; }, 30000));
+    Set(Control::编辑框_单视频素材文件夹, clips.Path());
+    Click(Control::按钮13);
+    Click(Control::按钮8);
+    ASSERT_TRUE(PumpUntil([&] { return Caption(Control::组合框_待替换素材) == "D:/模板素材/模板片段.mp4"; }, 30000));
     BringEditorForward();
 
-    HWND materials = window->Control("组合框_待替换素材");
+    HWND materials = window->Control(Control::组合框_待替换素材);
     const WPARAM chosen = MAKEWPARAM(GetDlgCtrlID(materials), CBN_SELCHANGE);
     AnswerWatch watch(window->Handle(), [this] { TerminateProcess(editor.hProcess, 0); });
-    Click("按钮9");
+    Click(Control::按钮9);
     int presses = 0;
     ASSERT_TRUE(PumpUntil([&] {
         SendMessageW(window->Handle(), WM_COMMAND, chosen, reinterpret_cast<LPARAM>(materials));
-        Click("按钮11");
+        Click(Control::按钮11);
         ++presses;
-        return Caption("按钮9") == "开始批量处理";
+        return Caption(Control::按钮9) == "开始批量处理";
     }, 180000)) << ReadBytes(log);
     EXPECT_EQ(Cell(kSingleVideoList, 0, 4), "成功") << ReadBytes(log);
     EXPECT_GT(presses, 100);

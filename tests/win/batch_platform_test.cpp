@@ -134,7 +134,7 @@ TEST(ProbeToolDownload, PlacedOnlyWithTheRightDigest) {
     FakeMainView view;
     for (const Case& c : cases) {
         EnsureProbeTool(view, run.Path(), {server.Address(), c.digest}, SystemDownloader());
-        EXPECT_EQ(view.texts["按钮12"], c.caption);
+        EXPECT_EQ(view.texts[Control::按钮12], c.caption);
         EXPECT_EQ(FileExists(ProbeToolPath(run.Path())), c.placed) << c.caption;
     }
     EXPECT_EQ(ReadBytes(ProbeToolPath(run.Path())), "abc");

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <thread>
 
-#include "app/progress.h"
+#include "foundation/progress.h"
 #include "app/settings.h"
 #include "app/win32/main_window_win32.h"
 #include "common/gbk.h"
@@ -123,7 +123,7 @@ TEST_F(MainWindowTest, TabsShowOnlyTheirSelectedPage) {
         item.cchTextMax = 128;
         SendMessageW(tab, TCM_GETITEMW, page.index, reinterpret_cast<LPARAM>(&item));
         EXPECT_EQ(Narrow(caption), page.caption);
-        if (page.tab == "高级选择夹4") SelectPage("高级选择夹1", 3);
+        if (page.tab == Control::高级选择夹4) SelectPage(Control::高级选择夹1, 3);
         SelectPage(page.tab, page.index);
         for (const ControlSpec& entry : MainControls()) {
             if (entry.container != page.tab || entry.kind == ControlKind::Balloon) continue;
@@ -135,7 +135,7 @@ TEST_F(MainWindowTest, TabsShowOnlyTheirSelectedPage) {
 TEST_F(MainWindowTest, CaptionAndStatusBar) {
     EXPECT_EQ(WindowTextOf(window->Handle()),
               "Plemora v5.6    按Ctrl +Alt + J 键可以快速开始或停止   适配剪映2.3.0版本  Plemora工作室");
-    HWND status = window->Control("状态条1");
+    HWND status = window->Control(Control::状态条1);
     int edges[3] = {};
     ASSERT_EQ(SendMessageW(status, SB_GETPARTS, 3, reinterpret_cast<LPARAM>(edges)), 3);
     const UINT dpi = DpiOf(window->Handle());
@@ -149,12 +149,12 @@ TEST_F(MainWindowTest, CaptionAndStatusBar) {
 }
 
 TEST_F(MainWindowTest, SettingsOutliveTheWindowButRadioButtonsStartFresh) {
-    SetWindowTextW(window->Control("编辑框_单视频成品"), L"D:\\成品 \"一\"");
-    SetWindowTextW(window->Control("编辑框_显示日志"), L"第一行\r\n第二行");
-    SendMessageW(window->Control("选择框_显示进度"), BM_SETCHECK, BST_UNCHECKED, 0);
-    SendMessageW(window->Control("选择框_清理缓存"), BM_SETCHECK, BST_CHECKED, 0);
-    Click("单选框_删除");
-    EXPECT_EQ(SendMessageW(window->Control("单选框_不处理"), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    SetWindowTextW(window->Control(Control::编辑框_单视频成品), L"D:\\成品 \"一\"");
+    SetWindowTextW(window->Control(Control::编辑框_显示日志), L"第一行\r\n第二行");
+    SendMessageW(window->Control(Control::选择框_显示进度), BM_SETCHECK, BST_UNCHECKED, 0);
+    SendMessageW(window->Control(Control::选择框_清理缓存), BM_SETCHECK, BST_CHECKED, 0);
+    Click(Control::单选框_删除);
+    EXPECT_EQ(SendMessageW(window->Control(Control::单选框_不处理), BM_GETCHECK, 0, 0), BST_UNCHECKED);
     DestroyWindow(window->Handle());  // closing by the title bar ends up here too
 
     const std::string saved = ReadBytes(window->SettingsPath());
@@ -162,28 +162,28 @@ TEST_F(MainWindowTest, SettingsOutliveTheWindowButRadioButtonsStartFresh) {
     EXPECT_NE(saved.find(Utf8ToGbk("编辑框_显示日志=第一行><br><第二行")), std::string::npos);
 
     Reopen();
-    EXPECT_EQ(TextOf("编辑框_单视频成品"), "D:\\成品 \"一\"");
-    EXPECT_EQ(TextOf("编辑框_显示日志"), "第一行\r\n第二行");
-    EXPECT_EQ(SendMessageW(window->Control("选择框_显示进度"), BM_GETCHECK, 0, 0), BST_UNCHECKED);
-    EXPECT_EQ(SendMessageW(window->Control("选择框_清理缓存"), BM_GETCHECK, 0, 0), BST_CHECKED);
-    EXPECT_EQ(SendMessageW(window->Control("单选框_删除"), BM_GETCHECK, 0, 0), BST_UNCHECKED);
-    EXPECT_EQ(SendMessageW(window->Control("单选框_不处理"), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(TextOf(Control::编辑框_单视频成品), "D:\\成品 \"一\"");
+    EXPECT_EQ(TextOf(Control::编辑框_显示日志), "第一行\r\n第二行");
+    EXPECT_EQ(SendMessageW(window->Control(Control::选择框_显示进度), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(SendMessageW(window->Control(Control::选择框_清理缓存), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessageW(window->Control(Control::单选框_删除), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(SendMessageW(window->Control(Control::单选框_不处理), BM_GETCHECK, 0, 0), BST_CHECKED);
 }
 
 TEST_F(MainWindowTest, HandMadeGbkFileIsRead) {
     window.reset();  // it saves its own settings when it closes
     run.Write("data/setsoft.ini", Utf8ToGbk("[编辑框]\r\n编辑框_抠图素材=E:\\抠图素材\r\n[选择框]\r\n选择框_替换文本=1\r\n"));
     Reopen();
-    EXPECT_EQ(TextOf("编辑框_抠图素材"), "E:\\抠图素材");
-    EXPECT_EQ(SendMessageW(window->Control("选择框_替换文本"), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(TextOf(Control::编辑框_抠图素材), "E:\\抠图素材");
+    EXPECT_EQ(SendMessageW(window->Control(Control::选择框_替换文本), BM_GETCHECK, 0, 0), BST_CHECKED);
 }
 
 TEST_F(MainWindowTest, SaveButtonAndCloseButton) {
-    Click("按钮7");
+    Click(Control::按钮7);
     EXPECT_EQ(messages, (std::vector<std::string>{"信息：|设置保存成功"}));
     EXPECT_TRUE(FileExists(window->SettingsPath()));
     std::filesystem::remove(ToFsPath(window->SettingsPath()));
-    Click("按钮3");
+    Click(Control::按钮3);
     EXPECT_FALSE(IsWindow(window->Handle()));
     EXPECT_TRUE(FileExists(window->SettingsPath()));
 }
@@ -194,20 +194,20 @@ TEST_F(MainWindowTest, RefreshListsTheDraftsOfTheEditor) {
     (void)appData.Write("Local/JianyingPro/User Data/Projects/com.lveditor.draft/带货模板/draft_meta_info.json", "{}");
     (void)appData.Write("Local/JianyingPro/User Data/Projects/com.lveditor.draft/空的/readme.txt", "");
     // With no item, "读取数据：" refreshes the list first.
-    Click("按钮8");
-    EXPECT_EQ(SendMessageW(window->Control("组合框_草稿箱"), CB_GETCOUNT, 0, 0), 1);
-    EXPECT_EQ(TextOf("组合框_草稿箱"), "带货模板");
+    Click(Control::按钮8);
+    EXPECT_EQ(SendMessageW(window->Control(Control::组合框_草稿箱), CB_GETCOUNT, 0, 0), 1);
+    EXPECT_EQ(TextOf(Control::组合框_草稿箱), "带货模板");
 
     (void)appData.Write("Local/JianyingPro/User Data/Projects/com.lveditor.draft/空的/draft_meta_info.json", "{}");
-    Click("按钮13");
-    EXPECT_EQ(SendMessageW(window->Control("组合框_草稿箱"), CB_GETCOUNT, 0, 0), 2);
-    EXPECT_EQ(SendMessageW(window->Control("组合框_草稿箱"), CB_GETCURSEL, 0, 0), 0);
+    Click(Control::按钮13);
+    EXPECT_EQ(SendMessageW(window->Control(Control::组合框_草稿箱), CB_GETCOUNT, 0, 0), 2);
+    EXPECT_EQ(SendMessageW(window->Control(Control::组合框_草稿箱), CB_GETCURSEL, 0, 0), 0);
 }
 
 TEST_F(MainWindowTest, FirstTickShowsTheCacheFolder) {
-    EXPECT_EQ(TextOf("标签_缓存目录"), "标签");
+    EXPECT_EQ(TextOf(Control::标签_缓存目录), "标签");
     const std::string expected = "缓存目录，点击可打开：" + CurrentEditorPaths().editorDataRoot + "\r\n此目录的所有文件都是可以删除的。";
-    EXPECT_TRUE(PumpUntil([&] { return TextOf("标签_缓存目录") == expected; }, 3000)) << TextOf("标签_缓存目录");
+    EXPECT_TRUE(PumpUntil([&] { return TextOf(Control::标签_缓存目录) == expected; }, 3000)) << TextOf(Control::标签_缓存目录);
 }
 
 TEST_F(MainWindowTest, BatchStartedInTheFirstSecondSuppressesTheFirstTick) {
@@ -215,22 +215,22 @@ TEST_F(MainWindowTest, BatchStartedInTheFirstSecondSuppressesTheFirstTick) {
     Reopen([](MainView&, std::stop_token stop) {
         while (!stop.stop_requested()) Sleep(5);
     });
-    Click("按钮9");
-    EXPECT_EQ(TextOf("按钮9"), "停止");
+    Click(Control::按钮9);
+    EXPECT_EQ(TextOf(Control::按钮9), "停止");
     PumpFor(1500);
-    EXPECT_EQ(TextOf("标签_缓存目录"), "标签");
-    Click("按钮9");
-    EXPECT_EQ(TextOf("按钮9"), "开始批量处理");
+    EXPECT_EQ(TextOf(Control::标签_缓存目录), "标签");
+    Click(Control::按钮9);
+    EXPECT_EQ(TextOf(Control::按钮9), "开始批量处理");
 }
 
 TEST_F(MainWindowTest, MissingProbeToolLeavesTheCaption) {
     std::filesystem::remove(ToFsPath(JoinPath(run.Path(), "bin\\ffprobe.exe")));
-    Click("按钮10");
+    Click(Control::按钮10);
     // This build has no digest to check a download against: the user is told to place the tool by hand.
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].starts_with("信息：|系统组件缺失：没有找到 ffprobe.exe。")) << messages[0];
     EXPECT_NE(messages[0].find(JoinPath(run.Path(), "bin")), std::string::npos) << messages[0];
-    EXPECT_EQ(TextOf("按钮10"), "开始抠图换背景");
+    EXPECT_EQ(TextOf(Control::按钮10), "开始抠图换背景");
 }
 
 TEST_F(MainWindowTest, HotkeyTogglesTheBatchStartedLast) {
@@ -247,18 +247,18 @@ TEST_F(MainWindowTest, HotkeyTogglesTheBatchStartedLast) {
     const auto hotkey = [&] { SendMessageW(window->Handle(), WM_HOTKEY, window->HotkeyId(), 0); };
 
     hotkey();  // before any batch: the matting batch
-    EXPECT_EQ(TextOf("按钮10"), "停止");
-    EXPECT_EQ(StatusPane(window->Control("状态条1"), 2), "开始制作");
-    Click("按钮9");
+    EXPECT_EQ(TextOf(Control::按钮10), "停止");
+    EXPECT_EQ(StatusPane(window->Control(Control::状态条1), 2), "开始制作");
+    Click(Control::按钮9);
     hotkey();  // the single-video batch was started last
-    EXPECT_EQ(TextOf("按钮9"), "开始批量处理");
-    EXPECT_EQ(TextOf("按钮10"), "停止");
+    EXPECT_EQ(TextOf(Control::按钮9), "开始批量处理");
+    EXPECT_EQ(TextOf(Control::按钮10), "停止");
     hotkey();
-    EXPECT_EQ(TextOf("按钮9"), "停止");
+    EXPECT_EQ(TextOf(Control::按钮9), "停止");
     EXPECT_TRUE(PumpUntil([&] { return singles == 2 && mattings == 1; }));
     // An id that is not ours does nothing.
     SendMessageW(window->Handle(), WM_HOTKEY, 1, 0);
-    EXPECT_EQ(TextOf("按钮9"), "停止");
+    EXPECT_EQ(TextOf(Control::按钮9), "停止");
 }
 
 TEST_F(MainWindowTest, WorkersReportThroughTheWindow) {
@@ -269,12 +269,12 @@ TEST_F(MainWindowTest, WorkersReportThroughTheWindow) {
         view.AppendLog("第一条\r\n");
         view.AppendLog("第二条\r\n");
     });
-    Click("按钮9");
-    EXPECT_TRUE(PumpUntil([&] { return TextOf("按钮9") == "开始批量处理"; }));
-    EXPECT_EQ(StatusPane(window->Control("状态条1"), 2), "当前处理第3个，一共有10个");
-    EXPECT_EQ(TextOf("编辑框_显示日志"), "界面很乱，后面更新下第一条\r\n第二条\r\n");
+    Click(Control::按钮9);
+    EXPECT_TRUE(PumpUntil([&] { return TextOf(Control::按钮9) == "开始批量处理"; }));
+    EXPECT_EQ(StatusPane(window->Control(Control::状态条1), 2), "当前处理第3个，一共有10个");
+    EXPECT_EQ(TextOf(Control::编辑框_显示日志), "界面很乱，后面更新下第一条\r\n第二条\r\n");
 
-    HWND balloon = window->Control("气球提示框1");
+    HWND balloon = window->Control(Control::气球提示框1);
     wchar_t text[256] = {};
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
@@ -323,12 +323,12 @@ TEST_F(MainWindowTest, ClosingDoesNotWaitForAMessageBox) {
 }
 
 TEST_F(MainWindowTest, DownloadButtonReplacesTheLog) {
-    Click("按钮14");
-    const std::string log = TextOf("编辑框_显示日志");
+    Click(Control::按钮14);
+    const std::string log = TextOf(Control::编辑框_显示日志);
     EXPECT_TRUE(log.starts_with("2.3.0版本剪映下载地址：")) << log;
     EXPECT_TRUE(log.ends_with("/jianying/soft/jianying2.3.0.rar")) << log;
-    Click("按钮14");
-    EXPECT_EQ(TextOf("编辑框_显示日志"), log);
+    Click(Control::按钮14);
+    EXPECT_EQ(TextOf(Control::编辑框_显示日志), log);
 }
 
 // The editor's draft folder of the test's application-data folder.
@@ -339,37 +339,37 @@ std::string DraftRootOf(const TempFolder& appData) {
 TEST_F(MainWindowTest, ReadDataAnalysesTheChosenDraft) {
     CreateDirectoryTree(DraftRootOf(appData));
     ASSERT_TRUE(draftgen::WriteDraftFolder(JoinPath(DraftRootOf(appData), "带货 模板😀"), draftgen::SampleTemplate("D:/素材")));
-    Click("按钮8");  // the list is empty: it is refreshed first
-    EXPECT_EQ(TextOf("组合框_草稿箱"), "带货 模板😀");
+    Click(Control::按钮8);  // the list is empty: it is refreshed first
+    EXPECT_EQ(TextOf(Control::组合框_草稿箱), "带货 模板😀");
     // The worker fills the list, then selects its first entry.
-    EXPECT_TRUE(PumpUntil([&] { return TextOf("组合框_待替换素材") == "D:/素材/模板片段.mp4"; }));
-    EXPECT_EQ(SendMessageW(window->Control("组合框_待替换素材"), CB_GETCOUNT, 0, 0), 1);
-    EXPECT_TRUE(TextOf("编辑框_显示日志").starts_with("当前模板使用的剪映版本：2.3.0视频输出长度：10000000\r\n"));
+    EXPECT_TRUE(PumpUntil([&] { return TextOf(Control::组合框_待替换素材) == "D:/素材/模板片段.mp4"; }));
+    EXPECT_EQ(SendMessageW(window->Control(Control::组合框_待替换素材), CB_GETCOUNT, 0, 0), 1);
+    EXPECT_TRUE(TextOf(Control::编辑框_显示日志).starts_with("当前模板使用的剪映版本：2.3.0视频输出长度：10000000\r\n"));
     EXPECT_EQ(window->Template().Current()->trimDifference, 2'000'000);
     EXPECT_TRUE(window->Template().Current()->draftFile.ends_with("带货 模板😀\\draft_content.json"));
     // Choosing the material tells what the batch will do.
-    SetWindowTextW(window->Control("编辑框_单视频素材文件夹"), L"E:\\素材");
-    HWND combo = window->Control("组合框_待替换素材");
+    SetWindowTextW(window->Control(Control::编辑框_单视频素材文件夹), L"E:\\素材");
+    HWND combo = window->Control(Control::组合框_待替换素材);
     SendMessageW(window->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
-    EXPECT_EQ(TextOf("编辑框_显示日志"),
+    EXPECT_EQ(TextOf(Control::编辑框_显示日志),
               "您选择替换的资源是：\r\nD:/素材/模板片段.mp4\r\n\r\n软件将会使用目录：【E:\\素材】中的所有.mp4文件替换此资源，并批量生成视频");
 }
 
 TEST_F(MainWindowTest, CheckTemplateWithAndWithoutPlemora) {
-    Click("按钮11");
+    Click(Control::按钮11);
     EXPECT_TRUE(PumpUntil([&] { return !messages.empty(); }));
     EXPECT_EQ(messages, (std::vector<std::string>{"信息：|环境异常，请按照教程新建草稿plemora"}));
     CreateDirectoryTree(DraftRootOf(appData));
     std::filesystem::copy(ToFsPath(testing::FixturePath("drafts\\plemora")), ToFsPath(JoinPath(DraftRootOf(appData), "plemora")));
     messages.clear();
-    Click("按钮11");
+    Click(Control::按钮11);
     EXPECT_TRUE(PumpUntil([&] { return !messages.empty(); }));
     EXPECT_EQ(messages, (std::vector<std::string>{"信息：|环境正常，可以进行制作了"}));
-    EXPECT_TRUE(TextOf("编辑框_显示日志").ends_with("差值：2000000"));
+    EXPECT_TRUE(TextOf(Control::编辑框_显示日志).ends_with("差值：2000000"));
 }
 
 TEST_F(MainWindowTest, ExtractSubtitlesFillsTheListAndWritesTheFile) {
-    HWND list = window->Control("超级列表框3");
+    HWND list = window->Control(Control::超级列表框3);
     EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 0);
     HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
     EXPECT_EQ(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), 5);
@@ -378,14 +378,14 @@ TEST_F(MainWindowTest, ExtractSubtitlesFillsTheListAndWritesTheFile) {
     draftgen::Draft draft = draftgen::SampleTemplate(clips.Path());
     draft.texts.push_back({"T2", "第二句"});
     ASSERT_TRUE(draftgen::WriteDraftFolder(JoinPath(DraftRootOf(appData), "字幕"), draft));
-    Click("按钮4");
-    EXPECT_TRUE(PumpUntil([&] { return window->View().RowCount("超级列表框3") == 1 && !window->View().Cell("超级列表框3", 0, 4).empty(); }));
+    Click(Control::按钮4);
+    EXPECT_TRUE(PumpUntil([&] { return window->View().RowCount(Control::超级列表框3) == 1 && !window->View().Cell(Control::超级列表框3, 0, 4).empty(); }));
     const std::string video = JoinPath(clips.Path(), "模板片段.mp4");
     // The sample draft joins its folder and name with "/": the text file goes beside that path.
     const std::string textFile = clips.Path() + "/模板片段.mp4.txt";
-    EXPECT_EQ(window->View().Cell("超级列表框3", 0, 0), "1");
-    EXPECT_EQ(window->View().Cell("超级列表框3", 0, 2), "模板片段.mp4");
-    EXPECT_EQ(window->View().Cell("超级列表框3", 0, 3), textFile);
+    EXPECT_EQ(window->View().Cell(Control::超级列表框3, 0, 0), "1");
+    EXPECT_EQ(window->View().Cell(Control::超级列表框3, 0, 2), "模板片段.mp4");
+    EXPECT_EQ(window->View().Cell(Control::超级列表框3, 0, 3), textFile);
     EXPECT_EQ(ReadBytes(textFile), "\xEF\xBB\xBF" + draftgen::TextMarkup("标题") + "\r\n第二句");
 }
 
@@ -394,22 +394,22 @@ TEST_F(MainWindowTest, HousekeepingButtons) {
     (void)appData.Write("Local\\JianyingPro\\User Data\\Projects\\com.lveditor.draft\\草稿\\draft_content.json", "{}");
     const std::string loose = appData.Write("Local\\JianyingPro\\User Data\\Projects\\com.lveditor.draft\\loose.txt", "x");
     (void)appData.Write("Local\\JianyingPro\\User Data\\Cache\\matting\\job\\f.png", "x");
-    Click("按钮2");
+    Click(Control::按钮2);
     EXPECT_TRUE(PumpUntil([&] { return !messages.empty(); }));
     EXPECT_EQ(messages, (std::vector<std::string>{"信息：|清除完毕，请打开剪映"}));
-    EXPECT_TRUE(PumpUntil([&] { return TextOf("按钮2") == "清空草稿箱"; }));
-    EXPECT_FALSE(IsWindowEnabled(window->Control("按钮2")));
+    EXPECT_TRUE(PumpUntil([&] { return TextOf(Control::按钮2) == "清空草稿箱"; }));
+    EXPECT_FALSE(IsWindowEnabled(window->Control(Control::按钮2)));
     EXPECT_FALSE(IsDirectory(JoinPath(drafts, "草稿")));
     EXPECT_TRUE(FileExists(loose));
 
-    Click("按钮15");
-    EXPECT_TRUE(PumpUntil([&] { return TextOf("按钮15") == "清理完成"; }));
+    Click(Control::按钮15);
+    EXPECT_TRUE(PumpUntil([&] { return TextOf(Control::按钮15) == "清理完成"; }));
     EXPECT_FALSE(IsDirectory(JoinPath(CurrentEditorPaths().mattingCacheRoot, "job")));
 }
 
 TEST_F(MainWindowTest, ComponentButtonReportsThePlacedTool) {
-    Click("按钮12");
-    EXPECT_TRUE(PumpUntil([&] { return TextOf("按钮12") == "组件正常"; }));
+    Click(Control::按钮12);
+    EXPECT_TRUE(PumpUntil([&] { return TextOf(Control::按钮12) == "组件正常"; }));
 }
 
 
@@ -454,15 +454,15 @@ TEST_F(RedirectedAppData, NothingOutsideTheEditorsFoldersIsTouched) {
     EXPECT_TRUE(CurrentEditorPaths().draftRoot.empty()) << CurrentEditorPaths().draftRoot;
     const std::string settings = appData.Write("Application Data\\Tencent\\QQ\\config.ini", "keep");
     const std::string draftLike = appData.Write("Application Data\\带货模板\\draft_meta_info.json", "{}");
-    Click("按钮13");
-    EXPECT_EQ(SendMessageW(window->Control("组合框_草稿箱"), CB_GETCOUNT, 0, 0), 0);
-    Click("按钮2");
-    Click("按钮15");
-    EXPECT_TRUE(PumpUntil([&] { return TextOf("按钮15") == "清理完成" && TextOf("按钮2") == "清空草稿箱"; }));
+    Click(Control::按钮13);
+    EXPECT_EQ(SendMessageW(window->Control(Control::组合框_草稿箱), CB_GETCOUNT, 0, 0), 0);
+    Click(Control::按钮2);
+    Click(Control::按钮15);
+    EXPECT_TRUE(PumpUntil([&] { return TextOf(Control::按钮15) == "清理完成" && TextOf(Control::按钮2) == "清空草稿箱"; }));
     EXPECT_EQ(ReadBytes(settings), "keep");
     EXPECT_TRUE(FileExists(draftLike));
     // The log box says which folder was expected and that nothing is deleted.
-    const std::string log = TextOf("编辑框_显示日志");
+    const std::string log = TextOf(Control::编辑框_显示日志);
     EXPECT_NE(log.find(roaming), std::string::npos) << log;
     EXPECT_NE(log.find("JianyingPro\\User Data"), std::string::npos) << log;
 }

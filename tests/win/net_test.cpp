@@ -124,7 +124,7 @@ TEST_F(Net, VersionNoticeWithAndWithoutTheServer) {
 
 TEST_F(Net, FeedbackIsSignedAndFailuresAreSaid) {
     FakeMainView view;
-    view.texts["编辑框_建议"] = "a b 好";
+    view.texts[Control::编辑框_建议] = "a b 好";
     FeedbackSender sender = SystemFeedbackSender();
     sender.send = [inner = sender.send](const std::string& address, const std::string& header) {
         // The service listens on port 9000 of its host; here the loopback server stands in for it.
@@ -155,7 +155,7 @@ TEST_F(Net, FeedbackIsSignedAndFailuresAreSaid) {
     SubmitFeedback(view, service, sender, "C:\\程序\\Plemora.exe", SystemName());
     ASSERT_EQ(view.messages.size(), 1u);
     EXPECT_NE(view.messages[0].find("503 Service Unavailable"), std::string::npos) << view.messages[0];
-    EXPECT_EQ(view.texts["编辑框_建议"], "a b 好");
+    EXPECT_EQ(view.texts[Control::编辑框_建议], "a b 好");
 }
 
 TEST(Md5, KnownVectors) {

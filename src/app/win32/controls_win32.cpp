@@ -10,6 +10,9 @@
 namespace plemora {
 namespace {
 
+// The height of a drop-down list's window is that of its open list.
+constexpr int kComboListHeight = 300;
+
 DWORD StyleOf(ControlKind kind) {
     switch (kind) {
         case ControlKind::Label: return SS_LEFT | SS_NOTIFY;
@@ -72,16 +75,6 @@ HWND CreateBalloon(HWND owner, HINSTANCE instance) {
     return tip;
 }
 
-HFONT CreateUiFont(UINT dpi) {
-    LOGFONTW font{};
-    font.lfHeight = -MulDiv(9, static_cast<int>(dpi), 72);
-    font.lfWeight = FW_NORMAL;
-    font.lfCharSet = DEFAULT_CHARSET;
-    font.lfQuality = CLEARTYPE_QUALITY;
-    wcscpy(font.lfFaceName, L"Microsoft YaHei UI");
-    return CreateFontIndirectW(&font);
-}
-
 // A radio button starts a new group unless the control made just before it, in the same container, is one.
 bool StartsGroup(const ControlSpec* previousSibling, const ControlSpec& entry) {
     return entry.kind != ControlKind::RadioButton || !previousSibling ||
@@ -89,6 +82,22 @@ bool StartsGroup(const ControlSpec* previousSibling, const ControlSpec& entry) {
 }
 
 }  // namespace
+
+UniqueFont CreateUiFont(UINT dpi, int points) {
+    LOGFONTW font{};
+    font.lfHeight = -MulDiv(points, static_cast<int>(dpi), 72);
+    font.lfWeight = FW_NORMAL;
+    font.lfCharSet = DEFAULT_CHARSET;
+    font.lfQuality = CLEARTYPE_QUALITY;
+    wcscpy(font.lfFaceName, L"Microsoft YaHei UI");
+    return UniqueFont(CreateFontIndirectW(&font));
+}
+
+bool ControlOfId(int id, Control& control) {
+    if (id < kFirstControlId || id >= kFirstControlId + static_cast<int>(kControlTable.size())) return false;
+    control = static_cast<Control>(id - kFirstControlId);
+    return true;
+}
 
 HBRUSH PageBrush() {
     // Themed tab pages are drawn white; classic ones in the dialog colour.
@@ -140,50 +149,49 @@ ControlSet CreateMainControls(HWND owner, HINSTANCE instance) {
     ControlSet set;
     const UINT dpi = DpiOf(owner);
     set.font = CreateUiFont(dpi);
-    const auto spans = MainControls();
-    std::map<std::string_view, const ControlSpec*> lastChild;  // per container, for radio groups
-    for (size_t i = 0; i < spans.size(); ++i) {
-        const ControlSpec& entry = spans[i];
+    std::array<const ControlSpec*, kControlTable.size() + 1> lastChild{};  // per container, for radio groups
+    for (const ControlSpec& entry : MainControls()) {
         if (entry.kind == ControlKind::Balloon) {
             set.balloon = CreateBalloon(owner, instance);
-            if (set.balloon) set.byName.emplace(std::string(entry.name), set.balloon);
+            set.windows[static_cast<size_t>(entry.id)] = set.balloon;
             continue;
         }
-        HWND parent = entry.container.empty() ? owner : set.byName.at(std::string(entry.container));
+        HWND parent = entry.containerId == Control::主窗口 ? owner : set[entry.containerId];
+        const ControlSpec*& previous = lastChild[static_cast<size_t>(entry.containerId)];
         DWORD style = WS_CHILD | StyleOf(entry.kind);
-        if (StartsGroup(lastChild[entry.container], entry)) style |= WS_GROUP;
-        lastChild[entry.container] = &entry;
+        if (StartsGroup(previous, entry)) style |= WS_GROUP;
+        previous = &entry;
         // Pages other than the first start hidden; a control's parent hides it with the parent.
         if (entry.page <= 0) style |= WS_VISIBLE;
         const DWORD exStyle = IsContainer(entry.kind) ? WS_EX_CONTROLPARENT : 0;
         // A drop-down list's window height is its open list's height.
-        const int height = entry.kind == ControlKind::ComboBox ? 300 : entry.place.height;
+        const int height = entry.kind == ControlKind::ComboBox ? kComboListHeight : entry.place.height;
+        const int id = kFirstControlId + static_cast<int>(entry.id);
         HWND hwnd = CreateWindowExW(exStyle, WindowClassOf(entry.kind), Wide(entry.text).c_str(), style,
                                     ScaleForDpi(entry.place.x, dpi), ScaleForDpi(entry.place.y, dpi),
                                     ScaleForDpi(entry.place.width, dpi), ScaleForDpi(height, dpi), parent,
-                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + i)), instance, nullptr);
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
         if (!hwnd) continue;
-        SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(set.font), FALSE);
+        SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(set.font.get()), FALSE);
         if (IsContainer(entry.kind)) SetWindowSubclass(hwnd, ForwardToOwner, 1, reinterpret_cast<DWORD_PTR>(owner));
         if (entry.checked) SendMessageW(hwnd, BM_SETCHECK, BST_CHECKED, 0);
         if (entry.kind == ControlKind::ListView) {
             ListView_SetExtendedListViewStyle(hwnd, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
         }
         if (entry.kind == ControlKind::Picture) {
-            if (HBITMAP picture = LoadPngResource(IDR_MATTING_PNG)) {
-                SendMessageW(hwnd, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
-            }
+            set.picture.reset(LoadPngResource(IDR_MATTING_PNG));
+            if (set.picture) SendMessageW(hwnd, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(set.picture.get()));
         }
-        set.byName.emplace(std::string(entry.name), hwnd);
+        set.windows[static_cast<size_t>(entry.id)] = hwnd;
     }
-    std::map<std::string_view, int> columnCount;
+    std::array<int, kControlTable.size()> columnCount{};
     for (const ListColumnSpec& column : MainListColumns()) {
         std::wstring title = Wide(column.title);
         LVCOLUMNW lvc{};
         lvc.mask = LVCF_TEXT | LVCF_WIDTH;
         lvc.pszText = title.data();
         lvc.cx = ScaleForDpi(column.width, dpi);
-        SendMessageW(set.byName.at(std::string(column.list)), LVM_INSERTCOLUMNW, columnCount[column.list]++,
+        SendMessageW(set[column.list], LVM_INSERTCOLUMNW, columnCount[static_cast<size_t>(column.list)]++,
                      reinterpret_cast<LPARAM>(&lvc));
     }
     for (const TabPageSpec& page : MainTabPages()) {
@@ -191,16 +199,15 @@ ControlSet CreateMainControls(HWND owner, HINSTANCE instance) {
         item.mask = TCIF_TEXT;
         std::wstring caption = Wide(page.caption);
         item.pszText = caption.data();
-        SendMessageW(set.byName.at(std::string(page.tab)), TCM_INSERTITEMW, page.index, reinterpret_cast<LPARAM>(&item));
+        SendMessageW(set[page.tab], TCM_INSERTITEMW, page.index, reinterpret_cast<LPARAM>(&item));
     }
     return set;
 }
 
-void ShowTabPage(const ControlSet& controls, std::string_view tab, int page) {
+void ShowTabPage(const ControlSet& controls, Control tab, int page) {
     for (const ControlSpec& entry : MainControls()) {
-        if (entry.container != tab || entry.kind == ControlKind::Balloon) continue;
-        const auto found = controls.byName.find(entry.name);
-        if (found != controls.byName.end()) ShowWindow(found->second, entry.page == page ? SW_SHOW : SW_HIDE);
+        if (entry.containerId != tab || entry.kind == ControlKind::Balloon) continue;
+        if (HWND hwnd = controls[entry.id]) ShowWindow(hwnd, entry.page == page ? SW_SHOW : SW_HIDE);
     }
 }
 

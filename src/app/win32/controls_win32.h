@@ -6,16 +6,18 @@
 #include <string>
 #include <string_view>
 
-#include "app/control_table.h"
+#include "foundation/controls.h"
 
 namespace plemora {
 
 inline constexpr int kFirstControlId = 1000;
 
 struct ControlSet {
-    std::map<std::string, HWND, std::less<>> byName;
+    std::array<HWND, kControlTable.size()> windows{};  // by Control
     HWND balloon = nullptr;
-    HFONT font = nullptr;
+    UniqueFont font;       // every control's
+    UniqueBitmap picture;  // 图片框2's
+    HWND operator[](Control control) const { return windows[static_cast<size_t>(control)]; }
 };
 
 int ScaleForDpi(int value, UINT dpi);
@@ -26,7 +28,13 @@ UINT DpiOf(HWND hwnd);
 ControlSet CreateMainControls(HWND owner, HINSTANCE instance);
 
 // Shows the controls of one tab page and hides those of the tab's other pages.
-void ShowTabPage(const ControlSet& controls, std::string_view tab, int page);
+void ShowTabPage(const ControlSet& controls, Control tab, int page);
+
+// The control of a dialog id; false for ids that are not the table's.
+bool ControlOfId(int id, Control& control);
+
+// The program's UI font at a DPI.
+UniqueFont CreateUiFont(UINT dpi, int points = 9);
 
 const wchar_t* WindowClassOf(ControlKind kind);
 

@@ -27,60 +27,55 @@ LRESULT Win32MainView::Serve(LPARAM lp) {
     return 0;
 }
 
-HWND Win32MainView::Find(std::string_view control) const {
-    const auto found = controls_.byName.find(control);
-    return found == controls_.byName.end() ? nullptr : found->second;
-}
-
-std::string Win32MainView::Text(std::string_view control) {
+std::string Win32MainView::Text(Control control) {
     std::string text;
     OnUi([&] { text = WindowTextOf(Find(control)); });
     return text;
 }
 
-void Win32MainView::SetText(std::string_view control, std::string_view text) {
+void Win32MainView::SetText(Control control, std::string_view text) {
     OnUi([&] { SetWindowTextW(Find(control), Wide(text).c_str()); });
 }
 
-bool Win32MainView::IsChecked(std::string_view control) {
+bool Win32MainView::IsChecked(Control control) {
     bool checked = false;
     OnUi([&] { checked = SendMessageW(Find(control), BM_GETCHECK, 0, 0) == BST_CHECKED; });
     return checked;
 }
 
-void Win32MainView::SetChecked(std::string_view control, bool checked) {
+void Win32MainView::SetChecked(Control control, bool checked) {
     OnUi([&] { SendMessageW(Find(control), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0); });
 }
 
-void Win32MainView::SetEnabled(std::string_view control, bool enabled) {
+void Win32MainView::SetEnabled(Control control, bool enabled) {
     OnUi([&] { EnableWindow(Find(control), enabled); });
 }
 
-void Win32MainView::ClearItems(std::string_view control) {
+void Win32MainView::ClearItems(Control control) {
     OnUi([&] { SendMessageW(Find(control), CB_RESETCONTENT, 0, 0); });
 }
 
-void Win32MainView::AddItem(std::string_view control, std::string_view text) {
+void Win32MainView::AddItem(Control control, std::string_view text) {
     OnUi([&] { SendMessageW(Find(control), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(text).c_str())); });
 }
 
-int Win32MainView::ItemCount(std::string_view control) {
+int Win32MainView::ItemCount(Control control) {
     int count = 0;
     OnUi([&] { count = static_cast<int>(SendMessageW(Find(control), CB_GETCOUNT, 0, 0)); });
     return count < 0 ? 0 : count;
 }
 
-void Win32MainView::SelectItem(std::string_view control, int index) {
+void Win32MainView::SelectItem(Control control, int index) {
     OnUi([&] { SendMessageW(Find(control), CB_SETCURSEL, index, 0); });
 }
 
-int Win32MainView::SelectedIndex(std::string_view control) {
+int Win32MainView::SelectedIndex(Control control) {
     int index = -1;
     OnUi([&] { index = static_cast<int>(SendMessageW(Find(control), CB_GETCURSEL, 0, 0)); });
     return index;
 }
 
-int Win32MainView::AddRow(std::string_view control) {
+int Win32MainView::AddRow(Control control) {
     int row = -1;
     OnUi([&] {
         HWND list = Find(control);
@@ -93,14 +88,14 @@ int Win32MainView::AddRow(std::string_view control) {
     return row;
 }
 
-void Win32MainView::SetCell(std::string_view control, int row, int column, std::string_view text) {
+void Win32MainView::SetCell(Control control, int row, int column, std::string_view text) {
     OnUi([&] {
         std::wstring wide = Wide(text);
         ListView_SetItemText(Find(control), row, column, wide.data());
     });
 }
 
-std::string Win32MainView::Cell(std::string_view control, int row, int column) {
+std::string Win32MainView::Cell(Control control, int row, int column) {
     std::string text;
     OnUi([&] {
         std::wstring buffer(4096, L'\0');
@@ -114,18 +109,18 @@ std::string Win32MainView::Cell(std::string_view control, int row, int column) {
     return text;
 }
 
-int Win32MainView::RowCount(std::string_view control) {
+int Win32MainView::RowCount(Control control) {
     int count = 0;
     OnUi([&] { count = ListView_GetItemCount(Find(control)); });
     return count;
 }
 
-void Win32MainView::ClearRows(std::string_view control) {
+void Win32MainView::ClearRows(Control control) {
     OnUi([&] { ListView_DeleteAllItems(Find(control)); });
 }
 
 void Win32MainView::SetStatusText(std::string_view text) {
-    OnUi([&] { SendMessageW(Find("状态条1"), SB_SETTEXTW, 2, reinterpret_cast<LPARAM>(Wide(text).c_str())); });
+    OnUi([&] { SendMessageW(Find(Control::状态条1), SB_SETTEXTW, 2, reinterpret_cast<LPARAM>(Wide(text).c_str())); });
 }
 
 void Win32MainView::ShowBalloon(std::string_view text) {
@@ -149,7 +144,7 @@ void Win32MainView::ShowBalloon(std::string_view text) {
 
 void Win32MainView::AppendLog(std::string_view text) {
     OnUi([&] {
-        HWND log = Find("编辑框_显示日志");
+        HWND log = Find(Control::编辑框_显示日志);
         const int end = GetWindowTextLengthW(log);
         SendMessageW(log, EM_SETSEL, end, end);
         SendMessageW(log, EM_SCROLLCARET, 0, 0);

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <functional>
 
-#include "app/main_view.h"
+#include "foundation/main_view.h"
 #include "app/win32/controls_win32.h"
 
 namespace plemora {
@@ -21,21 +21,23 @@ class Win32MainView final : public MainView {
 public:
     Win32MainView(HWND window, const ControlSet& controls, DWORD uiThread, MessageSink sink);
 
-    std::string Text(std::string_view control) override;
-    void SetText(std::string_view control, std::string_view text) override;
-    bool IsChecked(std::string_view control) override;
-    void SetChecked(std::string_view control, bool checked) override;
-    void SetEnabled(std::string_view control, bool enabled) override;
-    void ClearItems(std::string_view control) override;
-    void AddItem(std::string_view control, std::string_view text) override;
-    int ItemCount(std::string_view control) override;
-    void SelectItem(std::string_view control, int index) override;
-    int SelectedIndex(std::string_view control) override;
-    int AddRow(std::string_view control) override;
-    void SetCell(std::string_view control, int row, int column, std::string_view text) override;
-    std::string Cell(std::string_view control, int row, int column) override;
-    int RowCount(std::string_view control) override;
-    void ClearRows(std::string_view control) override;
+    using MainView::Cell;
+    using MainView::SetCell;
+    std::string Text(Control control) override;
+    void SetText(Control control, std::string_view text) override;
+    bool IsChecked(Control control) override;
+    void SetChecked(Control control, bool checked) override;
+    void SetEnabled(Control control, bool enabled) override;
+    void ClearItems(Control control) override;
+    void AddItem(Control control, std::string_view text) override;
+    int ItemCount(Control control) override;
+    void SelectItem(Control control, int index) override;
+    int SelectedIndex(Control control) override;
+    int AddRow(Control control) override;
+    void SetCell(Control control, int row, int column, std::string_view text) override;
+    std::string Cell(Control control, int row, int column) override;
+    int RowCount(Control control) override;
+    void ClearRows(Control control) override;
     void SetStatusText(std::string_view text) override;
     void ShowBalloon(std::string_view text) override;
     void AppendLog(std::string_view text) override;
@@ -50,7 +52,7 @@ public:
 
 private:
     void OnUi(const std::function<void()>& work);
-    HWND Find(std::string_view control) const;
+    HWND Find(Control control) const { return controls_[control]; }
 
     HWND window_;
     const ControlSet& controls_;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "app/first_tick.h"
 #include "app/hotkey.h"
 #include "app/links.h"
 #include "app/service_settings.h"
@@ -30,18 +31,28 @@ namespace {
 constexpr wchar_t kClassName[] = L"PlemoraMainWindow";
 constexpr UINT_PTR kFirstTickTimer = 1;  // 时钟1
 constexpr UINT_PTR kSplashTimer = 2;
-constexpr int kMenuVideoTutorial = 40001;
-constexpr int kMenuTextTutorial = 40002;
+constexpr UINT kFirstTickMillis = 1000;
+constexpr UINT kSplashCloseMillis = 200;
+constexpr int kFirstMenuId = 40001;  // the menu entries, in the order of kTutorialMenuItems
 constexpr std::string_view kCaptionHint = "    按Ctrl +Alt + J 键可以快速开始或停止   适配剪映2.3.0版本  ";
 constexpr std::string_view kPublisher = "Plemora工作室";
 
 HMENU CreateMainMenu() {
     HMENU bar = CreateMenu();
     HMENU tutorials = CreatePopupMenu();
-    AppendMenuW(tutorials, MF_STRING, kMenuVideoTutorial, L"视频教程");
-    AppendMenuW(tutorials, MF_STRING, kMenuTextTutorial, L"图文教程");
-    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(tutorials), L"使用教程");
+    for (size_t i = 0; i < std::size(kTutorialMenuItems); ++i) {
+        AppendMenuW(tutorials, MF_STRING, kFirstMenuId + i, Wide(kTutorialMenuItems[i].text).c_str());
+    }
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(tutorials), Wide(kTutorialMenu).c_str());
     return bar;
+}
+
+// What a control's notification code means for the command table.
+Notification NotificationOf(Control control, int code) {
+    if (SpecOf(control).kind == ControlKind::ComboBox) {
+        return code == CBN_SELCHANGE ? Notification::SelectionChanged : Notification::Other;
+    }
+    return code == BN_CLICKED ? Notification::Clicked : Notification::Other;  // STN_CLICKED is the same code
 }
 
 void OpenWithShell(const std::string& target) {
@@ -68,7 +79,7 @@ std::unique_ptr<MainWindow> MainWindow::Create(HINSTANCE instance, MainWindowOpt
         return RegisterClassExW(&wc);
     }();
     if (!registered) return nullptr;
-    std::unique_ptr<MainWindow> window(new MainWindow(std::move(options)));
+    auto window = std::unique_ptr<MainWindow>(new MainWindow(std::move(options)));
     // The client area holds every control of the table, the status bar at the bottom included.
     const DWORD style = WS_OVERLAPPEDWINDOW & ~(WS_MAXIMIZEBOX | WS_THICKFRAME);
     HMENU menu = CreateMainMenu();
@@ -82,11 +93,6 @@ std::unique_ptr<MainWindow> MainWindow::Create(HINSTANCE instance, MainWindowOpt
 
 MainWindow::~MainWindow() {
     if (hwnd_ && IsWindow(hwnd_)) DestroyWindow(hwnd_);
-}
-
-HWND MainWindow::Control(std::string_view name) const {
-    const auto found = controls_.byName.find(name);
-    return found == controls_.byName.end() ? nullptr : found->second;
 }
 
 std::string MainWindow::SettingsPath() const { return SettingsFile(options_.runFolder); }
@@ -132,7 +138,7 @@ void MainWindow::OnCreate() {
     // The outer size follows from the client area the table needs, at this window's DPI.
     const UINT dpi = DpiOf(hwnd_);
     RECT frame{0, 0, ScaleForDpi(kMainWindowPlace.width, dpi), 0};
-    const Rect& status = FindControl("状态条1")->place;
+    const Rect& status = SpecOf(Control::状态条1).place;
     frame.bottom = ScaleForDpi(status.y + status.height, dpi);
     AdjustWindowRectEx(&frame, GetWindowLongW(hwnd_, GWL_STYLE), TRUE, 0);
     SetWindowPos(hwnd_, nullptr, 0, 0, ScaleForDpi(kMainWindowPlace.width, dpi), frame.bottom - frame.top,
@@ -141,8 +147,8 @@ void MainWindow::OnCreate() {
     controls_ = CreateMainControls(hwnd_, GetModuleHandleW(nullptr));
     const int parts[] = {ScaleForDpi(kStatusPaneWidths[0], dpi),
                          ScaleForDpi(kStatusPaneWidths[0] + kStatusPaneWidths[1], dpi), -1};
-    SendMessageW(Control("状态条1"), SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts));
-    SetWindowSubclass(Control("标签106"), ReceiverProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    SendMessageW(Hwnd(Control::状态条1), SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts));
+    SetWindowSubclass(Hwnd(Control::标签106), ReceiverProc, 1, reinterpret_cast<DWORD_PTR>(this));
 
     view_ = std::make_unique<Win32MainView>(hwnd_, controls_, GetCurrentThreadId(), options_.messageSink);
     toggles_ = std::make_unique<BatchToggles>(
@@ -153,11 +159,11 @@ void MainWindow::OnCreate() {
     toggles_->SetRoutine(Batch::Matting, options_.mattingBatch ? options_.mattingBatch : BatchRoutineOf(true));
 
     LoadStartupControlStates(*view_, SettingsPath());
-    hotkeyId_ = RegisterHotkey(hwnd_, Control("标签106"), kMainHotkeyModifiers, kMainHotkeyKey);
+    hotkeyId_ = RegisterHotkey(hwnd_, Hwnd(Control::标签106), kMainHotkeyModifiers, kMainHotkeyKey);
     SetWindowTextW(hwnd_, Wide(MainWindowCaption()).c_str());
     StartVersionNotice();
-    SetTimer(hwnd_, kFirstTickTimer, 1000, nullptr);
-    SetTimer(hwnd_, kSplashTimer, 200, nullptr);
+    SetTimer(hwnd_, kFirstTickTimer, kFirstTickMillis, nullptr);
+    SetTimer(hwnd_, kSplashTimer, kSplashCloseMillis, nullptr);
 }
 
 LRESULT CALLBACK MainWindow::ReceiverProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR self) {
@@ -179,17 +185,14 @@ void MainWindow::OnTimer(UINT_PTR id) {
         tool.uId = 1;
         SendMessageW(controls_.balloon, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
     } else if (id == kFirstTickTimer) {
-        StartProbeToolCheck();
-        StartVersionNotice();
-        cacheFolder_ = EditorFolders().editorDataRoot;
-        view_->SetText("标签_缓存目录",
-                       "缓存目录，点击可打开：" + cacheFolder_ + "\r\n此目录的所有文件都是可以删除的。");
+        cacheFolder_ = RunFirstTick(*view_, CurrentEditorPaths(),
+                                    {[this] { StartProbeToolCheck(); }, [this] { StartVersionNotice(); }});
     }
 }
 
 EditorPaths MainWindow::EditorFolders() {
     EditorPaths paths = CurrentEditorPaths();
-    if (!paths.problem.empty()) view_->AppendLog(paths.problem + "\r\n");
+    ReportEditorPathProblem(*view_, paths);
     return paths;
 }
 
@@ -232,64 +235,63 @@ void MainWindow::StartFeedback() {
 }
 
 void MainWindow::OnCommand(int id, int code) {
-    if (id == kMenuVideoTutorial || id == kMenuTextTutorial) return OnMenu(id);
-    const auto controls = MainControls();
-    const size_t index = static_cast<size_t>(id - kFirstControlId);
-    if (id < kFirstControlId || index >= controls.size()) return;
-    const std::string_view name = controls[index].name;
-    if (name == "标签_缓存目录" && code == STN_CLICKED) return OnCacheLabelPressed();
-    if (name == "组合框_待替换素材" && code == CBN_SELCHANGE) return ShowMaterialChoice(*view_, template_);
-    if (code != BN_CLICKED || controls[index].kind != ControlKind::Button) return;
-    if (name == "按钮9") {
-        toggles_->Toggle(Batch::SingleVideo);
-    } else if (name == "按钮10") {
-        toggles_->Toggle(Batch::Matting);
-    } else if (name == "按钮13") {
-        ListDrafts(*view_, EditorFolders().draftRoot);
-    } else if (name == "按钮8") {
-        const std::string draftRoot = EditorFolders().draftRoot;
-        if (view_->ItemCount("组合框_草稿箱") == 0) ListDrafts(*view_, draftRoot);
-        StartWorker([this, draftRoot](std::stop_token) { AnalyseTemplate(*view_, template_, draftRoot); });
-    } else if (name == "按钮11") {
-        // Reading the template is file work: never on this thread.
-        StartWorker([this](std::stop_token) { CheckMattingTemplate(*view_, template_, CurrentEditorPaths().draftRoot); });
-    } else if (name == "按钮1") {
-        StartFeedback();
-    } else if (name == "按钮12") {
-        StartProbeToolCheck();
-    } else if (name == "按钮2") {
-        const std::string draftRoot = EditorFolders().draftRoot;
-        StartWorker([this, draftRoot](std::stop_token) { ClearDraftBox(*view_, draftRoot); });
-    } else if (name == "按钮15") {
-        const std::string cache = EditorFolders().mattingCacheRoot;
-        StartWorker([this, cache](std::stop_token) { CleanMattingCache(*view_, cache); });
-    } else if (name == "按钮4") {
-        StartWorker([this](std::stop_token) { ExtractAllSubtitles(*view_, CurrentEditorPaths().draftRoot); });
-    } else if (name == "按钮7") {
-        SaveAllControlStates(*view_, SettingsPath());
-        view_->ShowMessage("设置保存成功");
-    } else if (name == "按钮3") {
-        DestroyWindow(hwnd_);
-    } else if (name == "按钮14") {
-        view_->SetText("编辑框_显示日志", "2.3.0版本剪映下载地址：" + EditorDownloadAddress());
+    const size_t menuIndex = static_cast<size_t>(id - kFirstMenuId);
+    if (id >= kFirstMenuId && menuIndex < std::size(kTutorialMenuItems)) return Run(kTutorialMenuItems[menuIndex].command);
+    if (Control control; ControlOfId(id, control)) Run(CommandOf(control, NotificationOf(control, code)));
+}
+
+void MainWindow::Run(Command command) {
+    switch (command) {
+        case Command::None: return;
+        case Command::RefreshDrafts: return ListDrafts(*view_, EditorFolders().draftRoot);
+        case Command::AnalyseTemplate: {
+            const std::string draftRoot = EditorFolders().draftRoot;
+            if (view_->ItemCount(Control::组合框_草稿箱) == 0) ListDrafts(*view_, draftRoot);
+            StartWorker([this, draftRoot](std::stop_token) { AnalyseTemplate(*view_, template_, draftRoot); });
+            return;
+        }
+        case Command::ChooseMaterial: return ShowMaterialChoice(*view_, template_);
+        case Command::ToggleSingleVideoBatch: return toggles_->Toggle(Batch::SingleVideo);
+        case Command::ToggleMattingBatch: return toggles_->Toggle(Batch::Matting);
+        case Command::CheckMattingTemplate:
+            // Reading the template is file work: never on this thread.
+            StartWorker([this](std::stop_token) { CheckMattingTemplate(*view_, template_, CurrentEditorPaths().draftRoot); });
+            return;
+        case Command::ExtractSubtitles:
+            StartWorker([this](std::stop_token) { ExtractAllSubtitles(*view_, CurrentEditorPaths().draftRoot); });
+            return;
+        case Command::ClearDraftBox: {
+            const std::string draftRoot = EditorFolders().draftRoot;
+            StartWorker([this, draftRoot](std::stop_token) { ClearDraftBox(*view_, draftRoot); });
+            return;
+        }
+        case Command::CleanCache: {
+            const std::string cache = EditorFolders().mattingCacheRoot;
+            StartWorker([this, cache](std::stop_token) { CleanMattingCache(*view_, cache); });
+            return;
+        }
+        case Command::SaveSettings:
+            SaveAllControlStates(*view_, SettingsPath());
+            return view_->ShowMessage("设置保存成功");
+        case Command::Close: DestroyWindow(hwnd_); return;
+        case Command::DownloadComponent: return StartProbeToolCheck();
+        case Command::ShowEditorDownload: return view_->ReplaceLog("2.3.0版本剪映下载地址：" + EditorDownloadAddress());
+        case Command::OpenCacheFolder:
+            if (!cacheFolder_.empty()) OpenWithShell(cacheFolder_);
+            return;
+        case Command::SubmitFeedback: return StartFeedback();
+        case Command::OpenVideoTutorial: return OpenWithShell(VideoTutorialAddress());
+        case Command::OpenTextTutorial: return OpenWithShell(TextTutorialAddress());
     }
 }
 
 void MainWindow::OnNotify(const NMHDR& header) {
     if (header.code != TCN_SELCHANGE) return;
-    for (const auto& [name, hwnd] : controls_.byName) {
-        if (hwnd != header.hwndFrom) continue;
-        ShowTabPage(controls_, name, static_cast<int>(SendMessageW(hwnd, TCM_GETCURSEL, 0, 0)));
+    for (const TabPageSpec& page : MainTabPages()) {
+        if (controls_[page.tab] != header.hwndFrom) continue;
+        ShowTabPage(controls_, page.tab, static_cast<int>(SendMessageW(header.hwndFrom, TCM_GETCURSEL, 0, 0)));
         return;
     }
-}
-
-void MainWindow::OnCacheLabelPressed() {
-    if (!cacheFolder_.empty()) OpenWithShell(cacheFolder_);
-}
-
-void MainWindow::OnMenu(int id) {
-    OpenWithShell(id == kMenuVideoTutorial ? VideoTutorialAddress() : TextTutorialAddress());
 }
 
 void MainWindow::OnClosing() {

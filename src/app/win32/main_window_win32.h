@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/batch_toggle.h"
+#include "common/program_info.h"
 #include "app/win32/controls_win32.h"
 #include "app/win32/main_view_win32.h"
 #include "batch/probe_tool.h"
@@ -26,9 +27,6 @@ struct MainWindowOptions {
     BatchRoutine mattingBatch;
 };
 
-inline constexpr std::string_view kProgramTitle = "Plemora";
-inline constexpr std::string_view kVersionText = "5.6";
-
 std::string MainWindowCaption();
 
 class MainWindow {
@@ -37,7 +35,7 @@ public:
     ~MainWindow();
 
     HWND Handle() const { return hwnd_; }
-    HWND Control(std::string_view name) const;
+    HWND Hwnd(Control control) const { return controls_[control]; }
     MainView& View() { return *view_; }
     BatchToggles& Toggles() { return *toggles_; }
     int HotkeyId() const { return hotkeyId_; }
@@ -54,8 +52,7 @@ private:
     void OnNotify(const NMHDR& header);
     void OnTimer(UINT_PTR id);
     void OnClosing();
-    void OnCacheLabelPressed();
-    void OnMenu(int id);
+    void Run(Command command);
     bool ProbeToolPresent() const;
     // The editor's folders for something the user asked for; when they cannot be known the log box says why.
     EditorPaths EditorFolders();

@@ -1,4 +1,4 @@
-#include "app/progress.h"
+#include "foundation/progress.h"
 
 #include <mutex>
 
@@ -23,7 +23,7 @@ void SetProgressSuffix(int item, int count) {
 
 void ReportProgress(MainView& view, std::string_view text) {
     view.SetStatusText(text);
-    if (view.IsChecked("选择框_显示进度")) view.ShowBalloon(std::string(text) + ProgressSuffix());
+    if (view.IsChecked(Control::选择框_显示进度)) view.ShowBalloon(std::string(text) + ProgressSuffix());
 }
 
 std::string ProgressText(int item, int count) {

@@ -1,4 +1,4 @@
-#include "app/workers.h"
+#include "foundation/workers.h"
 
 #include <atomic>
 #include <condition_variable>

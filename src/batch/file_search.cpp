@@ -1,7 +1,5 @@
-#include "batch/file_utils.h"
+#include "batch/file_search.h"
 
-#include <chrono>
-#include <cstdint>
 #include <filesystem>
 
 #include "common/path_names.h"
@@ -9,9 +7,6 @@
 #include "common/text.h"
 #include "editor_env/folders.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <x86intrin.h>
-#endif
 
 namespace plemora {
 namespace {
@@ -120,42 +115,6 @@ bool IsValidFilePath(std::string_view path, bool extensionOptional) {
 
 bool RenameIfValid(std::string_view from, std::string_view to) {
     return IsValidFilePath(to) && MoveFileTo(from, to);
-}
-
-unsigned RandomBetween(unsigned low, unsigned high) {
-#if defined(__x86_64__) || defined(__i386__)
-    const auto counter = static_cast<uint32_t>(__rdtsc());
-#else
-    const auto counter = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-#endif
-    const uint32_t mixed = ((counter * 214013u + 2531011u) >> 16) & 0x7FFF;
-    if (high == 0) high = 2'147'483'647u;
-    return low + mixed % (high - low + 1);
-}
-
-std::string RandomLetters(int count, int letterCase) {
-    std::string letters;
-    for (int i = 0; i < count; ++i) {
-        bool lower = letterCase == 0;
-        if (letterCase != 0 && letterCase != 1) lower = RandomBetween(0, 1) == 1;
-        letters += static_cast<char>(lower ? RandomBetween(97, 122) : RandomBetween(65, 90));
-    }
-    return letters;
-}
-
-void DisposeUsedClip(MainView& view, std::string_view clipPath) {
-    if (view.IsChecked("单选框_删除")) {
-        std::error_code ignored;
-        fs::remove(ToFsPath(clipPath), ignored);
-    } else if (view.IsChecked("单选框_移动目标")) {
-        const std::string folder = view.Text("编辑框_移动目标");
-        // No folder named: moving would drop the clip in the root of the current drive.
-        if (folder.empty()) return;
-        const std::string name = FileNameOf(clipPath, true);
-        std::string target = JoinPath(folder, name);
-        if (FileExists(target)) target = JoinPath(folder, "素材" + RandomLetters(8, 0) + "_" + name);
-        MoveFileTo(clipPath, target);
-    }
 }
 
 }  // namespace plemora

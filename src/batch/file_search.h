@@ -1,11 +1,10 @@
-// Finding material files and disposing of used clips.
+// Finding material files by wildcard patterns, the file-name rules, and moves that never replace a file.
 #pragma once
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/main_view.h"
 
 namespace plemora {
 
@@ -35,12 +34,5 @@ bool IsValidFilePath(std::string_view path, bool extensionOptional = true);
 bool MoveFileTo(std::string_view from, std::string_view to);
 bool RenameIfValid(std::string_view from, std::string_view to);
 
-// `count` random letters: case 0 lower, 1 upper, anything else mixed.
-std::string RandomLetters(int count, int letterCase);
-unsigned RandomBetween(unsigned low, unsigned high);
-
-// After a clip was made (or skipped as done): delete it, move it to 编辑框_移动目标, or leave it,
-// as the radio buttons say. A name clash in the move folder gets "素材" + 8 letters + "_" in front.
-void DisposeUsedClip(MainView& view, std::string_view clipPath);
 
 }  // namespace plemora

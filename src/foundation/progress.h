@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/main_view.h"
+#include "foundation/main_view.h"
 
 namespace plemora {
 

@@ -1,0 +1,40 @@
+#include "foundation/controls.h"
+
+namespace plemora {
+namespace {
+
+// Every container is declared before what it holds: creation walks the table once.
+constexpr bool ContainersComeFirst() {
+    for (size_t i = 0; i < kControlTable.size(); ++i) {
+        const Control container = kControlTable[i].containerId;
+        if (container != Control::主窗口 && static_cast<size_t>(container) >= i) return false;
+    }
+    return true;
+}
+static_assert(ContainersComeFirst());
+
+}  // namespace
+
+std::span<const ControlSpec> MainControls() { return kControlTable; }
+std::span<const TabPageSpec> MainTabPages() { return kTabPages; }
+std::span<const ListColumnSpec> MainListColumns() { return kListColumns; }
+
+const ControlSpec* FindControl(std::string_view name) {
+    for (const ControlSpec& entry : kControlTable) {
+        if (entry.name == name) return &entry;
+    }
+    return nullptr;
+}
+
+bool IsStoredKind(ControlKind kind) {
+    return kind == ControlKind::EditBox || kind == ControlKind::MultiEdit || kind == ControlKind::CheckBox ||
+           kind == ControlKind::RadioButton;
+}
+
+Command CommandOf(Control control, Notification notification) {
+    const ControlSpec& spec = SpecOf(control);
+    const Notification gives = spec.kind == ControlKind::ComboBox ? Notification::SelectionChanged : Notification::Clicked;
+    return notification == gives ? spec.command : Command::None;
+}
+
+}  // namespace plemora

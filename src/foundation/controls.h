@@ -1,0 +1,252 @@
+// Every control of the main window, declared once as data, with the command each one gives. Creation,
+// settings, name lookup and command dispatch walk this table; code names a control by its identifier in
+// `Control` (Control::编辑框_单视频成品), which the compiler checks, never by a text.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace plemora {
+
+enum class ControlKind {
+    Label,      // static text (also the "transparent" labels)
+    Button,
+    CheckBox,
+    RadioButton,
+    GroupBox,
+    EditBox,    // single line
+    MultiEdit,  // multi-line edit box
+    ComboBox,   // drop-down list
+    ListView,   // report-style list view
+    TabControl,
+    Picture,
+    Balloon,    // balloon tip: no body in the window
+    StatusBar,
+};
+
+// What the user asks for. A control's command runs when it is clicked (buttons, the cache label) or when an
+// entry is chosen (the combo box of materials); the menu's entries give commands too.
+enum class Command {
+    None,
+    RefreshDrafts,          // 刷新
+    AnalyseTemplate,        // 读取数据：
+    ChooseMaterial,         // an entry of 组合框_待替换素材
+    ToggleSingleVideoBatch, // 开始批量处理 / 停止
+    CheckMattingTemplate,   // 检测模板
+    ToggleMattingBatch,     // 开始抠图换背景 / 停止
+    ExtractSubtitles,       // 提取所有字幕
+    ClearDraftBox,          // 清空草稿箱
+    SaveSettings,           // 保存设置
+    Close,                  // 关闭
+    DownloadComponent,      // 下载组件
+    ShowEditorDownload,     // 2.3.0版 剪映 下载
+    CleanCache,             // 手动清理
+    OpenCacheFolder,        // the cache folder label
+    SubmitFeedback,         // 提交信息
+    OpenVideoTutorial,      // menu 视频教程
+    OpenTextTutorial,       // menu 图文教程
+};
+
+struct Rect {
+    int x, y, width, height;
+};
+
+namespace controls_text {
+inline constexpr std::string_view kHelp =
+    "1. 软件工作时，请不要让其他弹出窗口挡在剪映前面。建议安装一款能拦截弹窗的电脑安全软件。\r\n\r\n"
+    "2. 本软件通过修改剪映的内部文件来工作。权限不足时可能反复生成同一个视频，或者丢失素材文件，"
+    "所以请以管理员身份运行本软件。\r\n\r\n"
+    "3. 剪映会产生很多缓存文件，缓存目录显示在右下角，可以清空它来让剪映恢复初始状态。";
+inline constexpr std::string_view kSubtitleHelp =
+    "选择一个装有视频或音频的文件夹，软件会逐个识别其中的语音，并按上面选中的格式导出字幕。";
+inline constexpr std::string_view kFeedbackForm =
+    "软件有bug：\r\n\r\n\r\n"
+    "我的建议：\r\n\r\n\r\n"
+    "我有功能需求：\r\n\r\n\r\n"
+    "我的联系方式：QQ或微信 12345678\r\n\r\n\r\n\r\n"
+    "（您提交的以上信息，会以弹窗的方式直接通知软件开发者）";
+inline constexpr std::string_view kReplaceText =
+    "模板内的文本替换成视频文件名（从头持续到尾部的文字，这个是特殊情况，不明白请勿勾选）";
+inline constexpr std::string_view kFeedbackGroup =
+    "意见建议、程序异常、功能需求 提交：(您的反馈会用弹出的方式直接通知开发者)";
+}  // namespace controls_text
+
+// In window order: settings are written in this order, and a container comes before what it holds.
+// X(kind, name, container (主窗口: the main window), page (-1: none), x, y, width, height, text, checked, command)
+#define PLEMORA_CONTROLS(X)                                                                                        \
+    X(StatusBar, 状态条1, 主窗口, -1, 0, 671, 1274, 20, "", false, None)                                           \
+    X(TabControl, 高级选择夹1, 主窗口, -1, 0, 5, 712, 632, "", false, None)                                        \
+    /* Page 0: help */                                                                                             \
+    X(Label, 标签7, 高级选择夹1, 0, 16, 51, 680, 560, controls_text::kHelp, false, None)                           \
+    /* Page 1: single-video replacement */                                                                         \
+    X(Label, 透明标签15, 高级选择夹1, 1, 16, 32, 104, 24, "要操作的草稿箱：", false, None)                         \
+    X(ComboBox, 组合框_草稿箱, 高级选择夹1, 1, 120, 36, 416, 20, "", false, None)                                  \
+    X(Button, 按钮13, 高级选择夹1, 1, 552, 32, 64, 24, "刷新", false, RefreshDrafts)                               \
+    X(Button, 按钮8, 高级选择夹1, 1, 16, 72, 104, 32, "读取数据：", false, AnalyseTemplate)                        \
+    X(Label, 标签1, 高级选择夹1, 1, 136, 75, 120, 20, "模板内待替换素材：", false, None)                           \
+    X(ComboBox, 组合框_待替换素材, 高级选择夹1, 1, 256, 75, 416, 20, "", false, ChooseMaterial)                    \
+    X(Label, 标签2, 高级选择夹1, 1, 24, 123, 88, 20, "素材文件夹：", false, None)                                  \
+    X(EditBox, 编辑框_单视频素材文件夹, 高级选择夹1, 1, 112, 126, 392, 32, "", false, None)                        \
+    X(Button, 按钮9, 高级选择夹1, 1, 592, 115, 96, 48, "开始批量处理", false, ToggleSingleVideoBatch)              \
+    X(CheckBox, 选择框_替换文本, 高级选择夹1, 1, 24, 171, 528, 40, controls_text::kReplaceText, false, None)      \
+    X(CheckBox, 选择框_自动识别字幕, 高级选择夹1, 1, 600, 179, 100, 20, "自动识别字幕", false, None)              \
+    X(ListView, 超级列表框_单视频, 高级选择夹1, 1, 16, 216, 560, 171, "", false, None)                             \
+    X(Label, 标签6, 高级选择夹1, 1, 56, 411, 320, 20, "此功能可能有小问题，正在排查修复", false, None)             \
+    X(Balloon, 气球提示框1, 高级选择夹1, 1, 0, 0, 0, 0, "", false, None)                                           \
+    /* Page 2: matting with background replacement */                                                            \
+    X(Label, 标签3, 高级选择夹1, 2, 16, 48, 104, 20, "视频素材文件夹：", false, None)                              \
+    X(EditBox, 编辑框_抠图素材, 高级选择夹1, 2, 120, 51, 392, 32, "", false, None)                                 \
+    X(Label, 标签5, 高级选择夹1, 2, 16, 104, 104, 20, "背景图片文件夹：", false, None)                             \
+    X(EditBox, 编辑框_抠图背景, 高级选择夹1, 2, 120, 107, 392, 32, "", false, None)                                \
+    X(Button, 按钮11, 高级选择夹1, 2, 112, 155, 112, 40, "检测模板", false, CheckMattingTemplate)                  \
+    X(Button, 按钮10, 高级选择夹1, 2, 296, 152, 112, 40, "开始抠图换背景", false, ToggleMattingBatch)              \
+    X(ListView, 超级列表框抠图, 高级选择夹1, 2, 16, 208, 576, 171, "", false, None)                                \
+    X(Picture, 图片框2, 高级选择夹1, 2, 16, 395, 608, 216, "", false, None)                                        \
+    /* Page 3: subtitle extraction */                                                                              \
+    X(TabControl, 高级选择夹4, 高级选择夹1, 3, 16, 52, 688, 496, "", false, None)                                  \
+    X(RadioButton, 单选框8, 高级选择夹4, 0, 16, 32, 84, 20, "导出json", false, None)                               \
+    X(RadioButton, 单选框9, 高级选择夹4, 0, 104, 32, 104, 20, "导出srt字幕", false, None)                          \
+    X(RadioButton, 单选框10, 高级选择夹4, 0, 212, 32, 104, 20, "导出ass字幕", false, None)                         \
+    X(RadioButton, 单选框11, 高级选择夹4, 0, 320, 32, 104, 20, "导出lrc格式", false, None)                         \
+    X(RadioButton, 单选框12, 高级选择夹4, 0, 428, 32, 84, 20, "导出txt", true, None)                               \
+    X(Label, 标签106, 高级选择夹4, 0, 552, 32, 100, 20, "逐步完善中", false, None)                                 \
+    X(ListView, 超级列表框3, 高级选择夹4, 0, 16, 62, 384, 295, "", false, None)                                    \
+    X(Button, 按钮4, 高级选择夹4, 0, 520, 360, 120, 40, "提取所有字幕", false, ExtractSubtitles)                   \
+    X(Label, 标签105, 高级选择夹4, 0, 16, 376, 320, 20, "提取好的字幕默认保存在视频素材文件夹", false, None)       \
+    X(GroupBox, 分组框32, 高级选择夹4, 0, 408, 69, 272, 280, "自动识别视频和音频字幕并导出字幕", false, None)      \
+    X(Label, 标签103, 分组框32, -1, 16, 28, 240, 20, "视频或音频素材文件夹：", false, None)                        \
+    X(EditBox, 编辑框7, 分组框32, -1, 16, 52, 240, 28, "", false, None)                                            \
+    X(Button, 按钮21, 分组框32, -1, 16, 92, 80, 32, "开始", false, None)                                           \
+    X(Label, 标签104, 分组框32, -1, 16, 140, 240, 120, controls_text::kSubtitleHelp, false, None)                  \
+    /* Page 4: small tools */                                                                                      \
+    X(Button, 按钮2, 高级选择夹1, 4, 40, 51, 104, 32, "清空草稿箱", false, ClearDraftBox)                          \
+                                                                                                                   \
+    X(TabControl, 高级选择夹3, 主窗口, -1, 720, 16, 624, 616, "", false, None)                                     \
+    /* Page 0: global settings */                                                                                  \
+    X(Label, 标签4, 高级选择夹3, 0, 16, 36, 88, 20, "保存文件夹：", false, None)                                   \
+    X(EditBox, 编辑框_单视频成品, 高级选择夹3, 0, 104, 39, 312, 27, "", false, None)                               \
+    X(Button, 按钮7, 高级选择夹3, 0, 488, 32, 64, 32, "保存设置", false, SaveSettings)                             \
+    X(Button, 按钮3, 高级选择夹3, 0, 560, 32, 56, 32, "关闭", false, Close)                                        \
+    X(CheckBox, 选择框_显示进度, 高级选择夹3, 0, 16, 78, 144, 20, "悬浮窗口显示进度", true, None)                  \
+    X(Button, 按钮12, 高级选择夹3, 0, 168, 74, 72, 30, "下载组件", false, DownloadComponent)                       \
+    X(GroupBox, 分组框2, 高级选择夹3, 0, 8, 111, 584, 96, "使用过的视频素材如何处理", false, None)                 \
+    X(RadioButton, 单选框_不处理, 分组框2, -1, 16, 26, 100, 20, "不处理", true, None)                              \
+    X(RadioButton, 单选框_删除, 分组框2, -1, 140, 26, 220, 20, "删除（制作失败不会删除）", false, None)            \
+    X(RadioButton, 单选框_移动目标, 分组框2, -1, 16, 60, 120, 20, "移动到文件夹：", false, None)                   \
+    X(EditBox, 编辑框_移动目标, 分组框2, -1, 140, 56, 420, 28, "", false, None)                                    \
+    X(MultiEdit, 编辑框_显示日志, 高级选择夹3, 0, 8, 218, 584, 144, "界面很乱，后面更新下", false, None)           \
+    X(CheckBox, 选择框_自动识别字幕1, 高级选择夹3, 0, 24, 368, 140, 20, "自动识别添加字幕", false, None)          \
+    X(RadioButton, 单选框_普通识别, 高级选择夹3, 0, 176, 368, 130, 20, "音频是普通内容", true, None)               \
+    X(RadioButton, 单选框_歌词识别, 高级选择夹3, 0, 312, 368, 110, 20, "音频是歌曲", false, None)                  \
+    X(Button, 按钮14, 高级选择夹3, 0, 488, 368, 112, 32, "2.3.0版 剪映 下载", false, ShowEditorDownload)           \
+    X(CheckBox, 选择框_随机字幕样式, 高级选择夹3, 0, 27, 404, 150, 20, "随机选择字幕样式", false, None)            \
+    X(CheckBox, 选择框_清理缓存, 高级选择夹3, 0, 24, 480, 180, 20, "自动清理缓存 释放空间", false, None)           \
+    X(Button, 按钮15, 高级选择夹3, 0, 216, 472, 88, 32, "手动清理", false, CleanCache)                             \
+    X(Label, 标签_缓存目录, 高级选择夹3, 0, 24, 512, 592, 56, "标签", false, OpenCacheFolder)                      \
+    /* Page 1: feedback */                                                                                         \
+    X(GroupBox, 分组框9, 高级选择夹3, 1, 8, 32, 608, 576, controls_text::kFeedbackGroup, false, None)              \
+    X(MultiEdit, 编辑框_建议, 分组框9, -1, 16, 64, 496, 408, controls_text::kFeedbackForm, false, None)            \
+    X(Button, 按钮1, 分组框9, -1, 336, 488, 144, 32, "提交信息", false, SubmitFeedback)
+
+// The controls by name, in table order; 主窗口 stands for the main window itself and is no control.
+enum class Control : uint16_t {
+#define PLEMORA_CONTROL_ID(kind, name, ...) name,
+    PLEMORA_CONTROLS(PLEMORA_CONTROL_ID)
+#undef PLEMORA_CONTROL_ID
+    主窗口,
+};
+
+struct ControlSpec {
+    ControlKind kind;
+    Control id;
+    std::string_view name;
+    std::string_view container;  // "" for the main window, else a tab control or group box
+    Control containerId;         // Control::主窗口 for the main window
+    int page;                    // page index when the container is a tab control, else -1
+    Rect place;                  // client coordinates of the container, 96-DPI pixels
+    std::string_view text;
+    bool checked = false;        // initial state of check boxes and radio buttons
+    Command command = Command::None;
+};
+
+namespace controls_detail {
+constexpr std::string_view ContainerName(std::string_view name) { return name == "主窗口" ? std::string_view() : name; }
+}  // namespace controls_detail
+
+inline constexpr auto kControlTable = std::to_array<ControlSpec>({
+#define PLEMORA_CONTROL_SPEC(kind, name, container, page, x, y, w, h, text, checked, command)                     \
+    {ControlKind::kind, Control::name,  #name,   controls_detail::ContainerName(#container), Control::container, \
+     page,              {x, y, w, h},   text,    checked,                                    Command::command},
+    PLEMORA_CONTROLS(PLEMORA_CONTROL_SPEC)
+#undef PLEMORA_CONTROL_SPEC
+});
+
+constexpr const ControlSpec& SpecOf(Control control) { return kControlTable[static_cast<size_t>(control)]; }
+constexpr std::string_view NameOf(Control control) { return SpecOf(control).name; }
+
+struct TabPageSpec {
+    Control tab;
+    int index;
+    std::string_view caption;
+};
+
+inline constexpr TabPageSpec kTabPages[] = {
+    {Control::高级选择夹1, 0, "Plemora工作室使用说明"},
+    {Control::高级选择夹1, 1, "单视频替换编辑"},
+    {Control::高级选择夹1, 2, "视频抠图换背景"},
+    {Control::高级选择夹1, 3, "剪映字幕提取"},
+    {Control::高级选择夹1, 4, "小工具"},
+    {Control::高级选择夹4, 0, "剪映字幕提取"},
+    {Control::高级选择夹3, 0, "全局设置选项"},
+    {Control::高级选择夹3, 1, "意见建议和功能需求"},
+};
+
+// The columns of the batch lists (超级列表框_单视频, 超级列表框抠图) and of the subtitle list (超级列表框3).
+enum class BatchColumn { Number, ClipPath, Duration, OutputDuration, Status };
+enum class SubtitleColumn { Number, VideoPath, VideoName, SubtitleFile, Note };
+
+struct ListColumnSpec {
+    Control list;
+    std::string_view title;
+    int width;
+};
+
+inline constexpr ListColumnSpec kListColumns[] = {
+    {Control::超级列表框_单视频, "序号", 56},  {Control::超级列表框_单视频, "视频路径", 250},
+    {Control::超级列表框_单视频, "时长", 70},  {Control::超级列表框_单视频, "输出时长", 70},
+    {Control::超级列表框_单视频, "状态", 110}, {Control::超级列表框抠图, "序号", 56},
+    {Control::超级列表框抠图, "视频路径", 266}, {Control::超级列表框抠图, "时长", 70},
+    {Control::超级列表框抠图, "输出时长", 70},  {Control::超级列表框抠图, "状态", 110},
+    {Control::超级列表框3, "序号", 50},        {Control::超级列表框3, "视频路径", 68},
+    {Control::超级列表框3, "视频文件名", 99},  {Control::超级列表框3, "字幕", 50},
+    {Control::超级列表框3, "说明", 88},
+};
+
+struct MenuItemSpec {
+    std::string_view text;
+    Command command;
+};
+inline constexpr std::string_view kTutorialMenu = "使用教程";
+inline constexpr MenuItemSpec kTutorialMenuItems[] = {{"视频教程", Command::OpenVideoTutorial},
+                                                      {"图文教程", Command::OpenTextTutorial}};
+
+inline constexpr std::string_view kMainWindowClass = "PlemoraMainWindow";
+inline constexpr Rect kMainWindowPlace{50, 50, 1355, 714};
+inline constexpr int kStatusPaneWidths[] = {222, 333};
+
+std::span<const ControlSpec> MainControls();
+std::span<const TabPageSpec> MainTabPages();
+std::span<const ListColumnSpec> MainListColumns();  // in order, per list
+
+// nullptr when no control has that name (names come from the settings file and tests).
+const ControlSpec* FindControl(std::string_view name);
+
+// Settings are kept for these kinds only.
+bool IsStoredKind(ControlKind kind);
+
+// The command a control gives, for a notification of its kind (clicked, or an entry chosen); None otherwise.
+enum class Notification { Clicked, SelectionChanged, Other };
+Command CommandOf(Control control, Notification notification);
+
+}  // namespace plemora
