@@ -17,6 +17,7 @@
 
 namespace {
 
+using plemora::Control;
 using plemora::Narrow;
 using plemora::Wide;
 using Clock = std::chrono::steady_clock;
@@ -28,23 +29,19 @@ struct Search {
     HWND found;
 };
 
-HWND Control(std::string_view name) {
-    const auto controls = plemora::MainControls();
-    for (size_t i = 0; i < controls.size(); ++i) {
-        if (controls[i].name != name) continue;
-        Search search{1000 + static_cast<int>(i), nullptr};
-        EnumChildWindows(
-            gMain,
-            [](HWND hwnd, LPARAM lp) {
-                auto* s = reinterpret_cast<Search*>(lp);
-                if (GetDlgCtrlID(hwnd) != s->id) return TRUE;
-                s->found = hwnd;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        return search.found;
-    }
-    return nullptr;
+// The program gives each control the id 1000 + its place in the table.
+HWND Find(Control control) {
+    Search search{1000 + static_cast<int>(control), nullptr};
+    EnumChildWindows(
+        gMain,
+        [](HWND hwnd, LPARAM lp) {
+            auto* s = reinterpret_cast<Search*>(lp);
+            if (GetDlgCtrlID(hwnd) != s->id) return TRUE;
+            s->found = hwnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 std::string Text(HWND hwnd) {
@@ -124,8 +121,8 @@ void BringEditorForward() {
 }
 
 // A real click on a tab's header, so that the window shows that page as it would for a user.
-void ClickTab(std::string_view tab, int index) {
-    HWND control = Control(tab);
+void ClickTab(Control tab, int index) {
+    HWND control = Find(tab);
     DWORD pid = 0;
     GetWindowThreadProcessId(control, &pid);
     HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
@@ -150,14 +147,14 @@ void ClickTab(std::string_view tab, int index) {
 int Analyse(const std::string& draft) {
     SetForegroundWindow(gMain);
     ClickTab(Control::高级选择夹1, 1);
-    SendMessageW(Control(Control::按钮13), BM_CLICK, 0, 0);
-    SendMessageW(Control(Control::组合框_草稿箱), CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(Wide(draft).c_str()));
-    SendMessageW(Control(Control::按钮8), BM_CLICK, 0, 0);
-    if (!WaitUntil([] { return !Text(Control(Control::组合框_待替换素材)).empty(); }, 30)) {
+    SendMessageW(Find(Control::按钮13), BM_CLICK, 0, 0);
+    SendMessageW(Find(Control::组合框_草稿箱), CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(Wide(draft).c_str()));
+    SendMessageW(Find(Control::按钮8), BM_CLICK, 0, 0);
+    if (!WaitUntil([] { return !Text(Find(Control::组合框_待替换素材)).empty(); }, 30)) {
         std::fprintf(stderr, "demo_driver: the analysis listed no material\n");
         return 1;
     }
-    HWND materials = Control(Control::组合框_待替换素材);
+    HWND materials = Find(Control::组合框_待替换素材);
     SendMessageW(materials, CB_SETCURSEL, 0, 0);
     SendMessageW(gMain, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(materials), CBN_SELCHANGE), reinterpret_cast<LPARAM>(materials));
     std::printf("template analysed; material to replace: %s\n", Text(materials).c_str());
@@ -167,7 +164,7 @@ int Analyse(const std::string& draft) {
 int Start(bool matting) {
     if (matting) {
         ClickTab(Control::高级选择夹1, 2);
-        PostMessageW(Control(Control::按钮11), BM_CLICK, 0, 0);  // 检测模板 answers with a message box
+        PostMessageW(Find(Control::按钮11), BM_CLICK, 0, 0);  // 检测模板 answers with a message box
         WaitUntil([] { return FindWindowW(L"#32770", L"信息：") != nullptr; }, 10);
         AnswerMessageBoxes();
     }
@@ -175,9 +172,9 @@ int Start(bool matting) {
     SetWindowPos(gMain, HWND_BOTTOM, 980, 120, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
     BringEditorForward();
     Sleep(300);
-    PostMessageW(Control(matting ? Control::按钮10 : Control::按钮9), BM_CLICK, 0, 0);
-    const char* list = matting ? Control::超级列表框抠图 : Control::超级列表框_单视频;
-    if (!WaitUntil([&] { return SendMessageW(Control(list), LVM_GETITEMCOUNT, 0, 0) > 0; }, 30)) {
+    PostMessageW(Find(matting ? Control::按钮10 : Control::按钮9), BM_CLICK, 0, 0);
+    const Control list = matting ? Control::超级列表框抠图 : Control::超级列表框_单视频;
+    if (!WaitUntil([&] { return SendMessageW(Find(list), LVM_GETITEMCOUNT, 0, 0) > 0; }, 30)) {
         AnswerMessageBoxes();
         std::fprintf(stderr, "demo_driver: the batch did not start\n");
         return 1;
@@ -187,7 +184,7 @@ int Start(bool matting) {
 }
 
 int Wait(bool matting) {
-    HWND button = Control(matting ? Control::按钮10 : Control::按钮9);
+    HWND button = Find(matting ? Control::按钮10 : Control::按钮9);
     const std::string idle = matting ? "开始抠图换背景" : "开始批量处理";
     double longest = 0;
     const auto start = Clock::now();
@@ -202,7 +199,7 @@ int Wait(bool matting) {
         if (Clock::now() - start > std::chrono::minutes(10)) break;
         Sleep(100);
     }
-    const auto rows = Rows(Control(matting ? Control::超级列表框抠图 : Control::超级列表框_单视频));
+    const auto rows = Rows(Find(matting ? Control::超级列表框抠图 : Control::超级列表框_单视频));
     bool allDone = !rows.empty();
     std::printf("%-6s | %-44s | %-8s | %-8s | %s\n", "序号", "clip", "时长", "输出时长", "状态");
     for (const auto& cells : rows) {

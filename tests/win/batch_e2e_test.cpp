@@ -77,10 +77,10 @@ protected:
         SetWindowPos(list, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         PumpFor(200);
     }
-    void Set(std::string_view control, const std::string& text) { SetWindowTextW(window->Control(control), Wide(text).c_str()); }
-    void Click(std::string_view control) { SendMessageW(window->Control(control), BM_CLICK, 0, 0); }
-    std::string Caption(std::string_view control) { return WindowTextOf(window->Control(control)); }
-    std::string Cell(std::string_view list, int row, int column) { return window->View().Cell(list, row, column); }
+    void Set(Control control, const std::string& text) { SetWindowTextW(window->Hwnd(control), Wide(text).c_str()); }
+    void Click(Control control) { SendMessageW(window->Hwnd(control), BM_CLICK, 0, 0); }
+    std::string Caption(Control control) { return WindowTextOf(window->Hwnd(control)); }
+    std::string Cell(Control list, int row, int column) { return window->View().Cell(list, row, column); }
 
     TempFolder appData, run, clips, output, used, backgrounds;
     std::string draftRoot, log;
@@ -93,7 +93,7 @@ TEST_F(BatchEndToEnd, SingleVideoThenMattingThenTheHotkeyStops) {
     const std::string first = clips.Write("片段 一.mp4", "1"), second = clips.Write("片段😀二.mp4", "2");
     Set(Control::编辑框_单视频素材文件夹, clips.Path());
     Click(Control::按钮13);
-    SendMessageW(window->Control(Control::组合框_草稿箱), CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(L"带货模板"));
+    SendMessageW(window->Hwnd(Control::组合框_草稿箱), CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(L"带货模板"));
     Click(Control::按钮8);
     ASSERT_TRUE(PumpUntil([&] { return Caption(Control::组合框_待替换素材) == "D:/模板素材/模板片段.mp4"; }));
     BringEditorForward();
@@ -218,7 +218,7 @@ TEST_F(BatchEndToEnd, WindowKeepsAnsweringWhileTheUserChoosesAndChecksDuringABat
     ASSERT_TRUE(PumpUntil([&] { return Caption(Control::组合框_待替换素材) == "D:/模板素材/模板片段.mp4"; }, 30000));
     BringEditorForward();
 
-    HWND materials = window->Control(Control::组合框_待替换素材);
+    HWND materials = window->Hwnd(Control::组合框_待替换素材);
     const WPARAM chosen = MAKEWPARAM(GetDlgCtrlID(materials), CBN_SELCHANGE);
     AnswerWatch watch(window->Handle(), [this] { TerminateProcess(editor.hProcess, 0); });
     Click(Control::按钮9);

@@ -69,10 +69,10 @@ protected:
         return MainWindow::Create(GetModuleHandleW(nullptr), std::move(options));
     }
 
-    void Click(std::string_view control) { SendMessageW(window->Control(control), BM_CLICK, 0, 0); }
-    std::string TextOf(std::string_view control) { return WindowTextOf(window->Control(control)); }
-    void SelectPage(std::string_view tab, int page) {
-        HWND hwnd = window->Control(tab);
+    void Click(Control control) { SendMessageW(window->Hwnd(control), BM_CLICK, 0, 0); }
+    std::string TextOf(Control control) { return WindowTextOf(window->Hwnd(control)); }
+    void SelectPage(Control tab, int page) {
+        HWND hwnd = window->Hwnd(tab);
         SendMessageW(hwnd, TCM_SETCURSEL, page, 0);
         NMHDR note{hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), static_cast<UINT>(TCN_SELCHANGE)};
         SendMessageW(window->Handle(), WM_NOTIFY, note.idFrom, reinterpret_cast<LPARAM>(&note));
@@ -88,13 +88,13 @@ TEST_F(MainWindowTest, EveryControlOfTheTableIsInItsPlace) {
     const UINT dpi = DpiOf(window->Handle());
     for (const ControlSpec& entry : MainControls()) {
         SCOPED_TRACE(std::string(entry.name));
-        HWND hwnd = window->Control(entry.name);
+        HWND hwnd = window->Hwnd(entry.id);
         ASSERT_NE(hwnd, nullptr);
         wchar_t cls[64] = {};
         GetClassNameW(hwnd, cls, 64);
         EXPECT_EQ(lstrcmpiW(cls, WindowClassOf(entry.kind)), 0) << Narrow(cls);
         if (entry.kind == ControlKind::Balloon) continue;
-        EXPECT_EQ(GetParent(hwnd), entry.container.empty() ? window->Handle() : window->Control(entry.container));
+        EXPECT_EQ(GetParent(hwnd), entry.container.empty() ? window->Handle() : window->Hwnd(entry.containerId));
         if (entry.kind != ControlKind::ComboBox && entry.kind != ControlKind::StatusBar && entry.kind != ControlKind::ListView &&
             entry.kind != ControlKind::TabControl && entry.kind != ControlKind::Picture) {
             EXPECT_EQ(WindowTextOf(hwnd), entry.text);
@@ -114,8 +114,8 @@ TEST_F(MainWindowTest, EveryControlOfTheTableIsInItsPlace) {
 
 TEST_F(MainWindowTest, TabsShowOnlyTheirSelectedPage) {
     for (const TabPageSpec& page : MainTabPages()) {
-        SCOPED_TRACE(std::string(page.tab) + " " + std::string(page.caption));
-        HWND tab = window->Control(page.tab);
+        SCOPED_TRACE(std::string(NameOf(page.tab)) + " " + std::string(page.caption));
+        HWND tab = window->Hwnd(page.tab);
         wchar_t caption[128] = {};
         TCITEMW item{};
         item.mask = TCIF_TEXT;
@@ -126,8 +126,8 @@ TEST_F(MainWindowTest, TabsShowOnlyTheirSelectedPage) {
         if (page.tab == Control::高级选择夹4) SelectPage(Control::高级选择夹1, 3);
         SelectPage(page.tab, page.index);
         for (const ControlSpec& entry : MainControls()) {
-            if (entry.container != page.tab || entry.kind == ControlKind::Balloon) continue;
-            EXPECT_EQ(IsWindowVisible(window->Control(entry.name)) != FALSE, entry.page == page.index) << entry.name;
+            if (entry.containerId != page.tab || entry.kind == ControlKind::Balloon) continue;
+            EXPECT_EQ(IsWindowVisible(window->Hwnd(entry.id)) != FALSE, entry.page == page.index) << entry.name;
         }
     }
 }
@@ -135,7 +135,7 @@ TEST_F(MainWindowTest, TabsShowOnlyTheirSelectedPage) {
 TEST_F(MainWindowTest, CaptionAndStatusBar) {
     EXPECT_EQ(WindowTextOf(window->Handle()),
               "Plemora v5.6    按Ctrl +Alt + J 键可以快速开始或停止   适配剪映2.3.0版本  Plemora工作室");
-    HWND status = window->Control(Control::状态条1);
+    HWND status = window->Hwnd(Control::状态条1);
     int edges[3] = {};
     ASSERT_EQ(SendMessageW(status, SB_GETPARTS, 3, reinterpret_cast<LPARAM>(edges)), 3);
     const UINT dpi = DpiOf(window->Handle());
@@ -149,12 +149,12 @@ TEST_F(MainWindowTest, CaptionAndStatusBar) {
 }
 
 TEST_F(MainWindowTest, SettingsOutliveTheWindowButRadioButtonsStartFresh) {
-    SetWindowTextW(window->Control(Control::编辑框_单视频成品), L"D:\\成品 \"一\"");
-    SetWindowTextW(window->Control(Control::编辑框_显示日志), L"第一行\r\n第二行");
-    SendMessageW(window->Control(Control::选择框_显示进度), BM_SETCHECK, BST_UNCHECKED, 0);
-    SendMessageW(window->Control(Control::选择框_清理缓存), BM_SETCHECK, BST_CHECKED, 0);
+    SetWindowTextW(window->Hwnd(Control::编辑框_单视频成品), L"D:\\成品 \"一\"");
+    SetWindowTextW(window->Hwnd(Control::编辑框_显示日志), L"第一行\r\n第二行");
+    SendMessageW(window->Hwnd(Control::选择框_显示进度), BM_SETCHECK, BST_UNCHECKED, 0);
+    SendMessageW(window->Hwnd(Control::选择框_清理缓存), BM_SETCHECK, BST_CHECKED, 0);
     Click(Control::单选框_删除);
-    EXPECT_EQ(SendMessageW(window->Control(Control::单选框_不处理), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(SendMessageW(window->Hwnd(Control::单选框_不处理), BM_GETCHECK, 0, 0), BST_UNCHECKED);
     DestroyWindow(window->Handle());  // closing by the title bar ends up here too
 
     const std::string saved = ReadBytes(window->SettingsPath());
@@ -164,10 +164,10 @@ TEST_F(MainWindowTest, SettingsOutliveTheWindowButRadioButtonsStartFresh) {
     Reopen();
     EXPECT_EQ(TextOf(Control::编辑框_单视频成品), "D:\\成品 \"一\"");
     EXPECT_EQ(TextOf(Control::编辑框_显示日志), "第一行\r\n第二行");
-    EXPECT_EQ(SendMessageW(window->Control(Control::选择框_显示进度), BM_GETCHECK, 0, 0), BST_UNCHECKED);
-    EXPECT_EQ(SendMessageW(window->Control(Control::选择框_清理缓存), BM_GETCHECK, 0, 0), BST_CHECKED);
-    EXPECT_EQ(SendMessageW(window->Control(Control::单选框_删除), BM_GETCHECK, 0, 0), BST_UNCHECKED);
-    EXPECT_EQ(SendMessageW(window->Control(Control::单选框_不处理), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessageW(window->Hwnd(Control::选择框_显示进度), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(SendMessageW(window->Hwnd(Control::选择框_清理缓存), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessageW(window->Hwnd(Control::单选框_删除), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(SendMessageW(window->Hwnd(Control::单选框_不处理), BM_GETCHECK, 0, 0), BST_CHECKED);
 }
 
 TEST_F(MainWindowTest, HandMadeGbkFileIsRead) {
@@ -175,7 +175,7 @@ TEST_F(MainWindowTest, HandMadeGbkFileIsRead) {
     run.Write("data/setsoft.ini", Utf8ToGbk("[编辑框]\r\n编辑框_抠图素材=E:\\抠图素材\r\n[选择框]\r\n选择框_替换文本=1\r\n"));
     Reopen();
     EXPECT_EQ(TextOf(Control::编辑框_抠图素材), "E:\\抠图素材");
-    EXPECT_EQ(SendMessageW(window->Control(Control::选择框_替换文本), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessageW(window->Hwnd(Control::选择框_替换文本), BM_GETCHECK, 0, 0), BST_CHECKED);
 }
 
 TEST_F(MainWindowTest, SaveButtonAndCloseButton) {
@@ -195,13 +195,13 @@ TEST_F(MainWindowTest, RefreshListsTheDraftsOfTheEditor) {
     (void)appData.Write("Local/JianyingPro/User Data/Projects/com.lveditor.draft/空的/readme.txt", "");
     // With no item, "读取数据：" refreshes the list first.
     Click(Control::按钮8);
-    EXPECT_EQ(SendMessageW(window->Control(Control::组合框_草稿箱), CB_GETCOUNT, 0, 0), 1);
+    EXPECT_EQ(SendMessageW(window->Hwnd(Control::组合框_草稿箱), CB_GETCOUNT, 0, 0), 1);
     EXPECT_EQ(TextOf(Control::组合框_草稿箱), "带货模板");
 
     (void)appData.Write("Local/JianyingPro/User Data/Projects/com.lveditor.draft/空的/draft_meta_info.json", "{}");
     Click(Control::按钮13);
-    EXPECT_EQ(SendMessageW(window->Control(Control::组合框_草稿箱), CB_GETCOUNT, 0, 0), 2);
-    EXPECT_EQ(SendMessageW(window->Control(Control::组合框_草稿箱), CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(window->Hwnd(Control::组合框_草稿箱), CB_GETCOUNT, 0, 0), 2);
+    EXPECT_EQ(SendMessageW(window->Hwnd(Control::组合框_草稿箱), CB_GETCURSEL, 0, 0), 0);
 }
 
 TEST_F(MainWindowTest, FirstTickShowsTheCacheFolder) {
@@ -248,7 +248,7 @@ TEST_F(MainWindowTest, HotkeyTogglesTheBatchStartedLast) {
 
     hotkey();  // before any batch: the matting batch
     EXPECT_EQ(TextOf(Control::按钮10), "停止");
-    EXPECT_EQ(StatusPane(window->Control(Control::状态条1), 2), "开始制作");
+    EXPECT_EQ(StatusPane(window->Hwnd(Control::状态条1), 2), "开始制作");
     Click(Control::按钮9);
     hotkey();  // the single-video batch was started last
     EXPECT_EQ(TextOf(Control::按钮9), "开始批量处理");
@@ -271,10 +271,10 @@ TEST_F(MainWindowTest, WorkersReportThroughTheWindow) {
     });
     Click(Control::按钮9);
     EXPECT_TRUE(PumpUntil([&] { return TextOf(Control::按钮9) == "开始批量处理"; }));
-    EXPECT_EQ(StatusPane(window->Control(Control::状态条1), 2), "当前处理第3个，一共有10个");
+    EXPECT_EQ(StatusPane(window->Hwnd(Control::状态条1), 2), "当前处理第3个，一共有10个");
     EXPECT_EQ(TextOf(Control::编辑框_显示日志), "界面很乱，后面更新下第一条\r\n第二条\r\n");
 
-    HWND balloon = window->Control(Control::气球提示框1);
+    HWND balloon = window->Hwnd(Control::气球提示框1);
     wchar_t text[256] = {};
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
@@ -343,13 +343,13 @@ TEST_F(MainWindowTest, ReadDataAnalysesTheChosenDraft) {
     EXPECT_EQ(TextOf(Control::组合框_草稿箱), "带货 模板😀");
     // The worker fills the list, then selects its first entry.
     EXPECT_TRUE(PumpUntil([&] { return TextOf(Control::组合框_待替换素材) == "D:/素材/模板片段.mp4"; }));
-    EXPECT_EQ(SendMessageW(window->Control(Control::组合框_待替换素材), CB_GETCOUNT, 0, 0), 1);
+    EXPECT_EQ(SendMessageW(window->Hwnd(Control::组合框_待替换素材), CB_GETCOUNT, 0, 0), 1);
     EXPECT_TRUE(TextOf(Control::编辑框_显示日志).starts_with("当前模板使用的剪映版本：2.3.0视频输出长度：10000000\r\n"));
     EXPECT_EQ(window->Template().Current()->trimDifference, 2'000'000);
     EXPECT_TRUE(window->Template().Current()->draftFile.ends_with("带货 模板😀\\draft_content.json"));
     // Choosing the material tells what the batch will do.
-    SetWindowTextW(window->Control(Control::编辑框_单视频素材文件夹), L"E:\\素材");
-    HWND combo = window->Control(Control::组合框_待替换素材);
+    SetWindowTextW(window->Hwnd(Control::编辑框_单视频素材文件夹), L"E:\\素材");
+    HWND combo = window->Hwnd(Control::组合框_待替换素材);
     SendMessageW(window->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
     EXPECT_EQ(TextOf(Control::编辑框_显示日志),
               "您选择替换的资源是：\r\nD:/素材/模板片段.mp4\r\n\r\n软件将会使用目录：【E:\\素材】中的所有.mp4文件替换此资源，并批量生成视频");
@@ -369,7 +369,7 @@ TEST_F(MainWindowTest, CheckTemplateWithAndWithoutPlemora) {
 }
 
 TEST_F(MainWindowTest, ExtractSubtitlesFillsTheListAndWritesTheFile) {
-    HWND list = window->Control(Control::超级列表框3);
+    HWND list = window->Hwnd(Control::超级列表框3);
     EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 0);
     HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
     EXPECT_EQ(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), 5);
@@ -398,7 +398,7 @@ TEST_F(MainWindowTest, HousekeepingButtons) {
     EXPECT_TRUE(PumpUntil([&] { return !messages.empty(); }));
     EXPECT_EQ(messages, (std::vector<std::string>{"信息：|清除完毕，请打开剪映"}));
     EXPECT_TRUE(PumpUntil([&] { return TextOf(Control::按钮2) == "清空草稿箱"; }));
-    EXPECT_FALSE(IsWindowEnabled(window->Control(Control::按钮2)));
+    EXPECT_FALSE(IsWindowEnabled(window->Hwnd(Control::按钮2)));
     EXPECT_FALSE(IsDirectory(JoinPath(drafts, "草稿")));
     EXPECT_TRUE(FileExists(loose));
 
@@ -455,7 +455,7 @@ TEST_F(RedirectedAppData, NothingOutsideTheEditorsFoldersIsTouched) {
     const std::string settings = appData.Write("Application Data\\Tencent\\QQ\\config.ini", "keep");
     const std::string draftLike = appData.Write("Application Data\\带货模板\\draft_meta_info.json", "{}");
     Click(Control::按钮13);
-    EXPECT_EQ(SendMessageW(window->Control(Control::组合框_草稿箱), CB_GETCOUNT, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(window->Hwnd(Control::组合框_草稿箱), CB_GETCOUNT, 0, 0), 0);
     Click(Control::按钮2);
     Click(Control::按钮15);
     EXPECT_TRUE(PumpUntil([&] { return TextOf(Control::按钮15) == "清理完成" && TextOf(Control::按钮2) == "清空草稿箱"; }));

@@ -2,10 +2,9 @@
 #pragma once
 #include <windows.h>
 
-#include <map>
-#include <string>
-#include <string_view>
+#include <array>
 
+#include "common/win32/handles.h"
 #include "foundation/controls.h"
 
 namespace plemora {
