@@ -14,6 +14,7 @@
 #include "drafts/clip_rewrite.h"
 #include "drafts/matting_template.h"
 #include "drafts/template_analysis.h"
+#include "drafts/template_commands.h"
 #include "editor_env/housekeeping.h"
 #include "ui_driver/editor_scripts.h"
 
@@ -88,10 +89,16 @@ std::optional<int64_t> SkipOrMeasure(BatchEnvironment& env, const Row& row, cons
         DisposeUsedClip(env.view, clip);
         return 0;
     }
-    const int64_t duration = ProbeDuration(env.runner, env.runFolder, clip, env.stop);
+    const ProbeResult probe = ProbeClip(env.runner, env.runFolder, clip, env.stop);
     if (env.stop.stop_requested()) return std::nullopt;
-    if (duration == 0) row.Status("时长读取失败");
-    return duration;
+    if (probe.durationUs == 0) row.Status(probe.problem.empty() ? "时长读取失败" : "时长读取失败：" + probe.problem);
+    return probe.durationUs;
+}
+
+// "草稿保存失败" and what the system said.
+std::string RewriteProblem(RewriteStatus status, const std::string& problem) {
+    const std::string_view described = DescribeRewriteStatus(status);
+    return problem.empty() ? std::string(described) : std::string(described) + "：" + problem;
 }
 
 // A clip whose work fails (no memory for a huge draft, a file system error) marks its row and ends the batch.
@@ -117,9 +124,10 @@ ClipEnd SingleVideoClip(BatchEnvironment& env, DraftDocument& draft, const Row& 
     const int segment = env.view.SelectedIndex(Control::组合框_待替换素材) + 1;
     const bool replaceText = env.view.IsChecked(Control::选择框_替换文本);
     const auto figures = env.state.Current();
-    const RewriteStatus rewritten = RewriteForClip(draft, *figures, segment, replaceText, input);
+    std::string problem;
+    const RewriteStatus rewritten = RewriteForClip(draft, *figures, segment, replaceText, input, &problem);
     if (rewritten != RewriteStatus::Done) {
-        row.Status(DescribeRewriteStatus(rewritten));
+        row.Status(RewriteProblem(rewritten, problem));
         return ClipEnd::Next;
     }
     const int64_t trim = figures->trimDifference;
@@ -141,7 +149,7 @@ ClipEnd MattingClip(BatchEnvironment& env, DraftDocument& draft, const Row& row,
     const MattingResult rewritten = RewriteForMatting(draft, *env.state.Current(), {clip, name, baseName, *duration}, background,
                                                       FileNameOf(background, true));
     if (rewritten.status != RewriteStatus::Done) {
-        row.Status(DescribeRewriteStatus(rewritten.status));
+        row.Status(RewriteProblem(rewritten.status, rewritten.problem));
         return ClipEnd::Next;
     }
     row.Set(BatchColumn::OutputDuration, FormatSeconds(rewritten.outputUs));

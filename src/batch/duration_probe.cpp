@@ -24,10 +24,14 @@ int64_t ParseProbeDuration(std::string_view output) {
     return static_cast<int64_t>(micros);
 }
 
-int64_t ProbeDuration(ProcessRunner& runner, std::string_view runFolder, std::string_view clip, std::stop_token stop) {
-    if (!FileExists(ProbeToolPath(runFolder))) return 0;
+ProbeResult ProbeClip(ProcessRunner& runner, std::string_view runFolder, std::string_view clip, std::stop_token stop) {
+    if (!FileExists(ProbeToolPath(runFolder))) return {};
     const ProcessOutput output = runner.Run(ProbeCommandLine(runFolder, clip), stop, kProbeTimeLimit);
-    return output.finished ? ParseProbeDuration(output.standardOutput) : 0;
+    return {output.finished ? ParseProbeDuration(output.standardOutput) : 0, output.error};
+}
+
+int64_t ProbeDuration(ProcessRunner& runner, std::string_view runFolder, std::string_view clip, std::stop_token stop) {
+    return ProbeClip(runner, runFolder, clip, stop).durationUs;
 }
 
 }  // namespace plemora

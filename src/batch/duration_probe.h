@@ -11,6 +11,7 @@ namespace plemora {
 struct ProcessOutput {
     bool finished = false;  // ended by itself within the time allowed
     std::string standardOutput;
+    std::string error;  // why it could not be run at all, as the system says it
 };
 
 // Runs a console program hidden, draining its standard output and error while it runs.
@@ -39,5 +40,11 @@ int64_t ParseProbeDuration(std::string_view output);
 
 // 0 when the duration could not be read.
 int64_t ProbeDuration(ProcessRunner& runner, std::string_view runFolder, std::string_view clip, std::stop_token stop);
+
+struct ProbeResult {
+    int64_t durationUs = 0;  // 0: unreadable
+    std::string problem;     // why the tool could not be run, when it could not
+};
+ProbeResult ProbeClip(ProcessRunner& runner, std::string_view runFolder, std::string_view clip, std::stop_token stop);
 
 }  // namespace plemora

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "common/ascii.h"
 #include "common/path_names.h"
 #include "common/paths.h"
 #include "common/text.h"
@@ -13,7 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-char32_t Fold(char32_t c) { return (c >= U'a' && c <= U'z') ? c - U'a' + U'A' : c; }
+// Wildcards match letters without regard to case, as the system does for ASCII.
+char32_t Fold(char32_t c) { return c < 0x80 ? static_cast<char32_t>(AsciiUpper(static_cast<char>(c))) : c; }
 
 std::u32string Code32(std::string_view utf8) {
     const std::u16string u16 = Utf8ToUtf16(utf8);

@@ -5,17 +5,13 @@
 
 #include "batch/duration_probe.h"
 #include "batch/file_search.h"
+#include "common/ascii.h"
 #include "common/paths.h"
 
 namespace plemora {
 namespace {
 
 constexpr Control kButton = Control::按钮12;
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = (c >= 'A' && c <= 'F') ? static_cast<char>(c - 'A' + 'a') : c;
-    return text;
-}
 
 // Replaces the log box's text: this runs at every start, and the log box is kept between runs.
 void TellHowToPlaceByHand(MainView& view, std::string_view runFolder, std::string_view why) {
@@ -60,10 +56,11 @@ void EnsureProbeTool(MainView& view, std::string_view runFolder, const Component
     if (!downloader.Download(address, temp)) {
         std::filesystem::remove(ToFsPath(temp), ignored);
         view.SetText(kButton, "下载失败");
-        TellHowToPlaceByHand(view, runFolder, "下载失败");
+        const std::string reason = downloader.LastError();
+        TellHowToPlaceByHand(view, runFolder, reason.empty() ? "下载失败" : "下载失败（" + reason + "）");
         return;
     }
-    if (Lower(downloader.Sha256OfFile(temp)) != Lower(source.sha256)) {
+    if (!EqualsIgnoringAsciiCase(downloader.Sha256OfFile(temp), source.sha256)) {
         std::filesystem::remove(ToFsPath(temp), ignored);
         view.SetText(kButton, "校验失败");
         TellHowToPlaceByHand(view, runFolder, "下载的文件与校验值不符，已丢弃");

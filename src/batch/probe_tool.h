@@ -16,6 +16,8 @@ class Downloader {
 public:
     virtual ~Downloader() = default;
     virtual bool Download(std::string_view address, std::string_view targetFile) = 0;
+    // What the system said of the last failed download; empty when it said nothing.
+    virtual std::string LastError() { return {}; }
     // Lower-case hexadecimal; empty when the file cannot be read.
     virtual std::string Sha256OfFile(std::string_view path) = 0;
 };

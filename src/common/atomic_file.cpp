@@ -21,10 +21,12 @@ void AtomicFileWriter::Flush() {
     used_ = 0;
 }
 
-bool WriteFileAtomically(std::string_view path, std::string_view bytes) {
+bool WriteFileAtomically(std::string_view path, std::string_view bytes, std::string* error) {
     AtomicFileWriter writer(path);
     writer.Write(bytes.data(), bytes.size());
-    return writer.Commit();
+    const bool done = writer.Commit();
+    if (!done && error) *error = writer.ErrorText();
+    return done;
 }
 
 }  // namespace plemora

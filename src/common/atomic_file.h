@@ -1,6 +1,7 @@
 // Replacing a file so that a crash or power cut leaves either the old or the new file, never half of one.
 #pragma once
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace plemora {
@@ -25,6 +26,8 @@ public:
     }
     static constexpr size_t kBufferSize = 256 * 1024;
     bool Commit();
+    // What the system said when opening, writing or replacing failed.
+    const std::string& ErrorText() const { return error_; }
 
 private:
     struct Platform;
@@ -32,10 +35,12 @@ private:
     std::unique_ptr<char[]> buffer_;
     size_t used_ = 0;
     bool failed_ = false;
+    std::string error_;
     void Flush();
     bool WriteRaw(const char* data, size_t size);  // the platform's write, unbuffered
 };
 
-bool WriteFileAtomically(std::string_view path, std::string_view bytes);
+// `error` receives what the system said when it failed.
+bool WriteFileAtomically(std::string_view path, std::string_view bytes, std::string* error = nullptr);
 
 }  // namespace plemora

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -45,7 +47,11 @@ AtomicFileWriter::AtomicFileWriter(std::string_view target) : platform_(std::mak
         p.fd = ::open(p.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (p.fd >= 0) ::flock(p.fd, LOCK_EX);
     }
-    if (p.fd >= 0) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+    if (p.fd >= 0) {
+        buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+    } else {
+        error_ = std::strerror(errno);
+    }
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
@@ -59,7 +65,10 @@ bool AtomicFileWriter::IsOpen() const { return platform_->fd >= 0; }
 bool AtomicFileWriter::WriteRaw(const char* data, size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(platform_->fd, data, size);
-        if (n <= 0) return false;
+        if (n <= 0) {
+            error_ = n < 0 ? std::strerror(errno) : "nothing written";
+            return false;
+        }
         data += n;
         size -= static_cast<size_t>(n);
     }
@@ -72,7 +81,10 @@ bool AtomicFileWriter::Commit() {
     Platform& p = *platform_;
     // Renamed while still locked: no other save can take the file over between its last byte and the rename.
     const bool ok = !failed_ && ::fsync(p.fd) == 0 && std::rename(p.temp.c_str(), p.target.c_str()) == 0;
-    if (!ok) ::unlink(p.temp.c_str());
+    if (!ok) {
+        if (error_.empty()) error_ = std::strerror(errno);
+        ::unlink(p.temp.c_str());
+    }
     const bool closed = ::close(p.fd) == 0;
     p.fd = -1;
     return ok && closed;

@@ -1,5 +1,7 @@
 #include "common/text.h"
 
+#include "common/ascii.h"
+
 namespace plemora {
 namespace {
 
@@ -109,17 +111,8 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
 
 namespace {
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 size_t Find(std::string_view text, std::string_view marker, size_t from, bool ignoreCase) {
-    if (!ignoreCase) return text.find(marker, from);
-    if (marker.size() > text.size()) return std::string_view::npos;
-    for (size_t i = from; i + marker.size() <= text.size(); ++i) {
-        size_t k = 0;
-        while (k < marker.size() && FoldAscii(text[i + k]) == FoldAscii(marker[k])) ++k;
-        if (k == marker.size()) return i;
-    }
-    return std::string_view::npos;
+    return ignoreCase ? FindIgnoringAsciiCase(text, marker, from) : text.find(marker, from);
 }
 
 }  // namespace

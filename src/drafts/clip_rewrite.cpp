@@ -1,19 +1,15 @@
 #include "drafts/clip_rewrite.h"
 
+#include "drafts/draft_paths.h"
 #include "drafts/template_analysis.h"
 
 namespace plemora {
 namespace {
 
-std::string Num(int64_t n) { return std::to_string(n); }
+std::string Seg(int a, int n, std::string_view member) { return SegmentPath(a, n, member); }
 
-// "//tracks[a].segments[n]." + member
-std::string Seg(int a, int n, std::string_view member) {
-    return "//tracks[" + Num(a) + "].segments[" + Num(n) + "]." + std::string(member);
-}
-
-constexpr std::string_view kStart = "target_timerange.start";
-constexpr std::string_view kDuration = "target_timerange.duration";
+constexpr std::string_view kStart = kTargetStart;
+constexpr std::string_view kDuration = kTargetDuration;
 
 // Where the fitted timeline ends and how much the clip differs from the material it replaces.
 struct Fit {
@@ -22,7 +18,7 @@ struct Fit {
 };
 
 Fit FitClip(const TemplateInfo& info, int segment, const std::string& materialNo, int64_t clipLength) {
-    const std::string key = "主素材" + Num(segment);
+    const std::string key = "主素材" + std::to_string(segment);
     int64_t length = info.GetInt64("轨道" + materialNo + "长度");
     if (length == kStillPictureLength) length = info.GetInt64(key + "素材持续");
     int64_t delta = length - clipLength;
@@ -36,11 +32,11 @@ Fit FitClip(const TemplateInfo& info, int segment, const std::string& materialNo
 void FitMainTrack(DraftDocument& draft, const TemplateInfo& info, const std::string& q, const Fit& fit,
                   bool replaceText, const std::string& textId) {
     const int analysed = info.GetInt("主素材数量");
-    const int segments = draft.CountAt("//tracks[1].segments");
+    const int segments = draft.CountAt(SegmentsPath(1));
     // Every clip starts from the template's main track, not from what the previous clip left.
     for (int n = 1; n <= std::min(segments, analysed); ++n) {
-        draft.SetInt64(Seg(1, n, kStart), info.GetInt64("主素材" + Num(n) + "轨道开始"));
-        draft.SetInt64(Seg(1, n, kDuration), info.GetInt64("主素材" + Num(n) + "轨道持续"));
+        draft.SetInt64(Seg(1, n, kStart), info.GetInt64("主素材" + std::to_string(n) + "轨道开始"));
+        draft.SetInt64(Seg(1, n, kDuration), info.GetInt64("主素材" + std::to_string(n) + "轨道持续"));
     }
     int64_t shift = 0;
     for (int n = 1; n <= segments; ++n) {
@@ -74,9 +70,9 @@ void FitMainTrack(DraftDocument& draft, const TemplateInfo& info, const std::str
 void FitOtherTracks(DraftDocument& draft, const TemplateInfo& info, const Fit& fit, bool replaceText,
                     const std::string& textId) {
     const int64_t templateTotal = info.GetInt64("总时长");
-    const int tracks = draft.CountAt("//tracks");
+    const int tracks = draft.CountAt(TracksPath());
     for (int a = 2; a <= tracks; ++a) {
-        const int segments = draft.CountAt("//tracks[" + Num(a) + "].segments");
+        const int segments = draft.CountAt(SegmentsPath(a));
         for (int n = 1; n <= segments; ++n) {
             if (replaceText && draft.GetText(Seg(a, n, "material_id")) == textId) {
                 draft.SetInt64(Seg(a, n, kStart), 0);
@@ -99,7 +95,7 @@ void FitOtherTracks(DraftDocument& draft, const TemplateInfo& info, const Fit& f
 }
 
 bool KnowsSegment(const TemplateInfo& info, int segment) {
-    const std::string q = info.GetText("主素材" + Num(segment) + "id");
+    const std::string q = info.GetText("主素材" + std::to_string(segment) + "id");
     return segment >= 1 && !q.empty() && !info.GetText(q).empty();
 }
 
@@ -116,40 +112,41 @@ std::string_view DescribeRewriteStatus(RewriteStatus status) {
 }
 
 RewriteStatus RewriteForClip(DraftDocument& draft, const TemplateFigures& figures, int segment, bool replaceText,
-                             const ClipInput& clip) {
+                             const ClipInput& clip, std::string* problem) {
     if (!KnowsSegment(figures.info, segment)) return RewriteStatus::NoTemplate;
     if (!draft.LoadFile(figures.draftFile)) return RewriteStatus::LoadFailed;
-    return RewriteLoadedDraft(draft, figures, segment, replaceText, clip);
+    return RewriteLoadedDraft(draft, figures, segment, replaceText, clip, problem);
 }
 
 RewriteStatus RewriteLoadedDraft(DraftDocument& draft, const TemplateFigures& figures, int segment, bool replaceText,
-                                 const ClipInput& clip) {
+                                 const ClipInput& clip, std::string* problem) {
     const RewriteStatus fitted = FitDraftToClip(draft, figures, segment, replaceText, clip);
     if (fitted != RewriteStatus::Done) return fitted;
-    return draft.SaveFile(figures.draftFile) ? RewriteStatus::Done : RewriteStatus::SaveFailed;
+    return draft.SaveFile(figures.draftFile, problem) ? RewriteStatus::Done : RewriteStatus::SaveFailed;
 }
 
 RewriteStatus FitDraftToClip(DraftDocument& draft, const TemplateFigures& figures, int segment, bool replaceText,
                              const ClipInput& clip) {
     const TemplateInfo& info = figures.info;
     if (!KnowsSegment(info, segment)) return RewriteStatus::NoTemplate;
-    const std::string q = info.GetText("主素材" + Num(segment) + "id");
+    const std::string q = info.GetText("主素材" + std::to_string(segment) + "id");
     const std::string r = info.GetText(q);
 
-    if (replaceText) draft.SetText("//materials.texts[1].content", clip.baseName);
-    const std::string textId = draft.GetText("//materials.texts[1].id");
+    if (replaceText) draft.SetText(TextPath(1, "content"), clip.baseName);
+    const std::string textId = draft.GetText(TextPath(1, "id"));
 
-    const std::string video = "//materials.videos[" + r + "].";
+    // R is TemplateInfo's text of the material's number; an unknown one addresses nothing.
+    const std::string video = VideosPath() + "[" + r + "].";
     draft.SetText(video + "path", clip.path);
     draft.SetText(video + "material_name", clip.fileName);
     draft.SetInt64(video + "duration", clip.durationUs);
 
     const Fit fit = FitClip(info, segment, r, clip.durationUs);
-    draft.SetInt64("//duration", fit.newTotal);
+    draft.SetInt64(kDurationPath, fit.newTotal);
 
-    const std::string key = "主素材" + Num(segment);
-    draft.SetInt64(Seg(1, segment, "source_timerange.duration"), info.GetInt64(key + "素材持续"));
-    draft.SetInt64(Seg(1, segment, "source_timerange.start"), info.GetInt64(key + "素材开始"));
+    const std::string key = "主素材" + std::to_string(segment);
+    draft.SetInt64(Seg(1, segment, kSourceDuration), info.GetInt64(key + "素材持续"));
+    draft.SetInt64(Seg(1, segment, kSourceStart), info.GetInt64(key + "素材开始"));
     FitMainTrack(draft, info, q, fit, replaceText, textId);
     FitOtherTracks(draft, info, fit, replaceText, textId);
     return RewriteStatus::Done;

@@ -268,13 +268,17 @@ std::string DraftDocument::Serialize() const {
 }
 
 // Streamed straight into the file: no second copy of a draft of many megabytes in memory.
-bool DraftDocument::SaveFile(std::string_view path) const {
+bool DraftDocument::SaveFile(std::string_view path, std::string* error) const {
     AtomicFileWriter file(path);
-    if (!file.IsOpen()) return false;
-    FileOutput output(file);
-    rapidjson::Writer<FileOutput> writer(output);
-    impl_->doc.Accept(writer);
-    return file.Commit();
+    bool done = file.IsOpen();
+    if (done) {
+        FileOutput output(file);
+        rapidjson::Writer<FileOutput> writer(output);
+        impl_->doc.Accept(writer);
+        done = file.Commit();
+    }
+    if (!done && error) *error = file.ErrorText();
+    return done;
 }
 
 void DraftDocument::Clear() { impl_ = std::make_unique<Impl>(); }
@@ -320,12 +324,6 @@ void DraftDocument::SetInt(std::string_view path, int32_t value) {
 
 void DraftDocument::SetInt64(std::string_view path, int64_t value) {
     if (Value* v = impl_->FindForWrite(path)) v->SetInt64(value);
-}
-
-bool WriteTextFile(std::string_view path, std::string_view text) {
-    std::string bytes = "\xEF\xBB\xBF";
-    bytes.append(text);
-    return WriteFileAtomically(path, bytes);
 }
 
 }  // namespace plemora

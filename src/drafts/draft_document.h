@@ -24,8 +24,9 @@ public:
     // On failure (missing, unreadable, not a JSON object) the document is left empty and false returned.
     bool LoadFile(std::string_view path);
     bool LoadText(std::string_view json);
-    // Atomic: a temporary file in the same folder, flushed, then renamed over the target.
-    bool SaveFile(std::string_view path) const;
+    // Atomic: a temporary file in the same folder, flushed, then renamed over the target. On failure `error`
+    // receives what the system said.
+    bool SaveFile(std::string_view path, std::string* error = nullptr) const;
     std::string Serialize() const;
 #ifdef _WIN32
     // A GET of the address, the answer parsed as JSON; a failed fetch leaves the document empty.
@@ -49,8 +50,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
-
-// UTF-8 with a byte-order mark, so every editor and Notepad opens it right. Atomic like SaveFile.
-bool WriteTextFile(std::string_view path, std::string_view text);
 
 }  // namespace plemora

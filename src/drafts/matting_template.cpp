@@ -1,13 +1,14 @@
 #include "drafts/matting_template.h"
 
 #include "common/paths.h"
+#include "drafts/draft_paths.h"
 #include "common/draft_files.h"
-#include "editor_env/folder_delete.h"
 
 namespace plemora {
 namespace {
 
-std::string Num(int64_t n) { return std::to_string(n); }
+// The first segment of track t.
+std::string First(int t, std::string_view member) { return SegmentPath(t, 1, member); }
 
 struct Role {
     std::string_view name;      // 图片 or 视频
@@ -19,19 +20,18 @@ constexpr Role kRoles[] = {{"图片", "主轨道素材一共有"}, {"视频", "�
 void AnalyseTrack(const DraftDocument& draft, TemplateFigures& figures, int t, std::string& report) {
     TemplateInfo& info = figures.info;
     const std::string role(kRoles[t - 1].name);
-    const std::string seg = "//tracks[" + Num(t) + "].segments[1].";
-    const int count = draft.CountAt("//tracks[" + Num(t) + "].segments");
+    const int count = draft.CountAt(SegmentsPath(t));
     info.SetInt(role + "素材数量", count);
-    report += std::string(kRoles[t - 1].countLine) + Num(count) + "段\r\n";
-    const int64_t sourceDuration = draft.GetInt64(seg + "source_timerange.duration");
-    const int64_t targetStart = draft.GetInt64(seg + "target_timerange.start");
-    const int64_t targetDuration = draft.GetInt64(seg + "target_timerange.duration");
-    const std::string materialId = draft.GetText(seg + "material_id");
+    report += std::string(kRoles[t - 1].countLine) + std::to_string(count) + "段\r\n";
+    const int64_t sourceDuration = draft.GetInt64(First(t, kSourceDuration));
+    const int64_t targetStart = draft.GetInt64(First(t, kTargetStart));
+    const int64_t targetDuration = draft.GetInt64(First(t, kTargetDuration));
+    const std::string materialId = draft.GetText(First(t, "material_id"));
     info.SetInt64(role + "长度", sourceDuration);
     info.SetText(role + "id", materialId);
     info.SetText(role + "轨道", info.GetText(materialId));
     info.SetInt64(role + "素材持续", sourceDuration);
-    info.SetInt64(role + "素材开始", draft.GetInt64(seg + "source_timerange.start"));
+    info.SetInt64(role + "素材开始", draft.GetInt64(First(t, kSourceStart)));
     info.SetInt64(role + "轨道持续", targetDuration);
     info.SetInt64(role + "轨道开始", targetStart);
     const std::string file = info.GetText(role + "file");
@@ -39,7 +39,7 @@ void AnalyseTrack(const DraftDocument& draft, TemplateFigures& figures, int t, s
         report += file + "\r\n待替换背景图片：" + file + "\r\n";
     } else {
         figures.trimDifference = sourceDuration - (targetStart + targetDuration);
-        report += file + "\r\n待替换视频：" + file + "\r\n差值：" + Num(figures.trimDifference);
+        report += file + "\r\n待替换视频：" + file + "\r\n差值：" + std::to_string(figures.trimDifference);
     }
 }
 
@@ -60,33 +60,28 @@ void ForgetRoles(TemplateFigures& figures) {
 std::string AnalyseMattingDraft(const DraftDocument& draft, TemplateFigures& figures) {
     ForgetRoles(figures);
     TemplateInfo& info = figures.info;
-    const int64_t duration = draft.GetInt64("//duration");
-    const std::string version = draft.GetText("//last_modified_platform.app_version");
+    const int64_t duration = draft.GetInt64(kDurationPath);
+    const std::string version = draft.GetText(kAppVersionPath);
     info.SetInt64("总时长", duration);
     info.SetText("剪映版本", version);
     std::string report = "当前模板使用的剪映版本：" + version + "  本软件支持的版本：2.3.0\r\n";
-    report += "视频输出长度：" + Num(duration) + "\r\n";
+    report += "视频输出长度：" + std::to_string(duration) + "\r\n";
 
-    const int videos = draft.CountAt("//materials.videos");
+    const int videos = draft.CountAt(VideosPath());
     info.SetInt("轨道数量", videos);
-    report += "共有" + Num(videos) + "个轨道\r\n";
+    report += "共有" + std::to_string(videos) + "个轨道\r\n";
     for (int i = 1; i <= videos; ++i) {
-        report += "----" + Num(i) + "---\r\n";
-        const std::string video = "//materials.videos[" + Num(i) + "].";
-        const std::string name = draft.GetText(video + "material_name");
-        const int64_t length = draft.GetInt64(video + "duration");
+        const VideoMaterial video = ReadVideoMaterial(draft, i);
         if (i <= 2) {
             const std::string role(kRoles[i - 1].name);
-            info.SetText(role + "file", draft.GetText(video + "path"));
-            info.SetInt64(role + "长度", length);
-            info.SetText(role + "id", draft.GetText(video + "id"));
-            info.SetText(role + "name", name);
+            info.SetText(role + "file", video.path);
+            info.SetInt64(role + "长度", video.duration);
+            info.SetText(role + "id", video.id);
+            info.SetText(role + "name", video.name);
         }
-        const int64_t shown = length == kStillPictureLength ? kStillPictureShownLength : length;
-        report += "轨道" + Num(i) + "  " + name + "   长度：" + FormatSeconds(shown) + "秒\r\n";
-        report += "------------\r\n";
+        report += VideoMaterialReport(i, video);
     }
-    const int tracks = std::min(draft.CountAt("//tracks"), 2);
+    const int tracks = std::min(draft.CountAt(TracksPath()), 2);
     for (int t = 1; t <= tracks; ++t) AnalyseTrack(draft, figures, t, report);
     return report;
 }
@@ -103,46 +98,31 @@ std::string AnalyseMattingTemplate(TemplateState& state, std::string_view draftF
     return report;
 }
 
-bool CheckMattingTemplate(MainView& view, TemplateState& state, std::string_view draftRoot) {
-    // Without the editor's folder there is no template, and nothing under it may be deleted.
-    const std::string folder = draftRoot.empty() ? std::string() : JoinPath(draftRoot, kMattingDraftName);
-    if (!folder.empty() && FileExists(JoinPath(folder, kDraftMetaFile))) {
-        view.SetText(Control::编辑框_显示日志, AnalyseMattingTemplate(state, folder));
-        view.ShowMessage("环境正常，可以进行制作了");
-        return true;
-    }
-    view.ShowMessage("环境异常，请按照教程新建草稿plemora");
-    // A half-made template is removed so that the user can create it afresh.
-    if (IsDirectory(folder)) DeleteEditorFolder(folder);
-    return false;
-}
-
 MattingResult RewriteForMatting(DraftDocument& draft, const TemplateFigures& figures, const ClipInput& clip,
                                 std::string_view backgroundPath, std::string_view backgroundName) {
     if (!draft.LoadFile(figures.draftFile)) return {RewriteStatus::LoadFailed};
     const int64_t output = FitMattingDraft(draft, figures, clip, backgroundPath, backgroundName);
-    if (!draft.SaveFile(figures.draftFile)) return {RewriteStatus::SaveFailed};
+    if (std::string problem; !draft.SaveFile(figures.draftFile, &problem)) return {RewriteStatus::SaveFailed, 0, problem};
     return {RewriteStatus::Done, output};
 }
 
 int64_t FitMattingDraft(DraftDocument& draft, const TemplateFigures& figures, const ClipInput& clip,
                         std::string_view backgroundPath, std::string_view backgroundName) {
     const int64_t d = clip.durationUs;
-    draft.SetText("//materials.videos[2].path", clip.path);
-    draft.SetText("//materials.videos[2].material_name", clip.fileName);
-    draft.SetInt64("//materials.videos[2].duration", d);
-    draft.SetText("//materials.videos[1].path", backgroundPath);
-    draft.SetText("//materials.videos[1].material_name", backgroundName);
-    draft.SetInt64("//materials.videos[1].duration", d);
+    draft.SetText(VideoPath(2, "path"), clip.path);
+    draft.SetText(VideoPath(2, "material_name"), clip.fileName);
+    draft.SetInt64(VideoPath(2, "duration"), d);
+    draft.SetText(VideoPath(1, "path"), backgroundPath);
+    draft.SetText(VideoPath(1, "material_name"), backgroundName);
+    draft.SetInt64(VideoPath(1, "duration"), d);
     int64_t output = d - figures.trimDifference;
     if (output <= 0) output = d;
-    draft.SetInt64("//duration", output);
+    draft.SetInt64(kDurationPath, output);
     for (int t = 1; t <= 2; ++t) {
-        const std::string seg = "//tracks[" + Num(t) + "].segments[1].";
-        draft.SetInt64(seg + "source_timerange.duration", d);
-        draft.SetInt64(seg + "source_timerange.start", 0);
-        draft.SetInt64(seg + "target_timerange.duration", d);
-        draft.SetInt64(seg + "target_timerange.start", 0);
+        draft.SetInt64(First(t, kSourceDuration), d);
+        draft.SetInt64(First(t, kSourceStart), 0);
+        draft.SetInt64(First(t, kTargetDuration), d);
+        draft.SetInt64(First(t, kTargetStart), 0);
     }
     return output;
 }

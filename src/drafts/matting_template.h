@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/main_view.h"
 #include "drafts/clip_rewrite.h"
 #include "drafts/template_state.h"
 
@@ -17,12 +16,11 @@ std::string AnalyseMattingDraft(const DraftDocument& draft, TemplateFigures& fig
 // Reads the template in `draftFolder`, analyses it and publishes the figures with it as TemplateDraftFile.
 std::string AnalyseMattingTemplate(TemplateState& state, std::string_view draftFolder);
 
-// "检测模板". Returns true when the template is there.
-bool CheckMattingTemplate(MainView& view, TemplateState& state, std::string_view draftRoot);
 
 struct MattingResult {
     RewriteStatus status;
     int64_t outputUs = 0;  // U, the length of the exported video
+    std::string problem;   // what the system said when the save failed
 };
 
 MattingResult RewriteForMatting(DraftDocument& draft, const TemplateFigures& figures, const ClipInput& clip,

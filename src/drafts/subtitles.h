@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/main_view.h"
 
 namespace plemora {
 
@@ -16,9 +15,5 @@ struct ExtractedTexts {
 
 // Reads draftFolder's content file and writes the text file.
 ExtractedTexts ExtractTexts(std::string_view draftFolder);
-
-// "提取所有字幕": rows of 超级列表框3 for the draft folders up to the first with a content file.
-void ExtractAllSubtitles(MainView& view, std::string_view draftRoot);
-void ExtractDraftTexts(MainView& view, std::string_view draftFolder, int row);
 
 }  // namespace plemora

@@ -1,20 +1,9 @@
 #include "drafts/template_analysis.h"
 
-#include "common/path_names.h"
-#include "common/paths.h"
+#include "drafts/draft_paths.h"
 
 namespace plemora {
 namespace {
-
-std::string Num(int64_t n) { return std::to_string(n); }
-
-std::string VideoPath(int i, std::string_view member) {
-    return "//materials.videos[" + Num(i) + "]." + std::string(member);
-}
-
-std::string SegmentPath(int t, int k, std::string_view member) {
-    return "//tracks[" + Num(t) + "].segments[" + Num(k) + "]." + std::string(member);
-}
 
 struct SegmentTimes {
     int64_t sourceDuration, sourceStart, targetDuration, targetStart;
@@ -22,10 +11,8 @@ struct SegmentTimes {
 };
 
 SegmentTimes ReadSegment(const DraftDocument& draft, int t, int k) {
-    return {draft.GetInt64(SegmentPath(t, k, "source_timerange.duration")),
-            draft.GetInt64(SegmentPath(t, k, "source_timerange.start")),
-            draft.GetInt64(SegmentPath(t, k, "target_timerange.duration")),
-            draft.GetInt64(SegmentPath(t, k, "target_timerange.start")),
+    return {draft.GetInt64(SegmentPath(t, k, kSourceDuration)), draft.GetInt64(SegmentPath(t, k, kSourceStart)),
+            draft.GetInt64(SegmentPath(t, k, kTargetDuration)), draft.GetInt64(SegmentPath(t, k, kTargetStart)),
             draft.GetText(SegmentPath(t, k, "material_id"))};
 }
 
@@ -37,9 +24,9 @@ void StoreTimes(TemplateInfo& info, const std::string& prefix, const SegmentTime
 }
 
 void AnalyseMainTrack(const DraftDocument& draft, TemplateInfo& info, TemplateAnalysis& out) {
-    const int segments = draft.CountAt("//tracks[1].segments");
+    const int segments = draft.CountAt(SegmentsPath(1));
     info.SetInt("主素材数量", segments);
-    out.report += "主轨道素材一共有" + Num(segments) + "段\r\n";
+    out.report += "主轨道素材一共有" + std::to_string(segments) + "段\r\n";
     int64_t sum = 0;
     for (int j = 1; j <= segments; ++j) {
         const SegmentTimes s = ReadSegment(draft, 1, j);
@@ -49,7 +36,7 @@ void AnalyseMainTrack(const DraftDocument& draft, TemplateInfo& info, TemplateAn
         if (length == kStillPictureLength) length = s.sourceDuration;  // a picture lasts as long as it is shown
         sum += length;
         out.report += path + "\r\n";
-        const std::string key = "主素材" + Num(j);
+        const std::string key = "主素材" + std::to_string(j);
         info.SetText(key + "id", s.materialId);
         info.SetText(key + "轨道", m);
         info.SetText(key + "file", path);
@@ -60,7 +47,7 @@ void AnalyseMainTrack(const DraftDocument& draft, TemplateInfo& info, TemplateAn
             out.trimDifference = trim;
             out.report += trim > 0 ? "本次编辑把原素材缩短了" + FormatSeconds(trim) + "秒\r\n"
                                    : "本次编辑把原素材增加了" + FormatSeconds(-trim) + "秒\r\n";
-            out.report += "相差微秒：" + Num(trim) + "\r\n";
+            out.report += "相差微秒：" + std::to_string(trim) + "\r\n";
         }
     }
 }
@@ -68,13 +55,13 @@ void AnalyseMainTrack(const DraftDocument& draft, TemplateInfo& info, TemplateAn
 // Only the last segment of a track is recorded. Besides the keys by segment number, which tracks of equal
 // length share, each track gets keys of its own so that the rewrite fits every track to its own template.
 void AnalyseOtherTrack(const DraftDocument& draft, TemplateInfo& info, int t, TemplateAnalysis& out) {
-    const int segments = draft.CountAt("//tracks[" + Num(t) + "].segments");
+    const int segments = draft.CountAt(SegmentsPath(t));
     info.SetInt("其他素材数量", segments);
-    out.report += "其他素材一共有" + Num(segments) + "段\r\n";
+    out.report += "其他素材一共有" + std::to_string(segments) + "段\r\n";
     if (segments == 0) return;
     const SegmentTimes s = ReadSegment(draft, t, segments);
     const std::string m = info.GetText(s.materialId);
-    for (const std::string& prefix : {"其他素材" + Num(segments), OtherTrackKey(t)}) {
+    for (const std::string& prefix : {"其他素材" + std::to_string(segments), OtherTrackKey(t)}) {
         info.SetText(prefix + "id", s.materialId);
         info.SetText(prefix + "轨道", m);
         StoreTimes(info, prefix, s);
@@ -87,40 +74,36 @@ std::string OtherTrackKey(int track) { return "其他轨道" + std::to_string(tr
 
 TemplateAnalysis AnalyseDraft(const DraftDocument& draft, TemplateInfo& info) {
     TemplateAnalysis out;
-    const int64_t duration = draft.GetInt64("//duration");
+    const int64_t duration = draft.GetInt64(kDurationPath);
     info.SetInt64("总时长", duration);
-    const std::string version = draft.GetText("//last_modified_platform.app_version");
-    out.report = "当前模板使用的剪映版本：" + version + "视频输出长度：" + Num(duration) + "\r\n";
+    const std::string version = draft.GetText(kAppVersionPath);
+    out.report = "当前模板使用的剪映版本：" + version + "视频输出长度：" + std::to_string(duration) + "\r\n";
     info.SetText("剪映版本", version);
 
-    const int texts = draft.CountAt("//materials.texts");
+    const int texts = draft.CountAt(TextsPath());
     info.SetInt("文字数量", texts);
-    out.report += "共有" + Num(texts) + "段文字\r\n";
+    out.report += "共有" + std::to_string(texts) + "段文字\r\n";
     for (int i = 1; i <= texts; ++i) {
-        const std::string content = draft.GetText("//materials.texts[" + Num(i) + "].content");
-        out.report += "第" + Num(i) + "段：" + content + "\r\n";
-        info.SetText("文字" + Num(i), content);
+        const std::string content = draft.GetText(TextPath(i, "content"));
+        out.report += "第" + std::to_string(i) + "段：" + content + "\r\n";
+        info.SetText("文字" + std::to_string(i), content);
     }
 
-    const int videos = draft.CountAt("//materials.videos");
+    const int videos = draft.CountAt(VideosPath());
     info.SetInt("轨道数量", videos);
-    out.report += "共有" + Num(videos) + "个轨道\r\n";
+    out.report += "共有" + std::to_string(videos) + "个轨道\r\n";
     for (int i = 1; i <= videos; ++i) {
-        out.report += "----" + Num(i) + "---\r\n";
-        const std::string key = "轨道" + Num(i);
-        const std::string name = draft.GetText(VideoPath(i, "material_name"));
-        const int64_t length = draft.GetInt64(VideoPath(i, "duration"));
-        info.SetText(key + "file", draft.GetText(VideoPath(i, "path")));
-        info.SetInt64(key + "长度", length);
-        info.SetText(key + "id", draft.GetText(VideoPath(i, "id")));
-        info.SetText(key + "name", name);
-        info.SetText(draft.GetText(VideoPath(i, "id")), Num(i));
-        const int64_t shown = length == kStillPictureLength ? kStillPictureShownLength : length;
-        out.report += key + "  " + name + "   长度：" + FormatSeconds(shown) + "秒\r\n";
-        out.report += "------------\r\n";
+        const VideoMaterial video = ReadVideoMaterial(draft, i);
+        const std::string key = "轨道" + std::to_string(i);
+        info.SetText(key + "file", video.path);
+        info.SetInt64(key + "长度", video.duration);
+        info.SetText(key + "id", video.id);
+        info.SetText(key + "name", video.name);
+        info.SetText(video.id, std::to_string(i));
+        out.report += VideoMaterialReport(i, video);
     }
 
-    const int tracks = draft.CountAt("//tracks");
+    const int tracks = draft.CountAt(TracksPath());
     for (int t = 1; t <= tracks; ++t) {
         if (t == 1) {
             AnalyseMainTrack(draft, info, out);
@@ -129,32 +112,6 @@ TemplateAnalysis AnalyseDraft(const DraftDocument& draft, TemplateInfo& info) {
         }
     }
     return out;
-}
-
-void AnalyseTemplate(MainView& view, TemplateState& state, std::string_view draftRoot) {
-    constexpr Control kMaterials = Control::组合框_待替换素材;
-    const std::string draftFile = DraftContentFile(JoinPath(draftRoot, view.Text(Control::组合框_草稿箱)));
-    DraftDocument draft;
-    draft.LoadFile(draftFile);
-    TemplateAnalysis analysis;
-    state.Update([&](TemplateFigures& figures) {
-        figures.draftFile = draftFile;
-        analysis = AnalyseDraft(draft, figures.info);
-        if (analysis.trimDifference) figures.trimDifference = *analysis.trimDifference;
-    });
-    view.SetText(Control::编辑框_显示日志, analysis.report);
-    view.ClearItems(kMaterials);
-    for (const std::string& path : analysis.materials) view.AddItem(kMaterials, path);
-    if (!analysis.materials.empty()) view.SelectItem(kMaterials, 0);
-}
-
-void ShowMaterialChoice(MainView& view, TemplateState& state) {
-    const std::string path = view.Text(Control::组合框_待替换素材);
-    const std::string extension = FileExtensionOf(path);
-    state.SetSelectedExtension(extension);
-    view.SetText(Control::编辑框_显示日志, "");
-    view.AppendLog("您选择替换的资源是：\r\n" + path + "\r\n\r\n软件将会使用目录：【" + view.Text(Control::编辑框_单视频素材文件夹) +
-                   "】中的所有" + extension + "文件替换此资源，并批量生成视频");
 }
 
 }  // namespace plemora

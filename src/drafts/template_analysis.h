@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/main_view.h"
 #include "drafts/draft_document.h"
 #include "drafts/template_state.h"
 
@@ -21,11 +20,5 @@ std::string OtherTrackKey(int track);
 
 // Writes the figures into `info` (TemplateInfo) and returns the rest.
 TemplateAnalysis AnalyseDraft(const DraftDocument& draft, TemplateInfo& info);
-
-// "读取数据：": the draft chosen in 组合框_草稿箱 under draftRoot. Runs on a worker.
-void AnalyseTemplate(MainView& view, TemplateState& state, std::string_view draftRoot);
-
-// An entry of 组合框_待替换素材 was chosen (and at the start of every single-video batch).
-void ShowMaterialChoice(MainView& view, TemplateState& state);
 
 }  // namespace plemora

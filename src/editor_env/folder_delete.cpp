@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "common/ascii.h"
 #include "common/paths.h"
 
 namespace plemora {
@@ -51,14 +52,10 @@ bool IsInsideEditorData(std::string_view path) {
         if (!step.empty()) steps.push_back(step);
         pos = end + 1;
     }
-    const auto same = [](std::string_view a, std::string_view b) {
-        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-                   const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-                   return fold(x) == fold(y);
-               });
-    };
     for (size_t i = 0; i + 2 < steps.size(); ++i) {
-        if (same(steps[i], "JianyingPro") && same(steps[i + 1], "User Data")) return true;
+        if (EqualsIgnoringAsciiCase(steps[i], "JianyingPro") && EqualsIgnoringAsciiCase(steps[i + 1], "User Data")) {
+            return true;
+        }
     }
     return false;
 }

@@ -5,6 +5,7 @@
 
 #include "common/win32/digest_win32.h"
 #include "net/http_client.h"
+#include "net/os_names.h"
 
 namespace plemora {
 
@@ -20,12 +21,7 @@ std::string SystemName() {
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
     OSVERSIONINFOW info{sizeof info};
     if (!getVersion || getVersion(&info) != 0) return "Windows";
-    const DWORD v = info.dwMajorVersion * 10 + info.dwMinorVersion;
-    if (info.dwMajorVersion >= 10) return info.dwBuildNumber >= 22000 ? "Windows 11" : "Windows 10";
-    if (v == 63) return "Windows 8.1";
-    if (v == 62) return "Windows 8";
-    if (v == 61) return "Windows 7";
-    return "Windows " + std::to_string(info.dwMajorVersion) + "." + std::to_string(info.dwMinorVersion);
+    return WindowsName(info.dwMajorVersion, info.dwMinorVersion, info.dwBuildNumber);
 }
 
 FeedbackSender SystemFeedbackSender() {
@@ -35,7 +31,9 @@ FeedbackSender SystemFeedbackSender() {
         request.url = address;
         request.extraHeaders = headerLine;
         const HttpResult answer = HttpRequest(request);
-        return std::pair{answer.answered && IsSuccessStatus(answer.statusText), answer.statusText};
+        const std::string status =
+            answer.systemError.empty() ? answer.statusText : answer.statusText + "：" + answer.systemError;
+        return std::pair{answer.answered && IsSuccessStatus(answer.statusText), status};
     };
     sender.md5Hex = Md5Hex;
     sender.timestamp = [] {

@@ -30,6 +30,7 @@ struct HttpResult {
     std::string headers;          // the raw response header block
     std::string redirectLocation;
     std::string statusText;  // "200 OK", or an error text
+    std::string systemError;  // what the system said of a failed step
     std::string bytes;       // the body as received
     bool answered = false;   // a response came; it may still be an error status
 };

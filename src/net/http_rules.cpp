@@ -4,22 +4,15 @@
 #include <regex>
 #include <vector>
 
+#include "common/ascii.h"
 #include "common/gbk.h"
 #include "common/text.h"
 
 namespace plemora {
 namespace {
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool ContainsNoCase(std::string_view text, std::string_view what) {
-    if (what.size() > text.size()) return false;
-    for (size_t i = 0; i + what.size() <= text.size(); ++i) {
-        size_t k = 0;
-        while (k < what.size() && Lower(text[i + k]) == Lower(what[k])) ++k;
-        if (k == what.size()) return true;
-    }
-    return false;
+    return FindIgnoringAsciiCase(text, what) != std::string_view::npos;
 }
 
 std::vector<std::string_view> Split(std::string_view text, std::string_view separator) {
@@ -71,7 +64,7 @@ std::string NormalizeHeaderNames(std::string_view block) {
         if (colon == std::string_view::npos) continue;
         std::string name(line.substr(0, colon));
         for (size_t i = 0; i < name.size(); ++i) {
-            if ((i == 0 || name[i - 1] == '-') && name[i] >= 'a' && name[i] <= 'z') name[i] = static_cast<char>(name[i] - 32);
+            if (i == 0 || name[i - 1] == '-') name[i] = AsciiUpper(name[i]);
         }
         if (!out.empty()) out += "\r\n";
         out += name;

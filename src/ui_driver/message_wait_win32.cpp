@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 
+#include "common/win32/handles.h"
+
 namespace plemora {
 namespace {
 
@@ -17,21 +19,6 @@ constexpr DWORD kWakeMask = QS_KEY | QS_MOUSEMOVE | QS_MOUSEBUTTON | QS_POSTMESS
 constexpr int64_t kTimerGraceMs = 50;
 // How often a stop is looked for when there is no event for it to signal.
 constexpr DWORD kStopPollMs = 50;
-
-class UniqueHandle {
-public:
-    explicit UniqueHandle(HANDLE h) : h_(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
-    ~UniqueHandle() {
-        if (h_) CloseHandle(h_);
-    }
-    UniqueHandle(const UniqueHandle&) = delete;
-    UniqueHandle& operator=(const UniqueHandle&) = delete;
-    HANDLE get() const { return h_; }
-    explicit operator bool() const { return h_ != nullptr; }
-
-private:
-    HANDLE h_;
-};
 
 void DispatchPending() {
     MSG msg;

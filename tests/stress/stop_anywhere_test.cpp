@@ -17,6 +17,7 @@
 #include "fake_main_view.h"
 #include "model_editor.h"
 #include "temp_folder.h"
+#include "drafts/template_commands.h"
 
 namespace plemora {
 namespace {

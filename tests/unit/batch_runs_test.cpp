@@ -14,6 +14,8 @@
 #include "fake_main_view.h"
 #include "model_editor.h"
 #include "temp_folder.h"
+#include "drafts/matting_commands.h"
+#include "drafts/template_commands.h"
 
 namespace plemora {
 namespace {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -63,6 +64,50 @@ TEST(ControlTable, InitialStates) {
     const std::string_view form = FindControl("编辑框_建议")->text;
     EXPECT_TRUE(form.starts_with("软件有bug：\r\n\r\n\r\n我的建议：\r\n\r\n\r\n我有功能需求：\r\n\r\n\r\n我的联系方式："));
     EXPECT_TRUE(form.ends_with("\r\n\r\n\r\n\r\n（您提交的以上信息，会以弹窗的方式直接通知软件开发者）"));
+}
+
+}  // namespace
+}  // namespace plemora
+
+namespace plemora {
+namespace {
+
+// The commands as the user gives them: which control, which notification.
+TEST(CommandTable, EachControlGivesItsCommand) {
+    struct Case {
+        Control control;
+        Notification notification;
+        Command command;
+    } cases[] = {
+        {Control::按钮13, Notification::Clicked, Command::RefreshDrafts},
+        {Control::按钮8, Notification::Clicked, Command::AnalyseTemplate},
+        {Control::组合框_待替换素材, Notification::SelectionChanged, Command::ChooseMaterial},
+        {Control::组合框_待替换素材, Notification::Clicked, Command::None},
+        {Control::组合框_草稿箱, Notification::SelectionChanged, Command::None},
+        {Control::按钮9, Notification::Clicked, Command::ToggleSingleVideoBatch},
+        {Control::按钮9, Notification::Other, Command::None},
+        {Control::按钮10, Notification::Clicked, Command::ToggleMattingBatch},
+        {Control::按钮11, Notification::Clicked, Command::CheckMattingTemplate},
+        {Control::按钮4, Notification::Clicked, Command::ExtractSubtitles},
+        {Control::按钮2, Notification::Clicked, Command::ClearDraftBox},
+        {Control::按钮7, Notification::Clicked, Command::SaveSettings},
+        {Control::按钮3, Notification::Clicked, Command::Close},
+        {Control::按钮12, Notification::Clicked, Command::DownloadComponent},
+        {Control::按钮14, Notification::Clicked, Command::ShowEditorDownload},
+        {Control::按钮15, Notification::Clicked, Command::CleanCache},
+        {Control::标签_缓存目录, Notification::Clicked, Command::OpenCacheFolder},
+        {Control::按钮1, Notification::Clicked, Command::SubmitFeedback},
+        {Control::按钮21, Notification::Clicked, Command::None},
+        {Control::标签7, Notification::Clicked, Command::None},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CommandOf(c.control, c.notification), c.command) << NameOf(c.control);
+    // Every command but None is given by exactly one control or menu entry.
+    std::map<Command, int> givers;
+    for (const ControlSpec& entry : MainControls()) ++givers[entry.command];
+    for (const MenuItemSpec& item : kTutorialMenuItems) ++givers[item.command];
+    givers.erase(Command::None);
+    EXPECT_EQ(givers.size(), static_cast<size_t>(Command::OpenTextTutorial));
+    for (const auto& [command, count] : givers) EXPECT_EQ(count, 1) << static_cast<int>(command);
 }
 
 }  // namespace

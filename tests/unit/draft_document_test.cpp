@@ -2,6 +2,7 @@
 
 #include "drafts/draft_document.h"
 #include "temp_folder.h"
+#include "common/text_file.h"
 
 namespace plemora {
 namespace {

@@ -7,6 +7,7 @@
 #include "editor_env/folders.h"
 #include "fake_main_view.h"
 #include "temp_folder.h"
+#include "editor_env/draft_commands.h"
 
 namespace plemora {
 namespace {

@@ -4,6 +4,7 @@
 #include "drafts/template_analysis.h"
 #include "fake_main_view.h"
 #include "temp_folder.h"
+#include "drafts/matting_commands.h"
 
 namespace plemora {
 namespace {
@@ -56,6 +57,7 @@ TEST(MattingTemplate, MissingOrHalfMadeTemplate) {
     user.Write(JoinPath(kDrafts, "plemora/draft_content.json"), "{}");
     user.Write(JoinPath(kDrafts, "plemora/子目录/x.bin"), "x");
     EXPECT_FALSE(CheckMattingTemplate(view, state, root));
+    RemoveHalfMadeMattingTemplate(root);
     EXPECT_FALSE(IsDirectory(JoinPath(root, "plemora")));  // removed, to be made afresh
     EXPECT_TRUE(FileExists(other));
 

@@ -7,6 +7,7 @@
 #include "fake_main_view.h"
 #include "net/feedback.h"
 #include "net/http_rules.h"
+#include "net/os_names.h"
 #include "net/version_notice.h"
 
 namespace plemora {
@@ -63,6 +64,27 @@ TEST(HttpRules, CharsetDetectionAndDecoding) {
     EXPECT_EQ(DecodeBody(Utf8ToGbk("<meta charset=gbk>中文")), "<meta charset=gbk>中文");
     EXPECT_EQ(DecodeBody(Utf8ToGbk("没有声明")), "没有声明");
     EXPECT_EQ(DecodeBody(Utf8ToGbk("<meta charset=GB2312>中文")), "<meta charset=GB2312>中文");
+}
+
+// Both builds take the same charsets: every name of the table decodes, any other is refused.
+TEST(HttpRules, EveryCharsetOfTheTableDecodesInThisBuild) {
+    for (const char* name : {"utf-8", "UTF8", "gb2312", "GBK", "gb18030", "big5", "shift_jis", "shift-jis", "sjis",
+                             "euc-jp", "euc-kr", "ks_c_5601-1987", "iso-8859-1", "latin1", "windows-1252", "us-ascii",
+                             "ascii", "koi8-r", "windows-1251"}) {
+        EXPECT_EQ(DecodeCharset("abc", name).value_or("refused"), "abc") << name;
+    }
+    EXPECT_EQ(DecodeCharset(std::string("a\0b\0", 4), "utf-16le").value_or("refused"), "ab");
+    EXPECT_EQ(DecodeCharset("\xC4\xE3", "GB2312").value_or("refused"), "你");
+    for (const char* name : {"x-unknown", "utf-7", "", "ucs-2"}) EXPECT_FALSE(DecodeCharset("abc", name)) << name;
+}
+
+TEST(Feedback, WindowsNamesByVersion) {
+    struct Case {
+        unsigned major, minor, build;
+        const char* name;
+    } cases[] = {{10, 0, 22631, "Windows 11"}, {10, 0, 19045, "Windows 10"}, {6, 3, 9600, "Windows 8.1"},
+                 {6, 2, 9200, "Windows 8"},    {6, 1, 7601, "Windows 7"},    {6, 0, 6002, "Windows 6.0"}};
+    for (const Case& c : cases) EXPECT_EQ(WindowsName(c.major, c.minor, c.build), c.name) << c.name;
 }
 
 TEST(HttpRules, UrlEncoding) {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/batch_toggle.h"
+#include "app/first_tick.h"
 #include "app/hotkey.h"
 #include "foundation/progress.h"
 #include "app/sayings.h"
@@ -199,6 +200,31 @@ TEST(Workers, StopAllWaitsForWorkersToUnwind) {
     EXPECT_TRUE(StopAllWorkers(5s));
     EXPECT_EQ(ended, 3);
     EXPECT_FALSE(StopWorker(nullptr));
+}
+
+}  // namespace
+}  // namespace plemora
+
+namespace plemora {
+namespace {
+
+TEST(FirstTick, StartsTheChecksThenShowsTheCacheFolder) {
+    FakeMainView view;
+    std::vector<std::string> steps;
+    EditorPaths editor;
+    editor.editorDataRoot = "C:\\Users\\a\\AppData\\Local\\JianyingPro\\User Data";
+    const std::string tag = RunFirstTick(view, editor, {[&] { steps.push_back("component"); },
+                                                        [&] { steps.push_back("version"); }});
+    EXPECT_EQ(steps, (std::vector<std::string>{"component", "version"}));
+    EXPECT_EQ(tag, editor.editorDataRoot);
+    EXPECT_EQ(view.texts[Control::标签_缓存目录],
+              "缓存目录，点击可打开：C:\\Users\\a\\AppData\\Local\\JianyingPro\\User Data\r\n此目录的所有文件都是可以删除的。");
+    const std::string log = view.texts[Control::编辑框_显示日志];
+
+    // Folders that cannot be known: the log box says why.
+    const EditorPaths unknown = DeriveEditorPaths("D:\\漫游\\", "C:\\Users\\a\\AppData\\Local\\JianyingPro\\User Data");
+    EXPECT_TRUE(RunFirstTick(view, unknown, {}).empty());
+    EXPECT_EQ(view.texts[Control::编辑框_显示日志], log + unknown.problem + "\r\n");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "drafts/subtitles.h"
 #include "fake_main_view.h"
 #include "temp_folder.h"
+#include "drafts/subtitle_commands.h"
 
 namespace plemora {
 namespace {

@@ -4,6 +4,7 @@
 #include "drafts/template_analysis.h"
 #include "fake_main_view.h"
 #include "temp_folder.h"
+#include "drafts/template_commands.h"
 
 namespace plemora {
 namespace {

@@ -20,6 +20,10 @@
 #include "common/paths.h"
 #include "common/win32/wide.h"
 #include "drafts/matting_template.h"
+#include "drafts/matting_commands.h"
+#include "drafts/subtitle_commands.h"
+#include "drafts/template_commands.h"
+#include "editor_env/draft_commands.h"
 #include "drafts/subtitles.h"
 #include "drafts/template_analysis.h"
 #include "editor_env/draft_list.h"
@@ -79,7 +83,7 @@ std::unique_ptr<MainWindow> MainWindow::Create(HINSTANCE instance, MainWindowOpt
         return RegisterClassExW(&wc);
     }();
     if (!registered) return nullptr;
-    auto window = std::unique_ptr<MainWindow>(new MainWindow(std::move(options)));
+    auto window = std::make_unique<MainWindow>(Key{}, std::move(options));
     // The client area holds every control of the table, the status bar at the bottom included.
     const DWORD style = WS_OVERLAPPEDWINDOW & ~(WS_MAXIMIZEBOX | WS_THICKFRAME);
     HMENU menu = CreateMainMenu();
@@ -255,7 +259,7 @@ void MainWindow::Run(Command command) {
         case Command::ToggleMattingBatch: return toggles_->Toggle(Batch::Matting);
         case Command::CheckMattingTemplate:
             // Reading the template is file work: never on this thread.
-            StartWorker([this](std::stop_token) { CheckMattingTemplate(*view_, template_, CurrentEditorPaths().draftRoot); });
+            StartWorker([this](std::stop_token) { CheckAndTidyMattingTemplate(*view_, template_, CurrentEditorPaths().draftRoot); });
             return;
         case Command::ExtractSubtitles:
             StartWorker([this](std::stop_token) { ExtractAllSubtitles(*view_, CurrentEditorPaths().draftRoot); });

@@ -43,7 +43,13 @@ public:
     std::string SettingsPath() const;
 
 private:
-    explicit MainWindow(MainWindowOptions options) : options_(std::move(options)) {}
+    // Only Create makes a window: the window procedure must find it before CreateWindow returns.
+    struct Key {};
+
+public:
+    MainWindow(Key, MainWindowOptions options) : options_(std::move(options)) {}
+
+private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     static LRESULT CALLBACK ReceiverProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR self);
     LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);

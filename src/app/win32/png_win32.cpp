@@ -4,6 +4,7 @@
 #include <shlwapi.h>
 // GDI+ needs min/max from the Windows headers' era.
 #include <algorithm>
+#include <memory>
 namespace Gdiplus {
 using std::max;
 using std::min;
@@ -20,19 +21,19 @@ HBITMAP LoadPngResource(int id) {
         return t;
     }();
     if (!token) return nullptr;
-    HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
+    HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(id), RT_RCDATA);
     if (!found) return nullptr;
     HGLOBAL loaded = LoadResource(nullptr, found);
     const void* bytes = loaded ? LockResource(loaded) : nullptr;
     if (!bytes) return nullptr;
-    IStream* stream = SHCreateMemStream(static_cast<const BYTE*>(bytes), SizeofResource(nullptr, found));
+    const auto release = [](IStream* s) { s->Release(); };
+    const std::unique_ptr<IStream, decltype(release)> stream(
+        SHCreateMemStream(static_cast<const BYTE*>(bytes), SizeofResource(nullptr, found)), release);
     if (!stream) return nullptr;
     HBITMAP bitmap = nullptr;
-    if (Gdiplus::Bitmap* image = Gdiplus::Bitmap::FromStream(stream)) {
+    if (const std::unique_ptr<Gdiplus::Bitmap> image(Gdiplus::Bitmap::FromStream(stream.get())); image) {
         image->GetHBITMAP(Gdiplus::Color(255, 255, 255), &bitmap);
-        delete image;
     }
-    stream->Release();
     return bitmap;
 }
 

@@ -14,12 +14,15 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"PlemoraSplash";
 constexpr UINT_PTR kSayingTimer = 2;  // 时钟2
-constexpr int kSayingId = 2;
-constexpr int kCloseId = 3;
+constexpr int kLoadingId = 1;  // 透明标签1
+constexpr int kSayingId = 2;   // 透明标签2
+constexpr int kCloseId = 3;    // 透明标签3
+constexpr UINT kSayingMillis = 4000;
+constexpr int kSplashFontPoints = 11;
 
 struct Splash {
-    HBITMAP background = nullptr;
-    HFONT font = nullptr;
+    UniqueBitmap background;
+    UniqueFont font;
     HWND saying = nullptr;
     SayingPool pool{SplashSayings(), static_cast<unsigned>(std::time(nullptr))};
 };
@@ -28,7 +31,7 @@ HWND AddLabel(HWND parent, Splash& splash, int id, const wchar_t* text, int x, i
     HWND label = CreateWindowExW(0, L"Static", text, WS_CHILD | WS_VISIBLE | SS_NOTIFY | SS_LEFT, ScaleForDpi(x, dpi),
                                  ScaleForDpi(y, dpi), ScaleForDpi(w, dpi), ScaleForDpi(h, dpi), parent,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
-    SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(splash.font), FALSE);
+    SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(splash.font.get()), FALSE);
     return label;
 }
 
@@ -43,27 +46,25 @@ void ShowNextSaying(HWND hwnd, Splash& splash) {
 
 void OnCreate(HWND hwnd, Splash& splash) {
     const UINT dpi = DpiOf(hwnd);
-    splash.background = LoadPngResource(IDR_SPLASH_PNG);
-    LOGFONTW font{};
-    font.lfHeight = -MulDiv(11, static_cast<int>(dpi), 72);
-    font.lfCharSet = DEFAULT_CHARSET;
-    wcscpy(font.lfFaceName, L"Microsoft YaHei UI");
-    splash.font = CreateFontIndirectW(&font);
-    AddLabel(hwnd, splash, 1, L"正在加载软件，感谢您的耐心等待……", 72, 16, 448, 48, dpi);
+    splash.background.reset(LoadPngResource(IDR_SPLASH_PNG));
+    splash.font = CreateUiFont(dpi, kSplashFontPoints);
+    AddLabel(hwnd, splash, kLoadingId, L"正在加载软件，感谢您的耐心等待……", 72, 16, 448, 48, dpi);
     splash.saying = AddLabel(hwnd, splash, kSayingId, L"别怕美好的一些消失，咱们先来让它存在！", 24, 393, 560, 72, dpi);
     AddLabel(hwnd, splash, kCloseId, L"close", 559, 8, 32, 16, dpi);
     ShowNextSaying(hwnd, splash);
-    SetTimer(hwnd, kSayingTimer, 4000, nullptr);
+    SetTimer(hwnd, kSayingTimer, kSayingMillis, nullptr);
 }
 
 LRESULT CALLBACK SplashProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     auto* splash = reinterpret_cast<Splash*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     switch (msg) {
-        case WM_CREATE:
-            splash = new Splash;
-            SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(splash));
-            OnCreate(hwnd, *splash);
+        case WM_CREATE: {
+            // Owned by the window from here until WM_DESTROY.
+            auto owned = std::make_unique<Splash>();
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(owned.get()));
+            OnCreate(hwnd, *owned.release());
             return 0;
+        }
         case WM_TIMER:
             if (splash) ShowNextSaying(hwnd, *splash);
             return 0;
@@ -73,11 +74,11 @@ LRESULT CALLBACK SplashProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_ERASEBKGND:
             if (splash && splash->background) {
                 HDC memory = CreateCompatibleDC(reinterpret_cast<HDC>(wp));
-                HGDIOBJ old = SelectObject(memory, splash->background);
+                HGDIOBJ old = SelectObject(memory, splash->background.get());
                 RECT client;
                 GetClientRect(hwnd, &client);
                 BITMAP info;
-                GetObjectW(splash->background, sizeof info, &info);
+                GetObjectW(splash->background.get(), sizeof info, &info);
                 StretchBlt(reinterpret_cast<HDC>(wp), 0, 0, client.right, client.bottom, memory, 0, 0, info.bmWidth,
                            info.bmHeight, SRCCOPY);
                 SelectObject(memory, old);
@@ -91,15 +92,12 @@ LRESULT CALLBACK SplashProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             SetTextColor(dc, RGB(255, 255, 255));
             return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
         }
-        case WM_DESTROY:
+        case WM_DESTROY: {
             KillTimer(hwnd, kSayingTimer);
-            if (splash) {
-                DeleteObject(splash->background);
-                DeleteObject(splash->font);
-                delete splash;
-                SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-            }
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+            const std::unique_ptr<Splash> owned(splash);  // goes with the window
             return 0;
+        }
     }
     return DefWindowProcW(hwnd, msg, wp, lp);
 }
