@@ -1,5 +1,11 @@
-# Shared by scripts/test and scripts/run: packages, the project-local Wine prefix, a private X display.
+# Shared by every script: one error policy, packages, the builds, the project-local Wine prefix, a private X
+# display.
+#
+# The error policy: unset variables and failing pipes are errors (set -uo pipefail); a step that must succeed
+# is written `step || die "what failed"`, which prints the message and ends the script. Steps whose failure the
+# script reports at its end (test suites) are collected into the script's own status instead.
 # shellcheck shell=bash
+set -uo pipefail
 
 PLEMORA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 PLEMORA_PACKAGES=(cmake ninja-build g++ g++-mingw-w64-x86-64-posix wine wine64 xvfb xdotool x11-utils
@@ -7,6 +13,10 @@ PLEMORA_PACKAGES=(cmake ninja-build g++ g++-mingw-w64-x86-64-posix wine wine64 x
 export DEBIAN_FRONTEND=noninteractive
 
 log() { printf '\n== %s\n' "$*"; }
+die() {
+    printf '%s: %s\n' "$(basename "$0")" "$*" >&2
+    exit 1
+}
 
 # Installs only what is missing, so a prepared machine starts at once.
 ensure_packages() {
@@ -18,38 +28,43 @@ ensure_packages() {
     log "installing: ${missing[*]}"
     local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo=sudo
-    $sudo apt-get update -qq
+    $sudo apt-get update -qq || return 1
     $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 }
 
+# Configures (quietly, but a failure shows cmake's own message) and builds a preset.
 configure_and_build() {
-    local preset=$1
-    cmake --preset "$preset" -S "$PLEMORA_ROOT" >/dev/null
+    local preset=$1 output
+    if ! output=$(cmake --preset "$preset" -S "$PLEMORA_ROOT" 2>&1); then
+        printf '%s\n' "$output" >&2
+        return 1
+    fi
     cmake --build --preset "$preset" -j "$(nproc)"
 }
 
-# A free display number; the lock files are how X servers claim one.
-free_display() {
-    local n
-    for n in $(seq 90 150); do
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { echo "$n"; return 0; }
-    done
-    return 1
-}
-
 XVFB_PID=""
+# A private X display. Xvfb picks a free display number itself and tells it (-displayfd), so no other server
+# can take the number between a check and the start.
 start_xvfb() {
-    local n
-    n=$(free_display) || { echo "no free X display number" >&2; return 1; }
-    Xvfb ":$n" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 &
+    local fifo
+    fifo=$(mktemp -u)
+    mkfifo "$fifo" || return 1
+    Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
     XVFB_PID=$!
-    export DISPLAY=":$n"
+    local number=""
+    read -r -t 20 number <"$fifo"
+    rm -f "$fifo"
+    if [ -z "$number" ]; then
+        echo "Xvfb did not start" >&2
+        return 1
+    fi
+    export DISPLAY=":$number"
     local i
     for i in $(seq 1 100); do
         xdpyinfo >/dev/null 2>&1 && return 0
         sleep 0.1
     done
-    echo "Xvfb did not start on $DISPLAY" >&2
+    echo "Xvfb did not answer on $DISPLAY" >&2
     return 1
 }
 
@@ -58,7 +73,8 @@ stop_xvfb() {
     XVFB_PID=""
 }
 
-# The project's own Wine prefix, made once, with the Windows UI fonts mapped to WenQuanYi so Chinese shows.
+# The project's own Wine prefix, made once, with the Windows UI fonts mapped to WenQuanYi so Chinese shows. It
+# is marked ready only when every step of making it succeeded; a half-made prefix is made again next time.
 prepare_wine_prefix() {
     export WINEPREFIX="$PLEMORA_ROOT/build/wineprefix"
     export WINEDEBUG=-all
@@ -67,16 +83,17 @@ prepare_wine_prefix() {
         log "preparing the Wine prefix in $WINEPREFIX"
         rm -rf "$WINEPREFIX"
         mkdir -p "$WINEPREFIX"
-        wineboot --init >/dev/null 2>&1 </dev/null || true
+        wineboot --init >/dev/null 2>&1 </dev/null || { echo "wineboot failed" >&2; return 1; }
         local font
         for font in "Microsoft YaHei" "Microsoft YaHei UI" "SimSun" "NSimSun" "宋体" "微软雅黑" "MS Shell Dlg" \
                     "MS Shell Dlg 2" "Tahoma" "Segoe UI"; do
             wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$font" /t REG_SZ /d "WenQuanYi Micro Hei" /f \
-                >/dev/null 2>&1 </dev/null
+                >/dev/null 2>&1 </dev/null || { echo "the font replacement for $font failed" >&2; return 1; }
         done
         # A virtual desktop: windows get Windows' own frames and captions, with or without a window manager.
-        wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f >/dev/null 2>&1 </dev/null
-        wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 1600x900 /f >/dev/null 2>&1 </dev/null
+        wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f >/dev/null 2>&1 </dev/null &&
+            wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 1600x900 /f \
+                >/dev/null 2>&1 </dev/null || { echo "the virtual desktop could not be set" >&2; return 1; }
         wineserver -w
         touch "$WINEPREFIX/.plemora-ready"
     fi

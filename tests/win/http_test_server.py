@@ -19,6 +19,7 @@ PAGES = {
     "/jianying/index.json": (200, "OK", [("Content-Type", "application/json")], '{"版本":"5.7","说明":"x"}'.encode()),
     "/tongzhi": (200, "OK", [], b"ok"),
     "/tongzhi-down": (503, "Service Unavailable", [], b"down"),
+    "/tool/ffprobe.exe": (200, "OK", [("Content-Type", "application/octet-stream")], b"abc"),
 }
 
 

@@ -75,7 +75,7 @@ protected:
         HWND list = FindWindowW(L"Qt5152QWindowOwnDCIcon", L"JianyingPro");
         SetForegroundWindow(list);
         SetWindowPos(list, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-        PumpFor(200);
+        PumpUntil([&] { return GetForegroundWindow() == list; }, 2000);
     }
     void Set(Control control, const std::string& text) { SetWindowTextW(window->Hwnd(control), Wide(text).c_str()); }
     void Click(Control control) { SendMessageW(window->Hwnd(control), BM_CLICK, 0, 0); }
@@ -97,8 +97,13 @@ TEST_F(BatchEndToEnd, SingleVideoThenMattingThenTheHotkeyStops) {
     Click(Control::按钮8);
     ASSERT_TRUE(PumpUntil([&] { return Caption(Control::组合框_待替换素材) == "D:/模板素材/模板片段.mp4"; }));
     BringEditorForward();
-    POINT before;
-    GetCursorPos(&before);
+    // The user's pointer, somewhere away from the editor: the batch must leave it there.
+    const POINT before{1500, 850};
+    SetCursorPos(before.x, before.y);
+    ASSERT_TRUE(PumpUntil([&] {
+        POINT now{};
+        return GetCursorPos(&now) && now.x == before.x && now.y == before.y;
+    }, 3000));
     const auto started = std::chrono::steady_clock::now();
     Click(Control::按钮9);
     ASSERT_TRUE(PumpUntil([&] { return Caption(Control::按钮9) == "开始批量处理"; }, 180000)) << ReadBytes(log);
@@ -115,11 +120,10 @@ TEST_F(BatchEndToEnd, SingleVideoThenMattingThenTheHotkeyStops) {
     }
     EXPECT_FALSE(FileExists(first));
     EXPECT_FALSE(FileExists(second));
-    PumpFor(1000);  // whatever input is still on its way has arrived
-    POINT after;
-    GetCursorPos(&after);
-    EXPECT_EQ(after.x, before.x);
-    EXPECT_EQ(after.y, before.y);
+    // Once whatever input is still on its way has arrived, the pointer is where the user left it.
+    POINT after{};
+    EXPECT_TRUE(PumpUntil([&] { return GetCursorPos(&after) && after.x == before.x && after.y == before.y; }, 3000))
+        << after.x << "," << after.y << " instead of " << before.x << "," << before.y;
 
     // Matting: two clips, one background picture, an editor that needs 9 s to matte.
     const std::string third = clips.Write("人物 三.mp4", "3"), fourth = clips.Write("人物 四.mp4", "4");
@@ -147,23 +151,19 @@ TEST_F(BatchEndToEnd, SingleVideoThenMattingThenTheHotkeyStops) {
     Click(Control::按钮10);
     ASSERT_TRUE(PumpUntil([&] { return window->View().RowCount(kMattingList) == 1 &&
                                        Cell(kMattingList, 0, 4) == "3秒后开始，请把剪映切换到前台"; }, 30000));
-    PumpFor(3500);  // the first click has gone out
+    ASSERT_TRUE(PumpUntil([&] { return ReadBytes(log).ends_with("click list 288,286\n"); }, 10000));  // the first click
     for (const auto& [key, flags] : {std::pair<BYTE, DWORD>{VK_CONTROL, 0}, {VK_MENU, 0}, {'J', 0}, {'J', KEYEVENTF_KEYUP},
                                      {VK_MENU, KEYEVENTF_KEYUP}, {VK_CONTROL, KEYEVENTF_KEYUP}}) {
         keybd_event(key, 0, flags, 0);
     }
     ASSERT_TRUE(PumpUntil([&] { return Caption(Control::按钮10) == "开始抠图换背景"; }, 5000));
+    // Nothing can be waited for here: the test is that nothing comes, over the time the script would have clicked.
     const std::string logAtStop = ReadBytes(log);
     PumpFor(6000);
     EXPECT_EQ(ReadBytes(log), logAtStop);
     std::printf("[ timing ] single-video batch of two clips: %lld s\n", static_cast<long long>(singleSeconds.count()));
 }
 
-}  // namespace
-}  // namespace plemora
-
-namespace plemora {
-namespace {
 
 // Answers WM_NULL from another thread every 20 ms and keeps the longest wait. A window that stays silent for
 // long has deadlocked: the process then ends, since nothing could unblock it.

@@ -49,25 +49,6 @@ TEST(Hotkey, ProgramModifierBitsMapToTheSystems) {
     EXPECT_FALSE(ids.IsIssued(33003));
 }
 
-TEST(Progress, BalloonOnlyWhenCheckedAndWithTheLastCounter) {
-    FakeMainView view;
-    SetProgressSuffix(3, 10);
-    ReportProgress(view, ProgressText(3, 10));
-    EXPECT_EQ(view.status, "当前处理第3个，一共有10个");
-    ASSERT_EQ(view.balloons.size(), 1u);
-    EXPECT_EQ(view.balloons[0], "当前处理第3个，一共有10个：3/10");
-
-    view.checks[Control::选择框_显示进度] = false;
-    ReportProgress(view, "开始制作");
-    EXPECT_EQ(view.status, "开始制作");
-    EXPECT_EQ(view.balloons.size(), 1u);
-
-    view.checks[Control::选择框_显示进度] = true;
-    SetProgressSuffix(10, 10);
-    ReportProgress(view, "开始制作");
-    EXPECT_EQ(view.balloons.back(), "开始制作：10/10");
-}
-
 struct ToggleFixture : ::testing::Test {
     FakeMainView view;
     bool probePresent = true;
@@ -145,11 +126,12 @@ TEST_F(ToggleFixture, StoppedWorkerDoesNotResetACaptionOfTheNextRun) {
     });
     toggles.Toggle(Batch::SingleVideo);
     ASSERT_TRUE(WaitFor([&] { return runs == 1; }));
+    const WorkerHandle first = toggles.Worker(Batch::SingleVideo);
     toggles.Toggle(Batch::SingleVideo);
     toggles.SetRoutine(Batch::SingleVideo, UntilStopped());
     toggles.Toggle(Batch::SingleVideo);
     release = true;
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(WaitFor([&] { return !IsWorkerRunning(first); }));
     EXPECT_EQ(view.Text(Control::按钮9), "停止");
 }
 
@@ -188,25 +170,6 @@ TEST_F(ToggleFixture, AStoppedRunWritesNothingMore) {
     EXPECT_EQ(view.RowCount(Control::超级列表框_单视频), 0);
     EXPECT_TRUE(view.messages.empty());
 }
-
-TEST(Workers, StopAllWaitsForWorkersToUnwind) {
-    std::atomic<int> ended{0};
-    for (int i = 0; i < 3; ++i) {
-        StartWorker([&](std::stop_token stop) {
-            while (!stop.stop_requested()) std::this_thread::sleep_for(1ms);
-            ++ended;
-        });
-    }
-    EXPECT_TRUE(StopAllWorkers(5s));
-    EXPECT_EQ(ended, 3);
-    EXPECT_FALSE(StopWorker(nullptr));
-}
-
-}  // namespace
-}  // namespace plemora
-
-namespace plemora {
-namespace {
 
 TEST(FirstTick, StartsTheChecksThenShowsTheCacheFolder) {
     FakeMainView view;

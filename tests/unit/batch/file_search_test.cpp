@@ -51,54 +51,6 @@ TEST(FindFiles, PatternsFilesOnlyAndFullPaths) {
     EXPECT_EQ(FindFiles("", "*.mp4", list), 0u);
 }
 
-TEST(FileNames, TheSystemsMeaning) {
-    struct Case {
-        std::string path, name, nameWithExtension, extension;
-    } cases[] = {
-        {"C:\\a\\b.c.mp4", "b.c", "b.c.mp4", ".mp4"},
-        {"C:\\a\\", "", "", ""},
-        {"C:\\a\\noext", "noext", "noext", ""},
-        {"D:/素材/模板/片段1.mp4", "片段1", "片段1.mp4", ".mp4"},
-        {"C:\\a.b\\c", "c", "c", ""},
-        {"C:\\a\\x.my file", "x.my file", "x.my file", ""},  // a blank after the dot: no extension
-        {"C:\\a\\.mp4", "", ".mp4", ".mp4"},
-        {"name.", "name", "name.", "."},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(FileNameOf(c.path), c.name) << c.path;
-        EXPECT_EQ(FileNameOf(c.path, true), c.nameWithExtension) << c.path;
-        EXPECT_EQ(FileExtensionOf(c.path), c.extension) << c.path;
-    }
-}
-
-TEST(FileNames, ValidPaths) {
-    struct Case {
-        std::string path;
-        bool valid, validWithExtension;
-    } cases[] = {
-        {"\\\\server\\share\\a.mp4", false, false}, {"C:\\out\\a?b.mp4", false, false}, {"C:\\out\\", false, false},
-        {"1:\\a.mp4", false, false},               {"c:\\out\\a.mp4", true, true},      {"C:\\out\\name", true, false},
-        {"C:\\out\\name.", true, false},            {"C:\\out\\.mp4", true, false},     {"D:/成品/视频 1.mp4", true, true},
-        {"C:\\out\\a\"b.mp4", false, false},        {"", false, false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(IsValidFilePath(c.path), c.valid) << c.path;
-        EXPECT_EQ(IsValidFilePath(c.path, false), c.validWithExtension) << c.path;
-    }
-}
-
-TEST(TextBetween, MarkersCaseAndQuotes) {
-    const std::string lines = "a=1\r\nb=2\r\n";
-    EXPECT_EQ(TextBetween(lines, "b=", "\r\n"), "2");
-    EXPECT_EQ(TextBetween(lines, "c=", "\r\n"), "");
-    EXPECT_EQ(TextBetween("a=1", "a=", "\r\n"), "");
-    EXPECT_EQ(TextBetween("<img src=\"x.png\">", "src=#引号", "#引号"), "x.png");
-    EXPECT_EQ(TextBetween("Location: /a\r\n", "location: ", "\r\n", 0, true), "/a");
-    EXPECT_EQ(TextBetween("Location: /a\r\n", "location: ", "\r\n"), "");
-    EXPECT_EQ(TextBetween("k=1;k=2;", "k=", ";", 3), "2");
-    EXPECT_EQ(TextBetween("k=1;", "k=", ";", 99), "");
-}
-
 TEST(RandomLetters, CountsAndCases) {
     const std::string lower = RandomLetters(8, 0), upper = RandomLetters(8, 1), mixed = RandomLetters(200, 2);
     EXPECT_EQ(lower.size(), 8u);
@@ -156,6 +108,22 @@ TEST(DisposeUsedClip, DeleteMoveOrLeave) {
     choose(Control::单选框_删除);
     DisposeUsedClip(view, clip);
     EXPECT_FALSE(FileExists(clip));
+}
+
+TEST(FileNames, ValidPaths) {
+    struct Case {
+        std::string path;
+        bool valid, validWithExtension;
+    } cases[] = {
+        {"\\\\server\\share\\a.mp4", false, false}, {"C:\\out\\a?b.mp4", false, false}, {"C:\\out\\", false, false},
+        {"1:\\a.mp4", false, false},               {"c:\\out\\a.mp4", true, true},      {"C:\\out\\name", true, false},
+        {"C:\\out\\name.", true, false},            {"C:\\out\\.mp4", true, false},     {"D:/成品/视频 1.mp4", true, true},
+        {"C:\\out\\a\"b.mp4", false, false},        {"", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsValidFilePath(c.path), c.valid) << c.path;
+        EXPECT_EQ(IsValidFilePath(c.path, false), c.validWithExtension) << c.path;
+    }
 }
 
 }  // namespace

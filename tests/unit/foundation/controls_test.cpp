@@ -66,11 +66,6 @@ TEST(ControlTable, InitialStates) {
     EXPECT_TRUE(form.ends_with("\r\n\r\n\r\n\r\n（您提交的以上信息，会以弹窗的方式直接通知软件开发者）"));
 }
 
-}  // namespace
-}  // namespace plemora
-
-namespace plemora {
-namespace {
 
 // The commands as the user gives them: which control, which notification.
 TEST(CommandTable, EachControlGivesItsCommand) {

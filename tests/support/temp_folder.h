@@ -38,17 +38,19 @@ private:
     std::filesystem::path path_;
 };
 
-// A file of tests/fixtures, however the test runs (under Wine the build's Linux paths are on drive Z:).
-inline std::string FixturePath(std::string_view relative) {
-    std::string root = PLEMORA_FIXTURES;
+// A path of the build host as the test sees it: under Wine the host's Linux paths are on drive Z:.
+inline std::string HostPathForWine(std::string path) {
 #ifdef _WIN32
-    if (!root.empty() && root[0] == '/') {
-        for (char& c : root) c = c == '/' ? '\\' : c;
-        root = "Z:" + root;
-    }
+    if (path.empty() || path[0] != '/') return path;
+    for (char& c : path) c = c == '/' ? '\\' : c;
+    return "Z:" + path;
+#else
+    return path;
 #endif
-    return JoinPath(root, relative);
 }
+
+// A file of tests/fixtures, however the test runs.
+inline std::string FixturePath(std::string_view relative) { return JoinPath(HostPathForWine(PLEMORA_FIXTURES), relative); }
 
 // A copy of a fixture draft folder, to rewrite freely.
 inline std::string CopyFixtureDraft(const TempFolder& into, std::string_view name) {

@@ -3,13 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "fake_main_view.h"
 #include "net/feedback.h"
 #include "net/feedback_win32.h"
 #include "net/http_client.h"
 #include "net/version_notice.h"
+#include "loopback_server.h"
 #include "temp_folder.h"
 #include "win_test_util.h"
 
@@ -20,20 +19,10 @@ using testing::FakeMainView;
 using testing::HostPathForWine;
 using testing::ReadBytes;
 
-struct Ports {
-    int http = 0, https = 0;
-};
+using testing::Http;
+using testing::RequestLog;
 
-Ports ServerPorts() {
-    std::ifstream in(ToFsPath(HostPathForWine(PLEMORA_HTTP_SERVER_DIR "/ports.txt")));
-    Ports ports;
-    in >> ports.http >> ports.https;
-    return ports;
-}
-
-std::string Http(std::string_view path) { return "http://127.0.0.1:" + std::to_string(ServerPorts().http) + std::string(path); }
-
-std::string RequestLog() { return ReadBytes(HostPathForWine(PLEMORA_HTTP_SERVER_DIR "/requests.log")); }
+testing::ServerPorts ServerPorts() { return testing::LoopbackPorts(); }
 
 class Net : public ::testing::Test {
 protected:

@@ -217,7 +217,7 @@ TEST_F(MainWindowTest, BatchStartedInTheFirstSecondSuppressesTheFirstTick) {
     });
     Click(Control::按钮9);
     EXPECT_EQ(TextOf(Control::按钮9), "停止");
-    PumpFor(1500);
+    PumpFor(1500);  // past the first tick's second: it must not come
     EXPECT_EQ(TextOf(Control::标签_缓存目录), "标签");
     Click(Control::按钮9);
     EXPECT_EQ(TextOf(Control::按钮9), "开始批量处理");
@@ -407,7 +407,13 @@ TEST_F(MainWindowTest, HousekeepingButtons) {
     EXPECT_FALSE(IsDirectory(JoinPath(CurrentEditorPaths().mattingCacheRoot, "job")));
 }
 
+// The first tick checks the component too: the button is tried only after it, both ways.
 TEST_F(MainWindowTest, ComponentButtonReportsThePlacedTool) {
+    ASSERT_TRUE(PumpUntil([&] { return TextOf(Control::标签_缓存目录) != "标签"; }, 5000));  // the first tick is past
+    std::filesystem::remove(ToFsPath(JoinPath(run.Path(), "bin\\ffprobe.exe")));
+    Click(Control::按钮12);
+    EXPECT_TRUE(PumpUntil([&] { return TextOf(Control::按钮12) == "缺少组件"; })) << TextOf(Control::按钮12);
+    PlaceProbeTool();
     Click(Control::按钮12);
     EXPECT_TRUE(PumpUntil([&] { return TextOf(Control::按钮12) == "组件正常"; }));
 }

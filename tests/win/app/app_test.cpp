@@ -104,18 +104,13 @@ TEST_F(AppTest, CloseButtonSavesAndEndsTheProgram) {
     EXPECT_NE(Settings().find(Utf8ToGbk("选择框_显示进度=真")), std::string::npos);
 }
 
-}  // namespace
-}  // namespace plemora
-
-namespace plemora {
-namespace {
 
 TEST_F(AppTest, RealCtrlAltJReachesTheBatchToggle) {
     HWND main = Start();
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(PumpUntil([] { return FindWindowW(nullptr, kSplashCaption) == nullptr; }, 3000));
     SetForegroundWindow(main);
-    testing::PumpFor(200);
+    PumpUntil([&] { return GetForegroundWindow() == main; }, 2000);
     // No bin\ffprobe.exe beside the program: the matting batch's start half asks for the component.
     for (const auto& [key, flags] : {std::pair<BYTE, DWORD>{VK_CONTROL, 0}, {VK_MENU, 0}, {'J', 0}, {'J', KEYEVENTF_KEYUP},
                                      {VK_MENU, KEYEVENTF_KEYUP}, {VK_CONTROL, KEYEVENTF_KEYUP}}) {

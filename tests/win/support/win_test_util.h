@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/win32/wide.h"
+#include "temp_folder.h"
 
 namespace plemora::testing {
 
@@ -30,13 +31,6 @@ bool PumpUntil(Pred pred, int millis = 5000) {
         PumpFor(10);
     }
     return true;
-}
-
-// A build-tree path of the Linux host as Wine sees it (drive Z: is the host's root).
-inline std::string HostPathForWine(std::string path) {
-    if (path.empty() || path[0] != '/') return path;
-    for (char& c : path) c = c == '/' ? '\\' : c;
-    return "Z:" + path;
 }
 
 }  // namespace plemora::testing

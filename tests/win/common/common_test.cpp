@@ -1,0 +1,43 @@
+// Common's Win32 parts: the system's extension rule, atomic saves.
+#include <windows.h>
+#include <shlwapi.h>
+
+#include <gtest/gtest.h>
+
+#include "common/atomic_file.h"
+#include "common/path_names.h"
+#include "temp_folder.h"
+#include "win_test_util.h"
+
+namespace plemora {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempFolder;
+
+TEST(FileNamesOnWindows, ExtensionAsTheSystemFindsIt) {
+    for (const char* path : {"C:\\a\\b.c.mp4", "C:\\a\\", "noext", "D:/素材/片段1.mp4", "C:\\a.b\\c", "C:\\a\\x.my file",
+                             "C:\\a\\.mp4", "name.", "a.b.c", "C:\\dir.x\\file", "x. y", "片段 😀.MOV"}) {
+        const std::wstring wide = Wide(path);
+        EXPECT_EQ(FileExtensionOf(path), Narrow(PathFindExtensionW(wide.c_str()))) << path;
+    }
+}
+
+// Saves that died half-way leave their temporary files; the next save of the same file removes them, but
+// never the file of a save still under way.
+TEST(AtomicFileOnWindows, AbandonedTemporaryFilesGoInUseOnesStay) {
+    TempFolder folder;
+    const std::string target = JoinPath(folder.Path(), "draft_content.json");
+    const std::string abandoned = folder.Write("draft_content.json.plemora-111.tmp", "half");
+    const std::string inUse = folder.Write("draft_content.json.plemora-222.tmp", "writing");
+    HANDLE held = CreateFileW(Wide(inUse).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(WriteFileAtomically(target, "{}"));
+    CloseHandle(held);
+    EXPECT_EQ(ReadBytes(target), "{}");
+    EXPECT_FALSE(FileExists(abandoned));
+    EXPECT_TRUE(FileExists(inUse));
+}
+
+}  // namespace
+}  // namespace plemora
