@@ -4,6 +4,7 @@
 //   demo_driver wait single|matting       wait for the batch to end; print its rows and the longest time
 //                                         the window took to answer; exit 0 when every row is 成功
 #include <windows.h>
+
 #include <commctrl.h>
 
 #include <algorithm>
@@ -12,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/controls.h"
 #include "common/win32/wide.h"
+#include "foundation/controls.h"
 
 namespace {
 
@@ -91,7 +92,8 @@ std::vector<std::vector<std::string>> Rows(HWND list) {
     HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
     if (!process) return rows;
     constexpr size_t kChars = 1024;
-    void* remote = VirtualAllocEx(process, nullptr, sizeof(LVITEMW) + kChars * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE);
+    void* remote =
+        VirtualAllocEx(process, nullptr, sizeof(LVITEMW) + kChars * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE);
     const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
     for (int row = 0; row < count; ++row) {
         std::vector<std::string> cells;
@@ -148,7 +150,8 @@ int Analyse(const std::string& draft) {
     SetForegroundWindow(gMain);
     ClickTab(Control::高级选择夹1, 1);
     SendMessageW(Find(Control::按钮13), BM_CLICK, 0, 0);
-    SendMessageW(Find(Control::组合框_草稿箱), CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(Wide(draft).c_str()));
+    SendMessageW(Find(Control::组合框_草稿箱), CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                 reinterpret_cast<LPARAM>(Wide(draft).c_str()));
     SendMessageW(Find(Control::按钮8), BM_CLICK, 0, 0);
     if (!WaitUntil([] { return !Text(Find(Control::组合框_待替换素材)).empty(); }, 30)) {
         std::fprintf(stderr, "demo_driver: the analysis listed no material\n");
@@ -156,7 +159,8 @@ int Analyse(const std::string& draft) {
     }
     HWND materials = Find(Control::组合框_待替换素材);
     SendMessageW(materials, CB_SETCURSEL, 0, 0);
-    SendMessageW(gMain, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(materials), CBN_SELCHANGE), reinterpret_cast<LPARAM>(materials));
+    SendMessageW(gMain, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(materials), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(materials));
     std::printf("template analysed; material to replace: %s\n", Text(materials).c_str());
     return 0;
 }

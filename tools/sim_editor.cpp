@@ -41,8 +41,8 @@ void Log(const std::string& line) {
 const char* Name(Kind kind) { return kind == Kind::List ? "list" : kind == Kind::Editing ? "editing" : "export"; }
 
 HWND Open(Kind kind, int x, int y, int width, int height) {
-    HWND hwnd = CreateWindowExW(0, kClass, kTitle, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, x, y, width, height, nullptr,
-                                nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND hwnd = CreateWindowExW(0, kClass, kTitle, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, x, y, width, height,
+                                nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, static_cast<LONG_PTR>(kind));
     SetWindowPos(hwnd, HWND_TOP, x, y, width, height, SWP_SHOWWINDOW);
     SetForegroundWindow(hwnd);
@@ -70,7 +70,8 @@ void Export() {
     draft.LoadFile(plemora::FromFsPath(draftFolder / L"draft_content.json"));
     std::string content = "draft=" + plemora::FromFsPath(draftFolder.filename());
     for (int i = 1; i <= draft.CountAt("//materials.videos"); ++i) {
-        content += ";video" + std::to_string(i) + "=" + draft.GetText("//materials.videos[" + std::to_string(i) + "].path");
+        content +=
+            ";video" + std::to_string(i) + "=" + draft.GetText("//materials.videos[" + std::to_string(i) + "].path");
     }
     content += ";duration=" + std::to_string(draft.GetInt64("//duration"));
     const std::wstring target = gExports + L"\\" + draftFolder.filename().wstring() + L".mp4";
@@ -122,7 +123,8 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             HDC dc = BeginPaint(hwnd, &paint);
             RECT client;
             GetClientRect(hwnd, &client);
-            static const wchar_t* kCaptions[] = {L"模拟剪映：草稿列表（第一个草稿在 288,286）", L"模拟剪映：编辑窗口（Ctrl+E 导出）",
+            static const wchar_t* kCaptions[] = {L"模拟剪映：草稿列表（第一个草稿在 288,286）",
+                                                 L"模拟剪映：编辑窗口（Ctrl+E 导出）",
                                                  L"模拟剪映：导出对话框（导出按钮在 540,406）"};
             SetBkMode(dc, TRANSPARENT);
             HFONT font = CreateFontW(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Microsoft YaHei");

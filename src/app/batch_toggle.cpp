@@ -1,13 +1,14 @@
 #include "app/batch_toggle.h"
 
+#include "common/error_text.h"
 #include "foundation/progress.h"
 #include "foundation/run_view.h"
-#include "common/error_text.h"
 
 namespace plemora {
 
 BatchButton ButtonOf(Batch batch) {
-    return batch == Batch::SingleVideo ? BatchButton{Control::按钮9, "开始批量处理"} : BatchButton{Control::按钮10, "开始抠图换背景"};
+    return batch == Batch::SingleVideo ? BatchButton{Control::按钮9, "开始批量处理"}
+                                       : BatchButton{Control::按钮10, "开始抠图换背景"};
 }
 
 BatchToggles::BatchToggles(MainView& view, BatchHooks hooks) : view_(view), hooks_(std::move(hooks)) {}

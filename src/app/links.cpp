@@ -8,6 +8,8 @@ namespace plemora {
 
 std::string VideoTutorialAddress() { return PLEMORA_VIDEO_TUTORIAL_ADDRESS; }
 std::string TextTutorialAddress() { return std::string(PLEMORA_SITE_ADDRESS) + "/jianying.html"; }
-std::string EditorDownloadAddress() { return std::string(PLEMORA_DOWNLOAD_ADDRESS) + "/jianying/soft/jianying2.3.0.rar"; }
+std::string EditorDownloadAddress() {
+    return std::string(PLEMORA_DOWNLOAD_ADDRESS) + "/jianying/soft/jianying2.3.0.rar";
+}
 
 }  // namespace plemora

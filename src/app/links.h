@@ -5,7 +5,7 @@
 namespace plemora {
 
 std::string VideoTutorialAddress();
-std::string TextTutorialAddress();      // the site's "/jianying.html"
-std::string EditorDownloadAddress();    // ".../jianying/soft/jianying2.3.0.rar" on the download server
+std::string TextTutorialAddress();    // the site's "/jianying.html"
+std::string EditorDownloadAddress();  // ".../jianying/soft/jianying2.3.0.rar" on the download server
 
 }  // namespace plemora

@@ -18,7 +18,8 @@ std::string Setting(const IniFile& file, std::string_view key, std::string_view 
 
 ComponentSource LoadComponentSource(std::string_view settingsFile) {
     const IniFile file = IniFile::Load(settingsFile);
-    return {Setting(file, "组件地址", PLEMORA_COMPONENT_ADDRESS), Setting(file, "组件SHA256", PLEMORA_COMPONENT_SHA256)};
+    return {Setting(file, "组件地址", PLEMORA_COMPONENT_ADDRESS),
+            Setting(file, "组件SHA256", PLEMORA_COMPONENT_SHA256)};
 }
 
 }  // namespace plemora

@@ -1,9 +1,9 @@
 #include "app/settings.h"
 
-#include "foundation/controls.h"
 #include "app/ini_file.h"
 #include "common/paths.h"
 #include "common/text.h"
+#include "foundation/controls.h"
 
 namespace plemora {
 namespace {
@@ -13,18 +13,24 @@ constexpr std::string_view kFalse = "假";
 
 bool InGroup(ControlKind kind, SettingsGroup group) {
     switch (group) {
-        case SettingsGroup::EditBoxes: return kind == ControlKind::EditBox || kind == ControlKind::MultiEdit;
-        case SettingsGroup::CheckBoxes: return kind == ControlKind::CheckBox;
-        case SettingsGroup::RadioButtons: return kind == ControlKind::RadioButton;
+        case SettingsGroup::EditBoxes:
+            return kind == ControlKind::EditBox || kind == ControlKind::MultiEdit;
+        case SettingsGroup::CheckBoxes:
+            return kind == ControlKind::CheckBox;
+        case SettingsGroup::RadioButtons:
+            return kind == ControlKind::RadioButton;
     }
     return false;
 }
 
 std::string_view SectionOf(SettingsGroup group) {
     switch (group) {
-        case SettingsGroup::EditBoxes: return "编辑框";
-        case SettingsGroup::CheckBoxes: return "选择框";
-        case SettingsGroup::RadioButtons: return "单选框";
+        case SettingsGroup::EditBoxes:
+            return "编辑框";
+        case SettingsGroup::CheckBoxes:
+            return "选择框";
+        case SettingsGroup::RadioButtons:
+            return "单选框";
     }
     return {};
 }

@@ -4,7 +4,6 @@
 #include <random>
 #include <vector>
 
-#include "foundation/progress.h"
 #include "batch/clip_disposal.h"
 #include "batch/export_collection.h"
 #include "batch/file_search.h"
@@ -16,6 +15,7 @@
 #include "drafts/template_analysis.h"
 #include "drafts/template_commands.h"
 #include "editor_env/housekeeping.h"
+#include "foundation/progress.h"
 #include "ui_driver/editor_scripts.h"
 
 namespace plemora {
@@ -76,7 +76,8 @@ ScriptResult DriveEditor(BatchEnvironment& env, const Row& row, Control subtitle
     ScriptResult result = OpenFirstDraft(c);
     if (result == ScriptResult::Done && env.view.IsChecked(subtitleBox)) result = RecognizeSubtitles(c);
     if (result == ScriptResult::Done) result = ExportVideo(c);
-    if (result == ScriptResult::Done) result = matting ? CollectMattingExport(c, baseName) : CollectExportedVideo(c, baseName);
+    if (result == ScriptResult::Done)
+        result = matting ? CollectMattingExport(c, baseName) : CollectExportedVideo(c, baseName);
     return result;
 }
 
@@ -133,7 +134,8 @@ ClipEnd SingleVideoClip(BatchEnvironment& env, DraftDocument& draft, const Row& 
     const int64_t trim = figures->trimDifference;
     row.Set(BatchColumn::Duration, FormatSeconds(*duration));
     row.Set(BatchColumn::OutputDuration, FormatSeconds(*duration - trim > 0 ? *duration - trim : *duration));
-    return AfterScripts(env, row, DriveEditor(env, row, Control::选择框_自动识别字幕, false, base.baseName), clip, product);
+    return AfterScripts(env, row, DriveEditor(env, row, Control::选择框_自动识别字幕, false, base.baseName), clip,
+                        product);
 }
 
 ClipEnd MattingClip(BatchEnvironment& env, DraftDocument& draft, const Row& row, const std::string& clip,
@@ -145,16 +147,19 @@ ClipEnd MattingClip(BatchEnvironment& env, DraftDocument& draft, const Row& row,
     if (*duration == 0) return ClipEnd::Next;
     row.Set(BatchColumn::Duration, FormatSeconds(*duration));
     std::mt19937 random(std::random_device{}());
-    const std::string& background = backgrounds[std::uniform_int_distribution<size_t>(0, backgrounds.size() - 1)(random)];
-    const MattingResult rewritten = RewriteForMatting(draft, *env.state.Current(), {clip, name, baseName, *duration}, background,
-                                                      FileNameOf(background, true));
+    const std::string& background =
+        backgrounds[std::uniform_int_distribution<size_t>(0, backgrounds.size() - 1)(random)];
+    const MattingResult rewritten = RewriteForMatting(draft, *env.state.Current(), {clip, name, baseName, *duration},
+                                                      background, FileNameOf(background, true));
     if (rewritten.status != RewriteStatus::Done) {
         row.Status(RewriteProblem(rewritten.status, rewritten.problem));
         return ClipEnd::Next;
     }
     row.Set(BatchColumn::OutputDuration, FormatSeconds(rewritten.outputUs));
-    const ClipEnd end = AfterScripts(env, row, DriveEditor(env, row, Control::选择框_自动识别字幕1, true, baseName), clip, product);
-    if (end == ClipEnd::Next && env.view.IsChecked(Control::选择框_清理缓存)) CleanMattingCache(env.view, env.mattingCacheRoot);
+    const ClipEnd end =
+        AfterScripts(env, row, DriveEditor(env, row, Control::选择框_自动识别字幕1, true, baseName), clip, product);
+    if (end == ClipEnd::Next && env.view.IsChecked(Control::选择框_清理缓存))
+        CleanMattingCache(env.view, env.mattingCacheRoot);
     return end;
 }
 
@@ -176,7 +181,8 @@ void RunSingleVideoBatch(BatchEnvironment& env) {
     env.view.ClearRows(kSingleVideoList);
     const std::string extension = env.state.SelectedExtension();
     std::vector<std::string> clips;
-    const int n = static_cast<int>(FindFiles(env.view.Text(Control::编辑框_单视频素材文件夹), "*" + extension, clips, {.fullPaths = true}));
+    const int n = static_cast<int>(
+        FindFiles(env.view.Text(Control::编辑框_单视频素材文件夹), "*" + extension, clips, {.fullPaths = true}));
     ReportProgress(env.view, "枚举素材，当前未处理" + std::to_string(n));
     for (int i = 1; i <= n && !env.stop.stop_requested(); ++i) {
         const std::string& clip = clips[static_cast<size_t>(i - 1)];
@@ -189,7 +195,8 @@ void RunMattingBatch(BatchEnvironment& env) {
     DraftDocument draft;
     env.view.ClearRows(kMattingList);
     std::vector<std::string> clips, backgrounds;
-    const int n = static_cast<int>(FindFiles(env.view.Text(Control::编辑框_抠图素材), "*.mp4", clips, {.fullPaths = true}));
+    const int n =
+        static_cast<int>(FindFiles(env.view.Text(Control::编辑框_抠图素材), "*.mp4", clips, {.fullPaths = true}));
     ReportProgress(env.view, "枚举素材，当前未处理" + std::to_string(n));
     FindFiles(env.view.Text(Control::编辑框_抠图背景), "*.*g", backgrounds, {.fullPaths = true});
     ReportProgress(env.view, "枚举素材，当前未处理" + std::to_string(n));

@@ -3,9 +3,9 @@
 #include <stop_token>
 #include <string>
 
-#include "foundation/main_view.h"
 #include "batch/duration_probe.h"
 #include "drafts/template_state.h"
+#include "foundation/main_view.h"
 #include "ui_driver/desktop.h"
 
 namespace plemora {

@@ -1,4 +1,5 @@
 #include <windows.h>
+
 #include <bcrypt.h>
 #include <urlmon.h>
 #include <wininet.h>
@@ -33,7 +34,8 @@ public:
         std::vector<unsigned char> buffer(1 << 16);
         DWORD read = 0;
         bool ok = true;
-        while (ok && ReadFile(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr) && read > 0) {
+        while (ok && ReadFile(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr) &&
+               read > 0) {
             ok = sha256.Add(buffer.data(), read);
         }
         return ok ? sha256.FinishHex() : std::string();

@@ -10,8 +10,8 @@ namespace plemora {
 std::string ProbeToolPath(std::string_view runFolder) { return JoinPath(JoinPath(runFolder, "bin"), "ffprobe.exe"); }
 
 std::string ProbeCommandLine(std::string_view runFolder, std::string_view clip) {
-    return "\"" + ProbeToolPath(runFolder) + "\" -print_format ini -show_format -show_streams -i \"" + std::string(clip) +
-           "\"";
+    return "\"" + ProbeToolPath(runFolder) + "\" -print_format ini -show_format -show_streams -i \"" +
+           std::string(clip) + "\"";
 }
 
 int64_t ParseProbeDuration(std::string_view output) {

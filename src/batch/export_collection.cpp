@@ -43,7 +43,8 @@ ScriptResult CollectExportedVideo(ScriptContext& c, std::string_view clipBaseNam
 ScriptResult CollectMattingExport(ScriptContext& c, std::string_view clipBaseName) {
     std::vector<std::string> files;
     const size_t before = FindFiles(c.view.OutputFolder(), "*.mp4", files);
-    const ScriptResult started = StartExportOnceAllowed(c, [&] { return FindFiles(c.view.OutputFolder(), "*.mp4", files) != before; });
+    const ScriptResult started =
+        StartExportOnceAllowed(c, [&] { return FindFiles(c.view.OutputFolder(), "*.mp4", files) != before; });
     if (started != ScriptResult::Done) return started;
     if (!Wait(c, 3)) return ScriptResult::Stopped;
     return WaitForExportAndCollect(c, "plemora", clipBaseName);

@@ -8,7 +8,6 @@
 #include "common/text.h"
 #include "editor_env/folders.h"
 
-
 namespace plemora {
 namespace {
 
@@ -115,8 +114,6 @@ bool IsValidFilePath(std::string_view path, bool extensionOptional) {
     return dot != std::u32string::npos && dot + 1 > 1 && dot + 1 < chars.size();
 }
 
-bool RenameIfValid(std::string_view from, std::string_view to) {
-    return IsValidFilePath(to) && MoveFileTo(from, to);
-}
+bool RenameIfValid(std::string_view from, std::string_view to) { return IsValidFilePath(to) && MoveFileTo(from, to); }
 
 }  // namespace plemora

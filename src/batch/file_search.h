@@ -5,7 +5,6 @@
 #include <string_view>
 #include <vector>
 
-
 namespace plemora {
 
 struct FindOptions {
@@ -33,6 +32,5 @@ bool IsValidFilePath(std::string_view path, bool extensionOptional = true);
 // Moves a file; never replaces an existing one. Across drives it copies and deletes.
 bool MoveFileTo(std::string_view from, std::string_view to);
 bool RenameIfValid(std::string_view from, std::string_view to);
-
 
 }  // namespace plemora

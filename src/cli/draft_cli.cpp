@@ -4,13 +4,13 @@
 #include <map>
 #include <optional>
 
+#include "common/draft_files.h"
 #include "common/path_names.h"
 #include "common/paths.h"
 #include "drafts/clip_rewrite.h"
 #include "drafts/matting_template.h"
 #include "drafts/subtitles.h"
 #include "drafts/template_analysis.h"
-#include "common/draft_files.h"
 
 namespace plemora {
 namespace {

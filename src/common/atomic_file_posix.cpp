@@ -20,7 +20,8 @@ namespace {
 int TakeSharedTemp(const std::string& temp) {
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return -1;
-    struct stat opened{}, named{};
+    struct stat opened {
+    }, named{};
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && ::stat(temp.c_str(), &named) == 0 &&
         opened.st_ino == named.st_ino && opened.st_dev == named.st_dev && ::ftruncate(fd, 0) == 0) {
         return fd;

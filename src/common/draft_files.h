@@ -5,7 +5,7 @@
 
 namespace plemora {
 
-inline constexpr std::string_view kDraftMetaFile = "draft_meta_info.json";     // marks the folder as a draft
+inline constexpr std::string_view kDraftMetaFile = "draft_meta_info.json";   // marks the folder as a draft
 inline constexpr std::string_view kDraftContentFile = "draft_content.json";  // the timeline and materials
 
 // A draft folder's content file.

@@ -21,7 +21,8 @@ std::string GbkToUtf8(std::string_view gbk) {
     const int n = MultiByteToWideChar(936, 0, gbk.data(), static_cast<int>(gbk.size()), nullptr, 0);
     std::u16string wide(n > 0 ? n : 0, u'\0');
     if (n > 0) {
-        MultiByteToWideChar(936, 0, gbk.data(), static_cast<int>(gbk.size()), reinterpret_cast<wchar_t*>(wide.data()), n);
+        MultiByteToWideChar(936, 0, gbk.data(), static_cast<int>(gbk.size()), reinterpret_cast<wchar_t*>(wide.data()),
+                            n);
     }
     return Utf16ToUtf8(wide);
 }

@@ -13,7 +13,7 @@ constexpr std::string_view kDuration = kTargetDuration;
 
 // Where the fitted timeline ends and how much the clip differs from the material it replaces.
 struct Fit {
-    int64_t delta;     // Δ: how much shorter the clip is
+    int64_t delta;  // Δ: how much shorter the clip is
     int64_t newTotal;
 };
 
@@ -103,10 +103,14 @@ bool KnowsSegment(const TemplateInfo& info, int segment) {
 
 std::string_view DescribeRewriteStatus(RewriteStatus status) {
     switch (status) {
-        case RewriteStatus::Done: return "草稿已改写";
-        case RewriteStatus::LoadFailed: return "草稿读取失败";
-        case RewriteStatus::NoTemplate: return "请先读取模板数据";
-        case RewriteStatus::SaveFailed: return "草稿保存失败";
+        case RewriteStatus::Done:
+            return "草稿已改写";
+        case RewriteStatus::LoadFailed:
+            return "草稿读取失败";
+        case RewriteStatus::NoTemplate:
+            return "请先读取模板数据";
+        case RewriteStatus::SaveFailed:
+            return "草稿保存失败";
     }
     return {};
 }

@@ -10,8 +10,8 @@
 #include <unordered_map>
 
 #include "common/atomic_file.h"
-#include "drafts/large_blocks.h"
 #include "common/paths.h"
+#include "drafts/large_blocks.h"
 
 namespace plemora {
 namespace {
@@ -123,8 +123,7 @@ bool NestingWithin(std::string_view json, size_t limit) {
 
 struct DraftDocument::Impl {
     // A big draft's document grows in chunks of a large page (less the pool's own header).
-    explicit Impl(size_t expectedSize = 0)
-        : pool(expectedSize > (4u << 20) ? (2u << 20) - 64 : 64 * 1024), doc(&pool) {
+    explicit Impl(size_t expectedSize = 0) : pool(expectedSize > (4u << 20) ? (2u << 20) - 64 : 64 * 1024), doc(&pool) {
         doc.SetObject();
     }
     Pool pool;
@@ -150,7 +149,8 @@ struct DraftDocument::Impl {
         const auto [first, last] = topIndex.equal_range(Hash(name));
         for (auto it = first; it != last; ++it) {
             auto member = doc.MemberBegin() + it->second;
-            if (std::string_view(member->name.GetString(), member->name.GetStringLength()) == name) return &member->value;
+            if (std::string_view(member->name.GetString(), member->name.GetStringLength()) == name)
+                return &member->value;
         }
         return nullptr;
     }
@@ -192,7 +192,9 @@ struct DraftDocument::Impl {
 
 DraftDocument::DraftDocument() : impl_(std::make_unique<Impl>()) {}
 DraftDocument::~DraftDocument() = default;
-DraftDocument::DraftDocument(DraftDocument&& other) noexcept : impl_(std::make_unique<Impl>()) { impl_.swap(other.impl_); }
+DraftDocument::DraftDocument(DraftDocument&& other) noexcept : impl_(std::make_unique<Impl>()) {
+    impl_.swap(other.impl_);
+}
 DraftDocument& DraftDocument::operator=(DraftDocument&& other) noexcept {
     impl_.swap(other.impl_);
     other.Clear();

@@ -10,13 +10,13 @@ namespace plemora {
 
 inline constexpr std::string_view kDurationPath = "//duration";  // the total length
 inline constexpr std::string_view kAppVersionPath = "//last_modified_platform.app_version";
-std::string TracksPath();                                          // "//tracks"
-std::string SegmentsPath(int track);                               // "//tracks[t].segments"
+std::string TracksPath();                                                  // "//tracks"
+std::string SegmentsPath(int track);                                       // "//tracks[t].segments"
 std::string SegmentPath(int track, int segment, std::string_view member);  // "//tracks[t].segments[k]." + member
-std::string VideosPath();                                          // "//materials.videos"
-std::string VideoPath(int video, std::string_view member);         // "//materials.videos[i]." + member
-std::string TextsPath();                                           // "//materials.texts"
-std::string TextPath(int text, std::string_view member);           // "//materials.texts[i]." + member
+std::string VideosPath();                                                  // "//materials.videos"
+std::string VideoPath(int video, std::string_view member);                 // "//materials.videos[i]." + member
+std::string TextsPath();                                                   // "//materials.texts"
+std::string TextPath(int text, std::string_view member);                   // "//materials.texts[i]." + member
 
 // The timeline times of a segment, target ones included.
 inline constexpr std::string_view kTargetStart = "target_timerange.start";

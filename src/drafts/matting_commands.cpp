@@ -30,5 +30,4 @@ void CheckAndTidyMattingTemplate(MainView& view, TemplateState& state, std::stri
     if (!CheckMattingTemplate(view, state, draftRoot)) RemoveHalfMadeMattingTemplate(draftRoot);
 }
 
-
 }  // namespace plemora

@@ -1,8 +1,8 @@
 #include "drafts/matting_template.h"
 
+#include "common/draft_files.h"
 #include "common/paths.h"
 #include "drafts/draft_paths.h"
-#include "common/draft_files.h"
 
 namespace plemora {
 namespace {
@@ -11,8 +11,8 @@ namespace {
 std::string First(int t, std::string_view member) { return SegmentPath(t, 1, member); }
 
 struct Role {
-    std::string_view name;      // 图片 or 视频
-    std::string_view countLine; // what the report says of the track's segment count
+    std::string_view name;       // 图片 or 视频
+    std::string_view countLine;  // what the report says of the track's segment count
 };
 
 constexpr Role kRoles[] = {{"图片", "主轨道素材一共有"}, {"视频", "次轨道素材一共有视频"}};
@@ -102,7 +102,8 @@ MattingResult RewriteForMatting(DraftDocument& draft, const TemplateFigures& fig
                                 std::string_view backgroundPath, std::string_view backgroundName) {
     if (!draft.LoadFile(figures.draftFile)) return {RewriteStatus::LoadFailed};
     const int64_t output = FitMattingDraft(draft, figures, clip, backgroundPath, backgroundName);
-    if (std::string problem; !draft.SaveFile(figures.draftFile, &problem)) return {RewriteStatus::SaveFailed, 0, problem};
+    if (std::string problem; !draft.SaveFile(figures.draftFile, &problem))
+        return {RewriteStatus::SaveFailed, 0, problem};
     return {RewriteStatus::Done, output};
 }
 

@@ -16,7 +16,6 @@ std::string AnalyseMattingDraft(const DraftDocument& draft, TemplateFigures& fig
 // Reads the template in `draftFolder`, analyses it and publishes the figures with it as TemplateDraftFile.
 std::string AnalyseMattingTemplate(TemplateState& state, std::string_view draftFolder);
 
-
 struct MattingResult {
     RewriteStatus status;
     int64_t outputUs = 0;  // U, the length of the exported video

@@ -17,9 +17,10 @@ void ExtractDraftTexts(MainView& view, std::string_view draftFolder, int row) {
     const ExtractedTexts texts = ExtractTexts(draftFolder);
     view.SetCell(kList, row, SubtitleColumn::VideoPath, texts.videoPath);
     view.SetCell(kList, row, SubtitleColumn::VideoName, FileNameOf(texts.videoPath, true));
-    view.SetCell(kList, row, SubtitleColumn::SubtitleFile, texts.written ? texts.textFile
-                                              : (texts.textFile.empty() ? "草稿里没有视频素材，未写出字幕文件"
-                                                                        : "字幕文件写入失败：" + texts.textFile));
+    view.SetCell(kList, row, SubtitleColumn::SubtitleFile,
+                 texts.written ? texts.textFile
+                               : (texts.textFile.empty() ? "草稿里没有视频素材，未写出字幕文件"
+                                                         : "字幕文件写入失败：" + texts.textFile));
     view.SetCell(kList, row, SubtitleColumn::Note, texts.text);
 }
 

@@ -29,8 +29,9 @@ void ShowMaterialChoice(MainView& view, TemplateState& state) {
     const std::string extension = FileExtensionOf(path);
     state.SetSelectedExtension(extension);
     view.SetText(Control::编辑框_显示日志, "");
-    view.AppendLog("您选择替换的资源是：\r\n" + path + "\r\n\r\n软件将会使用目录：【" + view.Text(Control::编辑框_单视频素材文件夹) +
-                   "】中的所有" + extension + "文件替换此资源，并批量生成视频");
+    view.AppendLog("您选择替换的资源是：\r\n" + path + "\r\n\r\n软件将会使用目录：【" +
+                   view.Text(Control::编辑框_单视频素材文件夹) + "】中的所有" + extension +
+                   "文件替换此资源，并批量生成视频");
 }
 
 }  // namespace plemora

@@ -1,6 +1,5 @@
 #include "drafts/template_state.h"
 
-
 namespace plemora {
 
 std::string FormatSeconds(int64_t micros) {

@@ -16,9 +16,9 @@ inline constexpr int64_t kStillPictureLength = 10'800'000'000;
 inline constexpr int64_t kStillPictureShownLength = 3'000'000;
 
 struct TemplateFigures {
-    TemplateInfo info;          // TemplateInfo: never emptied, an analysis adds to what earlier ones left
-    std::string draftFile;      // TemplateDraftFile
-    int64_t trimDifference = 0; // TrimDifference, microseconds
+    TemplateInfo info;           // TemplateInfo: never emptied, an analysis adds to what earlier ones left
+    std::string draftFile;       // TemplateDraftFile
+    int64_t trimDifference = 0;  // TrimDifference, microseconds
 };
 
 // Shared by the window, the analyses and the batches. Readers get figures that never change under them;

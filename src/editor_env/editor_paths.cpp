@@ -19,7 +19,8 @@ EditorPaths DeriveEditorPaths(std::string_view roaming, std::string_view expecte
     // box" would then delete every program's settings in it.
     if (roaming.find("Roaming\\") == std::string_view::npos) {
         EditorPaths none;
-        none.problem = "未能确定剪映的数据文件夹：应用数据文件夹“" + std::string(roaming) + "”的路径里没有“Roaming\\”。";
+        none.problem =
+            "未能确定剪映的数据文件夹：应用数据文件夹“" + std::string(roaming) + "”的路径里没有“Roaming\\”。";
         if (!expectedDataRoot.empty()) none.problem += "剪映的数据通常在“" + std::string(expectedDataRoot) + "”。";
         none.problem += "为了不误删文件，草稿列表保持为空，清理功能不会删除任何文件夹。";
         return none;

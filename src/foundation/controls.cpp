@@ -33,7 +33,8 @@ bool IsStoredKind(ControlKind kind) {
 
 Command CommandOf(Control control, Notification notification) {
     const ControlSpec& spec = SpecOf(control);
-    const Notification gives = spec.kind == ControlKind::ComboBox ? Notification::SelectionChanged : Notification::Clicked;
+    const Notification gives =
+        spec.kind == ControlKind::ComboBox ? Notification::SelectionChanged : Notification::Clicked;
     return notification == gives ? spec.command : Command::None;
 }
 

@@ -10,7 +10,7 @@
 namespace plemora {
 
 enum class ControlKind {
-    Label,      // static text (also the "transparent" labels)
+    Label,  // static text (also the "transparent" labels)
     Button,
     CheckBox,
     RadioButton,
@@ -21,7 +21,7 @@ enum class ControlKind {
     ListView,   // report-style list view
     TabControl,
     Picture,
-    Balloon,    // balloon tip: no body in the window
+    Balloon,  // balloon tip: no body in the window
     StatusBar,
 };
 
@@ -29,23 +29,23 @@ enum class ControlKind {
 // entry is chosen (the combo box of materials); the menu's entries give commands too.
 enum class Command {
     None,
-    RefreshDrafts,          // 刷新
-    AnalyseTemplate,        // 读取数据：
-    ChooseMaterial,         // an entry of 组合框_待替换素材
-    ToggleSingleVideoBatch, // 开始批量处理 / 停止
-    CheckMattingTemplate,   // 检测模板
-    ToggleMattingBatch,     // 开始抠图换背景 / 停止
-    ExtractSubtitles,       // 提取所有字幕
-    ClearDraftBox,          // 清空草稿箱
-    SaveSettings,           // 保存设置
-    Close,                  // 关闭
-    DownloadComponent,      // 下载组件
-    ShowEditorDownload,     // 2.3.0版 剪映 下载
-    CleanCache,             // 手动清理
-    OpenCacheFolder,        // the cache folder label
-    SubmitFeedback,         // 提交信息
-    OpenVideoTutorial,      // menu 视频教程
-    OpenTextTutorial,       // menu 图文教程
+    RefreshDrafts,           // 刷新
+    AnalyseTemplate,         // 读取数据：
+    ChooseMaterial,          // an entry of 组合框_待替换素材
+    ToggleSingleVideoBatch,  // 开始批量处理 / 停止
+    CheckMattingTemplate,    // 检测模板
+    ToggleMattingBatch,      // 开始抠图换背景 / 停止
+    ExtractSubtitles,        // 提取所有字幕
+    ClearDraftBox,           // 清空草稿箱
+    SaveSettings,            // 保存设置
+    Close,                   // 关闭
+    DownloadComponent,       // 下载组件
+    ShowEditorDownload,      // 2.3.0版 剪映 下载
+    CleanCache,              // 手动清理
+    OpenCacheFolder,         // the cache folder label
+    SubmitFeedback,          // 提交信息
+    OpenVideoTutorial,       // menu 视频教程
+    OpenTextTutorial,        // menu 图文教程
 };
 
 struct Rect {
@@ -74,6 +74,7 @@ inline constexpr std::string_view kFeedbackGroup =
 
 // In window order: settings are written in this order, and a container comes before what it holds.
 // X(kind, name, container (主窗口: the main window), page (-1: none), x, y, width, height, text, checked, command)
+// clang-format off
 #define PLEMORA_CONTROLS(X)                                                                                        \
     X(StatusBar, 状态条1, 主窗口, -1, 0, 671, 1274, 20, "", false, None)                                           \
     X(TabControl, 高级选择夹1, 主窗口, -1, 0, 5, 712, 632, "", false, None)                                        \
@@ -148,13 +149,14 @@ inline constexpr std::string_view kFeedbackGroup =
     X(GroupBox, 分组框9, 高级选择夹3, 1, 8, 32, 608, 576, controls_text::kFeedbackGroup, false, None)              \
     X(MultiEdit, 编辑框_建议, 分组框9, -1, 16, 64, 496, 408, controls_text::kFeedbackForm, false, None)            \
     X(Button, 按钮1, 分组框9, -1, 336, 488, 144, 32, "提交信息", false, SubmitFeedback)
+// clang-format on
 
 // The controls by name, in table order; 主窗口 stands for the main window itself and is no control.
 enum class Control : uint16_t {
 #define PLEMORA_CONTROL_ID(kind, name, ...) name,
     PLEMORA_CONTROLS(PLEMORA_CONTROL_ID)
 #undef PLEMORA_CONTROL_ID
-    主窗口,
+        主窗口,
 };
 
 struct ControlSpec {
@@ -166,7 +168,7 @@ struct ControlSpec {
     int page;                    // page index when the container is a tab control, else -1
     Rect place;                  // client coordinates of the container, 96-DPI pixels
     std::string_view text;
-    bool checked = false;        // initial state of check boxes and radio buttons
+    bool checked = false;  // initial state of check boxes and radio buttons
     Command command = Command::None;
 };
 
@@ -175,9 +177,17 @@ constexpr std::string_view ContainerName(std::string_view name) { return name ==
 }  // namespace controls_detail
 
 inline constexpr auto kControlTable = std::to_array<ControlSpec>({
-#define PLEMORA_CONTROL_SPEC(kind, name, container, page, x, y, w, h, text, checked, command)                     \
-    {ControlKind::kind, Control::name,  #name,   controls_detail::ContainerName(#container), Control::container, \
-     page,              {x, y, w, h},   text,    checked,                                    Command::command},
+#define PLEMORA_CONTROL_SPEC(kind, name, container, page, x, y, w, h, text, checked, command) \
+    {ControlKind::kind,                                                                       \
+     Control::name,                                                                           \
+     #name,                                                                                   \
+     controls_detail::ContainerName(#container),                                              \
+     Control::container,                                                                      \
+     page,                                                                                    \
+     {x, y, w, h},                                                                            \
+     text,                                                                                    \
+     checked,                                                                                 \
+     Command::command},
     PLEMORA_CONTROLS(PLEMORA_CONTROL_SPEC)
 #undef PLEMORA_CONTROL_SPEC
 });
@@ -213,13 +223,13 @@ struct ListColumnSpec {
 };
 
 inline constexpr ListColumnSpec kListColumns[] = {
-    {Control::超级列表框_单视频, "序号", 56},  {Control::超级列表框_单视频, "视频路径", 250},
-    {Control::超级列表框_单视频, "时长", 70},  {Control::超级列表框_单视频, "输出时长", 70},
-    {Control::超级列表框_单视频, "状态", 110}, {Control::超级列表框抠图, "序号", 56},
+    {Control::超级列表框_单视频, "序号", 56},   {Control::超级列表框_单视频, "视频路径", 250},
+    {Control::超级列表框_单视频, "时长", 70},   {Control::超级列表框_单视频, "输出时长", 70},
+    {Control::超级列表框_单视频, "状态", 110},  {Control::超级列表框抠图, "序号", 56},
     {Control::超级列表框抠图, "视频路径", 266}, {Control::超级列表框抠图, "时长", 70},
     {Control::超级列表框抠图, "输出时长", 70},  {Control::超级列表框抠图, "状态", 110},
-    {Control::超级列表框3, "序号", 50},        {Control::超级列表框3, "视频路径", 68},
-    {Control::超级列表框3, "视频文件名", 99},  {Control::超级列表框3, "字幕", 50},
+    {Control::超级列表框3, "序号", 50},         {Control::超级列表框3, "视频路径", 68},
+    {Control::超级列表框3, "视频文件名", 99},   {Control::超级列表框3, "字幕", 50},
     {Control::超级列表框3, "说明", 88},
 };
 

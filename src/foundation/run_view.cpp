@@ -10,20 +10,42 @@ void RunView::Write(const std::function<void()>& write) {
 
 void RunView::Invoke(const std::function<void()>& work) { window_.Invoke(work); }
 
-void RunView::SetText(Control c, std::string_view t) { Write([&] { window_.SetText(c, t); }); }
-void RunView::SetChecked(Control c, bool on) { Write([&] { window_.SetChecked(c, on); }); }
-void RunView::SetEnabled(Control c, bool on) { Write([&] { window_.SetEnabled(c, on); }); }
-void RunView::ClearItems(Control c) { Write([&] { window_.ClearItems(c); }); }
-void RunView::AddItem(Control c, std::string_view t) { Write([&] { window_.AddItem(c, t); }); }
-void RunView::SelectItem(Control c, int i) { Write([&] { window_.SelectItem(c, i); }); }
+void RunView::SetText(Control c, std::string_view t) {
+    Write([&] { window_.SetText(c, t); });
+}
+void RunView::SetChecked(Control c, bool on) {
+    Write([&] { window_.SetChecked(c, on); });
+}
+void RunView::SetEnabled(Control c, bool on) {
+    Write([&] { window_.SetEnabled(c, on); });
+}
+void RunView::ClearItems(Control c) {
+    Write([&] { window_.ClearItems(c); });
+}
+void RunView::AddItem(Control c, std::string_view t) {
+    Write([&] { window_.AddItem(c, t); });
+}
+void RunView::SelectItem(Control c, int i) {
+    Write([&] { window_.SelectItem(c, i); });
+}
 void RunView::SetCell(Control c, int row, int column, std::string_view t) {
     Write([&] { window_.SetCell(c, row, column, t); });
 }
-void RunView::ClearRows(Control c) { Write([&] { window_.ClearRows(c); }); }
-void RunView::SetStatusText(std::string_view t) { Write([&] { window_.SetStatusText(t); }); }
-void RunView::ShowBalloon(std::string_view t) { Write([&] { window_.ShowBalloon(t); }); }
-void RunView::AppendLog(std::string_view t) { Write([&] { window_.AppendLog(t); }); }
-void RunView::ShowMessage(std::string_view t, std::string_view title) { Write([&] { window_.ShowMessage(t, title); }); }
+void RunView::ClearRows(Control c) {
+    Write([&] { window_.ClearRows(c); });
+}
+void RunView::SetStatusText(std::string_view t) {
+    Write([&] { window_.SetStatusText(t); });
+}
+void RunView::ShowBalloon(std::string_view t) {
+    Write([&] { window_.ShowBalloon(t); });
+}
+void RunView::AppendLog(std::string_view t) {
+    Write([&] { window_.AppendLog(t); });
+}
+void RunView::ShowMessage(std::string_view t, std::string_view title) {
+    Write([&] { window_.ShowMessage(t, title); });
+}
 
 int RunView::AddRow(Control c) {
     int row = -1;

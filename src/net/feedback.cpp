@@ -12,7 +12,8 @@
 namespace plemora {
 
 std::string FeedbackTitle(std::string_view programFileName) {
-    const std::string title = "mv软件用户意见，软件-" + std::string(programFileName) + "版本号" + std::string(kVersionText);
+    const std::string title =
+        "mv软件用户意见，软件-" + std::string(programFileName) + "版本号" + std::string(kVersionText);
     return ReplaceAll(ReplaceAll(title, " ", ""), "　", "");
 }
 
@@ -53,8 +54,8 @@ void SubmitFeedback(MainView& view, const FeedbackService& service, const Feedba
     }
     const std::string title = FeedbackTitle(fileName);
     const std::string body = FeedbackBody(fileName, folder, systemName, view.Text(Control::编辑框_建议));
-    const auto [delivered, status] =
-        sender.send(FeedbackAddress(service, title, body), SignatureHeader(service.key, sender.timestamp(), sender.md5Hex));
+    const auto [delivered, status] = sender.send(FeedbackAddress(service, title, body),
+                                                 SignatureHeader(service.key, sender.timestamp(), sender.md5Hex));
     if (delivered) {
         view.ShowMessage(kFeedbackThanks);
     } else {

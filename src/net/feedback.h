@@ -18,7 +18,7 @@ struct FeedbackSender {
     // GET the address with one extra header line; returns whether it was delivered and the status text.
     std::function<std::pair<bool, std::string>(const std::string& address, const std::string& headerLine)> send;
     std::function<std::string(std::string_view bytes)> md5Hex;  // lower-case hexadecimal
-    std::function<std::string()> timestamp;                       // FeedbackTimestamp of now
+    std::function<std::string()> timestamp;                     // FeedbackTimestamp of now
 };
 
 std::string FeedbackTitle(std::string_view programFileName);

@@ -1,6 +1,7 @@
 #include "net/feedback_win32.h"
 
 #include <windows.h>
+
 #include <bcrypt.h>
 
 #include "common/win32/digest_win32.h"

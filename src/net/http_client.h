@@ -24,15 +24,15 @@ struct HttpRequestParams {
 };
 
 struct HttpResult {
-    std::string text;  // the body as UTF-8 (charset rule); empty when the exchange failed
+    std::string text;             // the body as UTF-8 (charset rule); empty when the exchange failed
     std::string cookies;          // merged, when merging ran
     std::string returnedCookies;  // set by the response
     std::string headers;          // the raw response header block
     std::string redirectLocation;
-    std::string statusText;  // "200 OK", or an error text
+    std::string statusText;   // "200 OK", or an error text
     std::string systemError;  // what the system said of a failed step
-    std::string bytes;       // the body as received
-    bool answered = false;   // a response came; it may still be an error status
+    std::string bytes;        // the body as received
+    bool answered = false;    // a response came; it may still be an error status
 };
 
 HttpResult HttpRequest(const HttpRequestParams& params);

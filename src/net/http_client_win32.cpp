@@ -1,4 +1,5 @@
 #include <windows.h>
+
 #include <winhttp.h>
 
 #include <cctype>
@@ -45,7 +46,8 @@ HttpResult HttpRequest(const HttpRequestParams& p) {
 
     const std::wstring url = Wide(p.url);
     URL_COMPONENTS parts{sizeof parts};
-    parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength = parts.dwSchemeLength = static_cast<DWORD>(-1);
+    parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength = parts.dwSchemeLength =
+        static_cast<DWORD>(-1);
     if (!WinHttpCrackUrl(url.c_str(), 0, 0, &parts)) return fail("701 解析URL地址失败!");
     const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
     std::wstring target(parts.lpszUrlPath, parts.dwUrlPathLength);
@@ -54,16 +56,18 @@ HttpResult HttpRequest(const HttpRequestParams& p) {
     const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
 
     const std::wstring proxyName = p.proxy.empty() ? L"" : Wide(secure ? p.proxy : "http=" + p.proxy);
-    const Internet session(WinHttpOpen(nullptr, p.proxy.empty() ? WINHTTP_ACCESS_TYPE_NO_PROXY : WINHTTP_ACCESS_TYPE_NAMED_PROXY,
-                                 p.proxy.empty() ? WINHTTP_NO_PROXY_NAME : proxyName.c_str(), WINHTTP_NO_PROXY_BYPASS, 0));
+    const Internet session(
+        WinHttpOpen(nullptr, p.proxy.empty() ? WINHTTP_ACCESS_TYPE_NO_PROXY : WINHTTP_ACCESS_TYPE_NAMED_PROXY,
+                    p.proxy.empty() ? WINHTTP_NO_PROXY_NAME : proxyName.c_str(), WINHTTP_NO_PROXY_BYPASS, 0));
     if (!session) return fail("702 创建WinHttp会话失败!");
     const int limit = p.timeoutSeconds < 1 ? 30000 : p.timeoutSeconds * 1000;
     if (!WinHttpSetTimeouts(session.get(), limit, limit, limit, limit)) return fail("705 设置超时时间失败!");
     const Internet connection(WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
     if (!connection) return fail("703 创建WinHttp连接失败!");
     const std::wstring verb = Wide(MethodVerb(p.method));
-    const Internet request(WinHttpOpenRequest(connection.get(), verb.c_str(), target.c_str(), nullptr, WINHTTP_NO_REFERER,
-                                              WINHTTP_DEFAULT_ACCEPT_TYPES, secure ? WINHTTP_FLAG_SECURE : 0));
+    const Internet request(WinHttpOpenRequest(connection.get(), verb.c_str(), target.c_str(), nullptr,
+                                              WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                              secure ? WINHTTP_FLAG_SECURE : 0));
     if (!request) return fail("704 创建WinHttp请求失败!");
     // The wait for the response's headers has a limit of its own (90 s unless set).
     SetFeature(request.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, static_cast<DWORD>(limit));
@@ -83,16 +87,17 @@ HttpResult HttpRequest(const HttpRequestParams& p) {
                         SECURITY_FLAG_IGNORE_CERT_CN_INVALID | SECURITY_FLAG_IGNORE_CERT_DATE_INVALID)) {
         return fail("忽略错误/证书错误  失败！");
     }
-    const bool cookiesOk = p.cookies.empty() ? SetFeature(request.get(), WINHTTP_OPTION_DISABLE_FEATURE, WINHTTP_DISABLE_COOKIES)
-                                             : SetFeature(request.get(), kWinHttpOptionEnableFeature, 1);
+    const bool cookiesOk = p.cookies.empty()
+                               ? SetFeature(request.get(), WINHTTP_OPTION_DISABLE_FEATURE, WINHTTP_DISABLE_COOKIES)
+                               : SetFeature(request.get(), kWinHttpOptionEnableFeature, 1);
     if (!cookiesOk) return fail("708 禁止自动设置Cookies失败!");
     if (p.noRedirects && !SetFeature(request.get(), WINHTTP_OPTION_DISABLE_FEATURE, WINHTTP_DISABLE_REDIRECTS)) {
         return fail("709 重定向设置失败!");
     }
     const std::wstring headers =
         Wide(BuildHeaderBlock(p.extraHeaders, p.method, p.cookies, p.completeHeaders, p.normalizeHeaderNames));
-    if (!headers.empty() &&
-        !WinHttpAddRequestHeaders(request.get(), headers.c_str(), static_cast<DWORD>(headers.size()), WINHTTP_ADDREQ_FLAG_ADD)) {
+    if (!headers.empty() && !WinHttpAddRequestHeaders(request.get(), headers.c_str(),
+                                                      static_cast<DWORD>(headers.size()), WINHTTP_ADDREQ_FLAG_ADD)) {
         return fail("710 设置协议头失败!");
     }
     // The body travels as the text's GBK bytes, as the server side expects.
@@ -120,8 +125,8 @@ HttpResult HttpRequest(const HttpRequestParams& p) {
     WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, nullptr, &size,
                         WINHTTP_NO_HEADER_INDEX);
     std::wstring raw(size / sizeof(wchar_t) + 1, L'\0');
-    if (!WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, raw.data(), &size,
-                             WINHTTP_NO_HEADER_INDEX)) {
+    if (!WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, raw.data(),
+                             &size, WINHTTP_NO_HEADER_INDEX)) {
         return result;
     }
     raw.resize(size / sizeof(wchar_t));
@@ -132,7 +137,8 @@ HttpResult HttpRequest(const HttpRequestParams& p) {
     result.returnedCookies = facts.cookies;
     result.redirectLocation = facts.location;
     result.cookies = p.cookies;
-    if (p.mergeCookies && !p.cookies.empty()) result.cookies = result.returnedCookies = MergeCookies(p.cookies, facts.cookies);
+    if (p.mergeCookies && !p.cookies.empty())
+        result.cookies = result.returnedCookies = MergeCookies(p.cookies, facts.cookies);
     result.bytes = std::move(received);
     result.text = DecodeBody(result.bytes);
     return result;

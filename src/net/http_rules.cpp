@@ -53,7 +53,8 @@ constexpr DefaultHeader kDefaults[] = {
 }  // namespace
 
 std::string_view MethodVerb(int method) {
-    static constexpr std::string_view kVerbs[] = {"GET", "POST", "HEAD", "PUT", "OPTIONS", "DELETE", "TRACE", "CONNECT"};
+    static constexpr std::string_view kVerbs[] = {"GET",     "POST",   "HEAD",  "PUT",
+                                                  "OPTIONS", "DELETE", "TRACE", "CONNECT"};
     return method >= 0 && method <= 7 ? kVerbs[method] : kVerbs[0];
 }
 

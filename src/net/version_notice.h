@@ -5,8 +5,8 @@
 #include <stop_token>
 #include <string>
 
-#include "foundation/main_view.h"
 #include "drafts/draft_document.h"
+#include "foundation/main_view.h"
 
 namespace plemora {
 

@@ -48,7 +48,8 @@ public:
         }
     }
     void MouseClick(int kind) override {
-        const DWORD flags = kind == 2 ? (MOUSEEVENTF_RIGHTDOWN | MOUSEEVENTF_RIGHTUP) : (MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP);
+        const DWORD flags =
+            kind == 2 ? (MOUSEEVENTF_RIGHTDOWN | MOUSEEVENTF_RIGHTUP) : (MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP);
         mouse_event(flags, 0, 0, 0, 0);
     }
     void PressKeyChord(int first, int second) override {

@@ -10,7 +10,9 @@ namespace {
 
 namespace layout = editor_layout;
 
-ScriptResult Outcome(const ScriptContext& c) { return c.stop.stop_requested() ? ScriptResult::Stopped : ScriptResult::Done; }
+ScriptResult Outcome(const ScriptContext& c) {
+    return c.stop.stop_requested() ? ScriptResult::Stopped : ScriptResult::Done;
+}
 
 // Every script starts by finding the editor; without it nothing may be clicked.
 bool FindEditor(ScriptContext& c, WindowId& window) {
@@ -30,7 +32,8 @@ bool Wait(ScriptContext& c, int seconds) { return Delay(c.desktop, seconds, 1, c
 
 int PickSubtitleStyle() {
     std::mt19937 random(std::random_device{}());
-    return layout::kSubtitleStyleXs[std::uniform_int_distribution<size_t>(0, std::size(layout::kSubtitleStyleXs) - 1)(random)];
+    return layout::kSubtitleStyleXs[std::uniform_int_distribution<size_t>(
+        0, std::size(layout::kSubtitleStyleXs) - 1)(random)];
 }
 
 ScriptResult OpenFirstDraft(ScriptContext& c) {
@@ -70,7 +73,8 @@ ScriptResult ExportVideo(ScriptContext& c) {
     WindowId editor;
     if (!FindEditor(c, editor)) return ScriptResult::NoEditor;
     // Ctrl+E, to the window with the focus.
-    if (!c.input.Send([&] { c.desktop.PressKeyChord(layout::kCtrlKey, layout::kExportKey); })) return ScriptResult::Stopped;
+    if (!c.input.Send([&] { c.desktop.PressKeyChord(layout::kCtrlKey, layout::kExportKey); }))
+        return ScriptResult::Stopped;
     if (!Wait(c, 2)) return ScriptResult::Stopped;
     ReportProgress(c.view, "导出视频");
     return Outcome(c);

@@ -17,6 +17,7 @@ const WaitObjectMakers& SystemWaitObjects();
 
 // True when the whole time passed, false when stopped. Without its event or timer the wait still ends at
 // its time and still notices a stop (within 50 ms); it never turns into a busy loop or an endless one.
-bool WaitServingMessages(int64_t milliseconds, std::stop_token stop, const WaitObjectMakers& makers = SystemWaitObjects());
+bool WaitServingMessages(int64_t milliseconds, std::stop_token stop,
+                         const WaitObjectMakers& makers = SystemWaitObjects());
 
 }  // namespace plemora

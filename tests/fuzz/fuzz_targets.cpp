@@ -46,7 +46,8 @@ void Draft(std::string_view input) {
     (void)draft.Serialize();
     TemplateFigures matting;
     (void)AnalyseMattingDraft(draft, matting);
-    FitMattingDraft(draft, matting, {"D:/抠图/人物.mp4", "人物.mp4", "人物", 30'000'000}, "D:/背景/海边.jpg", "海边.jpg");
+    FitMattingDraft(draft, matting, {"D:/抠图/人物.mp4", "人物.mp4", "人物", 30'000'000}, "D:/背景/海边.jpg",
+                    "海边.jpg");
     (void)draft.Serialize();
 }
 
@@ -66,7 +67,8 @@ void Probe(std::string_view input) {
     (void)ParseProbeDuration(input);
     const auto [markers, text] = FirstLine(input);
     const size_t split = markers.find('|');
-    const std::string_view start = markers.substr(0, split), end = split == std::string_view::npos ? "" : markers.substr(split + 1);
+    const std::string_view start = markers.substr(0, split),
+                           end = split == std::string_view::npos ? "" : markers.substr(split + 1);
     (void)TextBetween(text, start, end, text.size() / 3, true);
     (void)TextBetween(text, start, end);
 }

@@ -34,7 +34,8 @@ TEST(KillAnywhere, TheDraftIsAlwaysTheOldOrTheNew) {
     ASSERT_TRUE(older.SaveFile(target));
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(newer.SaveFile(target));
-    const auto oneSave = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    const auto oneSave =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
 
     std::mt19937 random(1213);
     int torn = 0, unreadable = 0, mostTemps = 0, found[2] = {0, 0};
@@ -69,10 +70,11 @@ TEST(KillAnywhere, TheDraftIsAlwaysTheOldOrTheNew) {
         ASSERT_TRUE(isOlder || isNewer) << "kill " << i << " left a draft of " << bytes.size() << " bytes";
         ASSERT_LE(temps, 1) << "kill " << i;
     }
-    std::printf("[ stress ] %d kills during saves of a %.1f MB draft (one save: %lld us): %d torn, %d unreadable, "
-                "old %d / new %d, at most %d temporary file left\n",
-                kKills, static_cast<double>(olderBytes.size()) / 1e6, static_cast<long long>(oneSave.count()), torn,
-                unreadable, found[0], found[1], mostTemps);
+    std::printf(
+        "[ stress ] %d kills during saves of a %.1f MB draft (one save: %lld us): %d torn, %d unreadable, "
+        "old %d / new %d, at most %d temporary file left\n",
+        kKills, static_cast<double>(olderBytes.size()) / 1e6, static_cast<long long>(oneSave.count()), torn, unreadable,
+        found[0], found[1], mostTemps);
     EXPECT_GT(found[0], 0);
     EXPECT_GT(found[1], 0);
 }

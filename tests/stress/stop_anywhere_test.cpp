@@ -10,14 +10,14 @@
 #include <random>
 #include <thread>
 
-#include "foundation/run_view.h"
 #include "batch/batch_runs.h"
 #include "drafts/matting_template.h"
 #include "drafts/template_analysis.h"
+#include "drafts/template_commands.h"
 #include "fake_main_view.h"
+#include "foundation/run_view.h"
 #include "model_editor.h"
 #include "temp_folder.h"
-#include "drafts/template_commands.h"
 
 namespace plemora {
 namespace {
@@ -52,8 +52,8 @@ public:
         const std::string drafts = user.Folder(kDrafts);
         const std::string name = matting ? "plemora" : "带货模板";
         std::filesystem::remove_all(ToFsPath(JoinPath(drafts, name)));
-        std::filesystem::copy(ToFsPath(testing::FixturePath(JoinPath("drafts", name))), ToFsPath(JoinPath(drafts, name)),
-                              std::filesystem::copy_options::recursive);
+        std::filesystem::copy(ToFsPath(testing::FixturePath(JoinPath("drafts", name))),
+                              ToFsPath(JoinPath(drafts, name)), std::filesystem::copy_options::recursive);
         std::filesystem::permissions(ToFsPath(JoinPath(JoinPath(drafts, name), "draft_content.json")),
                                      std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
         std::filesystem::remove_all(ToFsPath(clips.Path()));
@@ -88,7 +88,8 @@ public:
         const auto start = std::chrono::steady_clock::now();
         std::thread batch([&] {
             RunView window(view, stop.get_token());
-            BatchEnvironment env{window, editor, runner, state, run.Path(), JoinPath(user.Path(), "cache"), stop.get_token()};
+            BatchEnvironment env{window,          editor, runner, state, run.Path(), JoinPath(user.Path(), "cache"),
+                                 stop.get_token()};
             if (matting) {
                 RunMattingBatch(env);
             } else {
@@ -153,10 +154,11 @@ TEST(StopAnywhere, NothingAfterTheStopAndTheDraftWhole) {
         EXPECT_EQ(o.inputsAfterStop, 0) << "stop " << i;
         EXPECT_EQ(o.writesAfterStop, 0) << "stop " << i;
     }
-    std::printf("[ stress ] %d stops, %d during a batch (a full run: %lld us single-video, %lld us matting): "
-                "%d drafts unreadable, %d inputs and %d window writes after a stop, 0 hangs\n",
-                kStops, during, static_cast<long long>(full[false].count()), static_cast<long long>(full[true].count()),
-                broken, inputs, writes);
+    std::printf(
+        "[ stress ] %d stops, %d during a batch (a full run: %lld us single-video, %lld us matting): "
+        "%d drafts unreadable, %d inputs and %d window writes after a stop, 0 hangs\n",
+        kStops, during, static_cast<long long>(full[false].count()), static_cast<long long>(full[true].count()), broken,
+        inputs, writes);
     EXPECT_GT(during, kStops / 4);  // many stops must land inside a batch, or the test shows nothing
 }
 

@@ -29,20 +29,28 @@ public:
         }
         return texts[c];
     }
-    void SetText(Control c, std::string_view t) override { Locked([&] { texts[c] = t; }); }
+    void SetText(Control c, std::string_view t) override {
+        Locked([&] { texts[c] = t; });
+    }
     bool IsChecked(Control c) override {
         std::lock_guard lock(mutex);
         return checks[c];
     }
-    void SetChecked(Control c, bool on) override { Locked([&] { checks[c] = on; }); }
-    void SetEnabled(Control c, bool on) override { Locked([&] { enabled[c] = on; }); }
+    void SetChecked(Control c, bool on) override {
+        Locked([&] { checks[c] = on; });
+    }
+    void SetEnabled(Control c, bool on) override {
+        Locked([&] { enabled[c] = on; });
+    }
     void ClearItems(Control c) override {
         Locked([&] {
             items[c].clear();
             selected[c] = -1;
         });
     }
-    void AddItem(Control c, std::string_view t) override { Locked([&] { items[c].emplace_back(t); }); }
+    void AddItem(Control c, std::string_view t) override {
+        Locked([&] { items[c].emplace_back(t); });
+    }
     int ItemCount(Control c) override {
         std::lock_guard lock(mutex);
         return static_cast<int>(items[c].size());
@@ -78,10 +86,18 @@ public:
         std::lock_guard lock(mutex);
         return static_cast<int>(rows[c].size());
     }
-    void ClearRows(Control c) override { Locked([&] { rows[c].clear(); }); }
-    void SetStatusText(std::string_view t) override { Locked([&] { status = t; }); }
-    void ShowBalloon(std::string_view t) override { Locked([&] { balloons.emplace_back(t); }); }
-    void AppendLog(std::string_view t) override { Locked([&] { texts[Control::编辑框_显示日志] += t; }); }
+    void ClearRows(Control c) override {
+        Locked([&] { rows[c].clear(); });
+    }
+    void SetStatusText(std::string_view t) override {
+        Locked([&] { status = t; });
+    }
+    void ShowBalloon(std::string_view t) override {
+        Locked([&] { balloons.emplace_back(t); });
+    }
+    void AppendLog(std::string_view t) override {
+        Locked([&] { texts[Control::编辑框_显示日志] += t; });
+    }
     void ShowMessage(std::string_view t, std::string_view title) override {
         Locked([&] { messages.push_back(std::string(title) + "|" + std::string(t)); });
     }

@@ -41,7 +41,8 @@ public:
     void PressKeyChord(int first, int second) override {
         ++inputs;
         log.push_back("key " + std::to_string(first) + "+" + std::to_string(second));
-        if (!windows_.empty() && windows_.front().kind == "editing" && first == 17 && second == 69) Open("export", 600, 500);
+        if (!windows_.empty() && windows_.front().kind == "editing" && first == 17 && second == 69)
+            Open("export", 600, 500);
     }
     void RequestClose(WindowId id) override {
         ++inputs;
@@ -79,7 +80,8 @@ public:
     std::function<void()> onSleep;
     bool exportTwice = false;  // a second file under the draft's name, as "<draft>_2.mp4"
     std::function<std::string(const DraftDocument&)> describe = [](const DraftDocument& d) {
-        return "clip=" + d.GetText("//materials.videos[1].path") + ";duration=" + std::to_string(d.GetInt64("//duration"));
+        return "clip=" + d.GetText("//materials.videos[1].path") +
+               ";duration=" + std::to_string(d.GetInt64("//duration"));
     };
 
 private:
@@ -97,7 +99,8 @@ private:
         DraftDocument draft;
         draft.LoadFile(draftFile_);
         std::ofstream(ToFsPath(JoinPath(output_, exportName_ + ".mp4")), std::ios::binary) << describe(draft);
-        if (exportTwice) std::ofstream(ToFsPath(JoinPath(output_, exportName_ + "_2.mp4")), std::ios::binary) << "second";
+        if (exportTwice)
+            std::ofstream(ToFsPath(JoinPath(output_, exportName_ + "_2.mp4")), std::ios::binary) << "second";
     }
 
     std::string draftFile_, exportName_, output_;

@@ -50,7 +50,9 @@ inline std::string HostPathForWine(std::string path) {
 }
 
 // A file of tests/fixtures, however the test runs.
-inline std::string FixturePath(std::string_view relative) { return JoinPath(HostPathForWine(PLEMORA_FIXTURES), relative); }
+inline std::string FixturePath(std::string_view relative) {
+    return JoinPath(HostPathForWine(PLEMORA_FIXTURES), relative);
+}
 
 // A copy of a fixture draft folder, to rewrite freely.
 inline std::string CopyFixtureDraft(const TempFolder& into, std::string_view name) {
@@ -58,7 +60,8 @@ inline std::string CopyFixtureDraft(const TempFolder& into, std::string_view nam
     std::filesystem::copy(ToFsPath(FixturePath(JoinPath("drafts", name))), ToFsPath(target),
                           std::filesystem::copy_options::recursive);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(ToFsPath(target))) {
-        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
     }
     return target;
 }

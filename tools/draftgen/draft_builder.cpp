@@ -13,11 +13,21 @@ std::string Quote(std::string_view text) {
     std::string out = "\"";
     for (const char c : text) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20) {
                     char buffer[8];
@@ -36,15 +46,18 @@ std::string Range(int64_t start, int64_t duration) {
 }
 
 std::string SegmentJson(const Segment& s, int index) {
-    std::string json = "{\"cartoon\":false,\"clip\":{\"alpha\":1.0,\"flip\":{\"horizontal\":false,\"vertical\":false},"
-                       "\"rotation\":0.0,\"scale\":{\"x\":1.0,\"y\":1.0},\"transform\":{\"x\":0.0,\"y\":0.0}},"
-                       "\"extra_material_refs\":[],\"id\":" +
-                       Quote("SEG-" + std::to_string(index)) + ",\"intensifies_audio\":false,\"is_placeholder\":false,"
-                       "\"material_id\":" + Quote(s.materialId) + ",\"render_index\":" + std::to_string(index) +
-                       ",\"reverse\":false,\"source_timerange\":" +
-                       (s.hasSource ? Range(s.sourceStart, s.sourceDuration) : std::string("null")) +
-                       ",\"speed\":1.0,\"target_timerange\":" + Range(s.targetStart, s.targetDuration) +
-                       ",\"visible\":true,\"volume\":1.0}";
+    std::string json =
+        "{\"cartoon\":false,\"clip\":{\"alpha\":1.0,\"flip\":{\"horizontal\":false,\"vertical\":false},"
+        "\"rotation\":0.0,\"scale\":{\"x\":1.0,\"y\":1.0},\"transform\":{\"x\":0.0,\"y\":0.0}},"
+        "\"extra_material_refs\":[],\"id\":" +
+        Quote("SEG-" + std::to_string(index)) +
+        ",\"intensifies_audio\":false,\"is_placeholder\":false,"
+        "\"material_id\":" +
+        Quote(s.materialId) + ",\"render_index\":" + std::to_string(index) +
+        ",\"reverse\":false,\"source_timerange\":" +
+        (s.hasSource ? Range(s.sourceStart, s.sourceDuration) : std::string("null")) +
+        ",\"speed\":1.0,\"target_timerange\":" + Range(s.targetStart, s.targetDuration) +
+        ",\"visible\":true,\"volume\":1.0}";
     return json;
 }
 
@@ -67,24 +80,26 @@ std::string TextMarkup(std::string_view text) {
 }
 
 std::string DraftJson(const Draft& draft) {
-    std::string json = "{\"canvas_config\":{\"height\":1920,\"ratio\":\"original\",\"width\":1080},\"color_space\":0,"
-                       "\"duration\":" + std::to_string(draft.duration) +
-                       ",\"fps\":30.0,\"id\":\"91E08AC5-22FB-47e2-9AA0-7DC300FAEA2B\","
-                       "\"last_modified_platform\":{\"app_id\":3704,\"app_source\":\"lv\",\"app_version\":" +
-                       Quote(draft.appVersion) + ",\"os\":\"windows\",\"os_version\":\"10.0.19044\"},\"materials\":{";
+    std::string json =
+        "{\"canvas_config\":{\"height\":1920,\"ratio\":\"original\",\"width\":1080},\"color_space\":0,"
+        "\"duration\":" +
+        std::to_string(draft.duration) +
+        ",\"fps\":30.0,\"id\":\"91E08AC5-22FB-47e2-9AA0-7DC300FAEA2B\","
+        "\"last_modified_platform\":{\"app_id\":3704,\"app_source\":\"lv\",\"app_version\":" +
+        Quote(draft.appVersion) + ",\"os\":\"windows\",\"os_version\":\"10.0.19044\"},\"materials\":{";
     json += "\"audios\":[],\"texts\":[";
     for (size_t i = 0; i < draft.texts.size(); ++i) {
         if (i) json += ",";
-        json += "{\"alignment\":1,\"content\":" + Quote(draft.texts[i].content) + ",\"font_size\":15.0,\"id\":" +
-                Quote(draft.texts[i].id) + ",\"type\":\"text\"}";
+        json += "{\"alignment\":1,\"content\":" + Quote(draft.texts[i].content) +
+                ",\"font_size\":15.0,\"id\":" + Quote(draft.texts[i].id) + ",\"type\":\"text\"}";
     }
     json += "],\"videos\":[";
     for (size_t i = 0; i < draft.videos.size(); ++i) {
         const Video& v = draft.videos[i];
         if (i) json += ",";
         json += "{\"duration\":" + std::to_string(v.duration) + ",\"height\":1920,\"id\":" + Quote(v.id) +
-                ",\"material_name\":" + Quote(v.name) + ",\"path\":" + Quote(v.path) + ",\"type\":" +
-                Quote(v.photo ? "photo" : "video") + ",\"width\":1080}";
+                ",\"material_name\":" + Quote(v.name) + ",\"path\":" + Quote(v.path) +
+                ",\"type\":" + Quote(v.photo ? "photo" : "video") + ",\"width\":1080}";
     }
     json += "]},\"tracks\":[";
     int index = 0;
@@ -102,8 +117,10 @@ std::string DraftJson(const Draft& draft) {
 }
 
 std::string MetaJson(std::string_view draftName) {
-    return "{\"draft_cover\":\"draft_cover.jpg\",\"draft_fold_path\":\"\",\"draft_id\":\"6513270E-269E-0D37-F2A7-4DE452E6B438\","
-           "\"draft_name\":" + Quote(draftName) + ",\"draft_root_path\":\"\",\"tm_duration\":0}";
+    return "{\"draft_cover\":\"draft_cover.jpg\",\"draft_fold_path\":\"\",\"draft_id\":\"6513270E-269E-0D37-F2A7-"
+           "4DE452E6B438\","
+           "\"draft_name\":" +
+           Quote(draftName) + ",\"draft_root_path\":\"\",\"tm_duration\":0}";
 }
 
 Draft LargeDraft(size_t minBytes, unsigned seed) {
@@ -117,11 +134,13 @@ Draft LargeDraft(size_t minBytes, unsigned seed) {
             const bool photo = random() % 5 == 0;
             const int64_t length = photo ? 10'800'000'000 : 2'000'000 + random() % 20'000'000;
             const int64_t used = photo ? 3'000'000 : length / 2;
-            Video video{Uuid(random), "D:/素材/批量/片段" + std::to_string(draft.videos.size() + 1) + (photo ? ".png" : ".mp4"),
+            Video video{Uuid(random),
+                        "D:/素材/批量/片段" + std::to_string(draft.videos.size() + 1) + (photo ? ".png" : ".mp4"),
                         "片段" + std::to_string(draft.videos.size() + 1) + (photo ? ".png" : ".mp4"), length, photo};
             draft.tracks[0].segments.push_back({video.id, 0, used, mainEnd, used});
             draft.tracks[2].segments.push_back({video.id, 0, used / 2, mainEnd, used / 2});
-            Text text{Uuid(random), TextMarkup("第" + std::to_string(draft.texts.size() + 1) + "句字幕：今天也要好好创作😀")};
+            Text text{Uuid(random),
+                      TextMarkup("第" + std::to_string(draft.texts.size() + 1) + "句字幕：今天也要好好创作😀")};
             draft.tracks[1].segments.push_back({text.id, 0, 0, mainEnd, used, false});
             draft.tracks[3].segments.push_back({Uuid(random), 0, used, mainEnd, used});
             draft.tracks[4].segments.push_back({Uuid(random), 0, used, mainEnd, used});

@@ -31,7 +31,8 @@ int Run(int argc, const std::string* argv) {
             std::fprintf(stderr, "make-draft: MIN_MEGABYTES must be above 0\n");
             return 2;
         }
-        draft = LargeDraft(static_cast<size_t>(megabytes) << 20, argc > 4 ? std::strtoul(argv[4].c_str(), nullptr, 10) : 1);
+        draft =
+            LargeDraft(static_cast<size_t>(megabytes) << 20, argc > 4 ? std::strtoul(argv[4].c_str(), nullptr, 10) : 1);
     } else if (kind == "sample") {
         draft = SampleTemplate(argv[3]);
     } else {

@@ -1,5 +1,6 @@
 // Program entry: the splash window, then the main window, then the message loop.
 #include <windows.h>
+
 #include <commctrl.h>
 
 #include "app/win32/main_window_win32.h"
@@ -8,7 +9,8 @@
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     using namespace plemora;
-    INITCOMMONCONTROLSEX init{sizeof init, ICC_WIN95_CLASSES | ICC_TAB_CLASSES | ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
+    INITCOMMONCONTROLSEX init{sizeof init,
+                              ICC_WIN95_CLASSES | ICC_TAB_CLASSES | ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&init);
 
     MainWindowOptions options;

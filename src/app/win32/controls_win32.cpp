@@ -15,20 +15,32 @@ constexpr int kComboListHeight = 300;
 
 DWORD StyleOf(ControlKind kind) {
     switch (kind) {
-        case ControlKind::Label: return SS_LEFT | SS_NOTIFY;
-        case ControlKind::Button: return BS_PUSHBUTTON | WS_TABSTOP;
-        case ControlKind::CheckBox: return BS_AUTOCHECKBOX | BS_MULTILINE | WS_TABSTOP;
-        case ControlKind::RadioButton: return BS_AUTORADIOBUTTON | WS_TABSTOP;
-        case ControlKind::GroupBox: return BS_GROUPBOX | WS_CLIPCHILDREN;
-        case ControlKind::EditBox: return ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
+        case ControlKind::Label:
+            return SS_LEFT | SS_NOTIFY;
+        case ControlKind::Button:
+            return BS_PUSHBUTTON | WS_TABSTOP;
+        case ControlKind::CheckBox:
+            return BS_AUTOCHECKBOX | BS_MULTILINE | WS_TABSTOP;
+        case ControlKind::RadioButton:
+            return BS_AUTORADIOBUTTON | WS_TABSTOP;
+        case ControlKind::GroupBox:
+            return BS_GROUPBOX | WS_CLIPCHILDREN;
+        case ControlKind::EditBox:
+            return ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
         case ControlKind::MultiEdit:
             return ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
-        case ControlKind::ComboBox: return CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
-        case ControlKind::ListView: return LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP;
-        case ControlKind::TabControl: return WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_TABSTOP;
-        case ControlKind::Picture: return SS_BITMAP | SS_CENTERIMAGE;
-        case ControlKind::StatusBar: return CCS_NOPARENTALIGN | CCS_NORESIZE;
-        case ControlKind::Balloon: return 0;
+        case ControlKind::ComboBox:
+            return CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+        case ControlKind::ListView:
+            return LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP;
+        case ControlKind::TabControl:
+            return WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_TABSTOP;
+        case ControlKind::Picture:
+            return SS_BITMAP | SS_CENTERIMAGE;
+        case ControlKind::StatusBar:
+            return CCS_NOPARENTALIGN | CCS_NORESIZE;
+        case ControlKind::Balloon:
+            return 0;
     }
     return 0;
 }
@@ -61,8 +73,9 @@ LRESULT CALLBACK ForwardToOwner(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_
 }
 
 HWND CreateBalloon(HWND owner, HINSTANCE instance) {
-    HWND tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_BALLOON | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, instance, nullptr);
+    HWND tip =
+        CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_BALLOON | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, instance, nullptr);
     if (!tip) return nullptr;
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
@@ -129,18 +142,26 @@ int ScaleForDpi(int value, UINT dpi) { return MulDiv(value, static_cast<int>(dpi
 const wchar_t* WindowClassOf(ControlKind kind) {
     switch (kind) {
         case ControlKind::Label:
-        case ControlKind::Picture: return L"Static";
+        case ControlKind::Picture:
+            return L"Static";
         case ControlKind::Button:
         case ControlKind::CheckBox:
         case ControlKind::RadioButton:
-        case ControlKind::GroupBox: return L"Button";
+        case ControlKind::GroupBox:
+            return L"Button";
         case ControlKind::EditBox:
-        case ControlKind::MultiEdit: return L"Edit";
-        case ControlKind::ComboBox: return L"ComboBox";
-        case ControlKind::ListView: return WC_LISTVIEWW;
-        case ControlKind::TabControl: return WC_TABCONTROLW;
-        case ControlKind::StatusBar: return STATUSCLASSNAMEW;
-        case ControlKind::Balloon: return TOOLTIPS_CLASSW;
+        case ControlKind::MultiEdit:
+            return L"Edit";
+        case ControlKind::ComboBox:
+            return L"ComboBox";
+        case ControlKind::ListView:
+            return WC_LISTVIEWW;
+        case ControlKind::TabControl:
+            return WC_TABCONTROLW;
+        case ControlKind::StatusBar:
+            return STATUSCLASSNAMEW;
+        case ControlKind::Balloon:
+            return TOOLTIPS_CLASSW;
     }
     return L"Static";
 }
@@ -180,7 +201,8 @@ ControlSet CreateMainControls(HWND owner, HINSTANCE instance) {
         }
         if (entry.kind == ControlKind::Picture) {
             set.picture.reset(LoadPngResource(IDR_MATTING_PNG));
-            if (set.picture) SendMessageW(hwnd, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(set.picture.get()));
+            if (set.picture)
+                SendMessageW(hwnd, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(set.picture.get()));
         }
         set.windows[static_cast<size_t>(entry.id)] = hwnd;
     }

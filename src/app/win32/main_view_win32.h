@@ -6,8 +6,8 @@
 #include <atomic>
 #include <functional>
 
-#include "foundation/main_view.h"
 #include "app/win32/controls_win32.h"
+#include "foundation/main_view.h"
 
 namespace plemora {
 

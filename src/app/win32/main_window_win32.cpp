@@ -10,24 +10,24 @@
 #include "app/links.h"
 #include "app/service_settings.h"
 #include "app/settings.h"
+#include "app/win32/hotkey_win32.h"
 #include "batch/batch_runs.h"
 #include "batch/duration_probe.h"
 #include "batch/probe_tool.h"
+#include "common/paths.h"
+#include "common/win32/wide.h"
+#include "drafts/matting_commands.h"
+#include "drafts/matting_template.h"
+#include "drafts/subtitle_commands.h"
+#include "drafts/subtitles.h"
+#include "drafts/template_analysis.h"
+#include "drafts/template_commands.h"
+#include "editor_env/draft_commands.h"
+#include "editor_env/draft_list.h"
+#include "editor_env/editor_paths.h"
 #include "editor_env/housekeeping.h"
 #include "net/feedback_win32.h"
 #include "net/version_notice.h"
-#include "app/win32/hotkey_win32.h"
-#include "common/paths.h"
-#include "common/win32/wide.h"
-#include "drafts/matting_template.h"
-#include "drafts/matting_commands.h"
-#include "drafts/subtitle_commands.h"
-#include "drafts/template_commands.h"
-#include "editor_env/draft_commands.h"
-#include "drafts/subtitles.h"
-#include "drafts/template_analysis.h"
-#include "editor_env/draft_list.h"
-#include "editor_env/editor_paths.h"
 
 namespace plemora {
 namespace {
@@ -113,11 +113,20 @@ LRESULT CALLBACK MainWindow::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-        case WM_CREATE: OnCreate(); return 0;
-        case WM_COMMAND: OnCommand(LOWORD(wp), HIWORD(wp)); return 0;
-        case WM_NOTIFY: OnNotify(*reinterpret_cast<const NMHDR*>(lp)); return 0;
-        case WM_TIMER: OnTimer(wp); return 0;
-        case kInvokeMessage: return Win32MainView::Serve(lp);
+        case WM_CREATE:
+            OnCreate();
+            return 0;
+        case WM_COMMAND:
+            OnCommand(LOWORD(wp), HIWORD(wp));
+            return 0;
+        case WM_NOTIFY:
+            OnNotify(*reinterpret_cast<const NMHDR*>(lp));
+            return 0;
+        case WM_TIMER:
+            OnTimer(wp);
+            return 0;
+        case kInvokeMessage:
+            return Win32MainView::Serve(lp);
         case WM_CTLCOLORSTATIC:
             if (const LRESULT brush = PaintOnPage(reinterpret_cast<HWND>(lp), reinterpret_cast<HDC>(wp))) return brush;
             return DefWindowProcW(hwnd_, msg, wp, lp);
@@ -127,14 +136,17 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
                          suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
             return 0;
         }
-        case WM_DESTROY: OnClosing(); return 0;
+        case WM_DESTROY:
+            OnClosing();
+            return 0;
         case WM_NCDESTROY: {
             HWND hwnd = hwnd_;
             SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
             hwnd_ = nullptr;
             return DefWindowProcW(hwnd, msg, wp, lp);
         }
-        default: return DefWindowProcW(hwnd_, msg, wp, lp);
+        default:
+            return DefWindowProcW(hwnd_, msg, wp, lp);
     }
 }
 
@@ -156,10 +168,12 @@ void MainWindow::OnCreate() {
 
     view_ = std::make_unique<Win32MainView>(hwnd_, controls_, GetCurrentThreadId(), options_.messageSink);
     toggles_ = std::make_unique<BatchToggles>(
-        *view_, BatchHooks{[this] { StopStartupTimer(); }, [this] { return ProbeToolPresent(); },
-                           [this] { return MissingProbeMessage(options_.runFolder, LoadComponentSource(SettingsPath())); },
-                           [this] { StartProbeToolCheck(); }});
-    toggles_->SetRoutine(Batch::SingleVideo, options_.singleVideoBatch ? options_.singleVideoBatch : BatchRoutineOf(false));
+        *view_,
+        BatchHooks{[this] { StopStartupTimer(); }, [this] { return ProbeToolPresent(); },
+                   [this] { return MissingProbeMessage(options_.runFolder, LoadComponentSource(SettingsPath())); },
+                   [this] { StartProbeToolCheck(); }});
+    toggles_->SetRoutine(Batch::SingleVideo,
+                         options_.singleVideoBatch ? options_.singleVideoBatch : BatchRoutineOf(false));
     toggles_->SetRoutine(Batch::Matting, options_.mattingBatch ? options_.mattingBatch : BatchRoutineOf(true));
 
     LoadStartupControlStates(*view_, SettingsPath());
@@ -207,14 +221,16 @@ bool MainWindow::ProbeToolPresent() const { return FileExists(ProbeToolPath(opti
 void MainWindow::StartProbeToolCheck() {
     const ComponentSource source = LoadComponentSource(SettingsPath());
     StartWorker([this, source](std::stop_token) {
-        EnsureProbeTool(*view_, options_.runFolder, source, options_.downloader ? *options_.downloader : SystemDownloader());
+        EnsureProbeTool(*view_, options_.runFolder, source,
+                        options_.downloader ? *options_.downloader : SystemDownloader());
     });
 }
 
 BatchRoutine MainWindow::BatchRoutineOf(bool matting) {
     return [this, matting](MainView& view, std::stop_token stop) {
-        BatchEnvironment env{view, SystemDesktop(), SystemProcessRunner(), template_, options_.runFolder,
-                             CurrentEditorPaths().mattingCacheRoot, stop};
+        BatchEnvironment env{view,      SystemDesktop(),    SystemProcessRunner(),
+                             template_, options_.runFolder, CurrentEditorPaths().mattingCacheRoot,
+                             stop};
         if (matting) {
             RunMattingBatch(env);
         } else {
@@ -226,7 +242,8 @@ BatchRoutine MainWindow::BatchRoutineOf(bool matting) {
 void MainWindow::StartVersionNotice() {
     const std::string host = LoadUpdateHost(SettingsPath());
     StartWorker([this, host](std::stop_token stop) {
-        ShowVersionNotice(*view_, host, [](DraftDocument& d, std::string_view url) { return d.LoadUrl(url); }, stop);
+        ShowVersionNotice(
+            *view_, host, [](DraftDocument& d, std::string_view url) { return d.LoadUrl(url); }, stop);
     });
 }
 
@@ -240,26 +257,34 @@ void MainWindow::StartFeedback() {
 
 void MainWindow::OnCommand(int id, int code) {
     const size_t menuIndex = static_cast<size_t>(id - kFirstMenuId);
-    if (id >= kFirstMenuId && menuIndex < std::size(kTutorialMenuItems)) return Run(kTutorialMenuItems[menuIndex].command);
+    if (id >= kFirstMenuId && menuIndex < std::size(kTutorialMenuItems))
+        return Run(kTutorialMenuItems[menuIndex].command);
     if (Control control; ControlOfId(id, control)) Run(CommandOf(control, NotificationOf(control, code)));
 }
 
 void MainWindow::Run(Command command) {
     switch (command) {
-        case Command::None: return;
-        case Command::RefreshDrafts: return ListDrafts(*view_, EditorFolders().draftRoot);
+        case Command::None:
+            return;
+        case Command::RefreshDrafts:
+            return ListDrafts(*view_, EditorFolders().draftRoot);
         case Command::AnalyseTemplate: {
             const std::string draftRoot = EditorFolders().draftRoot;
             if (view_->ItemCount(Control::组合框_草稿箱) == 0) ListDrafts(*view_, draftRoot);
             StartWorker([this, draftRoot](std::stop_token) { AnalyseTemplate(*view_, template_, draftRoot); });
             return;
         }
-        case Command::ChooseMaterial: return ShowMaterialChoice(*view_, template_);
-        case Command::ToggleSingleVideoBatch: return toggles_->Toggle(Batch::SingleVideo);
-        case Command::ToggleMattingBatch: return toggles_->Toggle(Batch::Matting);
+        case Command::ChooseMaterial:
+            return ShowMaterialChoice(*view_, template_);
+        case Command::ToggleSingleVideoBatch:
+            return toggles_->Toggle(Batch::SingleVideo);
+        case Command::ToggleMattingBatch:
+            return toggles_->Toggle(Batch::Matting);
         case Command::CheckMattingTemplate:
             // Reading the template is file work: never on this thread.
-            StartWorker([this](std::stop_token) { CheckAndTidyMattingTemplate(*view_, template_, CurrentEditorPaths().draftRoot); });
+            StartWorker([this](std::stop_token) {
+                CheckAndTidyMattingTemplate(*view_, template_, CurrentEditorPaths().draftRoot);
+            });
             return;
         case Command::ExtractSubtitles:
             StartWorker([this](std::stop_token) { ExtractAllSubtitles(*view_, CurrentEditorPaths().draftRoot); });
@@ -277,15 +302,22 @@ void MainWindow::Run(Command command) {
         case Command::SaveSettings:
             SaveAllControlStates(*view_, SettingsPath());
             return view_->ShowMessage("设置保存成功");
-        case Command::Close: DestroyWindow(hwnd_); return;
-        case Command::DownloadComponent: return StartProbeToolCheck();
-        case Command::ShowEditorDownload: return view_->ReplaceLog("2.3.0版本剪映下载地址：" + EditorDownloadAddress());
+        case Command::Close:
+            DestroyWindow(hwnd_);
+            return;
+        case Command::DownloadComponent:
+            return StartProbeToolCheck();
+        case Command::ShowEditorDownload:
+            return view_->ReplaceLog("2.3.0版本剪映下载地址：" + EditorDownloadAddress());
         case Command::OpenCacheFolder:
             if (!cacheFolder_.empty()) OpenWithShell(cacheFolder_);
             return;
-        case Command::SubmitFeedback: return StartFeedback();
-        case Command::OpenVideoTutorial: return OpenWithShell(VideoTutorialAddress());
-        case Command::OpenTextTutorial: return OpenWithShell(TextTutorialAddress());
+        case Command::SubmitFeedback:
+            return StartFeedback();
+        case Command::OpenVideoTutorial:
+            return OpenWithShell(VideoTutorialAddress());
+        case Command::OpenTextTutorial:
+            return OpenWithShell(TextTutorialAddress());
     }
 }
 

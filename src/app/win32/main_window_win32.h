@@ -6,21 +6,21 @@
 #include <string>
 
 #include "app/batch_toggle.h"
-#include "common/program_info.h"
 #include "app/win32/controls_win32.h"
 #include "app/win32/main_view_win32.h"
 #include "batch/probe_tool.h"
-#include "net/feedback.h"
+#include "common/program_info.h"
 #include "drafts/template_state.h"
 #include "editor_env/editor_paths.h"
+#include "net/feedback.h"
 
 namespace plemora {
 
 struct MainWindowOptions {
-    std::string runFolder;           // holds data\setsoft.ini and bin\ffprobe.exe
-    HWND splash = nullptr;           // closed 200 ms after creation
-    bool endProcessOnClose = true;   // tests keep their process
-    MessageSink messageSink;         // tests: receive messages instead of message boxes
+    std::string runFolder;             // holds data\setsoft.ini and bin\ffprobe.exe
+    HWND splash = nullptr;             // closed 200 ms after creation
+    bool endProcessOnClose = true;     // tests keep their process
+    MessageSink messageSink;           // tests: receive messages instead of message boxes
     Downloader* downloader = nullptr;  // tests: a stand-in for the network
     const FeedbackSender* feedbackSender = nullptr;
     BatchRoutine singleVideoBatch;

@@ -14,9 +14,9 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"PlemoraSplash";
 constexpr UINT_PTR kSayingTimer = 2;  // 时钟2
-constexpr int kLoadingId = 1;  // 透明标签1
-constexpr int kSayingId = 2;   // 透明标签2
-constexpr int kCloseId = 3;    // 透明标签3
+constexpr int kLoadingId = 1;         // 透明标签1
+constexpr int kSayingId = 2;          // 透明标签2
+constexpr int kCloseId = 3;           // 透明标签3
 constexpr UINT kSayingMillis = 4000;
 constexpr int kSplashFontPoints = 11;
 
@@ -114,9 +114,10 @@ HWND ShowSplashWindow(HINSTANCE instance) {
     RegisterClassExW(&wc);
     const UINT dpi = DpiOf(nullptr);
     const int width = ScaleForDpi(600, dpi), height = ScaleForDpi(481, dpi);
-    HWND hwnd = CreateWindowExW(0, kClassName, kSplashCaption, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU,
-                                (GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2,
-                                width, height, nullptr, nullptr, instance, nullptr);
+    HWND hwnd =
+        CreateWindowExW(0, kClassName, kSplashCaption, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU,
+                        (GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2,
+                        width, height, nullptr, nullptr, instance, nullptr);
     if (hwnd) {
         ShowWindow(hwnd, SW_SHOW);
         UpdateWindow(hwnd);

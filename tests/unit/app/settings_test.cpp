@@ -1,7 +1,8 @@
+#include "app/settings.h"
+
 #include <gtest/gtest.h>
 
 #include "app/ini_file.h"
-#include "app/settings.h"
 #include "common/gbk.h"
 #include "common/paths.h"
 #include "fake_main_view.h"
@@ -64,7 +65,8 @@ TEST(Settings, OnlyTheFalseWordClearsACheckBox) {
     struct Case {
         std::string stored;
         bool initial, expected;
-    } cases[] = {{"真", false, true}, {"0", false, true}, {"false", false, true}, {"假", true, false}, {"", true, true}};
+    } cases[] = {
+        {"真", false, true}, {"0", false, true}, {"false", false, true}, {"假", true, false}, {"", true, true}};
     for (const Case& c : cases) {
         IniFile ini;
         ini.Set("选择框", NameOf(Control::选择框_清理缓存), c.stored);

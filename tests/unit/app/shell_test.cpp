@@ -8,10 +8,10 @@
 #include "app/batch_toggle.h"
 #include "app/first_tick.h"
 #include "app/hotkey.h"
-#include "foundation/progress.h"
 #include "app/sayings.h"
 #include "batch/probe_tool.h"
 #include "fake_main_view.h"
+#include "foundation/progress.h"
 
 namespace plemora {
 namespace {
@@ -37,9 +37,8 @@ TEST(Sayings, EachShownOnceBeforeAnyRepeats) {
 
 TEST(Hotkey, ProgramModifierBitsMapToTheSystems) {
     constexpr unsigned kAlt = 1, kCtrl = 2, kShift = 4;
-    const std::pair<unsigned, unsigned> cases[] = {{1, kCtrl},          {2, kShift},        {3, kCtrl | kShift},
-                                                   {4, kAlt},           {5, kCtrl | kAlt},  {6, kShift | kAlt},
-                                                   {0, 0}};
+    const std::pair<unsigned, unsigned> cases[] = {
+        {1, kCtrl}, {2, kShift}, {3, kCtrl | kShift}, {4, kAlt}, {5, kCtrl | kAlt}, {6, kShift | kAlt}, {0, 0}};
     for (const auto& [program, system] : cases) EXPECT_EQ(SystemModifiers(program), system) << program;
     HotkeyIds ids;
     EXPECT_FALSE(ids.IsIssued(kFirstHotkeyId));
@@ -56,7 +55,9 @@ struct ToggleFixture : ::testing::Test {
     std::atomic<int> runs{0}, unwound{0};
     BatchToggles toggles{view,
                          {[this] { ++timerStops; }, [this] { return probePresent; },
-                          [] { return MissingProbeMessage("C:\\程序", {"https://x.example/ffprobe.exe", "ab12"}); },
+                          [] {
+                              return MissingProbeMessage("C:\\程序", {"https://x.example/ffprobe.exe", "ab12"});
+                          },
                           [this] { ++downloads; }}};
 
     // A batch that runs until it is stopped.
@@ -136,7 +137,8 @@ TEST_F(ToggleFixture, StoppedWorkerDoesNotResetACaptionOfTheNextRun) {
 }
 
 TEST_F(ToggleFixture, AFailingBatchGivesItsCaptionBackAndSaysWhy) {
-    toggles.SetRoutine(Batch::Matting, [](MainView&, std::stop_token) -> void { throw std::runtime_error("磁盘已满"); });
+    toggles.SetRoutine(Batch::Matting,
+                       [](MainView&, std::stop_token) -> void { throw std::runtime_error("磁盘已满"); });
     toggles.Toggle(Batch::Matting);
     EXPECT_TRUE(WaitFor([&] { return view.Text(Control::按钮10) == "开始抠图换背景"; }));
     EXPECT_TRUE(WaitFor([&] { return !IsWorkerRunning(toggles.Worker(Batch::Matting)); }));
@@ -176,12 +178,13 @@ TEST(FirstTick, StartsTheChecksThenShowsTheCacheFolder) {
     std::vector<std::string> steps;
     EditorPaths editor;
     editor.editorDataRoot = "C:\\Users\\a\\AppData\\Local\\JianyingPro\\User Data";
-    const std::string tag = RunFirstTick(view, editor, {[&] { steps.push_back("component"); },
-                                                        [&] { steps.push_back("version"); }});
+    const std::string tag =
+        RunFirstTick(view, editor, {[&] { steps.push_back("component"); }, [&] { steps.push_back("version"); }});
     EXPECT_EQ(steps, (std::vector<std::string>{"component", "version"}));
     EXPECT_EQ(tag, editor.editorDataRoot);
     EXPECT_EQ(view.texts[Control::标签_缓存目录],
-              "缓存目录，点击可打开：C:\\Users\\a\\AppData\\Local\\JianyingPro\\User Data\r\n此目录的所有文件都是可以删除的。");
+              "缓存目录，点击可打开：C:\\Users\\a\\AppData\\Local\\JianyingPro\\User "
+              "Data\r\n此目录的所有文件都是可以删除的。");
     const std::string log = view.texts[Control::编辑框_显示日志];
 
     // Folders that cannot be known: the log box says why.

@@ -1,21 +1,22 @@
+#include "batch/batch_runs.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 
-#include "batch/batch_runs.h"
 #include "batch/clip_disposal.h"
 #include "batch/file_search.h"
 #include "batch/random_names.h"
 #include "common/path_names.h"
-#include "editor_env/folders.h"
+#include "drafts/matting_commands.h"
 #include "drafts/matting_template.h"
 #include "drafts/template_analysis.h"
+#include "drafts/template_commands.h"
+#include "editor_env/folders.h"
 #include "fake_main_view.h"
 #include "model_editor.h"
 #include "temp_folder.h"
-#include "drafts/matting_commands.h"
-#include "drafts/template_commands.h"
 
 namespace plemora {
 namespace {
@@ -41,7 +42,8 @@ public:
 
 TEST(Delays, UnitsAndClientPoints) {
     const std::pair<std::pair<int64_t, int64_t>, int64_t> cases[] = {
-        {{3, 1}, 3'000}, {{5, 2}, 300'000}, {{1, 3}, 3'600'000}, {{250, 0}, 250}, {{2, 7}, 14}, {{0, 1}, 0}, {{-1, 1}, -1'000}};
+        {{3, 1}, 3'000}, {{5, 2}, 300'000}, {{1, 3}, 3'600'000}, {{250, 0}, 250},
+        {{2, 7}, 14},    {{0, 1}, 0},       {{-1, 1}, -1'000}};
     for (const auto& [args, ms] : cases) EXPECT_EQ(DelayMilliseconds(args.first, args.second), ms);
     EXPECT_EQ(ClientToScreen({50, 80}, 100, 200), (Point{150, 280}));
     EXPECT_EQ(ClientToScreen({}, 100, 200), (Point{100, 200}));
@@ -132,8 +134,8 @@ TEST_F(SingleVideoBatch, SubtitlesForSpeechAndSongs) {
                    : std::vector<std::string>{"click editing 70,339", "click editing 405,298", "click editing 453,320"};
         std::vector<std::string> expected{"click list 288,286", "click editing 155,64"};
         expected.insert(expected.end(), recognition.begin(), recognition.end());
-        expected.insert(expected.end(), {"click editing 856,45", "key 17+69", "click export 540,406", "close export",
-                                         "close editing"});
+        expected.insert(expected.end(),
+                        {"click editing 856,45", "key 17+69", "click export 540,406", "close export", "close editing"});
         EXPECT_EQ(editor.log, expected);
     }
 }
@@ -232,8 +234,8 @@ protected:
         editor = std::make_unique<ModelEditor>(JoinPath(JoinPath(drafts.Path(), "plemora"), "draft_content.json"),
                                                "plemora", output.Path());
         editor->describe = [](const DraftDocument& d) {
-            return "clip=" + d.GetText("//materials.videos[2].path") + ";background=" +
-                   d.GetText("//materials.videos[1].path");
+            return "clip=" + d.GetText("//materials.videos[2].path") +
+                   ";background=" + d.GetText("//materials.videos[1].path");
         };
         view.texts[Control::编辑框_抠图素材] = clips.Path();
         view.texts[Control::编辑框_抠图背景] = backgrounds.Path();
@@ -274,7 +276,8 @@ TEST_F(MattingBatch, TooFewFiles) {
     clips.Write("a.mp4", "a");
     BatchEnvironment env = MattingEnv();
     RunMattingBatch(env);
-    EXPECT_EQ(view.messages, (std::vector<std::string>{"信息：|视频或背景图片不足，目前视频仅支持mp4格式，图片仅支持jpg格式"}));
+    EXPECT_EQ(view.messages,
+              (std::vector<std::string>{"信息：|视频或背景图片不足，目前视频仅支持mp4格式，图片仅支持jpg格式"}));
     EXPECT_EQ(view.RowCount(kMattingList), 0);
 }
 

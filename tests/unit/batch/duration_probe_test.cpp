@@ -1,6 +1,7 @@
+#include "batch/duration_probe.h"
+
 #include <gtest/gtest.h>
 
-#include "batch/duration_probe.h"
 #include "temp_folder.h"
 
 namespace plemora {
@@ -15,9 +16,14 @@ TEST(ProbeDuration, RealOutputsAndValues) {
     // The first "duration=" counts, even when a later section has a number.
     EXPECT_EQ(ParseProbeDuration(ReadBytes(FixturePath("ffprobe/mkv_stream_duration_na.ini"))), 0);
     const std::pair<std::string, int64_t> cases[] = {
-        {"duration=10.010000\r\n", 10'010'000}, {"duration=0.0000015\r\n", 1}, {"duration=N/A\r\n", 0},
-        {"duration=\r\n", 0},                   {"duration=12", 0},            {"nothing\r\n", 0},
-        {"x=1\r\nduration=3.5\r\n", 3'500'000}, {"duration=7200.25\r\n", 7'200'250'000},
+        {"duration=10.010000\r\n", 10'010'000},
+        {"duration=0.0000015\r\n", 1},
+        {"duration=N/A\r\n", 0},
+        {"duration=\r\n", 0},
+        {"duration=12", 0},
+        {"nothing\r\n", 0},
+        {"x=1\r\nduration=3.5\r\n", 3'500'000},
+        {"duration=7200.25\r\n", 7'200'250'000},
     };
     for (const auto& [output, micros] : cases) EXPECT_EQ(ParseProbeDuration(output), micros) << output;
 }

@@ -1,9 +1,10 @@
+#include "batch/file_search.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "batch/clip_disposal.h"
-#include "batch/file_search.h"
 #include "batch/random_names.h"
 #include "common/path_names.h"
 #include "common/text.h"
@@ -24,7 +25,8 @@ std::vector<std::string> Sorted(std::vector<std::string> v) {
 
 TEST(FindFiles, PatternsFilesOnlyAndFullPaths) {
     TempFolder root;
-    for (const char* name : {"a.mp4", "B.MP4", "c.jpg", "d.jpeg", "e.png", "f.mp4x", "素材 😀.mp4", "noext", ".hidden.mp4"}) {
+    for (const char* name :
+         {"a.mp4", "B.MP4", "c.jpg", "d.jpeg", "e.png", "f.mp4x", "素材 😀.mp4", "noext", ".hidden.mp4"}) {
         root.Write(name, "x");
     }
     root.Folder("x.mp4");  // a folder is never listed
@@ -78,7 +80,8 @@ TEST(DisposeUsedClip, DeleteMoveOrLeave) {
     FakeMainView view;
     view.texts[Control::编辑框_移动目标] = moveTo;
     const auto choose = [&](Control radio) {
-        for (Control r : {Control::单选框_不处理, Control::单选框_删除, Control::单选框_移动目标}) view.checks[r] = r == radio;
+        for (Control r : {Control::单选框_不处理, Control::单选框_删除, Control::单选框_移动目标})
+            view.checks[r] = r == radio;
     };
 
     std::string clip = root.Write("素材/片段 1.mp4", "1");
@@ -115,10 +118,17 @@ TEST(FileNames, ValidPaths) {
         std::string path;
         bool valid, validWithExtension;
     } cases[] = {
-        {"\\\\server\\share\\a.mp4", false, false}, {"C:\\out\\a?b.mp4", false, false}, {"C:\\out\\", false, false},
-        {"1:\\a.mp4", false, false},               {"c:\\out\\a.mp4", true, true},      {"C:\\out\\name", true, false},
-        {"C:\\out\\name.", true, false},            {"C:\\out\\.mp4", true, false},     {"D:/成品/视频 1.mp4", true, true},
-        {"C:\\out\\a\"b.mp4", false, false},        {"", false, false},
+        {"\\\\server\\share\\a.mp4", false, false},
+        {"C:\\out\\a?b.mp4", false, false},
+        {"C:\\out\\", false, false},
+        {"1:\\a.mp4", false, false},
+        {"c:\\out\\a.mp4", true, true},
+        {"C:\\out\\name", true, false},
+        {"C:\\out\\name.", true, false},
+        {"C:\\out\\.mp4", true, false},
+        {"D:/成品/视频 1.mp4", true, true},
+        {"C:\\out\\a\"b.mp4", false, false},
+        {"", false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsValidFilePath(c.path), c.valid) << c.path;

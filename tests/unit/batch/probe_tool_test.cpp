@@ -1,8 +1,9 @@
+#include "batch/probe_tool.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "batch/probe_tool.h"
 #include "editor_env/folder_delete.h"
 #include "editor_env/folders.h"
 #include "editor_env/housekeeping.h"
@@ -36,8 +37,10 @@ public:
 
 // A start that finds the tool missing says it is downloading only when it will.
 TEST(ProbeTool, MissingToolMessageSaysWhatIsTrue) {
-    EXPECT_EQ(MissingProbeMessage("C:\\程序", {"https://x.example/ffprobe.exe", "ab12"}), "系统组件缺失，正在下载，请稍后");
-    for (const ComponentSource& source : {ComponentSource{"https://x.example/ffprobe.exe", ""}, ComponentSource{"", "ab12"}}) {
+    EXPECT_EQ(MissingProbeMessage("C:\\程序", {"https://x.example/ffprobe.exe", "ab12"}),
+              "系统组件缺失，正在下载，请稍后");
+    for (const ComponentSource& source :
+         {ComponentSource{"https://x.example/ffprobe.exe", ""}, ComponentSource{"", "ab12"}}) {
         const std::string message = MissingProbeMessage("C:\\程序", source);
         EXPECT_EQ(message.find("正在下载"), std::string::npos) << message;
         EXPECT_NE(message.find("系统组件缺失"), std::string::npos) << message;

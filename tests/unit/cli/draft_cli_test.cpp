@@ -1,12 +1,13 @@
+#include "cli/draft_cli.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <sstream>
 
-#include "cli/draft_cli.h"
+#include "draft_builder.h"
 #include "drafts/draft_document.h"
 #include "drafts/template_state.h"
-#include "draft_builder.h"
 #include "temp_folder.h"
 
 namespace plemora {

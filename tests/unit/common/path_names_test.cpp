@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "common/path_names.h"
+
+#include <gtest/gtest.h>
 
 namespace plemora {
 namespace {

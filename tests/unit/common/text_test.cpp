@@ -1,7 +1,8 @@
+#include "common/text.h"
+
 #include <gtest/gtest.h>
 
 #include "common/gbk.h"
-#include "common/text.h"
 
 namespace plemora {
 namespace {
@@ -14,9 +15,12 @@ TEST(Text, Utf8AndUtf16RoundTripChineseAndEmoji) {
 }
 
 TEST(Text, MalformedInputBecomesReplacementCharacters) {
-    EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16("a\xFF" "b")), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16("a\xFF"
+                                      "b")),
+              "a\xEF\xBF\xBD"
+              "b");
     EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16("\xE4\xB8")), "\xEF\xBF\xBD\xEF\xBF\xBD");  // cut short
-    EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");    // lone surrogate
+    EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");  // lone surrogate
 }
 
 TEST(Text, ReplaceAllDoesNotRescanWhatItInserted) {
@@ -40,7 +44,9 @@ TEST(Gbk, UnrepresentableAndInvalidNeverFail) {
 }
 
 TEST(Gbk, PrefixNeverSplitsADoubleByteCharacter) {
-    const std::string gbk = "a\xB1\xE0" "b";  // a 编 b
+    const std::string gbk =
+        "a\xB1\xE0"
+        "b";  // a 编 b
     EXPECT_EQ(GbkPrefixLength(gbk, 0), 0u);
     EXPECT_EQ(GbkPrefixLength(gbk, 1), 1u);
     EXPECT_EQ(GbkPrefixLength(gbk, 2), 1u);

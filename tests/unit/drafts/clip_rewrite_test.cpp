@@ -1,7 +1,8 @@
+#include "drafts/clip_rewrite.h"
+
 #include <gtest/gtest.h>
 
 #include "draft_builder.h"
-#include "drafts/clip_rewrite.h"
 #include "drafts/template_analysis.h"
 #include "temp_folder.h"
 
@@ -50,18 +51,26 @@ TEST(ClipRewrite, MainTrackAndOtherTracksFollowTheClip) {
         int64_t total;
         std::vector<Span> main, others;  // others: text track, overlay track, last of the two-segment track
     } cases[] = {
-        {"as long as the material", kMaterial1, 18'000'000,
+        {"as long as the material",
+         kMaterial1,
+         18'000'000,
          {{0, 8'000'000}, {8'000'000, 6'000'000}, {14'000'000, 4'000'000}},
          {{0, 18'000'000}, {2'000'000, 16'000'000}, {4'000'000, 14'000'000}}},
-        {"5 s shorter", kMaterial1 - 5'000'000, 13'000'000,
+        {"5 s shorter",
+         kMaterial1 - 5'000'000,
+         13'000'000,
          {{0, 3'000'000}, {3'000'000, 6'000'000}, {9'000'000, 4'000'000}},
          {{0, 13'000'000}, {2'000'000, 11'000'000}, {4'000'000, 9'000'000}}},
         // Later segments keep their lengths and move on: none is stretched over its neighbour.
-        {"5 s longer", kMaterial1 + 5'000'000, 23'000'000,
+        {"5 s longer",
+         kMaterial1 + 5'000'000,
+         23'000'000,
          {{0, 13'000'000}, {13'000'000, 6'000'000}, {19'000'000, 4'000'000}},
          {{0, 23'000'000}, {2'000'000, 21'000'000}, {4'000'000, 19'000'000}}},
         // Shorter than the 4 s the template cut away: the clip is used whole.
-        {"shorter than the cut", 1'000'000, 11'000'000,
+        {"shorter than the cut",
+         1'000'000,
+         11'000'000,
          {{0, 1'000'000}, {1'000'000, 6'000'000}, {7'000'000, 4'000'000}},
          {{0, 11'000'000}, {2'000'000, 9'000'000}, {4'000'000, 7'000'000}}},
     };

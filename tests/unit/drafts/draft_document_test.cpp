@@ -1,8 +1,9 @@
+#include "drafts/draft_document.h"
+
 #include <gtest/gtest.h>
 
-#include "drafts/draft_document.h"
-#include "temp_folder.h"
 #include "common/text_file.h"
+#include "temp_folder.h"
 
 namespace plemora {
 namespace {
@@ -22,20 +23,16 @@ TEST(DraftDocument, PathsReadWhatIsThereAndNothingElse) {
         int64_t number;
         int count;
     } cases[] = {
-        {"//a.b[1].c", "一", 0, 0},
-        {"//a.b[2].c", "二", 0, 0},
-        {"//a.b[2].n", "", 7, 0},
-        {"//a.b", "", 0, 2},
-        {"总时长", "", 18000000, 0},            // a plain path is one top-level key
-        {"//a.b[0].c", "", 0, 0},              // counted from 1
-        {"//a.b[3].c", "", 0, 0},              // past the end
-        {"//a.b[x].c", "", 0, 0},              // not a number
-        {"//a.b.c", "", 0, 0},                 // a member of an array
-        {"//s.t", "", 0, 0},                   // a member of a text
-        {"//f", "", 1, 0},                     // a real number reads truncated
-        {"//arr", "", 0, 0},
-        {"//missing.deep[2]", "", 0, 0},
-        {"//a.b[1]", "", 0, 0},                // an object is neither text nor number
+        {"//a.b[1].c", "一", 0, 0},  {"//a.b[2].c", "二", 0, 0},      {"//a.b[2].n", "", 7, 0}, {"//a.b", "", 0, 2},
+        {"总时长", "", 18000000, 0},  // a plain path is one top-level key
+        {"//a.b[0].c", "", 0, 0},     // counted from 1
+        {"//a.b[3].c", "", 0, 0},     // past the end
+        {"//a.b[x].c", "", 0, 0},     // not a number
+        {"//a.b.c", "", 0, 0},        // a member of an array
+        {"//s.t", "", 0, 0},          // a member of a text
+        {"//f", "", 1, 0},            // a real number reads truncated
+        {"//arr", "", 0, 0},         {"//missing.deep[2]", "", 0, 0}, {"//a.b[1]", "", 0, 0},  // an object is neither
+                                                                                               // text nor number
     };
     for (const Case& c : cases) {
         EXPECT_EQ(doc.GetText(c.path), c.text) << c.path;
@@ -54,11 +51,11 @@ TEST(DraftDocument, PathsReadWhatIsThereAndNothingElse) {
 TEST(DraftDocument, WritesOnlyWhereTheParentExists) {
     DraftDocument doc;
     ASSERT_TRUE(doc.LoadText(kSmall));
-    doc.SetText("新键", "值");                  // a missing top-level key is added
+    doc.SetText("新键", "值");  // a missing top-level key is added
     doc.SetInt64("//a.b[2].n", 10'800'000'000);
-    doc.SetInt("//a.b[1].m", -5);              // a missing member of an existing object is added
-    doc.SetText("//a.b[3].c", "no");           // no third element: nothing changes
-    doc.SetText("//none.x", "no");             // no parent: nothing changes
+    doc.SetInt("//a.b[1].m", -5);     // a missing member of an existing object is added
+    doc.SetText("//a.b[3].c", "no");  // no third element: nothing changes
+    doc.SetText("//none.x", "no");    // no parent: nothing changes
     doc.SetText("//a.b[0]", "no");
     doc.SetText("//s", "字😀");
     EXPECT_EQ(doc.Serialize(),
@@ -88,10 +85,10 @@ TEST(DraftDocument, BadFilesLeaveItEmptyAndSayNo) {
     } cases[] = {
         {good, true},
         {"\xEF\xBB\xBF" + good, true},  // with a byte-order mark
-        {good.substr(0, 10), false},     // cut short
-        {"[1,2]", false},                // not an object
+        {good.substr(0, 10), false},    // cut short
+        {"[1,2]", false},               // not an object
         {"", false},
-        {"{\"a\":1} trailing", true},    // what follows the document is not read
+        {"{\"a\":1} trailing", true},  // what follows the document is not read
         // Nested far deeper than any draft: refused, so that writing it back cannot run out of stack.
         {std::string(300, '[') + std::string(300, ']'), false},
         {"{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}", false},
@@ -136,7 +133,8 @@ TEST(DraftDocument, SavingReplacesTheFileWhole) {
     ASSERT_TRUE(doc.SaveFile(path));
     EXPECT_EQ(ReadBytes(path), doc.Serialize());
     int files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(ToFsPath(JoinPath(folder.Path(), "草稿 😀")))) {
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator(ToFsPath(JoinPath(folder.Path(), "草稿 😀")))) {
         ++files;
     }
     EXPECT_EQ(files, 1);  // no temporary file left behind

@@ -1,10 +1,11 @@
+#include "drafts/matting_template.h"
+
 #include <gtest/gtest.h>
 
-#include "drafts/matting_template.h"
+#include "drafts/matting_commands.h"
 #include "drafts/template_analysis.h"
 #include "fake_main_view.h"
 #include "temp_folder.h"
-#include "drafts/matting_commands.h"
 
 namespace plemora {
 namespace {
@@ -76,8 +77,9 @@ TEST(MattingTemplate, RewriteFitsBothTracksToTheClip) {
         TemplateState state;
         AnalyseMattingTemplate(state, JoinPath(root.Path(), "plemora"));
         DraftDocument draft;
-        const MattingResult result = RewriteForMatting(draft, *state.Current(), {"F:/抠图/跳舞 1.mp4", "跳舞 1.mp4", "跳舞 1", c.clip},
-                                                       "F:/背景/海边.jpg", "海边.jpg");
+        const MattingResult result =
+            RewriteForMatting(draft, *state.Current(), {"F:/抠图/跳舞 1.mp4", "跳舞 1.mp4", "跳舞 1", c.clip},
+                              "F:/背景/海边.jpg", "海边.jpg");
         ASSERT_EQ(result.status, RewriteStatus::Done);
         EXPECT_EQ(result.outputUs, c.output) << c.clip;
         DraftDocument saved;
@@ -114,14 +116,16 @@ TEST(MattingTemplate, AnalysisOfAOneTrackTemplateForgetsTheVideoOfTheLast) {
     ASSERT_EQ(state.Current()->trimDifference, 2'000'000);
     // Only the picture: one material, one track.
     DraftDocument cut;
-    ASSERT_TRUE(cut.LoadText(R"({"duration":3000000,"materials":{"videos":[{"id":"P","path":"D:/背景/a.jpg",)"
-                             R"("material_name":"a.jpg","duration":10800000000}]},"tracks":[{"segments":[{"material_id":"P",)"
-                             R"("source_timerange":{"start":0,"duration":3000000},"target_timerange":{"start":0,"duration":3000000}}]}]})"));
+    ASSERT_TRUE(cut.LoadText(
+        R"({"duration":3000000,"materials":{"videos":[{"id":"P","path":"D:/背景/a.jpg",)"
+        R"("material_name":"a.jpg","duration":10800000000}]},"tracks":[{"segments":[{"material_id":"P",)"
+        R"("source_timerange":{"start":0,"duration":3000000},"target_timerange":{"start":0,"duration":3000000}}]}]})"));
     ASSERT_TRUE(cut.SaveFile(JoinPath(root.Folder("单轨"), "draft_content.json")));
     const std::string report = AnalyseMattingTemplate(state, JoinPath(root.Path(), "单轨"));
     const auto figures = state.Current();
     EXPECT_EQ(figures->trimDifference, 0);
-    for (const char* key : {"视频file", "视频name", "视频id", "视频轨道"}) EXPECT_EQ(figures->info.GetText(key), "") << key;
+    for (const char* key : {"视频file", "视频name", "视频id", "视频轨道"})
+        EXPECT_EQ(figures->info.GetText(key), "") << key;
     for (const char* key : {"视频长度", "视频素材数量", "视频素材持续", "视频轨道持续", "视频轨道开始"}) {
         EXPECT_EQ(figures->info.GetInt64(key), 0) << key;
     }

@@ -1,10 +1,11 @@
+#include "drafts/subtitles.h"
+
 #include <gtest/gtest.h>
 
 #include "draft_builder.h"
-#include "drafts/subtitles.h"
+#include "drafts/subtitle_commands.h"
 #include "fake_main_view.h"
 #include "temp_folder.h"
-#include "drafts/subtitle_commands.h"
 
 namespace plemora {
 namespace {

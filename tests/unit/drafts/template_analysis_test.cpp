@@ -1,10 +1,11 @@
+#include "drafts/template_analysis.h"
+
 #include <gtest/gtest.h>
 
 #include "draft_builder.h"
-#include "drafts/template_analysis.h"
+#include "drafts/template_commands.h"
 #include "fake_main_view.h"
 #include "temp_folder.h"
-#include "drafts/template_commands.h"
 
 namespace plemora {
 namespace {
@@ -28,22 +29,24 @@ TEST(TemplateAnalysis, ReportAndFiguresOfTheFixture) {
     const std::string markup1 = gen::TextMarkup("默认文本"), markup2 = gen::TextMarkup("你好");
     EXPECT_EQ(a.report,
               "当前模板使用的剪映版本：2.3.0视频输出长度：18000000\r\n"
-              "共有2段文字\r\n第1段：" + markup1 + "\r\n第2段：" + markup2 + "\r\n"
-              "共有6个轨道\r\n"
-              "----1---\r\n轨道1  片段1.mp4   长度：11.993908秒\r\n------------\r\n"
-              "----2---\r\n轨道2  片段2.mp4   长度：15.060816秒\r\n------------\r\n"
-              "----3---\r\n轨道3  封面3.png   长度：3秒\r\n------------\r\n"
-              "----4---\r\n轨道4  叠加1_0.mp4   长度：16秒\r\n------------\r\n"
-              "----5---\r\n轨道5  叠加2_0.mp4   长度：3秒\r\n------------\r\n"
-              "----6---\r\n轨道6  叠加2_1.mp4   长度：14秒\r\n------------\r\n"
-              "主轨道素材一共有3段\r\n"
-              "D:/素材/模板/片段1.mp4\r\nD:/素材/模板/片段2.mp4\r\nD:/素材/模板/封面3.png\r\n"
-              // The picture counts with the 4 s it is shown, not with the editor's 3 hours.
-              "本次编辑把原素材缩短了13.054724秒\r\n相差微秒：13054724\r\n"
-              "其他素材一共有1段\r\n其他素材一共有1段\r\n其他素材一共有2段\r\n");
+              "共有2段文字\r\n第1段：" +
+                  markup1 + "\r\n第2段：" + markup2 +
+                  "\r\n"
+                  "共有6个轨道\r\n"
+                  "----1---\r\n轨道1  片段1.mp4   长度：11.993908秒\r\n------------\r\n"
+                  "----2---\r\n轨道2  片段2.mp4   长度：15.060816秒\r\n------------\r\n"
+                  "----3---\r\n轨道3  封面3.png   长度：3秒\r\n------------\r\n"
+                  "----4---\r\n轨道4  叠加1_0.mp4   长度：16秒\r\n------------\r\n"
+                  "----5---\r\n轨道5  叠加2_0.mp4   长度：3秒\r\n------------\r\n"
+                  "----6---\r\n轨道6  叠加2_1.mp4   长度：14秒\r\n------------\r\n"
+                  "主轨道素材一共有3段\r\n"
+                  "D:/素材/模板/片段1.mp4\r\nD:/素材/模板/片段2.mp4\r\nD:/素材/模板/封面3.png\r\n"
+                  // The picture counts with the 4 s it is shown, not with the editor's 3 hours.
+                  "本次编辑把原素材缩短了13.054724秒\r\n相差微秒：13054724\r\n"
+                  "其他素材一共有1段\r\n其他素材一共有1段\r\n其他素材一共有2段\r\n");
     EXPECT_EQ(a.trimDifference, 13'054'724);
-    EXPECT_EQ(a.materials, (std::vector<std::string>{"D:/素材/模板/片段1.mp4", "D:/素材/模板/片段2.mp4",
-                                                    "D:/素材/模板/封面3.png"}));
+    EXPECT_EQ(a.materials,
+              (std::vector<std::string>{"D:/素材/模板/片段1.mp4", "D:/素材/模板/片段2.mp4", "D:/素材/模板/封面3.png"}));
     EXPECT_EQ(info.GetInt64("总时长"), 18'000'000);
     EXPECT_EQ(info.GetText("剪映版本"), "2.3.0");
     EXPECT_EQ(info.GetInt("文字数量"), 2);
@@ -106,7 +109,8 @@ TEST(TemplateAnalysis, WindowGetsReportMaterialsAndChoice) {
     AnalyseTemplate(view, state, root.Path());
     EXPECT_EQ(state.Current()->draftFile, JoinPath(draft, "draft_content.json"));
     EXPECT_EQ(state.Current()->trimDifference, 13'054'724);
-    EXPECT_TRUE(view.texts[Control::编辑框_显示日志].starts_with("当前模板使用的剪映版本：2.3.0视频输出长度：18000000\r\n"));
+    EXPECT_TRUE(
+        view.texts[Control::编辑框_显示日志].starts_with("当前模板使用的剪映版本：2.3.0视频输出长度：18000000\r\n"));
     EXPECT_EQ(view.ItemCount(Control::组合框_待替换素材), 3);
     EXPECT_EQ(view.SelectedIndex(Control::组合框_待替换素材), 0);
 
@@ -114,21 +118,23 @@ TEST(TemplateAnalysis, WindowGetsReportMaterialsAndChoice) {
     ShowMaterialChoice(view, state);
     EXPECT_EQ(state.SelectedExtension(), ".png");
     EXPECT_EQ(view.texts[Control::编辑框_显示日志],
-              "您选择替换的资源是：\r\nD:/素材/模板/封面3.png\r\n\r\n软件将会使用目录：【D:\\素材】中的所有.png文件替换此资源，并批量生成视频");
+              "您选择替换的资源是：\r\nD:/素材/模板/"
+              "封面3.png\r\n\r\n软件将会使用目录：【D:\\素材】中的所有.png文件替换此资源，并批量生成视频");
 }
 
 TEST(TemplateAnalysis, MissingDraftGivesAnEmptyReport) {
     FakeMainView view;
     TemplateState state;
     AnalyseTemplate(view, state, "");
-    EXPECT_EQ(view.texts[Control::编辑框_显示日志], "当前模板使用的剪映版本：视频输出长度：0\r\n共有0段文字\r\n共有0个轨道\r\n");
+    EXPECT_EQ(view.texts[Control::编辑框_显示日志],
+              "当前模板使用的剪映版本：视频输出长度：0\r\n共有0段文字\r\n共有0个轨道\r\n");
     EXPECT_EQ(view.ItemCount(Control::组合框_待替换素材), 0);
 }
 
 TEST(FormatSeconds, DecimalWithoutTrailingZeros) {
     const std::pair<int64_t, std::string> cases[] = {
-        {0, "0"}, {3'000'000, "3"}, {11'993'908, "11.993908"}, {1'500'000, "1.5"}, {1, "0.000001"},
-        {-2'500'000, "-2.5"}, {10'800'000'000, "10800"}};
+        {0, "0"},        {3'000'000, "3"},     {11'993'908, "11.993908"}, {1'500'000, "1.5"},
+        {1, "0.000001"}, {-2'500'000, "-2.5"}, {10'800'000'000, "10800"}};
     for (const auto& [micros, text] : cases) EXPECT_EQ(FormatSeconds(micros), text);
 }
 

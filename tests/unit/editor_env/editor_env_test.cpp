@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "editor_env/draft_commands.h"
 #include "editor_env/draft_list.h"
 #include "editor_env/editor_paths.h"
 #include "editor_env/folders.h"
 #include "fake_main_view.h"
 #include "temp_folder.h"
-#include "editor_env/draft_commands.h"
 
 namespace plemora {
 namespace {

@@ -1,3 +1,5 @@
+#include "editor_env/housekeeping.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -5,7 +7,6 @@
 #include "batch/probe_tool.h"
 #include "editor_env/folder_delete.h"
 #include "editor_env/folders.h"
-#include "editor_env/housekeeping.h"
 #include "fake_main_view.h"
 #include "temp_folder.h"
 
@@ -83,7 +84,8 @@ TEST(FolderDelete, NeverFollowsLinks) {
     const std::string precious = outside.Write("precious.txt", "keep");
     root.Write("victim/file.txt", "x");
     std::error_code ec;
-    std::filesystem::create_directory_symlink(ToFsPath(outside.Path()), ToFsPath(JoinPath(root.Path(), "victim/link")), ec);
+    std::filesystem::create_directory_symlink(ToFsPath(outside.Path()), ToFsPath(JoinPath(root.Path(), "victim/link")),
+                                              ec);
     if (ec) GTEST_SKIP() << "no directory links here: " << ec.message();
     DeleteFolderTree(JoinPath(root.Path(), "victim"));
     EXPECT_FALSE(IsDirectory(JoinPath(root.Path(), "victim")));

@@ -1,11 +1,11 @@
+#include "foundation/controls.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
-
-#include "foundation/controls.h"
 
 namespace plemora {
 namespace {
@@ -30,7 +30,8 @@ TEST(ControlTable, NamesAreUniqueAndContainersComeFirst) {
         EXPECT_TRUE(seen.count(entry.container)) << entry.name << " comes before its container";
         if (container->kind == ControlKind::TabControl) {
             bool pageExists = false;
-            for (const TabPageSpec& page : MainTabPages()) pageExists |= page.tab == entry.containerId && page.index == entry.page;
+            for (const TabPageSpec& page : MainTabPages())
+                pageExists |= page.tab == entry.containerId && page.index == entry.page;
             EXPECT_TRUE(pageExists) << entry.name;
         } else {
             EXPECT_EQ(container->kind, ControlKind::GroupBox) << entry.name;
@@ -41,12 +42,14 @@ TEST(ControlTable, NamesAreUniqueAndContainersComeFirst) {
 
 // The settings file's keys are these names; a renamed control would silently lose the user's value.
 TEST(ControlTable, StoredControlsAreExactlyTheSettingsKeys) {
-    const std::set<std::string> edits = {"编辑框_建议", "编辑框_单视频成品", "编辑框_移动目标", "编辑框_显示日志",
-                                         "编辑框_抠图背景", "编辑框_抠图素材", "编辑框_单视频素材文件夹", "编辑框7"};
+    const std::set<std::string> edits = {
+        "编辑框_建议",     "编辑框_单视频成品", "编辑框_移动目标",         "编辑框_显示日志",
+        "编辑框_抠图背景", "编辑框_抠图素材",   "编辑框_单视频素材文件夹", "编辑框7"};
     const std::set<std::string> checks = {"选择框_随机字幕样式", "选择框_自动识别字幕1", "选择框_清理缓存",
-                                          "选择框_显示进度", "选择框_自动识别字幕", "选择框_替换文本"};
+                                          "选择框_显示进度",     "选择框_自动识别字幕",  "选择框_替换文本"};
     const std::set<std::string> radios = {"单选框_普通识别", "单选框_歌词识别", "单选框_移动目标", "单选框_删除",
-                                          "单选框_不处理", "单选框8", "单选框9", "单选框10", "单选框11", "单选框12"};
+                                          "单选框_不处理",   "单选框8",         "单选框9",         "单选框10",
+                                          "单选框11",        "单选框12"};
     const auto asSet = [](std::vector<std::string> v) { return std::set<std::string>(v.begin(), v.end()); };
     EXPECT_EQ(asSet(NamesOfKinds({ControlKind::EditBox, ControlKind::MultiEdit})), edits);
     EXPECT_EQ(asSet(NamesOfKinds({ControlKind::CheckBox})), checks);
@@ -62,10 +65,10 @@ TEST(ControlTable, InitialStates) {
     EXPECT_EQ(FindControl("编辑框_显示日志")->text, "界面很乱，后面更新下");
     EXPECT_EQ(FindControl("标签_缓存目录")->text, "标签");
     const std::string_view form = FindControl("编辑框_建议")->text;
-    EXPECT_TRUE(form.starts_with("软件有bug：\r\n\r\n\r\n我的建议：\r\n\r\n\r\n我有功能需求：\r\n\r\n\r\n我的联系方式："));
+    EXPECT_TRUE(
+        form.starts_with("软件有bug：\r\n\r\n\r\n我的建议：\r\n\r\n\r\n我有功能需求：\r\n\r\n\r\n我的联系方式："));
     EXPECT_TRUE(form.ends_with("\r\n\r\n\r\n\r\n（您提交的以上信息，会以弹窗的方式直接通知软件开发者）"));
 }
-
 
 // The commands as the user gives them: which control, which notification.
 TEST(CommandTable, EachControlGivesItsCommand) {

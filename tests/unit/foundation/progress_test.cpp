@@ -1,3 +1,5 @@
+#include "foundation/progress.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -5,7 +7,6 @@
 #include <thread>
 
 #include "fake_main_view.h"
-#include "foundation/progress.h"
 #include "foundation/workers.h"
 
 namespace plemora {

@@ -22,8 +22,9 @@ constexpr std::string_view kDefaults =
 TEST(HttpRules, HeaderBlocks) {
     EXPECT_EQ(BuildHeaderBlock("sign:x", 0, "", true, true),
               "Sign:x\r\n" + std::string(kDefaults) + "\r\nCache-Control: no-cache");
-    EXPECT_EQ(BuildHeaderBlock("", 1, "", true, true),
-              std::string(kDefaults) + "\r\nContent-Type: application/x-www-form-urlencoded\r\nCache-Control: no-cache");
+    EXPECT_EQ(
+        BuildHeaderBlock("", 1, "", true, true),
+        std::string(kDefaults) + "\r\nContent-Type: application/x-www-form-urlencoded\r\nCache-Control: no-cache");
     // The caller's own line suppresses the default, and gets its name capitalised.
     const std::string post = BuildHeaderBlock("content-type: text/plain", 1, "", true, true);
     EXPECT_TRUE(post.starts_with("Content-Type: text/plain\r\n")) << post;
@@ -37,8 +38,9 @@ TEST(HttpRules, HeaderBlocks) {
 }
 
 TEST(HttpRules, ResponseHeadersAndCookies) {
-    const std::string raw = "HTTP/1.1 302 Found\r\nSet-Cookie: a=1; path=/\r\nSet-Cookie: b=2\r\n"
-                            "set-cookie: ignored=1\r\nLOCATION: /next\r\n\r\n";
+    const std::string raw =
+        "HTTP/1.1 302 Found\r\nSet-Cookie: a=1; path=/\r\nSet-Cookie: b=2\r\n"
+        "set-cookie: ignored=1\r\nLOCATION: /next\r\n\r\n";
     EXPECT_EQ(StatusTextOf(raw), "302 Found");
     EXPECT_EQ(StatusTextOf("HTTP/1.1 404 Not Found\r\n"), "404 Not Found");
     const ResponseHeaderFacts facts = ReadResponseHeaders(raw);
@@ -68,9 +70,9 @@ TEST(HttpRules, CharsetDetectionAndDecoding) {
 
 // Both builds take the same charsets: every name of the table decodes, any other is refused.
 TEST(HttpRules, EveryCharsetOfTheTableDecodesInThisBuild) {
-    for (const char* name : {"utf-8", "UTF8", "gb2312", "GBK", "gb18030", "big5", "shift_jis", "shift-jis", "sjis",
-                             "euc-jp", "euc-kr", "ks_c_5601-1987", "iso-8859-1", "latin1", "windows-1252", "us-ascii",
-                             "ascii", "koi8-r", "windows-1251"}) {
+    for (const char* name :
+         {"utf-8", "UTF8", "gb2312", "GBK", "gb18030", "big5", "shift_jis", "shift-jis", "sjis", "euc-jp", "euc-kr",
+          "ks_c_5601-1987", "iso-8859-1", "latin1", "windows-1252", "us-ascii", "ascii", "koi8-r", "windows-1251"}) {
         EXPECT_EQ(DecodeCharset("abc", name).value_or("refused"), "abc") << name;
     }
     EXPECT_EQ(DecodeCharset(std::string("a\0b\0", 4), "utf-16le").value_or("refused"), "ab");
@@ -120,7 +122,8 @@ TEST(Feedback, DeliveredOrNotTheUserIsToldTheTruth) {
                               sentHeader = h;
                               return outcome;
                           },
-                          [](std::string_view) { return std::string(32, 'f'); }, [] { return std::string("1797202800"); }};
+                          [](std::string_view) { return std::string(32, 'f'); },
+                          [] { return std::string("1797202800"); }};
     const FeedbackService service{"n.example", "me@x.cn", "0123456789012345678901"};
     SubmitFeedback(view, service, sender, "C:\\工具 箱\\Plemora.exe", "Windows 10");
     EXPECT_EQ(view.messages.back(), "信息：|" + std::string(kFeedbackThanks));
@@ -148,8 +151,8 @@ TEST(VersionNotice, WritesThePaneOnceUnlessStopped) {
     ShowVersionNotice(view, "up.example", serving, {}, std::chrono::milliseconds(1));
     EXPECT_EQ(asked, "http://up.example/jianying/index.json");
     EXPECT_EQ(view.status, "最新版：5.7 当前版本：5.6");
-    ShowVersionNotice(view, "up.example", [](DraftDocument&, std::string_view) { return false; }, {},
-                      std::chrono::milliseconds(1));
+    ShowVersionNotice(
+        view, "up.example", [](DraftDocument&, std::string_view) { return false; }, {}, std::chrono::milliseconds(1));
     EXPECT_EQ(view.status, "最新版： 当前版本：5.6");
 
     view.status = "当前处理第1个，一共有2个";

@@ -5,9 +5,9 @@
 
 #include <filesystem>
 
-#include "app/win32/main_window_win32.h"
 #include "app/sayings.h"
 #include "app/win32/controls_win32.h"
+#include "app/win32/main_window_win32.h"
 #include "app/win32/splash_win32.h"
 #include "common/gbk.h"
 #include "temp_folder.h"
@@ -57,15 +57,18 @@ protected:
     HWND Start() {
         STARTUPINFOW startup{sizeof startup};
         std::wstring command = L"\"" + Wide(exe) + L"\"";
-        if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                            &process)) {
             return nullptr;
         }
         HWND main = nullptr;
-        PumpUntil([&] {
-            main = FindWindowW(L"PlemoraMainWindow", Wide(MainWindowCaption()).c_str());
-            if (!splashSeen) splashSeen = FindWindowW(nullptr, kSplashCaption) != nullptr;
-            return main != nullptr;
-        }, 20000);
+        PumpUntil(
+            [&] {
+                main = FindWindowW(L"PlemoraMainWindow", Wide(MainWindowCaption()).c_str());
+                if (!splashSeen) splashSeen = FindWindowW(nullptr, kSplashCaption) != nullptr;
+                return main != nullptr;
+            },
+            20000);
         return main;
     }
 
@@ -104,7 +107,6 @@ TEST_F(AppTest, CloseButtonSavesAndEndsTheProgram) {
     EXPECT_NE(Settings().find(Utf8ToGbk("选择框_显示进度=真")), std::string::npos);
 }
 
-
 TEST_F(AppTest, RealCtrlAltJReachesTheBatchToggle) {
     HWND main = Start();
     ASSERT_NE(main, nullptr);
@@ -112,8 +114,12 @@ TEST_F(AppTest, RealCtrlAltJReachesTheBatchToggle) {
     SetForegroundWindow(main);
     PumpUntil([&] { return GetForegroundWindow() == main; }, 2000);
     // No bin\ffprobe.exe beside the program: the matting batch's start half asks for the component.
-    for (const auto& [key, flags] : {std::pair<BYTE, DWORD>{VK_CONTROL, 0}, {VK_MENU, 0}, {'J', 0}, {'J', KEYEVENTF_KEYUP},
-                                     {VK_MENU, KEYEVENTF_KEYUP}, {VK_CONTROL, KEYEVENTF_KEYUP}}) {
+    for (const auto& [key, flags] : {std::pair<BYTE, DWORD>{VK_CONTROL, 0},
+                                     {VK_MENU, 0},
+                                     {'J', 0},
+                                     {'J', KEYEVENTF_KEYUP},
+                                     {VK_MENU, KEYEVENTF_KEYUP},
+                                     {VK_CONTROL, KEYEVENTF_KEYUP}}) {
         keybd_event(key, 0, flags, 0);
     }
     HWND box = nullptr;

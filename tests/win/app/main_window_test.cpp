@@ -1,18 +1,18 @@
 #include <windows.h>
-#include <commctrl.h>
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <fstream>
 #include <thread>
 
-#include "foundation/progress.h"
 #include "app/settings.h"
 #include "app/win32/main_window_win32.h"
 #include "common/gbk.h"
-#include "editor_env/editor_paths.h"
 #include "draft_builder.h"
+#include "editor_env/editor_paths.h"
+#include "foundation/progress.h"
 #include "temp_folder.h"
 #include "win_test_util.h"
 
@@ -95,8 +95,9 @@ TEST_F(MainWindowTest, EveryControlOfTheTableIsInItsPlace) {
         EXPECT_EQ(lstrcmpiW(cls, WindowClassOf(entry.kind)), 0) << Narrow(cls);
         if (entry.kind == ControlKind::Balloon) continue;
         EXPECT_EQ(GetParent(hwnd), entry.container.empty() ? window->Handle() : window->Hwnd(entry.containerId));
-        if (entry.kind != ControlKind::ComboBox && entry.kind != ControlKind::StatusBar && entry.kind != ControlKind::ListView &&
-            entry.kind != ControlKind::TabControl && entry.kind != ControlKind::Picture) {
+        if (entry.kind != ControlKind::ComboBox && entry.kind != ControlKind::StatusBar &&
+            entry.kind != ControlKind::ListView && entry.kind != ControlKind::TabControl &&
+            entry.kind != ControlKind::Picture) {
             EXPECT_EQ(WindowTextOf(hwnd), entry.text);
         }
         const RECT place = PlaceInParent(hwnd);
@@ -172,7 +173,8 @@ TEST_F(MainWindowTest, SettingsOutliveTheWindowButRadioButtonsStartFresh) {
 
 TEST_F(MainWindowTest, HandMadeGbkFileIsRead) {
     window.reset();  // it saves its own settings when it closes
-    run.Write("data/setsoft.ini", Utf8ToGbk("[编辑框]\r\n编辑框_抠图素材=E:\\抠图素材\r\n[选择框]\r\n选择框_替换文本=1\r\n"));
+    run.Write("data/setsoft.ini",
+              Utf8ToGbk("[编辑框]\r\n编辑框_抠图素材=E:\\抠图素材\r\n[选择框]\r\n选择框_替换文本=1\r\n"));
     Reopen();
     EXPECT_EQ(TextOf(Control::编辑框_抠图素材), "E:\\抠图素材");
     EXPECT_EQ(SendMessageW(window->Hwnd(Control::选择框_替换文本), BM_GETCHECK, 0, 0), BST_CHECKED);
@@ -206,8 +208,10 @@ TEST_F(MainWindowTest, RefreshListsTheDraftsOfTheEditor) {
 
 TEST_F(MainWindowTest, FirstTickShowsTheCacheFolder) {
     EXPECT_EQ(TextOf(Control::标签_缓存目录), "标签");
-    const std::string expected = "缓存目录，点击可打开：" + CurrentEditorPaths().editorDataRoot + "\r\n此目录的所有文件都是可以删除的。";
-    EXPECT_TRUE(PumpUntil([&] { return TextOf(Control::标签_缓存目录) == expected; }, 3000)) << TextOf(Control::标签_缓存目录);
+    const std::string expected =
+        "缓存目录，点击可打开：" + CurrentEditorPaths().editorDataRoot + "\r\n此目录的所有文件都是可以删除的。";
+    EXPECT_TRUE(PumpUntil([&] { return TextOf(Control::标签_缓存目录) == expected; }, 3000))
+        << TextOf(Control::标签_缓存目录);
 }
 
 TEST_F(MainWindowTest, BatchStartedInTheFirstSecondSuppressesTheFirstTick) {
@@ -338,21 +342,25 @@ std::string DraftRootOf(const TempFolder& appData) {
 
 TEST_F(MainWindowTest, ReadDataAnalysesTheChosenDraft) {
     CreateDirectoryTree(DraftRootOf(appData));
-    ASSERT_TRUE(draftgen::WriteDraftFolder(JoinPath(DraftRootOf(appData), "带货 模板😀"), draftgen::SampleTemplate("D:/素材")));
+    ASSERT_TRUE(
+        draftgen::WriteDraftFolder(JoinPath(DraftRootOf(appData), "带货 模板😀"), draftgen::SampleTemplate("D:/素材")));
     Click(Control::按钮8);  // the list is empty: it is refreshed first
     EXPECT_EQ(TextOf(Control::组合框_草稿箱), "带货 模板😀");
     // The worker fills the list, then selects its first entry.
     EXPECT_TRUE(PumpUntil([&] { return TextOf(Control::组合框_待替换素材) == "D:/素材/模板片段.mp4"; }));
     EXPECT_EQ(SendMessageW(window->Hwnd(Control::组合框_待替换素材), CB_GETCOUNT, 0, 0), 1);
-    EXPECT_TRUE(TextOf(Control::编辑框_显示日志).starts_with("当前模板使用的剪映版本：2.3.0视频输出长度：10000000\r\n"));
+    EXPECT_TRUE(
+        TextOf(Control::编辑框_显示日志).starts_with("当前模板使用的剪映版本：2.3.0视频输出长度：10000000\r\n"));
     EXPECT_EQ(window->Template().Current()->trimDifference, 2'000'000);
     EXPECT_TRUE(window->Template().Current()->draftFile.ends_with("带货 模板😀\\draft_content.json"));
     // Choosing the material tells what the batch will do.
     SetWindowTextW(window->Hwnd(Control::编辑框_单视频素材文件夹), L"E:\\素材");
     HWND combo = window->Hwnd(Control::组合框_待替换素材);
-    SendMessageW(window->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    SendMessageW(window->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(combo));
     EXPECT_EQ(TextOf(Control::编辑框_显示日志),
-              "您选择替换的资源是：\r\nD:/素材/模板片段.mp4\r\n\r\n软件将会使用目录：【E:\\素材】中的所有.mp4文件替换此资源，并批量生成视频");
+              "您选择替换的资源是：\r\nD:/素材/"
+              "模板片段.mp4\r\n\r\n软件将会使用目录：【E:\\素材】中的所有.mp4文件替换此资源，并批量生成视频");
 }
 
 TEST_F(MainWindowTest, CheckTemplateWithAndWithoutPlemora) {
@@ -360,7 +368,8 @@ TEST_F(MainWindowTest, CheckTemplateWithAndWithoutPlemora) {
     EXPECT_TRUE(PumpUntil([&] { return !messages.empty(); }));
     EXPECT_EQ(messages, (std::vector<std::string>{"信息：|环境异常，请按照教程新建草稿plemora"}));
     CreateDirectoryTree(DraftRootOf(appData));
-    std::filesystem::copy(ToFsPath(testing::FixturePath("drafts\\plemora")), ToFsPath(JoinPath(DraftRootOf(appData), "plemora")));
+    std::filesystem::copy(ToFsPath(testing::FixturePath("drafts\\plemora")),
+                          ToFsPath(JoinPath(DraftRootOf(appData), "plemora")));
     messages.clear();
     Click(Control::按钮11);
     EXPECT_TRUE(PumpUntil([&] { return !messages.empty(); }));
@@ -379,7 +388,10 @@ TEST_F(MainWindowTest, ExtractSubtitlesFillsTheListAndWritesTheFile) {
     draft.texts.push_back({"T2", "第二句"});
     ASSERT_TRUE(draftgen::WriteDraftFolder(JoinPath(DraftRootOf(appData), "字幕"), draft));
     Click(Control::按钮4);
-    EXPECT_TRUE(PumpUntil([&] { return window->View().RowCount(Control::超级列表框3) == 1 && !window->View().Cell(Control::超级列表框3, 0, 4).empty(); }));
+    EXPECT_TRUE(PumpUntil([&] {
+        return window->View().RowCount(Control::超级列表框3) == 1 &&
+               !window->View().Cell(Control::超级列表框3, 0, 4).empty();
+    }));
     const std::string video = JoinPath(clips.Path(), "模板片段.mp4");
     // The sample draft joins its folder and name with "/": the text file goes beside that path.
     const std::string textFile = clips.Path() + "/模板片段.mp4.txt";
@@ -392,7 +404,8 @@ TEST_F(MainWindowTest, ExtractSubtitlesFillsTheListAndWritesTheFile) {
 TEST_F(MainWindowTest, HousekeepingButtons) {
     const std::string drafts = DraftRootOf(appData);
     (void)appData.Write("Local\\JianyingPro\\User Data\\Projects\\com.lveditor.draft\\草稿\\draft_content.json", "{}");
-    const std::string loose = appData.Write("Local\\JianyingPro\\User Data\\Projects\\com.lveditor.draft\\loose.txt", "x");
+    const std::string loose =
+        appData.Write("Local\\JianyingPro\\User Data\\Projects\\com.lveditor.draft\\loose.txt", "x");
     (void)appData.Write("Local\\JianyingPro\\User Data\\Cache\\matting\\job\\f.png", "x");
     Click(Control::按钮2);
     EXPECT_TRUE(PumpUntil([&] { return !messages.empty(); }));
@@ -418,18 +431,20 @@ TEST_F(MainWindowTest, ComponentButtonReportsThePlacedTool) {
     EXPECT_TRUE(PumpUntil([&] { return TextOf(Control::按钮12) == "组件正常"; }));
 }
 
-
 // The user's roaming folder pointed elsewhere, as a redirected or an old-style profile has it, through the
 // registry's user shell folders: the program must neither list nor delete anything there.
 class RedirectedAppData : public MainWindowTest {
 protected:
-    static constexpr wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+    static constexpr wchar_t kShellFolders[] =
+        L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
     void SetUp() override {
         roaming = appData.Folder("Application Data");
         HKEY key;
-        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key), ERROR_SUCCESS);
+        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key),
+                  ERROR_SUCCESS);
         DWORD size = sizeof saved;
-        hadValue = RegQueryValueExW(key, L"AppData", nullptr, &savedType, reinterpret_cast<BYTE*>(saved), &size) == ERROR_SUCCESS;
+        hadValue = RegQueryValueExW(key, L"AppData", nullptr, &savedType, reinterpret_cast<BYTE*>(saved), &size) ==
+                   ERROR_SUCCESS;
         const std::wstring value = Wide(roaming);
         RegSetValueExW(key, L"AppData", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                        static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
@@ -464,7 +479,8 @@ TEST_F(RedirectedAppData, NothingOutsideTheEditorsFoldersIsTouched) {
     EXPECT_EQ(SendMessageW(window->Hwnd(Control::组合框_草稿箱), CB_GETCOUNT, 0, 0), 0);
     Click(Control::按钮2);
     Click(Control::按钮15);
-    EXPECT_TRUE(PumpUntil([&] { return TextOf(Control::按钮15) == "清理完成" && TextOf(Control::按钮2) == "清空草稿箱"; }));
+    EXPECT_TRUE(
+        PumpUntil([&] { return TextOf(Control::按钮15) == "清理完成" && TextOf(Control::按钮2) == "清空草稿箱"; }));
     EXPECT_EQ(ReadBytes(settings), "keep");
     EXPECT_TRUE(FileExists(draftLike));
     // The log box says which folder was expected and that nothing is deleted.

@@ -33,8 +33,10 @@ protected:
     void SetUp() override {
         OverrideRoamingFolder(JoinPath(appData.Path(), "Roaming\\"));
         draftRoot = CurrentEditorPaths().draftRoot;
-        ASSERT_TRUE(draftgen::WriteDraftFolder(JoinPath(draftRoot, "带货模板"), draftgen::SampleTemplate("D:/模板素材")));
-        std::filesystem::copy(ToFsPath(testing::FixturePath("drafts\\plemora")), ToFsPath(JoinPath(draftRoot, "plemora")));
+        ASSERT_TRUE(
+            draftgen::WriteDraftFolder(JoinPath(draftRoot, "带货模板"), draftgen::SampleTemplate("D:/模板素材")));
+        std::filesystem::copy(ToFsPath(testing::FixturePath("drafts\\plemora")),
+                              ToFsPath(JoinPath(draftRoot, "plemora")));
         // The editor opens the draft changed last; until the matting batch rewrites it, that is not this one.
         const auto matting = ToFsPath(JoinPath(JoinPath(draftRoot, "plemora"), "draft_content.json"));
         std::filesystem::last_write_time(matting, std::filesystem::last_write_time(matting) - std::chrono::hours(48));
@@ -65,10 +67,11 @@ protected:
 
     void StartEditor() {
         log = JoinPath(run.Path(), "editor.log");
-        std::wstring command = L"\"" + Wide(HostPathForWine(PLEMORA_SIM_EDITOR)) + L"\" \"" + Wide(draftRoot) + L"\" \"" +
-                               Wide(output.Path()) + L"\" \"" + Wide(log) + L"\" 9000";
+        std::wstring command = L"\"" + Wide(HostPathForWine(PLEMORA_SIM_EDITOR)) + L"\" \"" + Wide(draftRoot) +
+                               L"\" \"" + Wide(output.Path()) + L"\" \"" + Wide(log) + L"\" 9000";
         STARTUPINFOW startup{sizeof startup};
-        ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &editor));
+        ASSERT_TRUE(
+            CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &editor));
         ASSERT_TRUE(PumpUntil([] { return FindWindowW(L"Qt5152QWindowOwnDCIcon", L"JianyingPro") != nullptr; }, 20000));
     }
     void BringEditorForward() {
@@ -93,21 +96,25 @@ TEST_F(BatchEndToEnd, SingleVideoThenMattingThenTheHotkeyStops) {
     const std::string first = clips.Write("片段 一.mp4", "1"), second = clips.Write("片段😀二.mp4", "2");
     Set(Control::编辑框_单视频素材文件夹, clips.Path());
     Click(Control::按钮13);
-    SendMessageW(window->Hwnd(Control::组合框_草稿箱), CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(L"带货模板"));
+    SendMessageW(window->Hwnd(Control::组合框_草稿箱), CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                 reinterpret_cast<LPARAM>(L"带货模板"));
     Click(Control::按钮8);
     ASSERT_TRUE(PumpUntil([&] { return Caption(Control::组合框_待替换素材) == "D:/模板素材/模板片段.mp4"; }));
     BringEditorForward();
     // The user's pointer, somewhere away from the editor: the batch must leave it there.
     const POINT before{1500, 850};
     SetCursorPos(before.x, before.y);
-    ASSERT_TRUE(PumpUntil([&] {
-        POINT now{};
-        return GetCursorPos(&now) && now.x == before.x && now.y == before.y;
-    }, 3000));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            POINT now{};
+            return GetCursorPos(&now) && now.x == before.x && now.y == before.y;
+        },
+        3000));
     const auto started = std::chrono::steady_clock::now();
     Click(Control::按钮9);
     ASSERT_TRUE(PumpUntil([&] { return Caption(Control::按钮9) == "开始批量处理"; }, 180000)) << ReadBytes(log);
-    const auto singleSeconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
+    const auto singleSeconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
     ASSERT_EQ(window->View().RowCount(kSingleVideoList), 2) << ReadBytes(log);
     for (int row = 0; row < 2; ++row) {
         const std::string clip = Cell(kSingleVideoList, row, 1);
@@ -149,11 +156,19 @@ TEST_F(BatchEndToEnd, SingleVideoThenMattingThenTheHotkeyStops) {
     clips.Write("人物 五.mp4", "5");
     BringEditorForward();
     Click(Control::按钮10);
-    ASSERT_TRUE(PumpUntil([&] { return window->View().RowCount(kMattingList) == 1 &&
-                                       Cell(kMattingList, 0, 4) == "3秒后开始，请把剪映切换到前台"; }, 30000));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return window->View().RowCount(kMattingList) == 1 &&
+                   Cell(kMattingList, 0, 4) == "3秒后开始，请把剪映切换到前台";
+        },
+        30000));
     ASSERT_TRUE(PumpUntil([&] { return ReadBytes(log).ends_with("click list 288,286\n"); }, 10000));  // the first click
-    for (const auto& [key, flags] : {std::pair<BYTE, DWORD>{VK_CONTROL, 0}, {VK_MENU, 0}, {'J', 0}, {'J', KEYEVENTF_KEYUP},
-                                     {VK_MENU, KEYEVENTF_KEYUP}, {VK_CONTROL, KEYEVENTF_KEYUP}}) {
+    for (const auto& [key, flags] : {std::pair<BYTE, DWORD>{VK_CONTROL, 0},
+                                     {VK_MENU, 0},
+                                     {'J', 0},
+                                     {'J', KEYEVENTF_KEYUP},
+                                     {VK_MENU, KEYEVENTF_KEYUP},
+                                     {VK_CONTROL, KEYEVENTF_KEYUP}}) {
         keybd_event(key, 0, flags, 0);
     }
     ASSERT_TRUE(PumpUntil([&] { return Caption(Control::按钮10) == "开始抠图换背景"; }, 5000));
@@ -163,7 +178,6 @@ TEST_F(BatchEndToEnd, SingleVideoThenMattingThenTheHotkeyStops) {
     EXPECT_EQ(ReadBytes(log), logAtStop);
     std::printf("[ timing ] single-video batch of two clips: %lld s\n", static_cast<long long>(singleSeconds.count()));
 }
-
 
 // Answers WM_NULL from another thread every 20 ms and keeps the longest wait. A window that stays silent for
 // long has deadlocked: the process then ends, since nothing could unblock it.
@@ -223,12 +237,15 @@ TEST_F(BatchEndToEnd, WindowKeepsAnsweringWhileTheUserChoosesAndChecksDuringABat
     AnswerWatch watch(window->Handle(), [this] { TerminateProcess(editor.hProcess, 0); });
     Click(Control::按钮9);
     int presses = 0;
-    ASSERT_TRUE(PumpUntil([&] {
-        SendMessageW(window->Handle(), WM_COMMAND, chosen, reinterpret_cast<LPARAM>(materials));
-        Click(Control::按钮11);
-        ++presses;
-        return Caption(Control::按钮9) == "开始批量处理";
-    }, 180000)) << ReadBytes(log);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            SendMessageW(window->Handle(), WM_COMMAND, chosen, reinterpret_cast<LPARAM>(materials));
+            Click(Control::按钮11);
+            ++presses;
+            return Caption(Control::按钮9) == "开始批量处理";
+        },
+        180000))
+        << ReadBytes(log);
     EXPECT_EQ(Cell(kSingleVideoList, 0, 4), "成功") << ReadBytes(log);
     EXPECT_GT(presses, 100);
     EXPECT_LT(watch.Longest(), std::chrono::milliseconds(200));

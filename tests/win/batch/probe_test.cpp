@@ -22,8 +22,8 @@ using testing::FakeMainView;
 using testing::FixturePath;
 using testing::HostPathForWine;
 using testing::Http;
-using testing::RequestLog;
 using testing::ReadBytes;
+using testing::RequestLog;
 using testing::TempFolder;
 
 class FixedProbe : public ::testing::Test {
@@ -70,7 +70,8 @@ TEST(ProbeToolDownload, PlacedOnlyWithTheRightDigest) {
     const auto downloads = [] {
         const std::string log = RequestLog();
         int count = 0;
-        for (size_t at = log.find("GET /tool/ffprobe.exe"); at != std::string::npos; at = log.find("GET /tool/ffprobe.exe", at + 1)) {
+        for (size_t at = log.find("GET /tool/ffprobe.exe"); at != std::string::npos;
+             at = log.find("GET /tool/ffprobe.exe", at + 1)) {
             ++count;
         }
         return count;

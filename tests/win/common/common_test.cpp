@@ -1,8 +1,8 @@
 // Common's Win32 parts: the system's extension rule, atomic saves.
 #include <windows.h>
-#include <shlwapi.h>
 
 #include <gtest/gtest.h>
+#include <shlwapi.h>
 
 #include "common/atomic_file.h"
 #include "common/path_names.h"
@@ -16,8 +16,9 @@ using testing::ReadBytes;
 using testing::TempFolder;
 
 TEST(FileNamesOnWindows, ExtensionAsTheSystemFindsIt) {
-    for (const char* path : {"C:\\a\\b.c.mp4", "C:\\a\\", "noext", "D:/素材/片段1.mp4", "C:\\a.b\\c", "C:\\a\\x.my file",
-                             "C:\\a\\.mp4", "name.", "a.b.c", "C:\\dir.x\\file", "x. y", "片段 😀.MOV"}) {
+    for (const char* path :
+         {"C:\\a\\b.c.mp4", "C:\\a\\", "noext", "D:/素材/片段1.mp4", "C:\\a.b\\c", "C:\\a\\x.my file", "C:\\a\\.mp4",
+          "name.", "a.b.c", "C:\\dir.x\\file", "x. y", "片段 😀.MOV"}) {
         const std::wstring wide = Wide(path);
         EXPECT_EQ(FileExtensionOf(path), Narrow(PathFindExtensionW(wide.c_str()))) << path;
     }

@@ -1,9 +1,10 @@
 // Folder deletion on Windows: links and junctions.
+#include "editor_env/folder_delete.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include "editor_env/folder_delete.h"
 #include "temp_folder.h"
 #include "win_test_util.h"
 

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "fake_main_view.h"
+#include "loopback_server.h"
 #include "net/feedback.h"
 #include "net/feedback_win32.h"
 #include "net/http_client.h"
 #include "net/version_notice.h"
-#include "loopback_server.h"
 #include "temp_folder.h"
 #include "win_test_util.h"
 
@@ -35,7 +35,8 @@ TEST_F(Net, GetSendsTheCallersLineAndTheDefaults) {
     request.extraHeaders = "sign:abc@1";
     const HttpResult answer = HttpRequest(request);
     EXPECT_EQ(answer.statusText, "200 OK");
-    for (const char* line : {"GET /echo?x=1", "Sign: abc@1", "User-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)",
+    for (const char* line : {"GET /echo?x=1", "Sign: abc@1",
+                             "User-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)",
                              "Accept: text/html, application/xhtml+xml, */*", "Accept-Encoding: identity",
                              "Accept-Language: zh-cn", "Cache-Control: no-cache"}) {
         EXPECT_NE(answer.text.find(line), std::string::npos) << line << "\n" << answer.text;

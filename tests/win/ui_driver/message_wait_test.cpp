@@ -23,8 +23,8 @@ TEST(MessageWait, WithoutItsEventOrTimerItStillEnds) {
     } cases[] = {
         {"no event", {[]() -> HANDLE { return nullptr; }, SystemWaitObjects().makeTimer}},
         {"no event, no timer", {[]() -> HANDLE { return nullptr; }, []() -> HANDLE { return nullptr; }}},
-        {"an event that cannot be waited on", {[]() -> HANDLE { return reinterpret_cast<HANDLE>(0x7ff0); },
-                                               SystemWaitObjects().makeTimer}},
+        {"an event that cannot be waited on",
+         {[]() -> HANDLE { return reinterpret_cast<HANDLE>(0x7ff0); }, SystemWaitObjects().makeTimer}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -36,7 +36,8 @@ TEST(MessageWait, WithoutItsEventOrTimerItStillEnds) {
             auto shared = std::make_shared<Shared>();
             const auto start = std::chrono::steady_clock::now();
             std::thread([shared, makers = c.makers, stopEarly] {
-                shared->result = WaitServingMessages(stopEarly ? 10'000 : 300, shared->stop.get_token(), makers) ? 1 : 0;
+                shared->result =
+                    WaitServingMessages(stopEarly ? 10'000 : 300, shared->stop.get_token(), makers) ? 1 : 0;
             }).detach();
             if (stopEarly) {
                 Sleep(100);
