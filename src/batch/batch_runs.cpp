@@ -23,6 +23,9 @@ namespace {
 
 enum class ClipEnd { Next, StopBatch };
 
+// Before each clip the user may still look: the row says so for this long.
+constexpr int kCountdownSeconds = 3;
+
 struct Row {
     MainView& view;
     Control list;
@@ -70,7 +73,7 @@ ScriptResult DriveEditor(BatchEnvironment& env, const Row& row, Control subtitle
                          const std::string& baseName) {
     row.Status("3秒后开始，请把剪映切换到前台");
     ReportProgress(env.view, "3秒后开始，请把剪映切换到前台");
-    if (!Delay(env.desktop, 3, 1, env.stop)) return ScriptResult::Stopped;
+    if (!Delay(env.desktop, kCountdownSeconds, 1, env.stop)) return ScriptResult::Stopped;
     InputFence input(env.stop);
     ScriptContext c{env.view, env.desktop, input, env.stop, row.list, row.index};
     ScriptResult result = OpenFirstDraft(c);

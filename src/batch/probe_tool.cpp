@@ -15,7 +15,7 @@ constexpr Control kButton = Control::按钮12;
 
 // Replaces the log box's text: this runs at every start, and the log box is kept between runs.
 void TellHowToPlaceByHand(MainView& view, std::string_view runFolder, std::string_view why) {
-    view.SetText(Control::编辑框_显示日志, "无法自动获取组件 ffprobe.exe：" + std::string(why) + "。\r\n" +
+    view.ReplaceLog("无法自动获取组件 ffprobe.exe：" + std::string(why) + "。\r\n" +
                                                HowToPlaceProbeByHand(runFolder) + "\r\n");
 }
 

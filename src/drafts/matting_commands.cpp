@@ -11,7 +11,7 @@ bool CheckMattingTemplate(MainView& view, TemplateState& state, std::string_view
     // Without the editor's folder there is no template, and nothing under it may be deleted.
     const std::string folder = draftRoot.empty() ? std::string() : JoinPath(draftRoot, kMattingDraftName);
     if (!folder.empty() && FileExists(JoinPath(folder, kDraftMetaFile))) {
-        view.SetText(Control::编辑框_显示日志, AnalyseMattingTemplate(state, folder));
+        view.ReplaceLog(AnalyseMattingTemplate(state, folder));
         view.ShowMessage("环境正常，可以进行制作了");
         return true;
     }

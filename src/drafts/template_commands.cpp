@@ -18,7 +18,7 @@ void AnalyseTemplate(MainView& view, TemplateState& state, std::string_view draf
         analysis = AnalyseDraft(draft, figures.info);
         if (analysis.trimDifference) figures.trimDifference = *analysis.trimDifference;
     });
-    view.SetText(Control::编辑框_显示日志, analysis.report);
+    view.ReplaceLog(analysis.report);
     view.ClearItems(kMaterials);
     for (const std::string& path : analysis.materials) view.AddItem(kMaterials, path);
     if (!analysis.materials.empty()) view.SelectItem(kMaterials, 0);
@@ -28,7 +28,7 @@ void ShowMaterialChoice(MainView& view, TemplateState& state) {
     const std::string path = view.Text(Control::组合框_待替换素材);
     const std::string extension = FileExtensionOf(path);
     state.SetSelectedExtension(extension);
-    view.SetText(Control::编辑框_显示日志, "");
+    view.ReplaceLog("");
     view.AppendLog("您选择替换的资源是：\r\n" + path + "\r\n\r\n软件将会使用目录：【" +
                    view.Text(Control::编辑框_单视频素材文件夹) + "】中的所有" + extension +
                    "文件替换此资源，并批量生成视频");

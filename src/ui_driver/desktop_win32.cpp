@@ -7,6 +7,10 @@
 namespace plemora {
 namespace {
 
+// How often, and how far apart, a pointer move is checked before the next input: 300 ms at the most.
+constexpr int kPointerChecks = 12;
+constexpr DWORD kPointerCheckMillis = 25;
+
 HWND H(WindowId id) { return reinterpret_cast<HWND>(id); }
 
 class Win32Desktop final : public Desktop {
@@ -36,8 +40,8 @@ public:
     void SetCursorPoint(Point p) override {
         SetCursorPos(p.x, p.y);
         int seen = 0;
-        for (int attempt = 0; attempt < 12 && seen < 2; ++attempt) {
-            ::Sleep(25);
+        for (int attempt = 0; attempt < kPointerChecks && seen < 2; ++attempt) {
+            ::Sleep(kPointerCheckMillis);
             POINT now{};
             if (GetCursorPos(&now) && now.x == p.x && now.y == p.y) {
                 ++seen;

@@ -4,9 +4,6 @@
 
 #include <fstream>
 
-#include "editor_env/folder_delete.h"
-#include "editor_env/folders.h"
-#include "editor_env/housekeeping.h"
 #include "fake_main_view.h"
 #include "temp_folder.h"
 
@@ -16,10 +13,6 @@ namespace {
 using testing::FakeMainView;
 using testing::ReadBytes;
 using testing::TempFolder;
-
-// The editor's folders as the derivation makes them, inside a test folder.
-constexpr std::string_view kDrafts = "JianyingPro/User Data/Projects/com.lveditor.draft";
-constexpr std::string_view kMatting = "JianyingPro/User Data/Cache/matting";
 
 class FakeDownloader : public Downloader {
 public:

@@ -114,14 +114,7 @@ TEST_F(AppTest, RealCtrlAltJReachesTheBatchToggle) {
     SetForegroundWindow(main);
     PumpUntil([&] { return GetForegroundWindow() == main; }, 2000);
     // No bin\ffprobe.exe beside the program: the matting batch's start half asks for the component.
-    for (const auto& [key, flags] : {std::pair<BYTE, DWORD>{VK_CONTROL, 0},
-                                     {VK_MENU, 0},
-                                     {'J', 0},
-                                     {'J', KEYEVENTF_KEYUP},
-                                     {VK_MENU, KEYEVENTF_KEYUP},
-                                     {VK_CONTROL, KEYEVENTF_KEYUP}}) {
-        keybd_event(key, 0, flags, 0);
-    }
+    testing::PressCtrlAltJ();
     HWND box = nullptr;
     EXPECT_TRUE(PumpUntil([&] { return (box = FindWindowW(nullptr, L"信息：")) != nullptr; }, 5000));
     if (box) {

@@ -163,14 +163,7 @@ TEST_F(BatchEndToEnd, SingleVideoThenMattingThenTheHotkeyStops) {
         },
         30000));
     ASSERT_TRUE(PumpUntil([&] { return ReadBytes(log).ends_with("click list 288,286\n"); }, 10000));  // the first click
-    for (const auto& [key, flags] : {std::pair<BYTE, DWORD>{VK_CONTROL, 0},
-                                     {VK_MENU, 0},
-                                     {'J', 0},
-                                     {'J', KEYEVENTF_KEYUP},
-                                     {VK_MENU, KEYEVENTF_KEYUP},
-                                     {VK_CONTROL, KEYEVENTF_KEYUP}}) {
-        keybd_event(key, 0, flags, 0);
-    }
+    testing::PressCtrlAltJ();
     ASSERT_TRUE(PumpUntil([&] { return Caption(Control::按钮10) == "开始抠图换背景"; }, 5000));
     // Nothing can be waited for here: the test is that nothing comes, over the time the script would have clicked.
     const std::string logAtStop = ReadBytes(log);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 
 #include "common/win32/wide.h"
 #include "temp_folder.h"
@@ -31,6 +32,18 @@ bool PumpUntil(Pred pred, int millis = 5000) {
         PumpFor(10);
     }
     return true;
+}
+
+// Presses Ctrl+Alt+J on the real keyboard: the hotkey as a user gives it.
+inline void PressCtrlAltJ() {
+    for (const auto& [key, flags] : {std::pair<BYTE, DWORD>{VK_CONTROL, 0},
+                                     {VK_MENU, 0},
+                                     {'J', 0},
+                                     {'J', KEYEVENTF_KEYUP},
+                                     {VK_MENU, KEYEVENTF_KEYUP},
+                                     {VK_CONTROL, KEYEVENTF_KEYUP}}) {
+        keybd_event(key, 0, flags, 0);
+    }
 }
 
 }  // namespace plemora::testing
