@@ -7,7 +7,6 @@
 
 #include <array>
 #include <fstream>
-#include <unordered_map>
 
 #include "common/atomic_file.h"
 #include "common/paths.h"
@@ -129,31 +128,7 @@ struct DraftDocument::Impl {
     Pool pool;
     Document doc;
     size_t bufferSize = 0;  // of the file it was read from
-    // TemplateInfo keeps tens of thousands of top-level keys: a hash of each name to its position
-    // keeps lookups from scanning them all. Built on first use, kept up to date on additions.
-    std::unordered_multimap<size_t, rapidjson::SizeType> topIndex;
-    bool indexed = false;
-
-    static size_t Hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
-
-    Value* Top(std::string_view name) {
-        constexpr rapidjson::SizeType kScanLimit = 32;
-        if (doc.MemberCount() <= kScanLimit) return Child(&doc, {name});
-        if (!indexed) {
-            for (rapidjson::SizeType i = 0; i < doc.MemberCount(); ++i) {
-                const Value& key = (doc.MemberBegin() + i)->name;
-                topIndex.emplace(Hash({key.GetString(), key.GetStringLength()}), i);
-            }
-            indexed = true;
-        }
-        const auto [first, last] = topIndex.equal_range(Hash(name));
-        for (auto it = first; it != last; ++it) {
-            auto member = doc.MemberBegin() + it->second;
-            if (std::string_view(member->name.GetString(), member->name.GetStringLength()) == name)
-                return &member->value;
-        }
-        return nullptr;
-    }
+    Value* Top(std::string_view name) { return Child(&doc, {name}); }
 
     Value* Step0(const Step& step) { return step.isIndex ? nullptr : Top(step.member); }
 
@@ -185,7 +160,6 @@ struct DraftDocument::Impl {
         auto& alloc = doc.GetAllocator();
         Value key(name.empty() ? "" : name.data(), static_cast<rapidjson::SizeType>(name.size()), alloc);
         object.AddMember(key, Value(), alloc);
-        if (&object == &doc && indexed) topIndex.emplace(Hash(name), doc.MemberCount() - 1);
         return &(object.MemberEnd() - 1)->value;
     }
 };
