@@ -1,0 +1,113 @@
+#include "batch/template_keeper.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <optional>
+
+#include "common/atomic_file.h"
+#include "common/draft_files.h"
+#include "common/path_names.h"
+#include "common/paths.h"
+#include "editor_env/folders.h"
+
+namespace plemora {
+namespace {
+
+// Both batches may run at once, on the same draft even: it is kept once and put back by the last to end.
+std::mutex gMutex;
+std::map<std::string, int> gUsers;  // draft folder → keepers using it
+
+constexpr std::string_view kKeptFiles[] = {kDraftContentFile, kDraftMetaFile};
+
+std::string Kept(const std::string& file) { return file + std::string(kKeptTemplateSuffix); }
+
+std::optional<std::string> ReadAll(const std::string& path) {
+    std::ifstream in(ToFsPath(path), std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+// Copies `from` over `to` atomically; a missing `from` is fine when `optional`.
+bool CopyFile(const std::string& from, const std::string& to, bool optional, std::string* problem) {
+    const std::optional<std::string> bytes = ReadAll(from);
+    if (!bytes) {
+        if (optional && !FileExists(from)) return true;
+        if (problem) *problem = "无法读取 " + from;
+        return false;
+    }
+    return WriteFileAtomically(to, *bytes, problem);
+}
+
+// Makes the copies of a draft folder's files unless they exist. The content file must be there.
+bool KeepFolder(const std::string& folder, std::string* problem) {
+    for (const std::string_view name : kKeptFiles) {
+        const std::string file = JoinPath(folder, name);
+        if (FileExists(Kept(file))) continue;
+        if (!CopyFile(file, Kept(file), name != kDraftContentFile, problem)) return false;
+    }
+    return true;
+}
+
+// Puts the copies back and removes them; a copy that could not be put back stays.
+bool RestoreFolder(const std::string& folder, std::string* problem) {
+    bool whole = true;
+    for (const std::string_view name : kKeptFiles) {
+        const std::string file = JoinPath(folder, name);
+        if (!FileExists(Kept(file))) continue;
+        if (CopyFile(Kept(file), file, false, problem)) {
+            std::error_code ignored;
+            std::filesystem::remove(ToFsPath(Kept(file)), ignored);
+        } else {
+            whole = false;
+        }
+    }
+    return whole;
+}
+
+std::string FolderOf(std::string_view file) { return FromFsPath(ToFsPath(file).parent_path()); }
+
+}  // namespace
+
+TemplateKeeper::~TemplateKeeper() { Restore(); }
+
+std::string TemplateKeeper::Source(std::string_view contentFile, std::string* problem) {
+    const std::string folder = FolderOf(contentFile);
+    const std::string kept = Kept(JoinPath(folder, kDraftContentFile));
+    std::lock_guard lock(gMutex);
+    if (std::find(folders_.begin(), folders_.end(), folder) != folders_.end()) return kept;
+    if (!KeepFolder(folder, problem)) return {};
+    folders_.push_back(folder);
+    ++gUsers[folder];
+    return kept;
+}
+
+bool TemplateKeeper::Restore(std::string* problem) {
+    std::lock_guard lock(gMutex);
+    bool whole = true;
+    for (const std::string& folder : folders_) {
+        if (--gUsers[folder] > 0) continue;
+        gUsers.erase(folder);
+        whole = RestoreFolder(folder, problem) && whole;
+    }
+    folders_.clear();
+    return whole;
+}
+
+std::vector<std::string> RestoreAbandonedTemplates(std::string_view draftRoot) {
+    std::vector<std::string> restored;
+    std::lock_guard lock(gMutex);
+    for (const std::string& folder : ListSubfolders(draftRoot, true, true)) {
+        if (gUsers.count(folder)) continue;  // a batch of this run uses it
+        const bool abandoned = FileExists(Kept(JoinPath(folder, kDraftContentFile))) ||
+                               FileExists(Kept(JoinPath(folder, kDraftMetaFile)));
+        if (abandoned && RestoreFolder(folder, nullptr)) restored.push_back(FileNameOf(folder, true));
+    }
+    return restored;
+}
+
+}  // namespace plemora
