@@ -2,8 +2,11 @@
 // draft list of 864 x 582, an editing window opened by a click at (288, 286), an export dialog opened by
 // Ctrl+E, and an export started by a click at (540, 406) that writes "<draft>.mp4" into the export
 // folder, recording what it found in the draft. Every click and key is logged with client coordinates.
-//   sim_editor.exe DRAFT_ROOT EXPORT_FOLDER LOG_FILE [MATTING_MS]
+//   sim_editor.exe DRAFT_ROOT EXPORT_FOLDER LOG_FILE [MATTING_MS [OPTIONS]]
 // MATTING_MS: how long after opening the draft "plemora" its export is refused (the editor's matting).
+// OPTIONS: "hang-first-export": the first export starts and never ends.
+// A recognition hears the draft's first video; what it heard is in the next export and, as the editor saves the
+// open draft when its editing window closes, in the draft afterwards ("recognised_subtitles").
 #include <windows.h>
 
 #include <chrono>
@@ -28,6 +31,9 @@ std::wstring gDrafts, gExports, gLog;
 DWORD gMattingMs = 0;
 std::chrono::steady_clock::time_point gMattingReady;
 HWND gList = nullptr;
+bool gHangFirstExport = false, gExportStarted = false;
+std::string gRecognised;  // the speech heard in the open editing window
+constexpr char kSubtitlesKey[] = "//recognised_subtitles";
 
 enum class Kind { List, Editing, Export };
 
@@ -74,6 +80,9 @@ void Export() {
             ";video" + std::to_string(i) + "=" + draft.GetText("//materials.videos[" + std::to_string(i) + "].path");
     }
     content += ";duration=" + std::to_string(draft.GetInt64("//duration"));
+    const std::string subtitles =
+        draft.GetText(kSubtitlesKey) + (gRecognised.empty() ? std::string() : "[" + gRecognised + "]");
+    if (!subtitles.empty()) content += ";subtitles=" + subtitles;
     const std::wstring target = gExports + L"\\" + draftFolder.filename().wstring() + L".mp4";
     if (FILE* f = _wfopen(target.c_str(), L"wb")) {
         std::fwrite(content.data(), 1, content.size(), f);
@@ -92,12 +101,19 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                 Open(Kind::Editing, 60, 40, 1280, 720);
                 gMattingReady = std::chrono::steady_clock::now() + std::chrono::milliseconds(gMattingMs);
             } else if (kind == Kind::Editing && ((x == 193 && y == 246) || (x == 453 && y == 320))) {
+                plemora::DraftDocument draft;
+                draft.LoadFile(plemora::FromFsPath(NewestDraft() / L"draft_content.json"));
+                gRecognised = draft.GetText("//materials.videos[1].path");
                 SetTimer(hwnd, kHideTimer, 3000, nullptr);  // recognition, then a moment hidden
             } else if (kind == Kind::Export && x == 540 && y == 406) {
                 // Only the matting template needs matting before it can be exported.
                 if (NewestDraft().filename() == L"plemora" && std::chrono::steady_clock::now() < gMattingReady) {
                     Log("refused: matting");
+                } else if (gHangFirstExport && !gExportStarted) {
+                    gExportStarted = true;
+                    Log("export hangs");
                 } else {
+                    gExportStarted = true;
                     SetTimer(gList, kExportTimer, 1500, nullptr);
                 }
             }
@@ -140,6 +156,15 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         }
         case WM_CLOSE:
             Log(std::string("close ") + Name(kind));
+            if (kind == Kind::Editing && !gRecognised.empty()) {
+                const std::filesystem::path file = NewestDraft() / L"draft_content.json";
+                plemora::DraftDocument draft;
+                if (draft.LoadFile(plemora::FromFsPath(file))) {
+                    draft.SetText(kSubtitlesKey, draft.GetText(kSubtitlesKey) + "[" + gRecognised + "]");
+                    draft.SaveFile(plemora::FromFsPath(file));
+                }
+                gRecognised.clear();
+            }
             if (kind != Kind::List) DestroyWindow(hwnd);
             return 0;
     }
@@ -150,13 +175,14 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 4) {
-        std::fwprintf(stderr, L"usage: sim_editor DRAFT_ROOT EXPORT_FOLDER LOG_FILE [MATTING_MS]\n");
+        std::fwprintf(stderr, L"usage: sim_editor DRAFT_ROOT EXPORT_FOLDER LOG_FILE [MATTING_MS [OPTIONS]]\n");
         return 2;
     }
     gDrafts = argv[1];
     gExports = argv[2];
     gLog = argv[3];
     gMattingMs = argc > 4 ? static_cast<DWORD>(_wtoi(argv[4])) : 0;
+    gHangFirstExport = argc > 5 && std::wstring(argv[5]).find(L"hang-first-export") != std::wstring::npos;
     WNDCLASSEXW wc{sizeof wc};
     wc.lpfnWndProc = Proc;
     wc.hInstance = GetModuleHandleW(nullptr);

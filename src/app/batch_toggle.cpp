@@ -23,6 +23,7 @@ void BatchToggles::Toggle(Batch batch) {
         view_.Invoke([&] {
             StopWorker(workers_[Index(batch)]);
             view_.SetText(button.button, button.startCaption);
+            view_.SetTaskbarProgress(0, 0, false);
         });
         return;
     }

@@ -21,4 +21,8 @@ std::string RunFirstTick(MainView& view, const EditorPaths& editor, const FirstT
 // The log box learns why the editor's folders are unknown, when they are.
 void ReportEditorPathProblem(MainView& view, const EditorPaths& editor);
 
+// Puts back the template drafts a batch kept and could not put back (the program was killed, the power
+// failed), each with a line in the log box.
+void RestoreKeptTemplates(MainView& view, std::string_view draftRoot);
+
 }  // namespace plemora

@@ -1,5 +1,7 @@
 #include "app/settings.h"
 
+#include <charconv>
+
 #include "app/ini_file.h"
 #include "common/paths.h"
 #include "common/text.h"
@@ -93,6 +95,22 @@ void SaveAllControlStates(MainView& view, std::string_view settingsFile) {
 void LoadStartupControlStates(MainView& view, std::string_view settingsFile) {
     LoadControlStates(view, settingsFile, SettingsGroup::EditBoxes);
     LoadControlStates(view, settingsFile, SettingsGroup::CheckBoxes);
+}
+
+WaitLimits LoadWaitLimits(std::string_view settingsFile) {
+    const IniFile file = IniFile::Load(settingsFile);
+    WaitLimits limits;
+    const auto read = [&](std::string_view key, int& seconds) {
+        const auto value = file.Get(kBatchSection, key, 32);
+        int parsed = 0;
+        if (!value) return;
+        const auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), parsed);
+        if (error == std::errc() && end == value->data() + value->size() && parsed > 0) seconds = parsed;
+    };
+    read(kRecognitionLimitKey, limits.recognitionSeconds);
+    read(kExportLimitKey, limits.exportSeconds);
+    read(kCloseLimitKey, limits.closeSeconds);
+    return limits;
 }
 
 }  // namespace plemora

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "foundation/main_view.h"
+#include "ui_driver/editor_scripts.h"
 
 namespace plemora {
 
@@ -26,5 +27,13 @@ int LoadControlStates(MainView& view, std::string_view settingsFile, SettingsGro
 void SaveAllControlStates(MainView& view, std::string_view settingsFile);
 // Edit boxes, then check boxes; radio buttons always start in their initial states.
 void LoadStartupControlStates(MainView& view, std::string_view settingsFile);
+
+// How long a batch waits for the editor: section [批量], whole seconds; a missing or unusable value keeps
+// its default.
+inline constexpr std::string_view kBatchSection = "批量";
+inline constexpr std::string_view kRecognitionLimitKey = "字幕识别超时秒数";
+inline constexpr std::string_view kExportLimitKey = "导出超时秒数";
+inline constexpr std::string_view kCloseLimitKey = "关闭窗口超时秒数";
+WaitLimits LoadWaitLimits(std::string_view settingsFile);
 
 }  // namespace plemora

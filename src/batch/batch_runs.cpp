@@ -4,9 +4,11 @@
 #include <random>
 #include <vector>
 
+#include "batch/batch_journal.h"
 #include "batch/clip_disposal.h"
 #include "batch/export_collection.h"
 #include "batch/file_search.h"
+#include "batch/template_keeper.h"
 #include "common/error_text.h"
 #include "common/path_names.h"
 #include "common/paths.h"
@@ -25,13 +27,29 @@ enum class ClipEnd { Next, StopBatch };
 
 // Before each clip the user may still look: the row says so for this long.
 constexpr int kCountdownSeconds = 3;
+constexpr std::string_view kCountdownStatus = "3秒后开始";
 
-struct Row {
-    MainView& view;
+// One batch's run: what every clip shares.
+struct Run {
+    BatchEnvironment& env;
     Control list;
-    int index;
-    void Set(BatchColumn column, std::string_view text) const { view.SetCell(list, index, column, text); }
-    void Status(std::string_view text) const { view.SetRowStatus(list, index, text); }
+    BatchJournal journal;
+    TemplateKeeper keeper;
+    int total = 0;
+    int timeOutsInARow = 0;
+};
+
+// A row of the list view, mirrored in the report and the log.
+struct Row {
+    Run& run;
+    int index;  // the view's row
+    int number;  // from 0, the journal's row
+    void Set(BatchColumn column, std::string_view text) const {
+        run.env.view.SetCell(run.list, index, column, text);
+        run.journal.SetCell(number, column, text);
+    }
+    void Status(std::string_view text) const { Set(BatchColumn::Status, text); }
+    void Note(std::string_view text) const { run.journal.Log("第 " + std::to_string(number + 1) + " 个视频：" + std::string(text)); }
 };
 
 // A move-to folder, so that a used clip never lands in a drive's root.
@@ -42,52 +60,94 @@ void EnsureMoveFolder(BatchEnvironment& env) {
     CreateDirectoryTree(folder);
 }
 
-Row StartRow(BatchEnvironment& env, Control list, int i, int n, const std::string& clip) {
-    ReportProgress(env.view, ProgressText(i, n));
-    SetProgressSuffix(i, n);
-    const Row row{env.view, list, env.view.AddRow(list)};
-    row.Set(BatchColumn::Number, std::to_string(i) + "/" + std::to_string(n));
+Row StartRow(Run& run, int i, const std::string& clip) {
+    MainView& view = run.env.view;
+    ReportProgress(view, ProgressText(i, run.total));
+    SetProgressSuffix(i, run.total);
+    const Row row{run, view.AddRow(run.list), i - 1};
+    run.journal.StartRow(row.number);
+    row.Set(BatchColumn::Number, std::to_string(i) + "/" + std::to_string(run.total));
     row.Set(BatchColumn::ClipPath, clip);
     return row;
 }
 
+// The taskbar button follows the rows that ended; red once one has failed.
+void EndRow(Run& run, const Row& row, const std::string& product) {
+    run.journal.EndRow(row.number, product);
+    run.env.view.SetTaskbarProgress(run.journal.EndedRows(), run.total, run.journal.AnyFailed());
+}
+
 // Common ending of a clip: the scripts ran (or not), the product decides.
-ClipEnd AfterScripts(BatchEnvironment& env, const Row& row, ScriptResult result, const std::string& clip,
+ClipEnd AfterScripts(Run& run, const Row& row, ScriptResult result, const std::string& clip,
                      const std::string& product) {
-    if (result == ScriptResult::Stopped) return ClipEnd::StopBatch;
-    if (result == ScriptResult::NoEditor) {
-        row.Status(kNoEditorStatus);
-        env.view.ShowMessage("未找到剪映窗口，批量处理已停止。请先打开剪映，把它切换到前台，再重新开始。");
+    MainView& view = run.env.view;
+    switch (result) {
+        case ScriptResult::Stopped:
+            return ClipEnd::StopBatch;
+        case ScriptResult::NoEditor:
+            row.Status(kNoEditorStatus);
+            view.ShowMessage("未找到剪映窗口，批量处理已停止。请先打开剪映，再重新开始。");
+            return ClipEnd::StopBatch;
+        case ScriptResult::Covered:
+            row.Status(kCoveredStatus);
+            view.ShowMessage("剪映窗口被其他窗口挡住，切换不到前台，批量处理已停止。请关闭或移开挡在剪映前面的窗口"
+                             "（例如总在最前的窗口），再重新开始。");
+            return ClipEnd::StopBatch;
+        default:
+            break;
+    }
+    if (IsTimeOut(result)) {
+        // The clip stays where it is, for another batch.
+        row.Status(TimeOutStatus(result));
+        if (++run.timeOutsInARow < kTimeOutsToStop) return ClipEnd::Next;
+        row.Status("连续超时，已停止");
+        view.ShowMessage("剪映连续 " + std::to_string(kTimeOutsToStop) +
+                         " 个视频没有在限定时间内完成，批量处理已停止。请检查剪映是否还在正常工作。");
         return ClipEnd::StopBatch;
     }
+    run.timeOutsInARow = 0;
     if (FileExists(product)) {
         row.Status("成功");
-        DisposeUsedClip(env.view, clip);
+        DisposeUsedClip(view, clip);
     } else {
         row.Status("失败");
     }
     return ClipEnd::Next;
 }
 
-ScriptResult DriveEditor(BatchEnvironment& env, const Row& row, Control subtitleBox, bool matting,
-                         const std::string& baseName) {
-    row.Status("3秒后开始，请把剪映切换到前台");
-    ReportProgress(env.view, "3秒后开始，请把剪映切换到前台");
+ScriptResult DriveEditor(Run& run, const Row& row, Control subtitleBox, bool matting, const std::string& baseName) {
+    BatchEnvironment& env = run.env;
+    row.Status(kCountdownStatus);
+    ReportProgress(env.view, kCountdownStatus);
     if (!Delay(env.desktop, kCountdownSeconds, 1, env.stop)) return ScriptResult::Stopped;
     InputFence input(env.stop);
-    ScriptContext c{env.view, env.desktop, input, env.stop, row.list, row.index};
+    ScriptContext c{env.view,
+                    env.desktop,
+                    input,
+                    env.stop,
+                    run.list,
+                    row.index,
+                    env.limits,
+                    [&row](std::string_view text) { row.Status(text); },
+                    [&row](std::string_view text) { row.Note(text); }};
     ScriptResult result = OpenFirstDraft(c);
     if (result == ScriptResult::Done && env.view.IsChecked(subtitleBox)) result = RecognizeSubtitles(c);
     if (result == ScriptResult::Done) result = ExportVideo(c);
     if (result == ScriptResult::Done)
         result = matting ? CollectMattingExport(c, baseName) : CollectExportedVideo(c, baseName);
+    if (result == ScriptResult::RecognitionTimedOut || result == ScriptResult::ExportTimedOut) {
+        // What the editor was doing is abandoned: its windows close as after every clip.
+        const ScriptResult closed = CloseStrayWindows(c);
+        if (closed == ScriptResult::Stopped || closed == ScriptResult::NoEditor || closed == ScriptResult::Covered)
+            return closed;
+    }
     return result;
 }
 
 // A clip whose product exists is skipped (and disposed of); the others are measured. Empty when the
 // batch was stopped; 0 when this clip is done with. Nothing is written once stopped.
-std::optional<int64_t> SkipOrMeasure(BatchEnvironment& env, const Row& row, const std::string& clip,
-                                     const std::string& product) {
+std::optional<int64_t> SkipOrMeasure(Run& run, const Row& row, const std::string& clip, const std::string& product) {
+    BatchEnvironment& env = run.env;
     if (FileExists(product)) {
         row.Status("已有成品，跳过");
         DisposeUsedClip(env.view, clip);
@@ -116,10 +176,20 @@ ClipEnd Guarded(const Row& row, Work&& work) {
     }
 }
 
-ClipEnd SingleVideoClip(BatchEnvironment& env, DraftDocument& draft, const Row& row, const std::string& clip) {
+// The kept template to rewrite from; empty, with the row marked, when no copy could be made.
+std::string TemplateSource(Run& run, const Row& row, const TemplateFigures& figures) {
+    if (figures.draftFile.empty()) return {};  // no template yet: the rewrite says so
+    std::string problem;
+    std::string source = run.keeper.Source(figures.draftFile, &problem);
+    if (source.empty()) row.Status(RewriteProblem(RewriteStatus::LoadFailed, problem));
+    return source;
+}
+
+ClipEnd SingleVideoClip(Run& run, DraftDocument& draft, const Row& row, const std::string& clip) {
+    BatchEnvironment& env = run.env;
     const ClipInput base{clip, FileNameOf(clip, true), FileNameOf(clip), 0};
     const std::string product = JoinPath(env.view.OutputFolder(), base.baseName + ".mp4");
-    const auto duration = SkipOrMeasure(env, row, clip, product);
+    const auto duration = SkipOrMeasure(run, row, clip, product);
     if (!duration) return ClipEnd::StopBatch;
     if (*duration == 0) return ClipEnd::Next;
     ClipInput input = base;
@@ -128,8 +198,10 @@ ClipEnd SingleVideoClip(BatchEnvironment& env, DraftDocument& draft, const Row& 
     const int segment = env.view.SelectedIndex(Control::组合框_待替换素材) + 1;
     const bool replaceText = env.view.IsChecked(Control::选择框_替换文本);
     const auto figures = env.state.Current();
+    const std::string source = TemplateSource(run, row, *figures);
+    if (source.empty() && !figures->draftFile.empty()) return ClipEnd::Next;
     std::string problem;
-    const RewriteStatus rewritten = RewriteForClip(draft, *figures, segment, replaceText, input, &problem);
+    const RewriteStatus rewritten = RewriteForClip(draft, *figures, segment, replaceText, input, &problem, source);
     if (rewritten != RewriteStatus::Done) {
         row.Status(RewriteProblem(rewritten, problem));
         return ClipEnd::Next;
@@ -137,33 +209,60 @@ ClipEnd SingleVideoClip(BatchEnvironment& env, DraftDocument& draft, const Row& 
     const int64_t trim = figures->trimDifference;
     row.Set(BatchColumn::Duration, FormatSeconds(*duration));
     row.Set(BatchColumn::OutputDuration, FormatSeconds(*duration - trim > 0 ? *duration - trim : *duration));
-    return AfterScripts(env, row, DriveEditor(env, row, Control::选择框_自动识别字幕, false, base.baseName), clip,
+    return AfterScripts(run, row, DriveEditor(run, row, Control::选择框_自动识别字幕, false, base.baseName), clip,
                         product);
 }
 
-ClipEnd MattingClip(BatchEnvironment& env, DraftDocument& draft, const Row& row, const std::string& clip,
+ClipEnd MattingClip(Run& run, DraftDocument& draft, const Row& row, const std::string& clip,
                     const std::vector<std::string>& backgrounds) {
+    BatchEnvironment& env = run.env;
     const std::string name = FileNameOf(clip, true), baseName = FileNameOf(clip);
     const std::string product = JoinPath(env.view.OutputFolder(), name);
-    const auto duration = SkipOrMeasure(env, row, clip, product);
+    const auto duration = SkipOrMeasure(run, row, clip, product);
     if (!duration) return ClipEnd::StopBatch;
     if (*duration == 0) return ClipEnd::Next;
     row.Set(BatchColumn::Duration, FormatSeconds(*duration));
     std::mt19937 random(std::random_device{}());
     const std::string& background =
         backgrounds[std::uniform_int_distribution<size_t>(0, backgrounds.size() - 1)(random)];
-    const MattingResult rewritten = RewriteForMatting(draft, *env.state.Current(), {clip, name, baseName, *duration},
-                                                      background, FileNameOf(background, true));
+    const auto figures = env.state.Current();
+    const std::string source = TemplateSource(run, row, *figures);
+    if (source.empty() && !figures->draftFile.empty()) return ClipEnd::Next;
+    const MattingResult rewritten = RewriteForMatting(draft, *figures, {clip, name, baseName, *duration}, background,
+                                                      FileNameOf(background, true), source);
     if (rewritten.status != RewriteStatus::Done) {
         row.Status(RewriteProblem(rewritten.status, rewritten.problem));
         return ClipEnd::Next;
     }
     row.Set(BatchColumn::OutputDuration, FormatSeconds(rewritten.outputUs));
     const ClipEnd end =
-        AfterScripts(env, row, DriveEditor(env, row, Control::选择框_自动识别字幕1, true, baseName), clip, product);
+        AfterScripts(run, row, DriveEditor(run, row, Control::选择框_自动识别字幕1, true, baseName), clip, product);
     if (end == ClipEnd::Next && env.view.IsChecked(Control::选择框_清理缓存))
         CleanMattingCache(env.view, env.mattingCacheRoot);
     return end;
+}
+
+// Every clip in turn until one ends the batch; then the template goes back, and the desktop hears the end.
+template <typename Clip>
+void RunClips(Run& run, const std::vector<std::string>& clips, Clip&& work) {
+    MainView& view = run.env.view;
+    for (int i = 1; i <= run.total && !run.env.stop.stop_requested(); ++i) {
+        const std::string& clip = clips[static_cast<size_t>(i - 1)];
+        const Row row = StartRow(run, i, clip);
+        const ClipEnd end = Guarded(row, [&] { return work(row, clip); });
+        EndRow(run, row, JoinPath(view.OutputFolder(), FileNameOf(clip) + ".mp4"));
+        if (end == ClipEnd::StopBatch) break;
+    }
+    if (std::string problem; !run.keeper.Restore(&problem))
+        view.AppendLog("模板草稿未能还原（下次启动时再试）：" + problem + "\r\n");
+    const BatchTally tally = run.journal.Tally();
+    run.journal.Log("结束：完成 " + std::to_string(tally.done) + " 个，失败 " + std::to_string(tally.failed) +
+                    " 个，跳过 " + std::to_string(tally.skipped) + " 个");
+    view.SetTaskbarProgress(0, 0, false);
+    if (run.total == 0) return;
+    view.FlashTaskbarButton();
+    view.ShowBalloon("完成 " + std::to_string(tally.done) + " 个，失败 " + std::to_string(tally.failed) +
+                     " 个，跳过 " + std::to_string(tally.skipped) + " 个");
 }
 
 }  // namespace
@@ -178,6 +277,8 @@ void PrepareOutputFolders(BatchEnvironment& env) {
     EnsureMoveFolder(env);
 }
 
+std::string BatchLogFolder(std::string_view runFolder) { return JoinPath(JoinPath(runFolder, "data"), "日志"); }
+
 void RunSingleVideoBatch(BatchEnvironment& env) {
     DraftDocument draft;
     PrepareOutputFolders(env);
@@ -187,11 +288,8 @@ void RunSingleVideoBatch(BatchEnvironment& env) {
     const int n = static_cast<int>(
         FindFiles(env.view.Text(Control::编辑框_单视频素材文件夹), "*" + extension, clips, {.fullPaths = true}));
     ReportProgress(env.view, "枚举素材，当前未处理" + std::to_string(n));
-    for (int i = 1; i <= n && !env.stop.stop_requested(); ++i) {
-        const std::string& clip = clips[static_cast<size_t>(i - 1)];
-        const Row row = StartRow(env, kSingleVideoList, i, n, clip);
-        if (Guarded(row, [&] { return SingleVideoClip(env, draft, row, clip); }) == ClipEnd::StopBatch) return;
-    }
+    Run run{env, kSingleVideoList, {env.view.OutputFolder(), BatchLogFolder(env.runFolder), "批量处理"}, {}, n};
+    RunClips(run, clips, [&](const Row& row, const std::string& clip) { return SingleVideoClip(run, draft, row, clip); });
 }
 
 void RunMattingBatch(BatchEnvironment& env) {
@@ -208,11 +306,9 @@ void RunMattingBatch(BatchEnvironment& env) {
         return;
     }
     EnsureMoveFolder(env);
-    for (int i = 1; i <= n && !env.stop.stop_requested(); ++i) {
-        const std::string& clip = clips[static_cast<size_t>(i - 1)];
-        const Row row = StartRow(env, kMattingList, i, n, clip);
-        if (Guarded(row, [&] { return MattingClip(env, draft, row, clip, backgrounds); }) == ClipEnd::StopBatch) return;
-    }
+    Run run{env, kMattingList, {env.view.OutputFolder(), BatchLogFolder(env.runFolder), "抠图换背景"}, {}, n};
+    RunClips(run, clips,
+             [&](const Row& row, const std::string& clip) { return MattingClip(run, draft, row, clip, backgrounds); });
 }
 
 }  // namespace plemora

@@ -7,6 +7,7 @@
 #include "drafts/template_state.h"
 #include "foundation/main_view.h"
 #include "ui_driver/desktop.h"
+#include "ui_driver/editor_scripts.h"
 
 namespace plemora {
 
@@ -18,6 +19,7 @@ struct BatchEnvironment {
     std::string runFolder;         // holds bin\ffprobe.exe; the default move-to folder goes here
     std::string mattingCacheRoot;  // emptied after each matting clip when asked
     std::stop_token stop;
+    WaitLimits limits{};
 };
 
 inline constexpr Control kSingleVideoList = Control::超级列表框_单视频;
@@ -27,5 +29,9 @@ inline constexpr Control kMattingList = Control::超级列表框抠图;
 void PrepareOutputFolders(BatchEnvironment& env);
 void RunSingleVideoBatch(BatchEnvironment& env);
 void RunMattingBatch(BatchEnvironment& env);
+
+// The day's log files of the batches, under the run folder.
+std::string BatchLogFolder(std::string_view runFolder);
+inline constexpr int kTimeOutsToStop = 3;  // in a row
 
 }  // namespace plemora

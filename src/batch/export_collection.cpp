@@ -12,12 +12,21 @@ namespace {
 // Waits for the editor's export under `draftName` in the output folder, then files it under the clip's name.
 ScriptResult WaitForExportAndCollect(ScriptContext& c, std::string_view draftName, std::string_view clipBaseName) {
     std::vector<std::string> found;
-    for (;;) {
+    for (int waited = 0;; waited += 2) {
         FindFiles(c.view.OutputFolder(), std::string(draftName) + "*.mp4", found, {.fullPaths = true});
         if (!Wait(c, 2)) return ScriptResult::Stopped;
         SetStatus(c, "等待视频生成完成");
         ReportProgress(c.view, "等待视频生成完成：" + std::string(draftName));
-        if (!found.empty()) break;
+        if (!found.empty()) {
+            Note(c, "等待导出：" + std::to_string(waited + 2) + " 秒");
+            break;
+        }
+        // An editor closed meanwhile exports nothing more.
+        if (!c.desktop.FindEditorWindow()) return ScriptResult::NoEditor;
+        if (waited + 2 >= c.limits.exportSeconds) {
+            Note(c, "导出超时：" + std::to_string(waited + 2) + " 秒");
+            return ScriptResult::ExportTimedOut;
+        }
     }
     SetStatus(c, "视频生成完成");
     ReportProgress(c.view, "视频生成完成");

@@ -116,9 +116,10 @@ std::string_view DescribeRewriteStatus(RewriteStatus status) {
 }
 
 RewriteStatus RewriteForClip(DraftDocument& draft, const TemplateFigures& figures, int segment, bool replaceText,
-                             const ClipInput& clip, std::string* problem) {
+                             const ClipInput& clip, std::string* problem, std::string_view source) {
     if (!KnowsSegment(figures.info, segment)) return RewriteStatus::NoTemplate;
-    if (!draft.LoadFile(figures.draftFile)) return RewriteStatus::LoadFailed;
+    if (!draft.LoadFile(source.empty() ? std::string_view(figures.draftFile) : source))
+        return RewriteStatus::LoadFailed;
     return RewriteLoadedDraft(draft, figures, segment, replaceText, clip, problem);
 }
 

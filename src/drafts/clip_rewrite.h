@@ -24,11 +24,11 @@ enum class RewriteStatus {
 
 std::string_view DescribeRewriteStatus(RewriteStatus status);
 
-// Loads figures.draftFile into `draft`, fits it to the clip with main-track segment `segment` (from 1)
-// replaced, and saves it. `replaceText` is 选择框_替换文本 as the window showed it before the rewrite.
-// `problem` receives what the system said when the save failed.
+// Loads `source` (figures.draftFile when empty) into `draft`, fits it to the clip with main-track segment
+// `segment` (from 1) replaced, and saves it as figures.draftFile. `replaceText` is 选择框_替换文本 as the
+// window showed it before the rewrite. `problem` receives what the system said when the save failed.
 RewriteStatus RewriteForClip(DraftDocument& draft, const TemplateFigures& figures, int segment, bool replaceText,
-                             const ClipInput& clip, std::string* problem = nullptr);
+                             const ClipInput& clip, std::string* problem = nullptr, std::string_view source = {});
 
 // The same for a draft the caller has just loaded from figures.draftFile (and analysed): no second read.
 RewriteStatus RewriteLoadedDraft(DraftDocument& draft, const TemplateFigures& figures, int segment, bool replaceText,

@@ -22,8 +22,10 @@ struct MattingResult {
     std::string problem;   // what the system said when the save failed
 };
 
+// Loads `source` (figures.draftFile when empty), puts the clip and the background in, saves figures.draftFile.
 MattingResult RewriteForMatting(DraftDocument& draft, const TemplateFigures& figures, const ClipInput& clip,
-                                std::string_view backgroundPath, std::string_view backgroundName);
+                                std::string_view backgroundPath, std::string_view backgroundName,
+                                std::string_view source = {});
 // The rewrite itself, in memory; returns U.
 int64_t FitMattingDraft(DraftDocument& draft, const TemplateFigures& figures, const ClipInput& clip,
                         std::string_view backgroundPath, std::string_view backgroundName);

@@ -40,6 +40,10 @@ public:
     virtual void SetStatusText(std::string_view text) = 0;
     // Balloon tip at screen point (5,5), no icon.
     virtual void ShowBalloon(std::string_view text) = 0;
+    // The taskbar button shows `done` of `total`, in red when `failed`; a total of 0 takes the progress away.
+    virtual void SetTaskbarProgress(int done, int total, bool failed) = 0;
+    // Flashes the taskbar button until the window comes to the front.
+    virtual void FlashTaskbarButton() = 0;
     // Inserts at the end of the log box and scrolls it into view.
     virtual void AppendLog(std::string_view text) = 0;
     // OK-only message box owned by the main window.

@@ -37,6 +37,12 @@ void RunView::ClearRows(Control c) {
 void RunView::SetStatusText(std::string_view t) {
     Write([&] { window_.SetStatusText(t); });
 }
+void RunView::SetTaskbarProgress(int done, int total, bool failed) {
+    Write([&] { window_.SetTaskbarProgress(done, total, failed); });
+}
+void RunView::FlashTaskbarButton() {
+    Write([&] { window_.FlashTaskbarButton(); });
+}
 void RunView::ShowBalloon(std::string_view t) {
     Write([&] { window_.ShowBalloon(t); });
 }

@@ -32,6 +32,8 @@ public:
     void ClearRows(Control list) override;
     void SetStatusText(std::string_view text) override;
     void ShowBalloon(std::string_view text) override;
+    void SetTaskbarProgress(int done, int total, bool failed) override;
+    void FlashTaskbarButton() override;
     void AppendLog(std::string_view text) override;
     void ShowMessage(std::string_view text, std::string_view title = kDefaultMessageTitle) override;
     void Invoke(const std::function<void()>& work) override;

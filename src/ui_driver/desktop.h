@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <stop_token>
+#include <string>
 #include <string_view>
 
 #include "ui_driver/input_fence.h"
@@ -20,7 +21,8 @@ struct Bounds {
     int Height() const { return bottom - top; }
 };
 
-using WindowId = uintptr_t;  // 0: no window
+using WindowId = uintptr_t;   // 0: no window
+using ProcessId = uint32_t;   // 0: none
 
 inline constexpr std::string_view kEditorWindowClass = "Qt5152QWindowOwnDCIcon";
 inline constexpr std::string_view kEditorWindowTitle = "JianyingPro";
@@ -38,6 +40,14 @@ public:
     virtual void PressKeyChord(int first, int second) = 0;
     virtual void RequestClose(WindowId window) = 0;
     virtual bool IsWindowVisible(WindowId window) = 0;
+    virtual ProcessId ProcessOf(WindowId window) = 0;
+    // The process of the top-level window under a screen point; 0 when none is there.
+    virtual ProcessId ProcessAtPoint(Point screen) = 0;
+    // The title of that window, to tell the user which window is in the way.
+    virtual std::string TitleAtPoint(Point screen) = 0;
+    virtual ProcessId ForegroundProcess() = 0;
+    // Restores the window when it is minimised and makes it the foreground window. True when it is.
+    virtual bool BringToFront(WindowId window) = 0;
     // Waits the milliseconds while the thread's messages are served. False when `stop` cut it short.
     virtual bool Sleep(int64_t milliseconds, std::stop_token stop) = 0;
 };

@@ -64,6 +64,42 @@ public:
     }
     void RequestClose(WindowId window) override { PostMessageW(H(window), WM_CLOSE, 0, 0); }
     bool IsWindowVisible(WindowId window) override { return window && ::IsWindowVisible(H(window)); }
+    ProcessId ProcessOf(WindowId window) override {
+        DWORD process = 0;
+        if (window) GetWindowThreadProcessId(H(window), &process);
+        return process;
+    }
+    ProcessId ProcessAtPoint(Point screen) override {
+        HWND under = WindowFromPoint(POINT{screen.x, screen.y});
+        if (!under) return 0;
+        HWND root = GetAncestor(under, GA_ROOT);
+        return ProcessOf(reinterpret_cast<WindowId>(root ? root : under));
+    }
+    std::string TitleAtPoint(Point screen) override {
+        HWND under = WindowFromPoint(POINT{screen.x, screen.y});
+        HWND root = under ? GetAncestor(under, GA_ROOT) : nullptr;
+        wchar_t title[256] = {};
+        if (root || under) GetWindowTextW(root ? root : under, title, static_cast<int>(std::size(title)));
+        return Narrow(title);
+    }
+    ProcessId ForegroundProcess() override { return ProcessOf(reinterpret_cast<WindowId>(GetForegroundWindow())); }
+    bool BringToFront(WindowId window) override {
+        HWND target = H(window);
+        if (!target) return false;
+        if (IsIconic(target)) ShowWindow(target, SW_RESTORE);
+        if (GetForegroundWindow() == target) return true;
+        // Allowed while this program is in front (the batch was started from its window or hotkey). Once
+        // the editor is, the system may refuse: joined to the foreground window's input, the call is allowed.
+        if (!SetForegroundWindow(target) || GetForegroundWindow() != target) {
+            const DWORD ours = GetCurrentThreadId();
+            const DWORD theirs = GetWindowThreadProcessId(GetForegroundWindow(), nullptr);
+            const bool joined = theirs && theirs != ours && AttachThreadInput(ours, theirs, TRUE);
+            BringWindowToTop(target);
+            SetForegroundWindow(target);
+            if (joined) AttachThreadInput(ours, theirs, FALSE);
+        }
+        return GetForegroundWindow() == target;
+    }
 
     bool Sleep(int64_t milliseconds, std::stop_token stop) override { return WaitServingMessages(milliseconds, stop); }
 };

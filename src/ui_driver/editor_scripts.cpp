@@ -3,6 +3,7 @@
 #include <random>
 
 #include "foundation/progress.h"
+#include "ui_driver/editor_guard.h"
 #include "ui_driver/editor_layout.h"
 
 namespace plemora {
@@ -14,19 +15,68 @@ ScriptResult Outcome(const ScriptContext& c) {
     return c.stop.stop_requested() ? ScriptResult::Stopped : ScriptResult::Done;
 }
 
-// Every script starts by finding the editor; without it nothing may be clicked.
-bool FindEditor(ScriptContext& c, WindowId& window) {
-    window = c.desktop.FindEditorWindow();
-    return window != 0;
+ScriptResult ResultOf(Reach reach) {
+    switch (reach) {
+        case Reach::Ready:
+            return ScriptResult::Done;
+        case Reach::NoEditor:
+            return ScriptResult::NoEditor;
+        case Reach::Covered:
+            return ScriptResult::Covered;
+        case Reach::Stopped:
+            break;
+    }
+    return ScriptResult::Stopped;
 }
 
-bool Click(ScriptContext& c, WindowId window, layout::ClientPoint at, int seconds) {
-    return ClickAndWait(c.desktop, c.input, window, at.x, at.y, seconds);
+// Every script starts with the editor in front; without it nothing may be clicked.
+ScriptResult Begin(ScriptContext& c, std::string_view script) {
+    WindowId editor;
+    const ScriptResult raised = ResultOf(RaiseEditor(c.desktop, c.stop, editor));
+    if (raised == ScriptResult::Done) Note(c, script);
+    return raised;
+}
+
+// A click into the editor's window found afresh, only when the point shows the editor, then a wait.
+ScriptResult Click(ScriptContext& c, std::string_view what, layout::ClientPoint at, int seconds) {
+    WindowId editor;
+    Point screen;
+    const ScriptResult reached = ResultOf(ReachClientPoint(c.desktop, c.stop, at.x, at.y, editor, screen));
+    if (reached == ScriptResult::Covered)
+        Note(c, "点击" + std::string(what) + "：剪映窗口被【" + c.desktop.TitleAtPoint(screen) + "】遮挡");
+    if (reached != ScriptResult::Done) return reached;
+    Note(c, "点击" + std::string(what) + "（" + std::to_string(at.x) + "," + std::to_string(at.y) + "）");
+    return ClickAndWait(c.desktop, c.input, editor, at.x, at.y, seconds) ? ScriptResult::Done : ScriptResult::Stopped;
 }
 
 }  // namespace
 
-void SetStatus(ScriptContext& c, std::string_view text) { c.view.SetRowStatus(c.list, c.row, text); }
+bool IsTimeOut(ScriptResult result) { return !TimeOutStatus(result).empty(); }
+
+std::string_view TimeOutStatus(ScriptResult result) {
+    switch (result) {
+        case ScriptResult::RecognitionTimedOut:
+            return "字幕识别超时";
+        case ScriptResult::ExportTimedOut:
+            return "导出超时";
+        case ScriptResult::CloseTimedOut:
+            return "关闭窗口超时";
+        default:
+            return {};
+    }
+}
+
+void SetStatus(ScriptContext& c, std::string_view text) {
+    if (c.status) {
+        c.status(text);
+    } else {
+        c.view.SetRowStatus(c.list, c.row, text);
+    }
+}
+
+void Note(ScriptContext& c, std::string_view text) {
+    if (c.note) c.note(text);
+}
 
 bool Wait(ScriptContext& c, int seconds) { return Delay(c.desktop, seconds, 1, c.stop); }
 
@@ -37,42 +87,57 @@ int PickSubtitleStyle() {
 }
 
 ScriptResult OpenFirstDraft(ScriptContext& c) {
-    WindowId editor;
-    if (!FindEditor(c, editor)) return ScriptResult::NoEditor;
-    if (!Click(c, editor, layout::kFirstDraft, 3)) return ScriptResult::Stopped;
+    if (const ScriptResult begun = Begin(c, "打开草稿"); begun != ScriptResult::Done) return begun;
+    if (const ScriptResult clicked = Click(c, "第一个草稿", layout::kFirstDraft, 3); clicked != ScriptResult::Done)
+        return clicked;
     ReportProgress(c.view, "打开草稿箱，开始操作");
     return Outcome(c);
 }
 
 ScriptResult RecognizeSubtitles(ScriptContext& c) {
-    WindowId editor;
-    if (!FindEditor(c, editor)) return ScriptResult::NoEditor;
+    if (const ScriptResult begun = Begin(c, "识别字幕"); begun != ScriptResult::Done) return begun;
     ReportProgress(c.view, "字幕识别开始");
-    if (!Wait(c, 3) || !Click(c, editor, layout::kSubtitleTab, 2)) return ScriptResult::Stopped;
+    if (!Wait(c, 3)) return ScriptResult::Stopped;
+    if (const ScriptResult clicked = Click(c, "文本", layout::kSubtitleTab, 2); clicked != ScriptResult::Done)
+        return clicked;
     const bool speech = c.view.IsChecked(Control::单选框_普通识别);
     for (const layout::ClientPoint& step : speech ? layout::kSpeechRecognition : layout::kLyricsRecognition) {
-        if (!Click(c, editor, step, 1)) return ScriptResult::Stopped;
+        if (const ScriptResult clicked = Click(c, speech ? "识别字幕" : "识别歌词", step, 1);
+            clicked != ScriptResult::Done)
+            return clicked;
     }
-    editor = c.desktop.FindEditorWindow();
+    WindowId editor = c.desktop.FindEditorWindow();
     if (!Wait(c, 1)) return ScriptResult::Stopped;
-    // The editing window hides while the editor recognises; no time limit, the user may stop.
+    // The editing window hides once the editor has recognised the speech.
+    int waited = 0;
     while (editor && c.desktop.IsWindowVisible(editor)) {
+        if (waited >= c.limits.recognitionSeconds) {
+            Note(c, "字幕识别超时：" + std::to_string(waited) + " 秒");
+            return ScriptResult::RecognitionTimedOut;
+        }
         if (!Wait(c, 1)) return ScriptResult::Stopped;
+        ++waited;
         editor = c.desktop.FindEditorWindow();
         ReportProgress(c.view, "等待字幕识别完成");
     }
+    Note(c, "等待字幕识别：" + std::to_string(waited) + " 秒");
     ReportProgress(c.view, "字幕识别成功");
     if (!Wait(c, 1)) return ScriptResult::Stopped;
-    if (!editor && !FindEditor(c, editor)) return ScriptResult::NoEditor;
     const int x = c.view.IsChecked(Control::选择框_随机字幕样式) ? PickSubtitleStyle() : layout::kDefaultSubtitleStyleX;
-    if (!Click(c, editor, {x, layout::kSubtitleStyleY}, 1)) return ScriptResult::Stopped;
+    if (const ScriptResult clicked = Click(c, "字幕样式", {x, layout::kSubtitleStyleY}, 1);
+        clicked != ScriptResult::Done)
+        return clicked;
     return Outcome(c);
 }
 
 ScriptResult ExportVideo(ScriptContext& c) {
+    if (const ScriptResult begun = Begin(c, "打开导出"); begun != ScriptResult::Done) return begun;
+    // Ctrl+E goes to the window with the focus: only ever one of the editor's.
     WindowId editor;
-    if (!FindEditor(c, editor)) return ScriptResult::NoEditor;
-    // Ctrl+E, to the window with the focus.
+    if (const ScriptResult reached = ResultOf(ReachForeground(c.desktop, c.stop, editor));
+        reached != ScriptResult::Done)
+        return reached;
+    Note(c, "按键 Ctrl+E");
     if (!c.input.Send([&] { c.desktop.PressKeyChord(layout::kCtrlKey, layout::kExportKey); }))
         return ScriptResult::Stopped;
     if (!Wait(c, 2)) return ScriptResult::Stopped;
@@ -81,12 +146,19 @@ ScriptResult ExportVideo(ScriptContext& c) {
 }
 
 ScriptResult CloseStrayWindows(ScriptContext& c) {
-    for (;;) {
-        WindowId editor;
-        if (!FindEditor(c, editor)) return ScriptResult::NoEditor;
+    for (int waited = 0;; waited += 2) {
+        const WindowId editor = c.desktop.FindEditorWindow();
+        if (!editor) return ScriptResult::NoEditor;
         const Bounds bounds = c.desktop.GetWindowBounds(editor);
         // The draft list: keep it.
-        if (bounds.Width() == layout::kDraftListWidth && bounds.Height() == layout::kDraftListHeight) break;
+        if (bounds.Width() == layout::kDraftListWidth && bounds.Height() == layout::kDraftListHeight) {
+            Note(c, "关闭窗口：" + std::to_string(waited) + " 秒");
+            break;
+        }
+        if (waited >= c.limits.closeSeconds) {
+            Note(c, "关闭窗口超时：" + std::to_string(waited) + " 秒");
+            return ScriptResult::CloseTimedOut;
+        }
         if (!c.input.Send([&] { c.desktop.RequestClose(editor); })) return ScriptResult::Stopped;
         if (!Wait(c, 2)) return ScriptResult::Stopped;
     }
@@ -94,24 +166,26 @@ ScriptResult CloseStrayWindows(ScriptContext& c) {
 }
 
 ScriptResult StartExport(ScriptContext& c) {
-    WindowId editor;
-    if (!FindEditor(c, editor)) return ScriptResult::NoEditor;
+    if (const ScriptResult begun = Begin(c, "开始导出"); begun != ScriptResult::Done) return begun;
     if (!Wait(c, 3)) return ScriptResult::Stopped;
-    const layout::ClientPoint at = layout::kExportButton;
-    if (!ClickAt(c.desktop, c.input, editor, at.x, at.y, 1)) return ScriptResult::Stopped;
-    return Wait(c, 3) ? ScriptResult::Done : ScriptResult::Stopped;
+    return Click(c, "导出", layout::kExportButton, 3);
 }
 
 ScriptResult StartExportOnceAllowed(ScriptContext& c, const std::function<bool()>& started) {
-    WindowId editor;
-    if (!FindEditor(c, editor)) return ScriptResult::NoEditor;
-    const layout::ClientPoint at = layout::kExportButton;
-    if (!Wait(c, 2) || !ClickAt(c.desktop, c.input, editor, at.x, at.y, 1)) return ScriptResult::Stopped;
+    if (const ScriptResult begun = Begin(c, "开始导出"); begun != ScriptResult::Done) return begun;
+    if (!Wait(c, 2)) return ScriptResult::Stopped;
     // The editor refuses to export until its matting is done: ask again every 2 s until the export begins.
-    for (;;) {
-        if (!Wait(c, 2)) return ScriptResult::Stopped;
-        if (started()) return ScriptResult::Done;
-        if (!ClickAt(c.desktop, c.input, editor, at.x, at.y, 1)) return ScriptResult::Stopped;
+    for (int waited = 0;; waited += 2) {
+        if (const ScriptResult clicked = Click(c, "导出", layout::kExportButton, 2); clicked != ScriptResult::Done)
+            return clicked;
+        if (started()) {
+            Note(c, "等待抠图：" + std::to_string(waited + 2) + " 秒");
+            return ScriptResult::Done;
+        }
+        if (waited + 2 >= c.limits.exportSeconds) {
+            Note(c, "等待抠图超时：" + std::to_string(waited + 2) + " 秒");
+            return ScriptResult::ExportTimedOut;
+        }
         ReportProgress(c.view, "等待抠图完成");
     }
 }

@@ -1,9 +1,11 @@
 // The fixed sequences of clicks, key chords and waits that make the editor open a draft, recognise its
 // subtitles, open its export dialog, start the export and close what the run left open. They know the
-// editor's window and input only; what the export leaves in a folder is the batch's business.
+// editor's window and input only; what the export leaves in a folder is the batch's business. Every click
+// lands in the editor or nowhere, and every wait for the editor has a limit.
 #pragma once
 #include <functional>
 #include <stop_token>
+#include <string>
 #include <string_view>
 
 #include "foundation/main_view.h"
@@ -15,6 +17,17 @@ enum class ScriptResult {
     Done,
     Stopped,   // the user stopped the batch; nothing more was sent to the editor
     NoEditor,  // no editor window: nothing was clicked, the batch must stop
+    Covered,   // another window stayed over the editor: nothing was clicked into it, the batch must stop
+    RecognitionTimedOut,
+    ExportTimedOut,
+    CloseTimedOut,
+};
+
+// Seconds of waiting the editor is given for each slow step.
+struct WaitLimits {
+    int recognitionSeconds = 600;
+    int exportSeconds = 3600;  // the matting export's start included
+    int closeSeconds = 60;
 };
 
 struct ScriptContext {
@@ -24,22 +37,34 @@ struct ScriptContext {
     std::stop_token stop;
     Control list;  // 超级列表框_单视频 or 超级列表框抠图
     int row = 0;
+    WaitLimits limits{};
+    // When set, the row's status goes here instead of straight to the window.
+    std::function<void(std::string_view)> status{};
+    // When set, hears every click, key chord and finished wait.
+    std::function<void(std::string_view)> note{};
 };
 
 inline constexpr std::string_view kNoEditorStatus = "未找到剪映窗口，已停止";
+inline constexpr std::string_view kCoveredStatus = "剪映窗口被遮挡，已停止";
+
+bool IsTimeOut(ScriptResult result);
+// "字幕识别超时", "导出超时" or "关闭窗口超时"; empty for the other results.
+std::string_view TimeOutStatus(ScriptResult result);
 
 void SetStatus(ScriptContext& c, std::string_view text);
+void Note(ScriptContext& c, std::string_view text);
 // Delay(seconds); false when stopped.
 bool Wait(ScriptContext& c, int seconds);
 
 ScriptResult OpenFirstDraft(ScriptContext& c);
 ScriptResult RecognizeSubtitles(ScriptContext& c);
 ScriptResult ExportVideo(ScriptContext& c);
+// Closes the editor's windows down to its draft list, for at most limits.closeSeconds.
 ScriptResult CloseStrayWindows(ScriptContext& c);
 // Waits 3 s, clicks the export dialog's export command, waits 3 s.
 ScriptResult StartExport(ScriptContext& c);
 // Clicks the export command every 2 s, from 2 s on, until `started` says the export has begun (the editor
-// refuses while its matting runs).
+// refuses while its matting runs), for at most limits.exportSeconds.
 ScriptResult StartExportOnceAllowed(ScriptContext& c, const std::function<bool()>& started);
 
 // One of the six style buttons' x, at random.

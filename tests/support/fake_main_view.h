@@ -95,6 +95,12 @@ public:
     void ShowBalloon(std::string_view t) override {
         Locked([&] { balloons.emplace_back(t); });
     }
+    void SetTaskbarProgress(int done, int total, bool failed) override {
+        Locked([&] { taskbar.push_back(total == 0 ? "clear" : std::to_string(done) + "/" + std::to_string(total) + (failed ? " failed" : "")); });
+    }
+    void FlashTaskbarButton() override {
+        Locked([&] { ++flashes; });
+    }
     void AppendLog(std::string_view t) override {
         Locked([&] { texts[Control::编辑框_显示日志] += t; });
     }
@@ -129,6 +135,8 @@ public:
     std::string status;
     int writes = 0;  // every call that changes the window
     std::vector<std::string> balloons, messages;
+    std::vector<std::string> taskbar;  // "2/5", "2/5 failed" or "clear"
+    int flashes = 0;
 };
 
 }  // namespace plemora::testing

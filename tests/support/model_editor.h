@@ -1,6 +1,7 @@
 // A model of the editor and the desktop with a virtual clock, for the scripts and batches: windows in
 // Z order, what a click or key does in each, an export that appears a moment later in the output folder.
 #pragma once
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <functional>
@@ -18,10 +19,14 @@ class ModelEditor : public Desktop {
 public:
     struct Window {
         WindowId id;
-        std::string kind;  // list, editing, export
+        std::string kind;  // list, editing, export; or foreign: another program's
         Bounds bounds;
         bool visible = true;
+        bool topmost = false;
+        bool minimised = false;
+        ProcessId process = kEditorProcess;
     };
+    static constexpr ProcessId kEditorProcess = 7, kForeignProcess = 9;
 
     // The editor with its draft list in front, exporting `draftFile` as "<exportName>.mp4" into `outputFolder`.
     ModelEditor(std::string draftFile, std::string exportName, std::string outputFolder)
@@ -29,7 +34,12 @@ public:
         Open("list", 864, 582);
     }
 
-    WindowId FindEditorWindow() override { return windows_.empty() ? 0 : windows_.front().id; }
+    WindowId FindEditorWindow() override {
+        for (const Window& w : windows_) {
+            if (w.process == kEditorProcess) return w.id;
+        }
+        return 0;
+    }
     Bounds GetWindowBounds(WindowId id) override { return Find(id) ? Find(id)->bounds : Bounds{}; }
     Point ClientOrigin(WindowId id) override {
         const Window* w = Find(id);
@@ -38,18 +48,49 @@ public:
     Point GetCursorPoint() override { return cursor; }
     void SetCursorPoint(Point p) override { cursor = p; }
     void MouseClick(int kind) override;
+    // The chord reaches the foreground window.
     void PressKeyChord(int first, int second) override {
         ++inputs;
-        log.push_back("key " + std::to_string(first) + "+" + std::to_string(second));
-        if (!windows_.empty() && windows_.front().kind == "editing" && first == 17 && second == 69)
-            Open("export", 600, 500);
+        const Window* target = Find(foreground_);
+        const std::string kind = target ? target->kind : "desktop";
+        log.push_back("key " + std::to_string(first) + "+" + std::to_string(second) +
+                      (kind == "foreign" ? " foreign" : ""));
+        if (kind == "editing" && first == 17 && second == 69) Open("export", 600, 500);
     }
     void RequestClose(WindowId id) override {
         ++inputs;
-        log.push_back("close " + Find(id)->kind);
-        std::erase_if(windows_, [id](const Window& w) { return w.id == id && w.kind != "list"; });
+        Window* w = Find(id);
+        if (!w) return;
+        log.push_back("close " + w->kind);
+        if (w->kind == "list" || (w->kind == "editing" && refuseToClose)) return;
+        if (w->kind == "editing" && !recognised_.empty()) SaveRecognisedSubtitles();
+        std::erase_if(windows_, [id](const Window& x) { return x.id == id; });
+        if (foreground_ == id) foreground_ = windows_.empty() ? 0 : windows_.front().id;
     }
     bool IsWindowVisible(WindowId id) override { return Find(id) && Find(id)->visible; }
+    ProcessId ProcessOf(WindowId id) override { return Find(id) ? Find(id)->process : 0; }
+    ProcessId ProcessAtPoint(Point p) override {
+        const Window* w = At(p);
+        return w ? w->process : 0;
+    }
+    std::string TitleAtPoint(Point p) override {
+        const Window* w = At(p);
+        return w ? w->kind : std::string();
+    }
+    ProcessId ForegroundProcess() override { return ProcessOf(foreground_); }
+    // In front of every window but those that stay on top.
+    bool BringToFront(WindowId id) override {
+        ++raises;
+        auto it = std::find_if(windows_.begin(), windows_.end(), [id](const Window& w) { return w.id == id; });
+        if (it == windows_.end()) return false;
+        Window w = *it;
+        w.minimised = false;
+        windows_.erase(it);
+        const auto after = std::find_if(windows_.begin(), windows_.end(), [](const Window& x) { return !x.topmost; });
+        windows_.insert(after, w);
+        foreground_ = id;
+        return true;
+    }
     bool Sleep(int64_t ms, std::stop_token stop) override {
         if (onSleep) onSleep();
         if (stop.stop_requested()) return false;
@@ -64,7 +105,20 @@ public:
         return true;
     }
 
-    void CloseAll() { windows_.clear(); }
+    void CloseAll() {
+        std::erase_if(windows_, [](const Window& w) { return w.process == kEditorProcess; });
+    }
+    // Another program's window over the editor's draft list, in front, or staying on top.
+    WindowId AddForeignWindow(bool topmost) {
+        const Window* list = Find(FindEditorWindow());
+        windows_.insert(windows_.begin(), Window{next_, "foreign", list ? list->bounds : Bounds{0, 0, 2000, 2000},
+                                                 true, topmost, false, kForeignProcess});
+        foreground_ = next_;
+        return next_++;
+    }
+    void Minimise(WindowId id) {
+        if (Window* w = Find(id)) w->minimised = true;
+    }
     // Matting of an opened draft takes this long; the export is refused until then.
     void MattingTakes(int64_t ms) { mattingTakes_ = ms; }
     int Count(const std::string& kind) const {
@@ -78,11 +132,22 @@ public:
     std::vector<std::string> log;
     std::atomic<int> inputs{0};  // clicks, keys and close requests received
     std::function<void()> onSleep;
-    bool exportTwice = false;  // a second file under the draft's name, as "<draft>_2.mp4"
+    std::atomic<int> raises{0};
+    bool exportTwice = false;       // a second file under the draft's name, as "<draft>_2.mp4"
+    bool exportNever = false;       // the export starts and never ends
+    bool recognitionHangs = false;  // the editing window never hides
+    bool refuseToClose = false;     // the editing window ignores being closed
+    // Which video's speech a recognition hears: its path in the draft.
+    std::string recognisedVideo = "//materials.videos[1].path";
     std::function<std::string(const DraftDocument&)> describe = [](const DraftDocument& d) {
         return "clip=" + d.GetText("//materials.videos[1].path") +
-               ";duration=" + std::to_string(d.GetInt64("//duration"));
+               ";duration=" + std::to_string(d.GetInt64("//duration")) + Subtitles(d);
     };
+    // What the editor saved into the draft after recognising: ";subtitles=" and one entry per recognition.
+    static std::string Subtitles(const DraftDocument& d) {
+        const std::string saved = d.GetText("//recognised_subtitles");
+        return saved.empty() ? "" : ";subtitles=" + saved;
+    }
 
 private:
     Window* Find(WindowId id) {
@@ -91,13 +156,37 @@ private:
         }
         return nullptr;
     }
+    // The topmost visible window under a screen point; minimised windows are not on the screen.
+    Window* At(Point p) {
+        for (Window& w : windows_) {
+            if (w.visible && !w.minimised && p.x >= w.bounds.left && p.x < w.bounds.right && p.y >= w.bounds.top &&
+                p.y < w.bounds.bottom)
+                return &w;
+        }
+        return nullptr;
+    }
+    // A new window of the editor comes up in front (below windows that stay on top) and takes the focus.
     void Open(const std::string& kind, int width, int height) {
         const int left = 40 + 20 * static_cast<int>(windows_.size());
-        windows_.insert(windows_.begin(), Window{next_++, kind, {left, 30, left + width, 30 + height}});
+        const auto after = std::find_if(windows_.begin(), windows_.end(), [](const Window& x) { return !x.topmost; });
+        windows_.insert(after, Window{next_, kind, {left, 30, left + width, 30 + height}});
+        foreground_ = next_++;
+    }
+    // The editor saves the open draft as its editing window closes, with what it recognised in it.
+    void SaveRecognisedSubtitles() {
+        DraftDocument draft;
+        if (!draft.LoadFile(draftFile_)) return;
+        const std::string before = draft.GetText("//recognised_subtitles");
+        draft.SetText("//recognised_subtitles", before + "[" + recognised_ + "]");
+        draft.SaveFile(draftFile_);
+        recognised_.clear();
     }
     void Export() {
         DraftDocument draft;
         draft.LoadFile(draftFile_);
+        // The open draft: what was saved, and what was recognised since.
+        if (!recognised_.empty())
+            draft.SetText("//recognised_subtitles", draft.GetText("//recognised_subtitles") + "[" + recognised_ + "]");
         std::ofstream(ToFsPath(JoinPath(output_, exportName_ + ".mp4")), std::ios::binary) << describe(draft);
         if (exportTwice)
             std::ofstream(ToFsPath(JoinPath(output_, exportName_ + "_2.mp4")), std::ios::binary) << "second";
@@ -106,22 +195,17 @@ private:
     std::string draftFile_, exportName_, output_;
     std::vector<Window> windows_;  // front first
     std::multimap<int64_t, std::function<void()>> events_;
-    WindowId next_ = 100;
+    WindowId next_ = 100, foreground_ = 0;
+    std::string recognised_;  // the speech of the clip recognised in the open editing window
     int64_t mattingReadyAt_ = 0, mattingTakes_ = 0;
 };
 
 inline void ModelEditor::MouseClick(int) {
     ++inputs;
-    Window* hit = nullptr;
-    for (Window& w : windows_) {
-        if (w.visible && cursor.x >= w.bounds.left && cursor.x < w.bounds.right && cursor.y >= w.bounds.top &&
-            cursor.y < w.bounds.bottom) {
-            hit = &w;
-            break;
-        }
-    }
-    if (!hit) {
-        log.push_back("click desktop " + std::to_string(cursor.x) + "," + std::to_string(cursor.y));
+    Window* hit = At(cursor);
+    if (!hit || hit->kind == "foreign") {
+        log.push_back(std::string(hit ? "click foreign " : "click desktop ") + std::to_string(cursor.x) + "," +
+                      std::to_string(cursor.y));
         return;
     }
     const Point origin = ClientOrigin(hit->id);
@@ -133,6 +217,10 @@ inline void ModelEditor::MouseClick(int) {
         mattingReadyAt_ = clock + mattingTakes_;
     } else if (kind == "editing" && ((x == 193 && y == 246) || (x == 453 && y == 320))) {
         // Recognition runs for a few seconds, then the editing window hides for a moment.
+        DraftDocument draft;
+        draft.LoadFile(draftFile_);
+        recognised_ = draft.GetText(recognisedVideo);
+        if (recognitionHangs) return;
         const WindowId id = hit->id;
         events_.emplace(clock + 3000, [this, id] {
             if (Window* w = Find(id)) w->visible = false;
@@ -145,7 +233,7 @@ inline void ModelEditor::MouseClick(int) {
             log.push_back("refused: matting");
             return;
         }
-        events_.emplace(clock + 1500, [this] { Export(); });
+        if (!exportNever) events_.emplace(clock + 1500, [this] { Export(); });
     }
 }
 

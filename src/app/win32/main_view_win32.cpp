@@ -142,6 +142,46 @@ void Win32MainView::ShowBalloon(std::string_view text) {
     });
 }
 
+Win32MainView::~Win32MainView() {
+    if (taskbar_) taskbar_->Release();
+}
+
+ITaskbarList3* Win32MainView::Taskbar() {
+    if (taskbarTried_) return taskbar_;
+    taskbarTried_ = true;
+    // The taskbar list is an apartment object of this thread; the window's thread may not have met COM yet.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    void* made = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3, &made))) return nullptr;
+    taskbar_ = static_cast<ITaskbarList3*>(made);
+    if (FAILED(taskbar_->HrInit())) {
+        taskbar_->Release();
+        taskbar_ = nullptr;
+    }
+    return taskbar_;
+}
+
+void Win32MainView::SetTaskbarProgress(int done, int total, bool failed) {
+    OnUi([&] {
+        ITaskbarList3* taskbar = Taskbar();
+        if (!taskbar) return;
+        if (total <= 0) {
+            taskbar->SetProgressState(window_, TBPF_NOPROGRESS);
+            return;
+        }
+        // The value first: it turns a button without progress to the normal state.
+        taskbar->SetProgressValue(window_, static_cast<ULONGLONG>(done), static_cast<ULONGLONG>(total));
+        taskbar->SetProgressState(window_, failed ? TBPF_ERROR : TBPF_NORMAL);
+    });
+}
+
+void Win32MainView::FlashTaskbarButton() {
+    OnUi([&] {
+        FLASHWINFO flash{sizeof flash, window_, FLASHW_TRAY | FLASHW_TIMERNOFG, 0, 0};
+        FlashWindowEx(&flash);
+    });
+}
+
 void Win32MainView::AppendLog(std::string_view text) {
     OnUi([&] {
         HWND log = Find(Control::编辑框_显示日志);

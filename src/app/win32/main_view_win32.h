@@ -2,6 +2,8 @@
 // synchronous window message, so the controls are only ever touched there.
 #pragma once
 #include <windows.h>
+// The taskbar button's interface.
+#include <shobjidl.h>
 
 #include <atomic>
 #include <functional>
@@ -20,6 +22,9 @@ using MessageSink = std::function<void(std::string_view text, std::string_view t
 class Win32MainView final : public MainView {
 public:
     Win32MainView(HWND window, const ControlSet& controls, DWORD uiThread, MessageSink sink);
+    ~Win32MainView() override;
+    Win32MainView(const Win32MainView&) = delete;
+    Win32MainView& operator=(const Win32MainView&) = delete;
 
     using MainView::Cell;
     using MainView::SetCell;
@@ -40,6 +45,8 @@ public:
     void ClearRows(Control control) override;
     void SetStatusText(std::string_view text) override;
     void ShowBalloon(std::string_view text) override;
+    void SetTaskbarProgress(int done, int total, bool failed) override;
+    void FlashTaskbarButton() override;
     void AppendLog(std::string_view text) override;
     void ShowMessage(std::string_view text, std::string_view title = kDefaultMessageTitle) override;
     void Invoke(const std::function<void()>& work) override { OnUi(work); }
@@ -53,12 +60,15 @@ public:
 private:
     void OnUi(const std::function<void()>& work);
     HWND Find(Control control) const { return controls_[control]; }
+    ITaskbarList3* Taskbar();  // made on first use, on the UI thread; null where there is none
 
     HWND window_;
     const ControlSet& controls_;
     DWORD uiThread_;
     MessageSink sink_;
     std::atomic<bool> closing_{false};
+    ITaskbarList3* taskbar_ = nullptr;
+    bool taskbarTried_ = false;
 };
 
 }  // namespace plemora

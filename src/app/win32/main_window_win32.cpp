@@ -177,6 +177,7 @@ void MainWindow::OnCreate() {
     toggles_->SetRoutine(Batch::Matting, options_.mattingBatch ? options_.mattingBatch : BatchRoutineOf(true));
 
     LoadStartupControlStates(*view_, SettingsPath());
+    RestoreKeptTemplates(*view_, CurrentEditorPaths().draftRoot);
     hotkeyId_ = RegisterHotkey(hwnd_, Hwnd(Control::标签106), kMainHotkeyModifiers, kMainHotkeyKey);
     SetWindowTextW(hwnd_, Wide(MainWindowCaption()).c_str());
     StartVersionNotice();
@@ -228,9 +229,14 @@ void MainWindow::StartProbeToolCheck() {
 
 BatchRoutine MainWindow::BatchRoutineOf(bool matting) {
     return [this, matting](MainView& view, std::stop_token stop) {
-        BatchEnvironment env{view,      SystemDesktop(),    SystemProcessRunner(),
-                             template_, options_.runFolder, CurrentEditorPaths().mattingCacheRoot,
-                             stop};
+        BatchEnvironment env{view,
+                             SystemDesktop(),
+                             SystemProcessRunner(),
+                             template_,
+                             options_.runFolder,
+                             CurrentEditorPaths().mattingCacheRoot,
+                             stop,
+                             LoadWaitLimits(SettingsPath())};
         if (matting) {
             RunMattingBatch(env);
         } else {

@@ -78,6 +78,27 @@ TEST(Settings, OnlyTheFalseWordClearsACheckBox) {
     }
 }
 
+TEST(Settings, WaitLimitsInWholeSecondsOrTheirDefaults) {
+    TempFolder run;
+    const std::string file = SettingsFile(run.Path());
+    const WaitLimits defaults = LoadWaitLimits(file);  // no file yet
+    EXPECT_EQ(defaults.recognitionSeconds, 600);
+    EXPECT_EQ(defaults.exportSeconds, 3600);
+    EXPECT_EQ(defaults.closeSeconds, 60);
+    const std::pair<std::string, int> cases[] = {{"90", 90}, {"0", 600}, {"-5", 600}, {"12秒", 600}, {"", 600},
+                                                 {"99999999999", 600}};
+    for (const auto& [stored, seconds] : cases) {
+        IniFile ini;
+        ini.Set(kBatchSection, kRecognitionLimitKey, stored);
+        ini.Set(kBatchSection, kExportLimitKey, "7");
+        ASSERT_TRUE(ini.Save(file));
+        const WaitLimits limits = LoadWaitLimits(file);
+        EXPECT_EQ(limits.recognitionSeconds, seconds) << stored;
+        EXPECT_EQ(limits.exportSeconds, 7);
+        EXPECT_EQ(limits.closeSeconds, 60);
+    }
+}
+
 TEST(Settings, LongValuesAreCutOnACharacterBoundary) {
     TempFolder run;
     const std::string file = SettingsFile(run.Path());

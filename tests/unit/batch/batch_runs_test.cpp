@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 #include "batch/clip_disposal.h"
@@ -64,14 +65,56 @@ protected:
         view.checks[Control::单选框_移动目标] = true;
         view.checks[Control::选择框_显示进度] = false;
         run.Write("bin/ffprobe.exe", "MZ");
+        original = ReadBytes(ContentFile());
     }
     BatchEnvironment Env(std::stop_token stop = {}) {
-        return {view, editor, runner, state, run.Path(), JoinPath(run.Path(), "cache"), stop};
+        return {view, editor, runner, state, run.Path(), JoinPath(run.Path(), "cache"), stop, limits};
+    }
+    std::string ContentFile() const { return JoinPath(draftFolder, "draft_content.json"); }
+    // The batch's report, as rows of fields; the BOM checked and left out.
+    std::vector<std::vector<std::string>> Report() {
+        std::vector<std::string> found;
+        EXPECT_EQ(FindFiles(output.Path(), "批量报告-*.csv", found, {.fullPaths = true}), 1u);
+        if (found.empty()) return {};
+        std::string text = ReadBytes(found[0]);
+        EXPECT_TRUE(text.starts_with("\xEF\xBB\xBF"));
+        text.erase(0, 3);
+        std::vector<std::vector<std::string>> rows(1);
+        std::string field;
+        bool quoted = false;
+        for (size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            if (quoted) {
+                if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                    field += '"';
+                    ++i;
+                } else if (c == '"') {
+                    quoted = false;
+                } else {
+                    field += c;
+                }
+            } else if (c == '"') {
+                quoted = true;
+            } else if (c == ',') {
+                rows.back().push_back(std::move(field));
+                field.clear();
+            } else if (c == '\r') {
+            } else if (c == '\n') {
+                rows.back().push_back(std::move(field));
+                field.clear();
+                rows.emplace_back();
+            } else {
+                field += c;
+            }
+        }
+        rows.pop_back();  // after the last line end
+        return rows;
     }
     std::string Status(Control list, int row) { return view.Cell(list, row, 4); }
 
     TempFolder drafts, clips, output, run;
-    std::string draftFolder;
+    std::string draftFolder, original;
+    WaitLimits limits;
     FakeMainView view;
     TemplateState state;
     TableRunner runner;
@@ -115,6 +158,36 @@ TEST_F(SingleVideoBatch, EveryClipEndsAsItShould) {
                                                     "close export", "close editing"}));
     EXPECT_EQ(editor.Count("list"), 1);
     EXPECT_EQ(editor.Count("editing") + editor.Count("export"), 0);
+    EXPECT_EQ(ReadBytes(ContentFile()), original);  // the template is the user's again
+
+    // The report: the list's columns, when each clip started and ended, and the product.
+    const auto report = Report();
+    ASSERT_EQ(report.size(), 4u);
+    EXPECT_EQ(report[0], (std::vector<std::string>{"序号", "视频路径", "时长", "输出时长", "状态", "开始时间", "结束时间",
+                                                   "成品路径"}));
+    for (size_t r = 1; r < report.size(); ++r) {
+        ASSERT_EQ(report[r].size(), 8u);
+        const std::string clip = report[r][1];
+        EXPECT_EQ(report[r][4], statusOf[clip]);
+        EXPECT_EQ(report[r][5].size(), 19u) << report[r][5];  // 2026-12-13 21:30:05
+        EXPECT_EQ(report[r][6].size(), 19u) << report[r][6];
+        EXPECT_EQ(report[r][7], clip == c ? "" : JoinPath(output.Path(), FileNameOf(clip) + ".mp4"));
+    }
+    // The taskbar counted the rows, red from the failed one on, and was cleared; the end was announced.
+    // (The clips come in the file system's order.)
+    ASSERT_EQ(view.taskbar.size(), 4u);
+    EXPECT_TRUE(view.taskbar[0].starts_with("1/3") && view.taskbar[1].starts_with("2/3"));
+    EXPECT_EQ(view.taskbar[2], "3/3 failed");
+    EXPECT_EQ(view.taskbar[3], "clear");
+    EXPECT_EQ(view.flashes, 1);
+    EXPECT_EQ(view.balloons.back(), "完成 1 个，失败 1 个，跳过 1 个");
+    // The day's log: every row change and every editor action, with the time.
+    std::vector<std::string> logs;
+    ASSERT_EQ(FindFiles(BatchLogFolder(run.Path()), "*.log", logs, {.fullPaths = true}), 1u);
+    const std::string log = ReadBytes(logs[0]);
+    for (const char* line : {"个视频：3秒后开始\r\n", "：点击第一个草稿（288,286）\r\n", "：按键 Ctrl+E\r\n",
+                             "：等待导出：2 秒\r\n", "：成功\r\n", "批量处理 结束：完成 1 个，失败 1 个，跳过 1 个\r\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
 }
 
 TEST_F(SingleVideoBatch, SubtitlesForSpeechAndSongs) {
@@ -158,10 +231,11 @@ TEST_F(SingleVideoBatch, StopInTheMiddleSendsNothingMore) {
     ASSERT_TRUE(stop.stop_requested());
     EXPECT_EQ(editor.log.size(), inputsAtStop);
     EXPECT_EQ(view.RowCount(kSingleVideoList), 1);
-    EXPECT_EQ(Status(kSingleVideoList, 0), "3秒后开始，请把剪映切换到前台");
+    EXPECT_EQ(Status(kSingleVideoList, 0), "3秒后开始");
     EXPECT_TRUE(FileExists(JoinPath(clips.Path(), "a.mp4")));
-    DraftDocument draft;
-    EXPECT_TRUE(draft.LoadFile(JoinPath(draftFolder, "draft_content.json")));  // whole
+    // The template is as the user made it, with no copy left beside it.
+    EXPECT_EQ(ReadBytes(ContentFile()), original);
+    EXPECT_FALSE(FileExists(ContentFile() + ".plemora-template"));
 }
 
 TEST_F(SingleVideoBatch, NoEditorWindowStopsTheBatchWithoutAClick) {
@@ -176,6 +250,144 @@ TEST_F(SingleVideoBatch, NoEditorWindowStopsTheBatchWithoutAClick) {
     EXPECT_EQ(view.messages.size(), 1u);
     EXPECT_TRUE(editor.log.empty());
     EXPECT_TRUE(FileExists(JoinPath(clips.Path(), "a.mp4")));
+}
+
+// Another program's window over the editor is never clicked into: the editor is raised past it, or, when it
+// stays on top, the batch stops.
+TEST_F(SingleVideoBatch, OnlyTheEditorIsClicked) {
+    struct Case {
+        const char* name;
+        std::function<void(ModelEditor&)> arrange;
+        std::vector<std::string> statuses;
+    };
+    const Case cases[] = {
+        {"a window in front", [](ModelEditor& m) { m.AddForeignWindow(false); }, {"成功", "成功"}},
+        {"the editor minimised", [](ModelEditor& m) { m.Minimise(m.FindEditorWindow()); }, {"成功", "成功"}},
+        {"a window popping up before the export click",
+         [](ModelEditor& m) {
+             m.onSleep = [&m, popped = false]() mutable {
+                 if (popped || m.log.empty() || m.log.back() != "key 17+69") return;
+                 m.AddForeignWindow(false);
+                 popped = true;
+             };
+         },
+         {"成功", "成功"}},
+        {"a window that stays on top", [](ModelEditor& m) { m.AddForeignWindow(true); }, {"剪映窗口被遮挡，已停止"}},
+    };
+    runner.seconds_ = {{"a.mp4", "10"}, {"b.mp4", "10"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (const char* name : {"a.mp4", "b.mp4"}) {
+            std::filesystem::remove(ToFsPath(JoinPath(output.Path(), name)));
+            clips.Write(name, name);
+        }
+        view.messages.clear();
+        ModelEditor model{ContentFile(), "带货模板", output.Path()};
+        k.arrange(model);
+        BatchEnvironment env{view, model, runner, state, run.Path(), run.Path(), {}, limits};
+        RunSingleVideoBatch(env);
+        ASSERT_EQ(view.RowCount(kSingleVideoList), static_cast<int>(k.statuses.size()));
+        for (int row = 0; row < view.RowCount(kSingleVideoList); ++row)
+            EXPECT_EQ(Status(kSingleVideoList, row), k.statuses[static_cast<size_t>(row)]);
+        for (const std::string& line : model.log) EXPECT_FALSE(line.starts_with("click foreign")) << line;
+        if (k.statuses[0] != "成功") {
+            EXPECT_TRUE(model.log.empty());
+            EXPECT_EQ(view.messages.size(), 1u);
+            EXPECT_LE(model.clock, 3'000 + 2'200);  // the countdown, then about 2 s of raising the editor
+            // The day's log names the window in the way, for the user to close.
+            std::vector<std::string> logs;
+            ASSERT_EQ(FindFiles(BatchLogFolder(run.Path()), "*.log", logs, {.fullPaths = true}), 1u);
+            EXPECT_NE(ReadBytes(logs[0]).find("：点击第一个草稿：剪映窗口被【foreign】遮挡\r\n"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(SingleVideoBatch, EveryWaitForTheEditorEnds) {
+    limits = {30, 40, 10};
+    view.checks[Control::选择框_自动识别字幕] = true;
+    struct Case {
+        const char* name;
+        std::function<void(ModelEditor&)> arrange;
+        std::string status;
+        int64_t limitMs;
+        bool windowsClosed;
+    };
+    const Case cases[] = {
+        {"recognition", [](ModelEditor& m) { m.recognitionHangs = true; }, "字幕识别超时", 30'000, true},
+        {"export", [](ModelEditor& m) { m.exportNever = true; }, "导出超时", 40'000, true},
+        {"closing", [](ModelEditor& m) { m.refuseToClose = true; }, "关闭窗口超时", 10'000, false},
+    };
+    runner.seconds_ = {{"a.mp4", "10"}};
+    const std::string clip = clips.Write("a.mp4", "a");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::filesystem::remove(ToFsPath(JoinPath(output.Path(), "a.mp4")));
+        ModelEditor model{ContentFile(), "带货模板", output.Path()};
+        k.arrange(model);
+        BatchEnvironment env{view, model, runner, state, run.Path(), run.Path(), {}, limits};
+        RunSingleVideoBatch(env);
+        EXPECT_EQ(Status(kSingleVideoList, 0), k.status);
+        EXPECT_TRUE(FileExists(clip));  // kept for another batch
+        // Given up after the limit, plus the rest of the clip's steps and the closing.
+        EXPECT_GE(model.clock, k.limitMs);
+        EXPECT_LE(model.clock, k.limitMs + 40'000 + limits.closeSeconds * 1'000);
+        EXPECT_EQ(model.Count("editing") + model.Count("export") == 0, k.windowsClosed);
+    }
+}
+
+TEST_F(SingleVideoBatch, ThreeTimeOutsInARowStopTheBatch) {
+    limits.exportSeconds = 20;
+    editor.exportNever = true;
+    std::vector<std::string> all;
+    for (const char* name : {"a.mp4", "b.mp4", "c.mp4", "d.mp4"}) {
+        all.push_back(clips.Write(name, name));
+        runner.seconds_[name] = "10";
+    }
+    BatchEnvironment env = Env();
+    RunSingleVideoBatch(env);
+    ASSERT_EQ(view.RowCount(kSingleVideoList), 3);
+    EXPECT_EQ(Status(kSingleVideoList, 0), "导出超时");
+    EXPECT_EQ(Status(kSingleVideoList, 1), "导出超时");
+    EXPECT_EQ(Status(kSingleVideoList, 2), "连续超时，已停止");
+    EXPECT_EQ(view.messages.size(), 1u);
+    for (const std::string& clip : all) EXPECT_TRUE(FileExists(clip));
+    EXPECT_EQ(view.balloons.back(), "完成 0 个，失败 3 个，跳过 0 个");
+}
+
+TEST_F(SingleVideoBatch, AnEditorClosedDuringTheExportGetsNoMoreInput) {
+    clips.Write("a.mp4", "a");
+    clips.Write("b.mp4", "b");
+    runner.seconds_ = {{"a.mp4", "10"}, {"b.mp4", "10"}};
+    editor.exportNever = true;
+    int inputsAtClose = -1;
+    editor.onSleep = [&] {
+        if (inputsAtClose < 0 && !editor.log.empty() && editor.log.back() == "click export 540,406") {
+            editor.CloseAll();
+            inputsAtClose = editor.inputs;
+        }
+    };
+    BatchEnvironment env = Env();
+    RunSingleVideoBatch(env);
+    ASSERT_EQ(view.RowCount(kSingleVideoList), 1);
+    EXPECT_EQ(Status(kSingleVideoList, 0), "未找到剪映窗口，已停止");
+    EXPECT_EQ(editor.inputs, inputsAtClose);
+    EXPECT_LT(editor.clock, 60'000);  // noticed at once, not at the export's time limit
+}
+
+// The editor saves what it recognised into the open draft as its editing window closes; the next clip's
+// rewrite must not start from that.
+TEST_F(SingleVideoBatch, EachClipStartsFromTheTemplateAsTheUserMadeIt) {
+    const std::string a = clips.Write("a.mp4", "a"), b = clips.Write("b.mp4", "b");
+    runner.seconds_ = {{"a.mp4", "10"}, {"b.mp4", "10"}};
+    view.checks[Control::选择框_自动识别字幕] = true;
+    BatchEnvironment env = Env();
+    RunSingleVideoBatch(env);
+    for (const std::string& clip : {a, b}) {
+        const std::string product = ReadBytes(JoinPath(output.Path(), FileNameOf(clip) + ".mp4"));
+        EXPECT_TRUE(product.starts_with("clip=" + clip + ";") && product.ends_with(";subtitles=[" + clip + "]"))
+            << product;
+    }
+    EXPECT_EQ(ReadBytes(ContentFile()), original);
 }
 
 TEST_F(SingleVideoBatch, UnreadableDraftMarksTheRowAndGoesOn) {

@@ -62,7 +62,9 @@ TEST(ProbeTool, DownloadedOnlyWhenTheDigestMatches) {
         EnsureProbeTool(view, run.Path(), c.source, net);
         EXPECT_EQ(view.texts[Control::按钮12], c.caption) << c.caption;
         EXPECT_EQ(FileExists(tool), c.placed) << c.caption;
-        if (!c.placed) EXPECT_NE(view.texts[Control::编辑框_显示日志].find("ffprobe.exe"), std::string::npos);
+        if (!c.placed) {
+            EXPECT_NE(view.texts[Control::编辑框_显示日志].find("ffprobe.exe"), std::string::npos);
+        }
     }
     EXPECT_EQ(net.addresses.size(), 3u);  // never without a digest
     EXPECT_EQ(net.addresses.back().rfind("http://component.example/", 0), 0u);

@@ -5,11 +5,16 @@
 
 #include <filesystem>
 
+#include "app/ini_file.h"
 #include "app/sayings.h"
+#include "app/settings.h"
 #include "app/win32/controls_win32.h"
 #include "app/win32/main_window_win32.h"
 #include "app/win32/splash_win32.h"
+#include "batch/duration_probe.h"
 #include "common/gbk.h"
+#include "draft_builder.h"
+#include "editor_env/editor_paths.h"
 #include "temp_folder.h"
 #include "win_test_util.h"
 
@@ -122,6 +127,103 @@ TEST_F(AppTest, RealCtrlAltJReachesTheBatchToggle) {
         GetWindowThreadProcessId(box, &owner);
         EXPECT_EQ(owner, process.dwProcessId);
     }
+}
+
+// Any control of the main window of another process, found by its id.
+HWND ControlIn(HWND main, Control control) {
+    struct Search {
+        int id;
+        HWND found = nullptr;
+    } search{kFirstControlId + static_cast<int>(control)};
+    EnumChildWindows(
+        main,
+        [](HWND hwnd, LPARAM lp) {
+            auto* s = reinterpret_cast<Search*>(lp);
+            if (GetDlgCtrlID(hwnd) != s->id) return TRUE;
+            s->found = hwnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The text a control of another process shows: GetWindowText would give its creation caption.
+std::string TextIn(HWND main, Control control) {
+    HWND hwnd = ControlIn(main, control);
+    std::wstring text(static_cast<size_t>(SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0)) + 1, L'\0');
+    text.resize(static_cast<size_t>(
+        SendMessageW(hwnd, WM_GETTEXT, static_cast<WPARAM>(text.size()), reinterpret_cast<LPARAM>(text.data()))));
+    return Narrow(text);
+}
+
+// Killed in the middle of a batch, the program finds the template it had kept and puts it back as it starts.
+TEST_F(AppTest, KilledInABatchTheTemplateIsBackAtTheNextStart) {
+    OverrideRoamingFolder("");  // the editor's real folders, as the program's own process sees them
+    const std::string draft = JoinPath(CurrentEditorPaths().draftRoot, "杀进程测试模板");
+    const std::string content = JoinPath(draft, "draft_content.json");
+    std::filesystem::remove_all(ToFsPath(draft));
+    ASSERT_TRUE(draftgen::WriteDraftFolder(draft, draftgen::SampleTemplate("D:/模板素材")));
+    const std::string userTemplate = ReadBytes(content);
+    struct Cleanup {
+        std::string folder;
+        ~Cleanup() { std::filesystem::remove_all(ToFsPath(folder)); }
+    } cleanup{draft};
+
+    TempFolder clips, output;
+    clips.Write("片段.mp4", "1");
+    CreateDirectoryTree(JoinPath(folder, "bin"));
+    std::filesystem::copy_file(ToFsPath(HostPathForWine(PLEMORA_FIXED_PROBE)), ToFsPath(ProbeToolPath(folder)));
+    run.Write("程序 🎬\\bin\\ffprobe-answer.txt", "[format]\r\nduration=12.500000\r\n");
+    IniFile settings;
+    settings.Set("编辑框", NameOf(Control::编辑框_单视频素材文件夹), clips.Path());
+    settings.Set("编辑框", NameOf(Control::编辑框_单视频成品), output.Path());
+    ASSERT_TRUE(settings.Save(SettingsFile(folder)));
+
+    const std::string log = JoinPath(folder, "editor.log");
+    PROCESS_INFORMATION editor{};
+    std::wstring command = L"\"" + Wide(HostPathForWine(PLEMORA_SIM_EDITOR)) + L"\" \"" +
+                           Wide(CurrentEditorPaths().draftRoot) + L"\" \"" + Wide(output.Path()) + L"\" \"" +
+                           Wide(log) + L"\"";
+    STARTUPINFOW startup{sizeof startup};
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &editor));
+    struct EditorEnd {
+        PROCESS_INFORMATION& p;
+        ~EditorEnd() {
+            TerminateProcess(p.hProcess, 0);
+            WaitForSingleObject(p.hProcess, 5000);
+            CloseHandle(p.hProcess);
+            CloseHandle(p.hThread);
+        }
+    } editorEnd{editor};
+    ASSERT_TRUE(PumpUntil([] { return FindWindowW(L"Qt5152QWindowOwnDCIcon", L"JianyingPro") != nullptr; }, 20000));
+
+    HWND main = Start();
+    ASSERT_NE(main, nullptr);
+    SendMessageW(ControlIn(main, Control::按钮13), BM_CLICK, 0, 0);  // the draft list: only this draft
+    const std::wstring draftName = L"杀进程测试模板";
+    ASSERT_NE(SendMessageW(ControlIn(main, Control::组合框_草稿箱), CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                           reinterpret_cast<LPARAM>(draftName.c_str())),
+              CB_ERR);
+    SendMessageW(ControlIn(main, Control::按钮8), BM_CLICK, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return TextIn(main, Control::组合框_待替换素材) == "D:/模板素材/模板片段.mp4"; }, 20000))
+        << TextIn(main, Control::编辑框_显示日志);
+    SendMessageW(ControlIn(main, Control::按钮9), BM_CLICK, 0, 0);
+    // The first click comes after the draft was rewritten for the clip.
+    ASSERT_TRUE(PumpUntil([&] { return ReadBytes(log).find("click list 288,286") != std::string::npos; }, 30000))
+        << ReadBytes(log);
+    TerminateProcess(process.hProcess, 9);
+    WaitForSingleObject(process.hProcess, 5000);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    process = {};
+    ASSERT_NE(ReadBytes(content), userTemplate);
+
+    main = Start();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(ReadBytes(content), userTemplate);
+    EXPECT_FALSE(FileExists(content + ".plemora-template"));
+    EXPECT_TRUE(PumpUntil([&] { return TextIn(main, Control::编辑框_显示日志).find("【杀进程测试模板】还原") != std::string::npos; }, 5000))
+        << TextIn(main, Control::编辑框_显示日志);
 }
 
 TEST(Splash, ShowsASayingAtOnceAndTheCloseLabelDestroysIt) {

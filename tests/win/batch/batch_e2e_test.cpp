@@ -10,6 +10,8 @@
 #include <functional>
 #include <thread>
 
+#include "app/ini_file.h"
+#include "app/settings.h"
 #include "app/win32/main_window_win32.h"
 #include "batch/batch_runs.h"
 #include "batch/duration_probe.h"
@@ -59,16 +61,54 @@ protected:
     void TearDown() override {
         window.reset();
         StopAllWorkers(std::chrono::seconds(5));
+        EndEditor();
+    }
+    void EndEditor() {
+        if (!editor.hProcess) return;
         TerminateProcess(editor.hProcess, 0);
         WaitForSingleObject(editor.hProcess, 5000);
         CloseHandle(editor.hProcess);
         CloseHandle(editor.hThread);
+        editor = {};
+    }
+    void RestartEditor(const std::wstring& options) {
+        EndEditor();
+        std::filesystem::remove(ToFsPath(log));
+        StartEditor(options);
+    }
+    std::string Template(std::string_view draft) {
+        return ReadBytes(JoinPath(JoinPath(draftRoot, draft), "draft_content.json"));
+    }
+    // Plemora's own log of the day: every click it sent, among the rest.
+    std::string DayLog() {
+        std::string all;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(ToFsPath(BatchLogFolder(run.Path())), ec))
+            all += ReadBytes(FromFsPath(entry.path()));
+        return all;
+    }
+    static int Occurrences(const std::string& text, std::string_view part) {
+        int n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+        return n;
+    }
+    void RunSingleVideoBatchTo(int rows) {
+        Click(Control::按钮9);
+        ASSERT_TRUE(PumpUntil([&] { return Caption(Control::按钮9) == "开始批量处理"; }, 180000)) << ReadBytes(log);
+        ASSERT_EQ(window->View().RowCount(kSingleVideoList), rows) << ReadBytes(log);
+    }
+    void AnalyseTemplate() {
+        Click(Control::按钮13);
+        SendMessageW(window->Hwnd(Control::组合框_草稿箱), CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                     reinterpret_cast<LPARAM>(L"带货模板"));
+        Click(Control::按钮8);
+        ASSERT_TRUE(PumpUntil([&] { return Caption(Control::组合框_待替换素材) == "D:/模板素材/模板片段.mp4"; }));
     }
 
-    void StartEditor() {
+    void StartEditor(const std::wstring& options = L"") {
         log = JoinPath(run.Path(), "editor.log");
         std::wstring command = L"\"" + Wide(HostPathForWine(PLEMORA_SIM_EDITOR)) + L"\" \"" + Wide(draftRoot) +
-                               L"\" \"" + Wide(output.Path()) + L"\" \"" + Wide(log) + L"\" 9000";
+                               L"\" \"" + Wide(output.Path()) + L"\" \"" + Wide(log) + L"\" 9000 \"" + options + L"\"";
         STARTUPINFOW startup{sizeof startup};
         ASSERT_TRUE(
             CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &editor));
@@ -81,7 +121,12 @@ protected:
         PumpUntil([&] { return GetForegroundWindow() == list; }, 2000);
     }
     void Set(Control control, const std::string& text) { SetWindowTextW(window->Hwnd(control), Wide(text).c_str()); }
-    void Click(Control control) { SendMessageW(window->Hwnd(control), BM_CLICK, 0, 0); }
+    // As the user's click: the program's window comes to the front first.
+    void Click(Control control) {
+        SetForegroundWindow(window->Handle());
+        PumpUntil([&] { return GetForegroundWindow() == window->Handle(); }, 2000);
+        SendMessageW(window->Hwnd(control), BM_CLICK, 0, 0);
+    }
     std::string Caption(Control control) { return WindowTextOf(window->Hwnd(control)); }
     std::string Cell(Control list, int row, int column) { return window->View().Cell(list, row, column); }
 
@@ -95,12 +140,11 @@ protected:
 TEST_F(BatchEndToEnd, SingleVideoThenMattingThenTheHotkeyStops) {
     const std::string first = clips.Write("片段 一.mp4", "1"), second = clips.Write("片段😀二.mp4", "2");
     Set(Control::编辑框_单视频素材文件夹, clips.Path());
-    Click(Control::按钮13);
-    SendMessageW(window->Hwnd(Control::组合框_草稿箱), CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                 reinterpret_cast<LPARAM>(L"带货模板"));
-    Click(Control::按钮8);
-    ASSERT_TRUE(PumpUntil([&] { return Caption(Control::组合框_待替换素材) == "D:/模板素材/模板片段.mp4"; }));
-    BringEditorForward();
+    AnalyseTemplate();
+    SendMessageW(window->Hwnd(Control::选择框_自动识别字幕), BM_SETCHECK, BST_CHECKED, 0);
+    const std::string userTemplate = Template("带货模板");
+    // As right after pressing the start button: the program's own window in front, over the editor.
+    SetWindowPos(window->Handle(), HWND_TOP, 90, 90, 0, 0, SWP_NOSIZE);
     // The user's pointer, somewhere away from the editor: the batch must leave it there.
     const POINT before{1500, 850};
     SetCursorPos(before.x, before.y);
@@ -123,10 +167,17 @@ TEST_F(BatchEndToEnd, SingleVideoThenMattingThenTheHotkeyStops) {
         const std::string product = ReadBytes(JoinPath(output.Path(), FileNameOf(clip) + ".mp4"));
         EXPECT_NE(product.find("video1=" + clip), std::string::npos) << product;
         EXPECT_NE(product.find("duration=10500000"), std::string::npos) << product;
+        // The subtitles recognised for this clip, and none the editor saved into the draft for the one before.
+        EXPECT_TRUE(product.ends_with(";subtitles=[" + clip + "]")) << product;
         EXPECT_TRUE(FileExists(JoinPath(used.Path(), FileNameOf(clip, true))));
     }
     EXPECT_FALSE(FileExists(first));
     EXPECT_FALSE(FileExists(second));
+    EXPECT_EQ(Template("带货模板"), userTemplate);
+    // Every click the program sent reached the editor.
+    const std::string editorLog = ReadBytes(log), dayLog = DayLog();
+    EXPECT_EQ(Occurrences(editorLog, "\nclick "), Occurrences(dayLog, "：点击")) << dayLog << editorLog;
+    EXPECT_GE(Occurrences(dayLog, "：点击"), 2 * 6);
     // Once whatever input is still on its way has arrived, the pointer is where the user left it.
     POINT after{};
     EXPECT_TRUE(PumpUntil([&] { return GetCursorPos(&after) && after.x == before.x && after.y == before.y; }, 3000))
@@ -139,10 +190,10 @@ TEST_F(BatchEndToEnd, SingleVideoThenMattingThenTheHotkeyStops) {
     Set(Control::编辑框_抠图背景, backgrounds.Path());
     Click(Control::按钮11);
     ASSERT_TRUE(PumpUntil([&] { return !messages.empty() && messages.back() == "环境正常，可以进行制作了"; }));
-    BringEditorForward();
+    const std::string mattingTemplate = Template("plemora");
     Click(Control::按钮10);
     ASSERT_TRUE(PumpUntil([&] { return Caption(Control::按钮10) == "开始抠图换背景"; }, 180000)) << ReadBytes(log);
-    ASSERT_EQ(window->View().RowCount(kMattingList), 2);
+    ASSERT_EQ(window->View().RowCount(kMattingList), 2) << Cell(kMattingList, 0, 4) << "\n" << DayLog() << ReadBytes(log);
     for (int row = 0; row < 2; ++row) {
         const std::string clip = Cell(kMattingList, row, 1);
         EXPECT_EQ(Cell(kMattingList, row, 4), "成功") << clip << "\n" << ReadBytes(log);
@@ -151,16 +202,13 @@ TEST_F(BatchEndToEnd, SingleVideoThenMattingThenTheHotkeyStops) {
         EXPECT_EQ(Cell(kMattingList, row, 3), "10.5");  // 12.5 s less the 2 s the template trims
     }
     EXPECT_NE(ReadBytes(log).find("refused: matting"), std::string::npos);
+    EXPECT_EQ(Template("plemora"), mattingTemplate);
 
     // Ctrl+Alt+J stops the batch started last at once, and nothing more reaches the editor.
     clips.Write("人物 五.mp4", "5");
-    BringEditorForward();
     Click(Control::按钮10);
     ASSERT_TRUE(PumpUntil(
-        [&] {
-            return window->View().RowCount(kMattingList) == 1 &&
-                   Cell(kMattingList, 0, 4) == "3秒后开始，请把剪映切换到前台";
-        },
+        [&] { return window->View().RowCount(kMattingList) == 1 && Cell(kMattingList, 0, 4) == "3秒后开始"; },
         30000));
     ASSERT_TRUE(PumpUntil([&] { return ReadBytes(log).ends_with("click list 288,286\n"); }, 10000));  // the first click
     testing::PressCtrlAltJ();
@@ -169,7 +217,81 @@ TEST_F(BatchEndToEnd, SingleVideoThenMattingThenTheHotkeyStops) {
     const std::string logAtStop = ReadBytes(log);
     PumpFor(6000);
     EXPECT_EQ(ReadBytes(log), logAtStop);
+    EXPECT_EQ(Template("plemora"), mattingTemplate);  // put back as the stopped batch ended
     std::printf("[ timing ] single-video batch of two clips: %lld s\n", static_cast<long long>(singleSeconds.count()));
+}
+
+// A window of this process that stays on top of the editor's draft list and counts the clicks it receives.
+class TopmostCover {
+public:
+    TopmostCover() {
+        static const ATOM registered = [] {
+            WNDCLASSW wc{};
+            wc.lpfnWndProc = Proc;
+            wc.hInstance = GetModuleHandleW(nullptr);
+            wc.lpszClassName = L"PlemoraTestCover";
+            return RegisterClassW(&wc);
+        }();
+        (void)registered;
+        hwnd_ = CreateWindowExW(WS_EX_TOPMOST, L"PlemoraTestCover", L"总在最前", WS_POPUP | WS_VISIBLE, 0, 0, 1100, 800,
+                                nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    }
+    ~TopmostCover() { DestroyWindow(hwnd_); }
+    static int Clicks() { return clicks_; }
+
+private:
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+        if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN) ++clicks_;
+        return DefWindowProcW(hwnd, msg, wp, lp);
+    }
+    HWND hwnd_;
+    static inline int clicks_ = 0;
+};
+
+TEST_F(BatchEndToEnd, AWindowOnTopOfTheEditorStopsTheBatchUnclicked) {
+    const std::string clip = clips.Write("片段.mp4", "1");
+    Set(Control::编辑框_单视频素材文件夹, clips.Path());
+    AnalyseTemplate();
+    TopmostCover cover;
+    RunSingleVideoBatchTo(1);
+    EXPECT_EQ(Cell(kSingleVideoList, 0, 4), "剪映窗口被遮挡，已停止") << ReadBytes(log);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(TopmostCover::Clicks(), 0);
+    EXPECT_EQ(ReadBytes(log).find("click"), std::string::npos) << ReadBytes(log);
+    EXPECT_TRUE(FileExists(clip));
+}
+
+TEST_F(BatchEndToEnd, AnExportThatNeverEndsAndAnEditorThatCloses) {
+    IniFile settings;
+    settings.Set(kBatchSection, kExportLimitKey, "8");
+    ASSERT_TRUE(settings.Save(SettingsFile(run.Path())));
+    RestartEditor(L"hang-first-export");
+    const std::string first = clips.Write("a.mp4", "1"), second = clips.Write("b.mp4", "2");
+    Set(Control::编辑框_单视频素材文件夹, clips.Path());
+    AnalyseTemplate();
+    const std::string userTemplate = Template("带货模板");
+    BringEditorForward();
+    RunSingleVideoBatchTo(2);
+    // The first clip's export hangs: given up after the limit, the editor's windows closed, the next clip made.
+    const std::string hung = Cell(kSingleVideoList, 0, 1);
+    EXPECT_EQ(Cell(kSingleVideoList, 0, 4), "导出超时") << ReadBytes(log);
+    EXPECT_EQ(Cell(kSingleVideoList, 1, 4), "成功") << ReadBytes(log);
+    EXPECT_TRUE(FileExists(hung));
+    EXPECT_FALSE(FileExists(hung == first ? second : first));
+    EXPECT_EQ(Template("带货模板"), userTemplate);
+
+    // The editor ends while it exports: the batch stops, and not one click follows.
+    RestartEditor(L"hang-first-export");
+    BringEditorForward();
+    Click(Control::按钮9);
+    ASSERT_TRUE(PumpUntil([&] { return ReadBytes(log).find("export hangs") != std::string::npos; }, 60000))
+        << ReadBytes(log);
+    EndEditor();
+    const size_t clicksBefore = DayLog().size();
+    ASSERT_TRUE(PumpUntil([&] { return Caption(Control::按钮9) == "开始批量处理"; }, 30000));
+    EXPECT_EQ(Cell(kSingleVideoList, 0, 4), "未找到剪映窗口，已停止");
+    EXPECT_EQ(DayLog().substr(clicksBefore).find("：点击"), std::string::npos) << DayLog();
+    EXPECT_EQ(Template("带货模板"), userTemplate);
 }
 
 // Answers WM_NULL from another thread every 20 ms and keeps the longest wait. A window that stays silent for
