@@ -42,14 +42,16 @@ struct Run {
 // A row of the list view, mirrored in the report and the log.
 struct Row {
     Run& run;
-    int index;  // the view's row
+    int index;   // the view's row
     int number;  // from 0, the journal's row
     void Set(BatchColumn column, std::string_view text) const {
         run.env.view.SetCell(run.list, index, column, text);
         run.journal.SetCell(number, column, text);
     }
     void Status(std::string_view text) const { Set(BatchColumn::Status, text); }
-    void Note(std::string_view text) const { run.journal.Log("第 " + std::to_string(number + 1) + " 个视频：" + std::string(text)); }
+    void Note(std::string_view text) const {
+        run.journal.Log("第 " + std::to_string(number + 1) + " 个视频：" + std::string(text));
+    }
 };
 
 // A move-to folder, so that a used clip never lands in a drive's root.
@@ -90,8 +92,9 @@ ClipEnd AfterScripts(Run& run, const Row& row, ScriptResult result, const std::s
             return ClipEnd::StopBatch;
         case ScriptResult::Covered:
             row.Status(kCoveredStatus);
-            view.ShowMessage("剪映窗口被其他窗口挡住，切换不到前台，批量处理已停止。请关闭或移开挡在剪映前面的窗口"
-                             "（例如总在最前的窗口），再重新开始。");
+            view.ShowMessage(
+                "剪映窗口被其他窗口挡住，切换不到前台，批量处理已停止。请关闭或移开挡在剪映前面的窗口"
+                "（例如总在最前的窗口），再重新开始。");
             return ClipEnd::StopBatch;
         default:
             break;
@@ -243,26 +246,27 @@ ClipEnd MattingClip(Run& run, DraftDocument& draft, const Row& row, const std::s
 }
 
 // Every clip in turn until one ends the batch; then the template goes back, and the desktop hears the end.
-template <typename Clip>
-void RunClips(Run& run, const std::vector<std::string>& clips, Clip&& work) {
+// `productName`: the product's file name in the output folder for a clip.
+template <typename Name, typename Clip>
+void RunClips(Run& run, const std::vector<std::string>& clips, Name&& productName, Clip&& work) {
     MainView& view = run.env.view;
     for (int i = 1; i <= run.total && !run.env.stop.stop_requested(); ++i) {
         const std::string& clip = clips[static_cast<size_t>(i - 1)];
         const Row row = StartRow(run, i, clip);
         const ClipEnd end = Guarded(row, [&] { return work(row, clip); });
-        EndRow(run, row, JoinPath(view.OutputFolder(), FileNameOf(clip) + ".mp4"));
+        EndRow(run, row, JoinPath(view.OutputFolder(), productName(clip)));
         if (end == ClipEnd::StopBatch) break;
     }
     if (std::string problem; !run.keeper.Restore(&problem))
         view.AppendLog("模板草稿未能还原（下次启动时再试）：" + problem + "\r\n");
     const BatchTally tally = run.journal.Tally();
-    run.journal.Log("结束：完成 " + std::to_string(tally.done) + " 个，失败 " + std::to_string(tally.failed) +
-                    " 个，跳过 " + std::to_string(tally.skipped) + " 个");
+    const std::string counts = "完成 " + std::to_string(tally.done) + " 个，失败 " + std::to_string(tally.failed) +
+                               " 个，跳过 " + std::to_string(tally.skipped) + " 个";
+    run.journal.Log("结束：" + counts);
     view.SetTaskbarProgress(0, 0, false);
     if (run.total == 0) return;
     view.FlashTaskbarButton();
-    view.ShowBalloon("完成 " + std::to_string(tally.done) + " 个，失败 " + std::to_string(tally.failed) +
-                     " 个，跳过 " + std::to_string(tally.skipped) + " 个");
+    view.ShowBalloon(counts);
 }
 
 }  // namespace
@@ -289,7 +293,9 @@ void RunSingleVideoBatch(BatchEnvironment& env) {
         FindFiles(env.view.Text(Control::编辑框_单视频素材文件夹), "*" + extension, clips, {.fullPaths = true}));
     ReportProgress(env.view, "枚举素材，当前未处理" + std::to_string(n));
     Run run{env, kSingleVideoList, {env.view.OutputFolder(), BatchLogFolder(env.runFolder), "批量处理"}, {}, n};
-    RunClips(run, clips, [&](const Row& row, const std::string& clip) { return SingleVideoClip(run, draft, row, clip); });
+    RunClips(
+        run, clips, [](const std::string& clip) { return FileNameOf(clip) + ".mp4"; },
+        [&](const Row& row, const std::string& clip) { return SingleVideoClip(run, draft, row, clip); });
 }
 
 void RunMattingBatch(BatchEnvironment& env) {
@@ -307,8 +313,9 @@ void RunMattingBatch(BatchEnvironment& env) {
     }
     EnsureMoveFolder(env);
     Run run{env, kMattingList, {env.view.OutputFolder(), BatchLogFolder(env.runFolder), "抠图换背景"}, {}, n};
-    RunClips(run, clips,
-             [&](const Row& row, const std::string& clip) { return MattingClip(run, draft, row, clip, backgrounds); });
+    RunClips(
+        run, clips, [](const std::string& clip) { return FileNameOf(clip, true); },
+        [&](const Row& row, const std::string& clip) { return MattingClip(run, draft, row, clip, backgrounds); });
 }
 
 }  // namespace plemora

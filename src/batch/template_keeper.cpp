@@ -103,8 +103,8 @@ std::vector<std::string> RestoreAbandonedTemplates(std::string_view draftRoot) {
     std::lock_guard lock(gMutex);
     for (const std::string& folder : ListSubfolders(draftRoot, true, true)) {
         if (gUsers.count(folder)) continue;  // a batch of this run uses it
-        const bool abandoned = FileExists(Kept(JoinPath(folder, kDraftContentFile))) ||
-                               FileExists(Kept(JoinPath(folder, kDraftMetaFile)));
+        const bool abandoned =
+            FileExists(Kept(JoinPath(folder, kDraftContentFile))) || FileExists(Kept(JoinPath(folder, kDraftMetaFile)));
         if (abandoned && RestoreFolder(folder, nullptr)) restored.push_back(FileNameOf(folder, true));
     }
     return restored;

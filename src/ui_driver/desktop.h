@@ -21,8 +21,8 @@ struct Bounds {
     int Height() const { return bottom - top; }
 };
 
-using WindowId = uintptr_t;   // 0: no window
-using ProcessId = uint32_t;   // 0: none
+using WindowId = uintptr_t;  // 0: no window
+using ProcessId = uint32_t;  // 0: none
 
 inline constexpr std::string_view kEditorWindowClass = "Qt5152QWindowOwnDCIcon";
 inline constexpr std::string_view kEditorWindowTitle = "JianyingPro";

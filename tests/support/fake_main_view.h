@@ -96,7 +96,10 @@ public:
         Locked([&] { balloons.emplace_back(t); });
     }
     void SetTaskbarProgress(int done, int total, bool failed) override {
-        Locked([&] { taskbar.push_back(total == 0 ? "clear" : std::to_string(done) + "/" + std::to_string(total) + (failed ? " failed" : "")); });
+        Locked([&] {
+            taskbar.push_back(
+                total == 0 ? "clear" : std::to_string(done) + "/" + std::to_string(total) + (failed ? " failed" : ""));
+        });
     }
     void FlashTaskbarButton() override {
         Locked([&] { ++flashes; });

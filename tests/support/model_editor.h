@@ -111,8 +111,8 @@ public:
     // Another program's window over the editor's draft list, in front, or staying on top.
     WindowId AddForeignWindow(bool topmost) {
         const Window* list = Find(FindEditorWindow());
-        windows_.insert(windows_.begin(), Window{next_, "foreign", list ? list->bounds : Bounds{0, 0, 2000, 2000},
-                                                 true, topmost, false, kForeignProcess});
+        windows_.insert(windows_.begin(), Window{next_, "foreign", list ? list->bounds : Bounds{0, 0, 2000, 2000}, true,
+                                                 topmost, false, kForeignProcess});
         foreground_ = next_;
         return next_++;
     }

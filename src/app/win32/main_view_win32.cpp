@@ -152,7 +152,8 @@ ITaskbarList3* Win32MainView::Taskbar() {
     // The taskbar list is an apartment object of this thread; the window's thread may not have met COM yet.
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     void* made = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3, &made))) return nullptr;
+    if (FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3, &made)))
+        return nullptr;
     taskbar_ = static_cast<ITaskbarList3*>(made);
     if (FAILED(taskbar_->HrInit())) {
         taskbar_->Release();

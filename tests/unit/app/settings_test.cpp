@@ -85,8 +85,8 @@ TEST(Settings, WaitLimitsInWholeSecondsOrTheirDefaults) {
     EXPECT_EQ(defaults.recognitionSeconds, 600);
     EXPECT_EQ(defaults.exportSeconds, 3600);
     EXPECT_EQ(defaults.closeSeconds, 60);
-    const std::pair<std::string, int> cases[] = {{"90", 90}, {"0", 600}, {"-5", 600}, {"12秒", 600}, {"", 600},
-                                                 {"99999999999", 600}};
+    const std::pair<std::string, int> cases[] = {{"90", 90},    {"0", 600}, {"-5", 600},
+                                                 {"12秒", 600}, {"", 600},  {"99999999999", 600}};
     for (const auto& [stored, seconds] : cases) {
         IniFile ini;
         ini.Set(kBatchSection, kRecognitionLimitKey, stored);

@@ -163,8 +163,8 @@ TEST_F(SingleVideoBatch, EveryClipEndsAsItShould) {
     // The report: the list's columns, when each clip started and ended, and the product.
     const auto report = Report();
     ASSERT_EQ(report.size(), 4u);
-    EXPECT_EQ(report[0], (std::vector<std::string>{"序号", "视频路径", "时长", "输出时长", "状态", "开始时间", "结束时间",
-                                                   "成品路径"}));
+    EXPECT_EQ(report[0], (std::vector<std::string>{"序号", "视频路径", "时长", "输出时长", "状态", "开始时间",
+                                                   "结束时间", "成品路径"}));
     for (size_t r = 1; r < report.size(); ++r) {
         ASSERT_EQ(report[r].size(), 8u);
         const std::string clip = report[r][1];
@@ -185,8 +185,9 @@ TEST_F(SingleVideoBatch, EveryClipEndsAsItShould) {
     std::vector<std::string> logs;
     ASSERT_EQ(FindFiles(BatchLogFolder(run.Path()), "*.log", logs, {.fullPaths = true}), 1u);
     const std::string log = ReadBytes(logs[0]);
-    for (const char* line : {"个视频：3秒后开始\r\n", "：点击第一个草稿（288,286）\r\n", "：按键 Ctrl+E\r\n",
-                             "：等待导出：2 秒\r\n", "：成功\r\n", "批量处理 结束：完成 1 个，失败 1 个，跳过 1 个\r\n"})
+    for (const char* line :
+         {"个视频：3秒后开始\r\n", "：点击第一个草稿（288,286）\r\n", "：按键 Ctrl+E\r\n", "：等待导出：2 秒\r\n",
+          "：成功\r\n", "批量处理 结束：完成 1 个，失败 1 个，跳过 1 个\r\n"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
 }
 

@@ -185,7 +185,8 @@ TEST_F(AppTest, KilledInABatchTheTemplateIsBackAtTheNextStart) {
                            Wide(CurrentEditorPaths().draftRoot) + L"\" \"" + Wide(output.Path()) + L"\" \"" +
                            Wide(log) + L"\"";
     STARTUPINFOW startup{sizeof startup};
-    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &editor));
+    ASSERT_TRUE(
+        CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &editor));
     struct EditorEnd {
         PROCESS_INFORMATION& p;
         ~EditorEnd() {
@@ -205,7 +206,8 @@ TEST_F(AppTest, KilledInABatchTheTemplateIsBackAtTheNextStart) {
                            reinterpret_cast<LPARAM>(draftName.c_str())),
               CB_ERR);
     SendMessageW(ControlIn(main, Control::按钮8), BM_CLICK, 0, 0);
-    ASSERT_TRUE(PumpUntil([&] { return TextIn(main, Control::组合框_待替换素材) == "D:/模板素材/模板片段.mp4"; }, 20000))
+    ASSERT_TRUE(
+        PumpUntil([&] { return TextIn(main, Control::组合框_待替换素材) == "D:/模板素材/模板片段.mp4"; }, 20000))
         << TextIn(main, Control::编辑框_显示日志);
     SendMessageW(ControlIn(main, Control::按钮9), BM_CLICK, 0, 0);
     // The first click comes after the draft was rewritten for the clip.
@@ -222,7 +224,9 @@ TEST_F(AppTest, KilledInABatchTheTemplateIsBackAtTheNextStart) {
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(ReadBytes(content), userTemplate);
     EXPECT_FALSE(FileExists(content + ".plemora-template"));
-    EXPECT_TRUE(PumpUntil([&] { return TextIn(main, Control::编辑框_显示日志).find("【杀进程测试模板】还原") != std::string::npos; }, 5000))
+    EXPECT_TRUE(PumpUntil(
+        [&] { return TextIn(main, Control::编辑框_显示日志).find("【杀进程测试模板】还原") != std::string::npos; },
+        5000))
         << TextIn(main, Control::编辑框_显示日志);
 }
 

@@ -193,7 +193,8 @@ TEST_F(BatchEndToEnd, SingleVideoThenMattingThenTheHotkeyStops) {
     const std::string mattingTemplate = Template("plemora");
     Click(Control::按钮10);
     ASSERT_TRUE(PumpUntil([&] { return Caption(Control::按钮10) == "开始抠图换背景"; }, 180000)) << ReadBytes(log);
-    ASSERT_EQ(window->View().RowCount(kMattingList), 2) << Cell(kMattingList, 0, 4) << "\n" << DayLog() << ReadBytes(log);
+    ASSERT_EQ(window->View().RowCount(kMattingList), 2) << Cell(kMattingList, 0, 4) << "\n"
+                                                        << DayLog() << ReadBytes(log);
     for (int row = 0; row < 2; ++row) {
         const std::string clip = Cell(kMattingList, row, 1);
         EXPECT_EQ(Cell(kMattingList, row, 4), "成功") << clip << "\n" << ReadBytes(log);
@@ -208,8 +209,7 @@ TEST_F(BatchEndToEnd, SingleVideoThenMattingThenTheHotkeyStops) {
     clips.Write("人物 五.mp4", "5");
     Click(Control::按钮10);
     ASSERT_TRUE(PumpUntil(
-        [&] { return window->View().RowCount(kMattingList) == 1 && Cell(kMattingList, 0, 4) == "3秒后开始"; },
-        30000));
+        [&] { return window->View().RowCount(kMattingList) == 1 && Cell(kMattingList, 0, 4) == "3秒后开始"; }, 30000));
     ASSERT_TRUE(PumpUntil([&] { return ReadBytes(log).ends_with("click list 288,286\n"); }, 10000));  // the first click
     testing::PressCtrlAltJ();
     ASSERT_TRUE(PumpUntil([&] { return Caption(Control::按钮10) == "开始抠图换背景"; }, 5000));
