@@ -14,8 +14,11 @@ using testing::TempFolder;
 class KeptTemplates : public ::testing::Test {
 protected:
     void SetUp() override {
-        content = drafts.Write("模板/draft_content.json", "made by the user");
-        meta = drafts.Write("模板/draft_meta_info.json", "meta");
+        // Paths as the program makes them, with this system's separator.
+        drafts.Write("模板/draft_content.json", "made by the user");
+        drafts.Write("模板/draft_meta_info.json", "meta");
+        content = JoinPath(JoinPath(drafts.Path(), "模板"), "draft_content.json");
+        meta = JoinPath(JoinPath(drafts.Path(), "模板"), "draft_meta_info.json");
     }
     TempFolder drafts;
     std::string content, meta;
