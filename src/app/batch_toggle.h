@@ -43,6 +43,7 @@ public:
     void ToggleLastStarted();
 
     int LastStartedBatch() const { return lastStarted_; }
+    bool AnyRunning() const { return IsWorkerRunning(workers_[0]) || IsWorkerRunning(workers_[1]); }
     const WorkerHandle& Worker(Batch batch) const { return workers_[Index(batch)]; }
 
 private:

@@ -95,6 +95,7 @@ void SaveAllControlStates(MainView& view, std::string_view settingsFile) {
 void LoadStartupControlStates(MainView& view, std::string_view settingsFile) {
     LoadControlStates(view, settingsFile, SettingsGroup::EditBoxes);
     LoadControlStates(view, settingsFile, SettingsGroup::CheckBoxes);
+    LoadControlStates(view, settingsFile, SettingsGroup::RadioButtons);
 }
 
 WaitLimits LoadWaitLimits(std::string_view settingsFile) {

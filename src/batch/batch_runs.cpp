@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "batch/batch_journal.h"
+#include "batch/batch_preflight.h"
 #include "batch/clip_disposal.h"
 #include "batch/export_collection.h"
 #include "batch/file_search.h"
@@ -269,6 +270,20 @@ void RunClips(Run& run, const std::vector<std::string>& clips, Name&& productNam
     view.ShowBalloon(counts);
 }
 
+// Completes the setup with what every batch checks; false, with the message shown, when it cannot start.
+bool Preflight(BatchEnvironment& env, BatchSetup& setup) {
+    setup.materialExists = !setup.materialFolder.empty() && IsDirectory(setup.materialFolder);
+    setup.outputFolder = env.view.OutputFolder();
+    setup.outputExists = !setup.outputFolder.empty() && IsDirectory(setup.outputFolder);
+    const std::string draftFile = env.state.Current()->draftFile;
+    if (!draftFile.empty()) setup.analysedDraft = FromFsPath(ToFsPath(draftFile).parent_path().filename());
+    const std::string problem = BatchSetupProblem(setup);
+    if (problem.empty()) return true;
+    ReportProgress(env.view, problem);
+    env.view.ShowMessage(problem);
+    return false;
+}
+
 }  // namespace
 
 void PrepareOutputFolders(BatchEnvironment& env) {
@@ -285,13 +300,17 @@ std::string BatchLogFolder(std::string_view runFolder) { return JoinPath(JoinPat
 
 void RunSingleVideoBatch(BatchEnvironment& env) {
     DraftDocument draft;
-    PrepareOutputFolders(env);
-    env.view.ClearRows(kSingleVideoList);
-    const std::string extension = env.state.SelectedExtension();
+    MainView& view = env.view;
+    const std::string extension = FileExtensionOf(view.Text(Control::组合框_待替换素材));
     std::vector<std::string> clips;
-    const int n = static_cast<int>(
-        FindFiles(env.view.Text(Control::编辑框_单视频素材文件夹), "*" + extension, clips, {.fullPaths = true}));
-    ReportProgress(env.view, "枚举素材，当前未处理" + std::to_string(n));
+    const std::string material = view.Text(Control::编辑框_单视频素材文件夹);
+    const int n = static_cast<int>(FindFiles(material, "*" + extension, clips, {.fullPaths = true}));
+    BatchSetup setup{.materialFolder = material, .clips = n, .clipExtension = extension};
+    setup.chosenDraft = view.Text(Control::组合框_草稿箱);
+    if (!Preflight(env, setup)) return;
+    PrepareOutputFolders(env);
+    view.ClearRows(kSingleVideoList);
+    ReportProgress(view, "枚举素材，当前未处理" + std::to_string(n));
     Run run{env, kSingleVideoList, {env.view.OutputFolder(), BatchLogFolder(env.runFolder), "批量处理"}, {}, n};
     RunClips(
         run, clips, [](const std::string& clip) { return FileNameOf(clip) + ".mp4"; },
@@ -300,17 +319,19 @@ void RunSingleVideoBatch(BatchEnvironment& env) {
 
 void RunMattingBatch(BatchEnvironment& env) {
     DraftDocument draft;
-    env.view.ClearRows(kMattingList);
+    MainView& view = env.view;
     std::vector<std::string> clips, backgrounds;
-    const int n =
-        static_cast<int>(FindFiles(env.view.Text(Control::编辑框_抠图素材), "*.mp4", clips, {.fullPaths = true}));
-    ReportProgress(env.view, "枚举素材，当前未处理" + std::to_string(n));
-    FindFiles(env.view.Text(Control::编辑框_抠图背景), "*.*g", backgrounds, {.fullPaths = true});
-    ReportProgress(env.view, "枚举素材，当前未处理" + std::to_string(n));
-    if (clips.empty() || backgrounds.empty()) {
-        env.view.ShowMessage("视频或背景图片不足，目前视频仅支持mp4格式，图片仅支持jpg格式");
-        return;
-    }
+    const std::string material = view.Text(Control::编辑框_抠图素材), pictures = view.Text(Control::编辑框_抠图背景);
+    const int n = static_cast<int>(FindFiles(material, "*.mp4", clips, {.fullPaths = true}));
+    FindFiles(pictures, "*.*g", backgrounds, {.fullPaths = true});
+    BatchSetup setup{.matting = true, .materialFolder = material, .clips = n, .clipExtension = ".mp4"};
+    setup.backgroundFolder = pictures;
+    setup.backgroundExists = !pictures.empty() && IsDirectory(pictures);
+    setup.backgrounds = static_cast<int>(backgrounds.size());
+    setup.chosenDraft = std::string(kMattingDraftName);
+    if (!Preflight(env, setup)) return;
+    view.ClearRows(kMattingList);
+    ReportProgress(view, "枚举素材，当前未处理" + std::to_string(n));
     EnsureMoveFolder(env);
     Run run{env, kMattingList, {env.view.OutputFolder(), BatchLogFolder(env.runFolder), "抠图换背景"}, {}, n};
     RunClips(

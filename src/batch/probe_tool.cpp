@@ -39,6 +39,9 @@ void EnsureProbeTool(MainView& view, std::string_view runFolder, const Component
     const std::string target = ProbeToolPath(runFolder);
     if (FileExists(target)) {
         view.SetText(kButton, kComponentReady);
+        // The log box outlives the program: the advice to place the component goes once it is in place.
+        if (view.Text(Control::编辑框_显示日志).find(HowToPlaceProbeByHand(runFolder)) != std::string::npos)
+            view.ReplaceLog("");
         return;
     }
     // Code fetched from the network runs on the user's machine: only with a digest to check it against.

@@ -9,9 +9,16 @@ namespace plemora {
 
 void AnalyseTemplate(MainView& view, TemplateState& state, std::string_view draftRoot) {
     constexpr Control kMaterials = Control::组合框_待替换素材;
-    const std::string draftFile = DraftContentFile(JoinPath(draftRoot, view.Text(Control::组合框_草稿箱)));
+    const std::string name = view.Text(Control::组合框_草稿箱);
+    const std::string draftFile = DraftContentFile(JoinPath(draftRoot, name));
     DraftDocument draft;
-    draft.LoadFile(draftFile);
+    if (name.empty() || !draft.LoadFile(draftFile)) {
+        // Figures of zeros would pass for a template: nothing is kept, and the batch refuses to start.
+        state.Update([](TemplateFigures& figures) { figures = TemplateFigures{}; });
+        view.ReplaceLog("草稿读取失败：" + name);
+        view.ClearItems(kMaterials);
+        return;
+    }
     TemplateAnalysis analysis;
     state.Update([&](TemplateFigures& figures) {
         figures.draftFile = draftFile;

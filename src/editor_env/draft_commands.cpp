@@ -7,9 +7,15 @@ namespace plemora {
 void ListDrafts(MainView& view, std::string_view draftRoot) {
     constexpr Control kList = Control::组合框_草稿箱;
     const std::vector<std::string> drafts = DraftNames(draftRoot);
+    // The draft chosen before stays chosen while it exists: the template read from it is still its own.
+    const std::string chosen = view.Text(kList);
     view.ClearItems(kList);
-    for (const std::string& name : drafts) view.AddItem(kList, name);
-    view.SelectItem(kList, 0);
+    int select = 0;
+    for (size_t i = 0; i < drafts.size(); ++i) {
+        view.AddItem(kList, drafts[i]);
+        if (!chosen.empty() && drafts[i] == chosen) select = static_cast<int>(i);
+    }
+    view.SelectItem(kList, select);
 }
 
 }  // namespace plemora

@@ -1,4 +1,4 @@
-// Emptying the editor's draft folder and its matting cache. Both delete without asking.
+// Emptying the editor's draft folder and its matting cache.
 #pragma once
 #include <string_view>
 
@@ -6,10 +6,13 @@
 
 namespace plemora {
 
-// "清空草稿箱": every subfolder of the draft folder. The button stays disabled afterwards.
+// "清空草稿箱": every subfolder of the draft folder, once the user has confirmed. The draft list is
+// refreshed afterwards.
 void ClearDraftBox(MainView& view, std::string_view draftRoot);
 
-// "手动清理", and after every matting clip when 选择框_清理缓存 is checked.
+// After every matting clip when 选择框_清理缓存 is checked: without asking.
 void CleanMattingCache(MainView& view, std::string_view mattingCacheRoot);
+// "手动清理": the same, once the user has confirmed when there is anything to delete.
+void CleanMattingCacheByHand(MainView& view, std::string_view mattingCacheRoot);
 
 }  // namespace plemora

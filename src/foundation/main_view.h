@@ -48,6 +48,8 @@ public:
     virtual void AppendLog(std::string_view text) = 0;
     // OK-only message box owned by the main window.
     virtual void ShowMessage(std::string_view text, std::string_view title = kDefaultMessageTitle) = 0;
+    // OK/Cancel question, Cancel the default. False unless the user chose OK.
+    virtual bool Confirm(std::string_view text) = 0;
 
     // Runs `work` on the thread that owns the window, between its other messages, and waits for it. What the
     // window's own handlers do (a stop, say) therefore happens wholly before or wholly after `work`.

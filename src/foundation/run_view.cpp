@@ -53,6 +53,12 @@ void RunView::ShowMessage(std::string_view t, std::string_view title) {
     Write([&] { window_.ShowMessage(t, title); });
 }
 
+bool RunView::Confirm(std::string_view t) {
+    bool yes = false;
+    Write([&] { yes = window_.Confirm(t); });
+    return yes;
+}
+
 int RunView::AddRow(Control c) {
     int row = -1;
     Write([&] { row = window_.AddRow(c); });

@@ -36,6 +36,7 @@ public:
     void FlashTaskbarButton() override;
     void AppendLog(std::string_view text) override;
     void ShowMessage(std::string_view text, std::string_view title = kDefaultMessageTitle) override;
+    bool Confirm(std::string_view text) override;  // false once stopped
     void Invoke(const std::function<void()>& work) override;
 
 private:

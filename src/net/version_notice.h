@@ -12,7 +12,8 @@ namespace plemora {
 
 using UrlLoader = std::function<bool(DraftDocument&, std::string_view url)>;
 
-// "最新版：5.7 当前版本：5.6"; nothing at all when stopped during the wait.
+// "最新版：5.7 当前版本：5.6"; nothing at all when stopped during the wait, without an update service, or
+// when no version could be read.
 void ShowVersionNotice(MainView& view, std::string_view updateHost, const UrlLoader& load, std::stop_token stop,
                        std::chrono::milliseconds wait = std::chrono::seconds(5));
 

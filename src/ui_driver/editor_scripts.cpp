@@ -29,6 +29,12 @@ ScriptResult ResultOf(Reach reach) {
     return ScriptResult::Stopped;
 }
 
+// The draft list stays open between clips; every other window of the editor is closed after each.
+bool IsDraftList(Desktop& desktop, WindowId editor) {
+    const Bounds bounds = desktop.GetWindowBounds(editor);
+    return bounds.Width() == layout::kDraftListWidth && bounds.Height() == layout::kDraftListHeight;
+}
+
 // Every script starts with the editor in front; without it nothing may be clicked.
 ScriptResult Begin(ScriptContext& c, std::string_view script) {
     WindowId editor;
@@ -149,9 +155,7 @@ ScriptResult CloseStrayWindows(ScriptContext& c) {
     for (int waited = 0;; waited += 2) {
         const WindowId editor = c.desktop.FindEditorWindow();
         if (!editor) return ScriptResult::NoEditor;
-        const Bounds bounds = c.desktop.GetWindowBounds(editor);
-        // The draft list: keep it.
-        if (bounds.Width() == layout::kDraftListWidth && bounds.Height() == layout::kDraftListHeight) {
+        if (IsDraftList(c.desktop, editor)) {
             Note(c, "关闭窗口：" + std::to_string(waited) + " 秒");
             break;
         }
@@ -163,6 +167,16 @@ ScriptResult CloseStrayWindows(ScriptContext& c) {
         if (!Wait(c, 2)) return ScriptResult::Stopped;
     }
     return Wait(c, 4) ? ScriptResult::Done : ScriptResult::Stopped;
+}
+
+bool CloseEditorWindows(Desktop& desktop, int seconds) {
+    for (int waited = 0;; waited += 1) {
+        const WindowId editor = desktop.FindEditorWindow();
+        if (!editor || IsDraftList(desktop, editor)) return true;
+        if (waited >= seconds) return false;
+        desktop.RequestClose(editor);
+        desktop.Sleep(1000, {});
+    }
 }
 
 ScriptResult StartExport(ScriptContext& c) {

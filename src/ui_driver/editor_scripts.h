@@ -61,6 +61,9 @@ ScriptResult RecognizeSubtitles(ScriptContext& c);
 ScriptResult ExportVideo(ScriptContext& c);
 // Closes the editor's windows down to its draft list, for at most limits.closeSeconds.
 ScriptResult CloseStrayWindows(ScriptContext& c);
+// The same outside a batch (the program closing in the middle of one): true once only the draft list, or no
+// editor, is left; false after `seconds`.
+bool CloseEditorWindows(Desktop& desktop, int seconds);
 // Waits 3 s, clicks the export dialog's export command, waits 3 s.
 ScriptResult StartExport(ScriptContext& c);
 // Clicks the export command every 2 s, from 2 s on, until `started` says the export has begun (the editor

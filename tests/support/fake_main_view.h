@@ -110,6 +110,14 @@ public:
     void ShowMessage(std::string_view t, std::string_view title) override {
         Locked([&] { messages.push_back(std::string(title) + "|" + std::string(t)); });
     }
+    bool Confirm(std::string_view t) override {
+        bool yes = false;
+        Locked([&] {
+            questions.emplace_back(t);
+            yes = answer;
+        });
+        return yes;
+    }
     // The window's thread: whoever holds `ui` stands for it.
     void Invoke(const std::function<void()>& work) override {
         std::lock_guard lock(ui);
@@ -137,7 +145,8 @@ public:
     std::map<Control, std::vector<std::vector<std::string>>> rows;
     std::string status;
     int writes = 0;  // every call that changes the window
-    std::vector<std::string> balloons, messages;
+    std::vector<std::string> balloons, messages, questions;
+    bool answer = true;                // to every question
     std::vector<std::string> taskbar;  // "2/5", "2/5 failed" or "clear"
     int flashes = 0;
 };

@@ -10,8 +10,13 @@ namespace {
 constexpr UINT kBalloonMillis = 4000;
 }  // namespace
 
-Win32MainView::Win32MainView(HWND window, const ControlSet& controls, DWORD uiThread, MessageSink sink)
-    : window_(window), controls_(controls), uiThread_(uiThread), sink_(std::move(sink)) {}
+Win32MainView::Win32MainView(HWND window, const ControlSet& controls, DWORD uiThread, MessageSink sink,
+                             QuestionSink questions)
+    : window_(window),
+      controls_(controls),
+      uiThread_(uiThread),
+      sink_(std::move(sink)),
+      questions_(std::move(questions)) {}
 
 void Win32MainView::OnUi(const std::function<void()>& work) {
     if (GetCurrentThreadId() == uiThread_) {
@@ -203,6 +208,20 @@ void Win32MainView::ShowMessage(std::string_view text, std::string_view title) {
             MessageBoxW(window_, Wide(text).c_str(), Wide(title).c_str(), MB_OK);
         }
     });
+}
+
+bool Win32MainView::Confirm(std::string_view text) {
+    bool yes = false;
+    OnUi([&] {
+        if (closing_) return;
+        if (questions_) {
+            yes = questions_(text);
+        } else {
+            yes = MessageBoxW(window_, Wide(text).c_str(), Wide(kDefaultMessageTitle).c_str(),
+                              MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) == IDOK;
+        }
+    });
+    return yes;
 }
 
 }  // namespace plemora

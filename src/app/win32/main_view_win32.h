@@ -18,10 +18,12 @@ inline constexpr UINT kInvokeMessage = WM_APP + 1;
 inline constexpr UINT_PTR kBalloonTimer = 3;
 
 using MessageSink = std::function<void(std::string_view text, std::string_view title)>;
+using QuestionSink = std::function<bool(std::string_view text)>;
 
 class Win32MainView final : public MainView {
 public:
-    Win32MainView(HWND window, const ControlSet& controls, DWORD uiThread, MessageSink sink);
+    Win32MainView(HWND window, const ControlSet& controls, DWORD uiThread, MessageSink sink,
+                  QuestionSink questions = {});
     ~Win32MainView() override;
     Win32MainView(const Win32MainView&) = delete;
     Win32MainView& operator=(const Win32MainView&) = delete;
@@ -49,6 +51,7 @@ public:
     void FlashTaskbarButton() override;
     void AppendLog(std::string_view text) override;
     void ShowMessage(std::string_view text, std::string_view title = kDefaultMessageTitle) override;
+    bool Confirm(std::string_view text) override;
     void Invoke(const std::function<void()>& work) override { OnUi(work); }
 
     // From now on message boxes are dropped: the window is closing.
@@ -66,6 +69,7 @@ private:
     const ControlSet& controls_;
     DWORD uiThread_;
     MessageSink sink_;
+    QuestionSink questions_;
     std::atomic<bool> closing_{false};
     ITaskbarList3* taskbar_ = nullptr;
     bool taskbarTried_ = false;

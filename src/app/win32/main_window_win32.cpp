@@ -28,6 +28,7 @@
 #include "editor_env/housekeeping.h"
 #include "net/feedback_win32.h"
 #include "net/version_notice.h"
+#include "ui_driver/editor_scripts.h"
 
 namespace plemora {
 namespace {
@@ -136,6 +137,9 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
                          suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
             return 0;
         }
+        case WM_CLOSE:
+            if (MayClose()) DestroyWindow(hwnd_);
+            return 0;
         case WM_DESTROY:
             OnClosing();
             return 0;
@@ -166,7 +170,8 @@ void MainWindow::OnCreate() {
     SendMessageW(Hwnd(Control::状态条1), SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts));
     SetWindowSubclass(Hwnd(Control::标签106), ReceiverProc, 1, reinterpret_cast<DWORD_PTR>(this));
 
-    view_ = std::make_unique<Win32MainView>(hwnd_, controls_, GetCurrentThreadId(), options_.messageSink);
+    view_ = std::make_unique<Win32MainView>(hwnd_, controls_, GetCurrentThreadId(), options_.messageSink,
+                                            options_.questionSink);
     toggles_ = std::make_unique<BatchToggles>(
         *view_,
         BatchHooks{[this] { StopStartupTimer(); }, [this] { return ProbeToolPresent(); },
@@ -302,14 +307,14 @@ void MainWindow::Run(Command command) {
         }
         case Command::CleanCache: {
             const std::string cache = EditorFolders().mattingCacheRoot;
-            StartWorker([this, cache](std::stop_token) { CleanMattingCache(*view_, cache); });
+            StartWorker([this, cache](std::stop_token) { CleanMattingCacheByHand(*view_, cache); });
             return;
         }
         case Command::SaveSettings:
             SaveAllControlStates(*view_, SettingsPath());
             return view_->ShowMessage("设置保存成功");
         case Command::Close:
-            DestroyWindow(hwnd_);
+            if (MayClose()) DestroyWindow(hwnd_);
             return;
         case Command::DownloadComponent:
             return StartProbeToolCheck();
@@ -336,6 +341,13 @@ void MainWindow::OnNotify(const NMHDR& header) {
     }
 }
 
+bool MainWindow::MayClose() {
+    if (!toggles_ || !toggles_->AnyRunning()) return true;
+    if (!view_->Confirm("批量处理正在进行，确定退出吗？")) return false;
+    closeEditorWindows_ = true;
+    return true;
+}
+
 void MainWindow::OnClosing() {
     if (closed_) return;
     closed_ = true;
@@ -349,6 +361,8 @@ void MainWindow::OnClosing() {
         MSG msg;
         PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     }
+    // The batch left the editor in the middle of a clip: its windows close as after every clip.
+    if (closeEditorWindows_) CloseEditorWindows(SystemDesktop(), kCloseEditorSeconds);
     if (options_.endProcessOnClose) ExitProcess(0);
 }
 

@@ -21,6 +21,7 @@ struct MainWindowOptions {
     HWND splash = nullptr;             // closed 200 ms after creation
     bool endProcessOnClose = true;     // tests keep their process
     MessageSink messageSink;           // tests: receive messages instead of message boxes
+    QuestionSink questionSink;         // tests: answer the OK/Cancel questions
     Downloader* downloader = nullptr;  // tests: a stand-in for the network
     const FeedbackSender* feedbackSender = nullptr;
     BatchRoutine singleVideoBatch;
@@ -57,6 +58,8 @@ private:
     void OnCommand(int id, int code);
     void OnNotify(const NMHDR& header);
     void OnTimer(UINT_PTR id);
+    // Asks first while a batch runs; true when the window may close.
+    bool MayClose();
     void OnClosing();
     void Run(Command command);
     bool ProbeToolPresent() const;
@@ -77,6 +80,8 @@ private:
     std::string cacheFolder_;  // the cache label's tag
     int hotkeyId_ = 0;
     bool closed_ = false;
+    bool closeEditorWindows_ = false;  // closing was confirmed in the middle of a batch
+    static constexpr int kCloseEditorSeconds = 10;
 };
 
 }  // namespace plemora

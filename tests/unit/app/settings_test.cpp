@@ -54,9 +54,9 @@ TEST(Settings, SaveCreatesDataFolderAndGbkFileThatLoadsBack) {
     EXPECT_EQ(after.texts[Control::编辑框_显示日志], "开始制作\r\n第二行");
     EXPECT_TRUE(after.checks[Control::选择框_清理缓存]);
     EXPECT_FALSE(after.checks[Control::选择框_显示进度]);
-    // Radio buttons always start in their initial states.
-    EXPECT_FALSE(after.checks[Control::单选框_删除]);
-    EXPECT_TRUE(after.checks[Control::单选框_不处理]);
+    // The choice of what becomes of used clips comes back too.
+    EXPECT_TRUE(after.checks[Control::单选框_删除]);
+    EXPECT_FALSE(after.checks[Control::单选框_不处理]);
 }
 
 TEST(Settings, OnlyTheFalseWordClearsACheckBox) {

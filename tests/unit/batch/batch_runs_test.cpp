@@ -430,11 +430,50 @@ TEST_F(SingleVideoBatch, AFailureInAClipMarksItsRowAndEndsTheBatch) {
     EXPECT_TRUE(editor.log.empty());
 }
 
-TEST_F(SingleVideoBatch, EmptyFolderAddsNoRows) {
-    BatchEnvironment env = Env();
-    RunSingleVideoBatch(env);
-    EXPECT_EQ(view.RowCount(kSingleVideoList), 0);
-    EXPECT_EQ(view.status, "枚举素材，当前未处理0");
+// A set-up that cannot succeed: one message that says what to fix, no row, no input, the template untouched.
+TEST_F(SingleVideoBatch, ABatchThatCannotSucceedDoesNotStart) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::string message;
+    };
+    const std::string missing = JoinPath(output.Path(), "不存在");
+    const Case cases[] = {
+        {"no material folder", [this] { view.texts[Control::编辑框_单视频素材文件夹] = ""; }, "请先选择素材文件夹"},
+        {"a material folder that is gone", [&] { view.texts[Control::编辑框_单视频素材文件夹] = missing; },
+         "文件夹不存在：" + missing},
+        {"no output folder", [this] { view.texts[Control::编辑框_单视频成品] = ""; },
+         "保存文件夹为空：请填写剪映的导出文件夹"},
+        {"an output folder that is gone", [&] { view.texts[Control::编辑框_单视频成品] = missing; },
+         "文件夹不存在：" + missing},
+        {"no clip", [this] { std::filesystem::remove(ToFsPath(JoinPath(clips.Path(), "a.mp4"))); },
+         "素材文件夹里没有 .mp4 视频"},
+        {"never analysed", [this] { state.Update([](TemplateFigures& f) { f = {}; }); }, "请先读取模板数据"},
+        {"another draft chosen since",
+         [this] {
+             view.AddItem(Control::组合框_草稿箱, "别的草稿");
+             view.SelectItem(Control::组合框_草稿箱, 1);
+         },
+         "请先读取模板数据：读取的是草稿【带货模板】，现在要用的是【别的草稿】。请点击“读取数据：”"},
+    };
+    const auto texts = view.texts;
+    const auto figures = state.Current();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        view.texts = texts;
+        state.Update([&](TemplateFigures& f) { f = *figures; });
+        view.SelectItem(Control::组合框_草稿箱, 0);
+        clips.Write("a.mp4", "a");
+        view.messages.clear();
+        editor.log.clear();
+        k.arrange();
+        BatchEnvironment env = Env();
+        RunSingleVideoBatch(env);
+        EXPECT_EQ(view.messages, std::vector<std::string>{"信息：|" + k.message});
+        EXPECT_EQ(view.RowCount(kSingleVideoList), 0);
+        EXPECT_TRUE(editor.log.empty());
+        EXPECT_EQ(ReadBytes(ContentFile()), original);
+    }
 }
 
 class MattingBatch : public SingleVideoBatch {
@@ -485,13 +524,35 @@ TEST_F(MattingBatch, WaitsForMattingAndCleansTheCache) {
     EXPECT_TRUE(FileExists(JoinPath(JoinPath(run.Path(), "已使用素材"), "b.mp4")));  // a move-to folder was prepared
 }
 
-TEST_F(MattingBatch, TooFewFiles) {
-    clips.Write("a.mp4", "a");
-    BatchEnvironment env = MattingEnv();
-    RunMattingBatch(env);
-    EXPECT_EQ(view.messages,
-              (std::vector<std::string>{"信息：|视频或背景图片不足，目前视频仅支持mp4格式，图片仅支持jpg格式"}));
-    EXPECT_EQ(view.RowCount(kMattingList), 0);
+TEST_F(MattingBatch, ABatchThatCannotSucceedDoesNotStart) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"no background folder", [this] { view.texts[Control::编辑框_抠图背景] = ""; }, "请先选择背景图片文件夹"},
+        {"no picture", [] {}, "背景图片文件夹里没有图片（.jpg、.png）"},
+        {"the single-video template read last",
+         [this] {
+             backgrounds.Write("海.jpg", "j");
+             AnalyseTemplate(view, state, drafts.Path());
+         },
+         "请先读取模板数据：读取的是草稿【带货模板】，现在要用的是【plemora】。请点击“检测模板”"},
+    };
+    const auto texts = view.texts;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        view.texts = texts;
+        clips.Write("a.mp4", "a");
+        view.messages.clear();
+        k.arrange();
+        BatchEnvironment env = MattingEnv();
+        RunMattingBatch(env);
+        EXPECT_EQ(view.messages, std::vector<std::string>{"信息：|" + k.message});
+        EXPECT_EQ(view.RowCount(kMattingList), 0);
+        EXPECT_TRUE(editor->log.empty());
+    }
 }
 
 }  // namespace

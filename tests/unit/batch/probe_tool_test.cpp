@@ -80,5 +80,21 @@ TEST(ProbeTool, DownloadedOnlyWhenTheDigestMatches) {
     EXPECT_EQ(view.texts[Control::按钮12], "组件正常");
 }
 
+// The log box is kept between runs: once the user has placed the tool, the advice from before goes, and
+// nothing else the log box holds.
+TEST(ProbeTool, PlacedByHandTheAdviceGoes) {
+    TempFolder run;
+    FakeMainView view;
+    FakeDownloader net;
+    EnsureProbeTool(view, run.Path(), {}, net);
+    ASSERT_NE(view.texts[Control::编辑框_显示日志].find("ffprobe.exe"), std::string::npos);
+    run.Write("bin/ffprobe.exe", "MZ");
+    EnsureProbeTool(view, run.Path(), {}, net);
+    EXPECT_EQ(view.texts[Control::编辑框_显示日志], "");
+    view.texts[Control::编辑框_显示日志] = "当前模板使用的剪映版本：2.3.0";
+    EnsureProbeTool(view, run.Path(), {}, net);
+    EXPECT_EQ(view.texts[Control::编辑框_显示日志], "当前模板使用的剪映版本：2.3.0");
+}
+
 }  // namespace
 }  // namespace plemora

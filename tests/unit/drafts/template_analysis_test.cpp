@@ -122,13 +122,28 @@ TEST(TemplateAnalysis, WindowGetsReportMaterialsAndChoice) {
               "封面3.png\r\n\r\n软件将会使用目录：【D:\\素材】中的所有.png文件替换此资源，并批量生成视频");
 }
 
-TEST(TemplateAnalysis, MissingDraftGivesAnEmptyReport) {
-    FakeMainView view;
-    TemplateState state;
-    AnalyseTemplate(view, state, "");
-    EXPECT_EQ(view.texts[Control::编辑框_显示日志],
-              "当前模板使用的剪映版本：视频输出长度：0\r\n共有0段文字\r\n共有0个轨道\r\n");
-    EXPECT_EQ(view.ItemCount(Control::组合框_待替换素材), 0);
+TEST(TemplateAnalysis, ADraftThatCannotBeReadSaysSoAndLeavesNoTemplate) {
+    TempFolder root;
+    testing::CopyFixtureDraft(root, "带货模板");
+    root.Write("坏的/draft_content.json", "{\"tracks\": [");
+    root.Write("坏的/draft_meta_info.json", "{}");
+    for (const char* name : {"不存在", "坏的"}) {
+        SCOPED_TRACE(name);
+        FakeMainView view;
+        view.AddItem(Control::组合框_草稿箱, "带货模板");
+        view.AddItem(Control::组合框_草稿箱, name);
+        view.SelectItem(Control::组合框_草稿箱, 0);
+        TemplateState state;
+        AnalyseTemplate(view, state, root.Path());  // a good template first
+        ASSERT_FALSE(state.Current()->draftFile.empty());
+        view.SelectItem(Control::组合框_草稿箱, 1);
+        AnalyseTemplate(view, state, root.Path());
+        EXPECT_EQ(view.texts[Control::编辑框_显示日志], std::string("草稿读取失败：") + name);
+        EXPECT_TRUE(state.Current()->draftFile.empty());
+        EXPECT_EQ(state.Current()->trimDifference, 0);
+        EXPECT_EQ(state.Current()->info.GetInt("轨道数量"), 0);
+        EXPECT_EQ(view.ItemCount(Control::组合框_待替换素材), 0);
+    }
 }
 
 TEST(FormatSeconds, DecimalWithoutTrailingZeros) {

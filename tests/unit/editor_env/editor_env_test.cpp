@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
+#include "common/paths.h"
 #include "editor_env/draft_commands.h"
 #include "editor_env/draft_list.h"
 #include "editor_env/editor_paths.h"
@@ -82,9 +84,17 @@ TEST(Drafts, OnlyFoldersWithMetaFileAreListedAndFirstIsSelected) {
     EXPECT_EQ(view.ItemCount(Control::组合框_草稿箱), 2);
     EXPECT_EQ(view.Text(Control::组合框_草稿箱), view.items[Control::组合框_草稿箱][0]);
 
+    // A refresh keeps the chosen draft while it exists, and falls back to the first once it is gone.
+    view.SelectItem(Control::组合框_草稿箱, 1);
+    const std::string chosen = view.Text(Control::组合框_草稿箱);
     root.Write("半删除的草稿/draft_meta_info.json", "{}");
     ListDrafts(view, root.Path());
     EXPECT_EQ(view.ItemCount(Control::组合框_草稿箱), 3);
+    EXPECT_EQ(view.Text(Control::组合框_草稿箱), chosen);
+    std::filesystem::remove_all(ToFsPath(JoinPath(root.Path(), chosen)));
+    ListDrafts(view, root.Path());
+    EXPECT_EQ(view.ItemCount(Control::组合框_草稿箱), 2);
+    EXPECT_EQ(view.Text(Control::组合框_草稿箱), view.items[Control::组合框_草稿箱][0]);
 }
 
 TEST(Drafts, MissingOrEmptyRootListsNothing) {

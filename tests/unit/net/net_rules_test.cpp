@@ -151,9 +151,12 @@ TEST(VersionNotice, WritesThePaneOnceUnlessStopped) {
     ShowVersionNotice(view, "up.example", serving, {}, std::chrono::milliseconds(1));
     EXPECT_EQ(asked, "http://up.example/jianying/index.json");
     EXPECT_EQ(view.status, "最新版：5.7 当前版本：5.6");
+    // Nothing read, nothing configured: the pane keeps what it showed.
+    view.status.clear();
     ShowVersionNotice(
         view, "up.example", [](DraftDocument&, std::string_view) { return false; }, {}, std::chrono::milliseconds(1));
-    EXPECT_EQ(view.status, "最新版： 当前版本：5.6");
+    ShowVersionNotice(view, "", serving, {}, std::chrono::milliseconds(1));
+    EXPECT_EQ(view.status, "");
 
     view.status = "当前处理第1个，一共有2个";
     std::stop_source stop;

@@ -64,6 +64,10 @@ protected:
         options.messageSink = [this](std::string_view text, std::string_view title) {
             messages.push_back(std::string(title) + "|" + std::string(text));
         };
+        options.questionSink = [this](std::string_view text) {
+            questions.emplace_back(text);
+            return answer;
+        };
         options.singleVideoBatch = std::move(single);
         options.mattingBatch = std::move(matting);
         return MainWindow::Create(GetModuleHandleW(nullptr), std::move(options));
@@ -80,7 +84,8 @@ protected:
     void PlaceProbeTool() { (void)run.Write("bin/ffprobe.exe", "MZ"); }
 
     TempFolder run, appData;
-    std::vector<std::string> messages;
+    std::vector<std::string> messages, questions;
+    bool answer = true;
     std::unique_ptr<MainWindow> window;
 };
 
@@ -149,7 +154,7 @@ TEST_F(MainWindowTest, CaptionAndStatusBar) {
     EXPECT_GE(client.bottom, ScaleForDpi(691, dpi));
 }
 
-TEST_F(MainWindowTest, SettingsOutliveTheWindowButRadioButtonsStartFresh) {
+TEST_F(MainWindowTest, SettingsOutliveTheWindow) {
     SetWindowTextW(window->Hwnd(Control::编辑框_单视频成品), L"D:\\成品 \"一\"");
     SetWindowTextW(window->Hwnd(Control::编辑框_显示日志), L"第一行\r\n第二行");
     SendMessageW(window->Hwnd(Control::选择框_显示进度), BM_SETCHECK, BST_UNCHECKED, 0);
@@ -167,8 +172,8 @@ TEST_F(MainWindowTest, SettingsOutliveTheWindowButRadioButtonsStartFresh) {
     EXPECT_EQ(TextOf(Control::编辑框_显示日志), "第一行\r\n第二行");
     EXPECT_EQ(SendMessageW(window->Hwnd(Control::选择框_显示进度), BM_GETCHECK, 0, 0), BST_UNCHECKED);
     EXPECT_EQ(SendMessageW(window->Hwnd(Control::选择框_清理缓存), BM_GETCHECK, 0, 0), BST_CHECKED);
-    EXPECT_EQ(SendMessageW(window->Hwnd(Control::单选框_删除), BM_GETCHECK, 0, 0), BST_UNCHECKED);
-    EXPECT_EQ(SendMessageW(window->Hwnd(Control::单选框_不处理), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessageW(window->Hwnd(Control::单选框_删除), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessageW(window->Hwnd(Control::单选框_不处理), BM_GETCHECK, 0, 0), BST_UNCHECKED);
 }
 
 TEST_F(MainWindowTest, HandMadeGbkFileIsRead) {
@@ -407,16 +412,32 @@ TEST_F(MainWindowTest, HousekeepingButtons) {
     const std::string loose =
         appData.Write("Local\\JianyingPro\\User Data\\Projects\\com.lveditor.draft\\loose.txt", "x");
     (void)appData.Write("Local\\JianyingPro\\User Data\\Cache\\matting\\job\\f.png", "x");
+    (void)appData.Write("Local\\JianyingPro\\User Data\\Projects\\com.lveditor.draft\\草稿\\draft_meta_info.json",
+                        "{}");
+    Click(Control::按钮13);
+    ASSERT_EQ(SendMessageW(window->Hwnd(Control::组合框_草稿箱), CB_GETCOUNT, 0, 0), 1);
+    // Cancelled: every draft stays.
+    answer = false;
+    Click(Control::按钮2);
+    ASSERT_TRUE(PumpUntil([&] { return !questions.empty(); }));
+    EXPECT_EQ(questions.back(), "将删除剪映草稿箱中的全部 1 个草稿，无法恢复。确定吗？");
+    PumpFor(300);
+    EXPECT_TRUE(IsDirectory(JoinPath(drafts, "草稿")));
+    EXPECT_TRUE(messages.empty());
+
+    answer = true;
     Click(Control::按钮2);
     EXPECT_TRUE(PumpUntil([&] { return !messages.empty(); }));
     EXPECT_EQ(messages, (std::vector<std::string>{"信息：|清除完毕，请打开剪映"}));
-    EXPECT_TRUE(PumpUntil([&] { return TextOf(Control::按钮2) == "清空草稿箱"; }));
-    EXPECT_FALSE(IsWindowEnabled(window->Hwnd(Control::按钮2)));
+    EXPECT_EQ(TextOf(Control::按钮2), "清空草稿箱");
+    EXPECT_TRUE(IsWindowEnabled(window->Hwnd(Control::按钮2)));
     EXPECT_FALSE(IsDirectory(JoinPath(drafts, "草稿")));
     EXPECT_TRUE(FileExists(loose));
+    EXPECT_EQ(SendMessageW(window->Hwnd(Control::组合框_草稿箱), CB_GETCOUNT, 0, 0), 0);
 
     Click(Control::按钮15);
     EXPECT_TRUE(PumpUntil([&] { return TextOf(Control::按钮15) == "清理完成"; }));
+    EXPECT_EQ(questions.back(), "将删除抠图缓存中的全部 1 个文件夹，无法恢复。确定吗？");
     EXPECT_FALSE(IsDirectory(JoinPath(CurrentEditorPaths().mattingCacheRoot, "job")));
 }
 

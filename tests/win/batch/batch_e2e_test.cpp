@@ -50,6 +50,10 @@ protected:
         options.runFolder = run.Path();
         options.endProcessOnClose = false;
         options.messageSink = [this](std::string_view text, std::string_view) { messages.emplace_back(text); };
+        options.questionSink = [this](std::string_view text) {
+            questions.emplace_back(text);
+            return answer;
+        };
         window = MainWindow::Create(GetModuleHandleW(nullptr), std::move(options));
         ASSERT_NE(window, nullptr);
         // Out of the editor's way: the scripts click wherever the editor's windows are.
@@ -134,7 +138,8 @@ protected:
     std::string draftRoot, log;
     PROCESS_INFORMATION editor{};
     std::unique_ptr<MainWindow> window;
-    std::vector<std::string> messages;
+    std::vector<std::string> messages, questions;
+    bool answer = true;
 };
 
 TEST_F(BatchEndToEnd, SingleVideoThenMattingThenTheHotkeyStops) {
@@ -219,6 +224,81 @@ TEST_F(BatchEndToEnd, SingleVideoThenMattingThenTheHotkeyStops) {
     EXPECT_EQ(ReadBytes(log), logAtStop);
     EXPECT_EQ(Template("plemora"), mattingTemplate);  // put back as the stopped batch ended
     std::printf("[ timing ] single-video batch of two clips: %lld s\n", static_cast<long long>(singleSeconds.count()));
+}
+
+// A set-up that cannot succeed is told in one message box, and no batch starts.
+TEST_F(BatchEndToEnd, ABatchThatCannotSucceedDoesNotStart) {
+    clips.Write("片段.mp4", "1");
+    const std::string missing = JoinPath(output.Path(), "不存在");
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"no material folder", [] {}, "请先选择素材文件夹"},
+        {"never analysed", [&] { Set(Control::编辑框_单视频素材文件夹, clips.Path()); }, "请先读取模板数据"},
+        {"no output folder",
+         [&] {
+             AnalyseTemplate();
+             Set(Control::编辑框_单视频成品, "");
+         },
+         "保存文件夹为空：请填写剪映的导出文件夹"},
+        {"an output folder that is gone", [&] { Set(Control::编辑框_单视频成品, missing); },
+         "文件夹不存在：" + missing},
+        {"another draft chosen after reading the template",
+         [&] {
+             Set(Control::编辑框_单视频成品, output.Path());
+             Click(Control::按钮13);  // a refresh keeps the choice; the user then picks another draft
+             ASSERT_EQ(Caption(Control::组合框_草稿箱), "带货模板");
+             SendMessageW(window->Hwnd(Control::组合框_草稿箱), CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                          reinterpret_cast<LPARAM>(L"plemora"));
+         },
+         "请先读取模板数据：读取的是草稿【带货模板】，现在要用的是【plemora】。请点击“读取数据：”"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        k.arrange();
+        messages.clear();
+        Click(Control::按钮9);
+        ASSERT_TRUE(PumpUntil([&] { return !messages.empty() && Caption(Control::按钮9) == "开始批量处理"; }, 10000));
+        EXPECT_EQ(messages, std::vector<std::string>{k.message});
+        EXPECT_EQ(window->View().RowCount(kSingleVideoList), 0);
+    }
+    EXPECT_EQ(ReadBytes(log).find("click"), std::string::npos);
+}
+
+// Closing the window in the middle of a batch: asked first; once confirmed the batch stops, the editor's
+// windows close as after a clip, and the template is the user's again.
+TEST_F(BatchEndToEnd, ClosingInTheMiddleOfABatchAsksThenTidiesUp) {
+    const std::string clip = clips.Write("片段.mp4", "1");
+    Set(Control::编辑框_单视频素材文件夹, clips.Path());
+    AnalyseTemplate();
+    const std::string userTemplate = Template("带货模板");
+    Click(Control::按钮9);
+    ASSERT_TRUE(PumpUntil([&] { return ReadBytes(log).find("click list 288,286") != std::string::npos; }, 30000));
+    // The editing window is open, over the draft list.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            RECT r{};
+            GetWindowRect(FindWindowW(L"Qt5152QWindowOwnDCIcon", L"JianyingPro"), &r);
+            return r.right - r.left != 864;
+        },
+        10000));
+
+    answer = false;
+    SendMessageW(window->Handle(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(questions, std::vector<std::string>{"批量处理正在进行，确定退出吗？"});
+    EXPECT_TRUE(IsWindow(window->Handle()));
+    EXPECT_EQ(Caption(Control::按钮9), "停止");
+
+    answer = true;
+    HWND handle = window->Handle();
+    SendMessageW(handle, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(handle));
+    EXPECT_NE(ReadBytes(log).find("close editing"), std::string::npos) << ReadBytes(log);
+    EXPECT_EQ(Template("带货模板"), userTemplate);
+    EXPECT_TRUE(FileExists(clip));
 }
 
 // A window of this process that stays on top of the editor's draft list and counts the clicks it receives.

@@ -107,8 +107,9 @@ TEST_F(Net, VersionNoticeWithAndWithoutTheServer) {
     const UrlLoader load = [](DraftDocument& d, std::string_view url) { return d.LoadUrl(url); };
     ShowVersionNotice(view, "127.0.0.1:" + std::to_string(ServerPorts().http), load, {}, std::chrono::milliseconds(10));
     EXPECT_EQ(view.status, "最新版：5.7 当前版本：5.6");
+    view.status.clear();
     ShowVersionNotice(view, "127.0.0.1:1", load, {}, std::chrono::milliseconds(10));
-    EXPECT_EQ(view.status, "最新版： 当前版本：5.6");
+    EXPECT_EQ(view.status, "");
     EXPECT_TRUE(view.messages.empty());
 }
 

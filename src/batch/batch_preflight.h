@@ -1,0 +1,26 @@
+// What must hold before a batch's first clip, so that a batch that cannot succeed never starts.
+#pragma once
+#include <string>
+
+namespace plemora {
+
+// The window's values and what the disk says of them, read once as the batch starts.
+struct BatchSetup {
+    bool matting = false;
+    std::string materialFolder;
+    bool materialExists = false;
+    int clips = 0;                 // clips found in the material folder
+    std::string clipExtension;     // ".mp4", or the extension of the material to replace
+    std::string backgroundFolder;  // matting only
+    bool backgroundExists = false;
+    int backgrounds = 0;
+    std::string outputFolder;  // where the editor exports
+    bool outputExists = false;
+    std::string analysedDraft;  // the draft whose analysis the batch would use; empty when none
+    std::string chosenDraft;    // the draft the batch must use
+};
+
+// The message that says what to fix; empty when the batch can start.
+std::string BatchSetupProblem(const BatchSetup& setup);
+
+}  // namespace plemora
