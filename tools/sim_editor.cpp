@@ -5,8 +5,8 @@
 //   sim_editor.exe DRAFT_ROOT EXPORT_FOLDER LOG_FILE [MATTING_MS [OPTIONS]]
 // MATTING_MS: how long after opening the draft "plemora" its export is refused (the editor's matting).
 // OPTIONS: "hang-first-export": the first export starts and never ends.
-// A recognition hears the draft's first video; what it heard is in the next export and, as the editor saves the
-// open draft when its editing window closes, in the draft afterwards ("recognised_subtitles").
+// A recognition hears the draft's first video; what it heard is in the next export. The editing window saves the
+// draft as it was opened when it closes, with what was heard ("recognised_subtitles").
 #include <windows.h>
 
 #include <chrono>
@@ -32,7 +32,9 @@ DWORD gMattingMs = 0;
 std::chrono::steady_clock::time_point gMattingReady;
 HWND gList = nullptr;
 bool gHangFirstExport = false, gExportStarted = false;
-std::string gRecognised;  // the speech heard in the open editing window
+std::string gRecognised;           // the speech heard in the open editing window
+std::filesystem::path gOpenDraft;  // the draft of the open editing window, as it was opened
+plemora::DraftDocument gOpenContent;
 constexpr char kSubtitlesKey[] = "//recognised_subtitles";
 
 enum class Kind { List, Editing, Export };
@@ -98,6 +100,8 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             const int x = static_cast<short>(LOWORD(lp)), y = static_cast<short>(HIWORD(lp));
             Log(std::string("click ") + Name(kind) + " " + std::to_string(x) + "," + std::to_string(y));
             if (kind == Kind::List && x == 288 && y == 286) {
+                gOpenDraft = NewestDraft() / L"draft_content.json";
+                gOpenContent.LoadFile(plemora::FromFsPath(gOpenDraft));
                 Open(Kind::Editing, 60, 40, 1280, 720);
                 gMattingReady = std::chrono::steady_clock::now() + std::chrono::milliseconds(gMattingMs);
             } else if (kind == Kind::Editing && ((x == 193 && y == 246) || (x == 453 && y == 320))) {
@@ -156,13 +160,12 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         }
         case WM_CLOSE:
             Log(std::string("close ") + Name(kind));
-            if (kind == Kind::Editing && !gRecognised.empty()) {
-                const std::filesystem::path file = NewestDraft() / L"draft_content.json";
-                plemora::DraftDocument draft;
-                if (draft.LoadFile(plemora::FromFsPath(file))) {
-                    draft.SetText(kSubtitlesKey, draft.GetText(kSubtitlesKey) + "[" + gRecognised + "]");
-                    draft.SaveFile(plemora::FromFsPath(file));
-                }
+            // As the editor: the open draft is saved as it is held, whatever the file says by now.
+            if (kind == Kind::Editing && !gOpenDraft.empty()) {
+                if (!gRecognised.empty())
+                    gOpenContent.SetText(kSubtitlesKey, gOpenContent.GetText(kSubtitlesKey) + "[" + gRecognised + "]");
+                gOpenContent.SaveFile(plemora::FromFsPath(gOpenDraft));
+                gOpenDraft.clear();
                 gRecognised.clear();
             }
             if (kind != Kind::List) DestroyWindow(hwnd);

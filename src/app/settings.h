@@ -25,7 +25,7 @@ int LoadControlStates(MainView& view, std::string_view settingsFile, SettingsGro
 
 // Edit boxes, check boxes, radio buttons, in this order.
 void SaveAllControlStates(MainView& view, std::string_view settingsFile);
-// Edit boxes, then check boxes; radio buttons always start in their initial states.
+// Edit boxes, then check boxes, then radio buttons.
 void LoadStartupControlStates(MainView& view, std::string_view settingsFile);
 
 // How long a batch waits for the editor: section [批量], whole seconds; a missing or unusable value keeps

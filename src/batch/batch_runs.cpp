@@ -134,7 +134,11 @@ ScriptResult DriveEditor(Run& run, const Row& row, Control subtitleBox, bool mat
                     env.limits,
                     [&row](std::string_view text) { row.Status(text); },
                     [&row](std::string_view text) { row.Note(text); }};
-    ScriptResult result = OpenFirstDraft(c);
+    // A window the last clip could not close would take this clip's clicks, and export the draft it holds.
+    ScriptResult result = ScriptResult::Done;
+    if (const WindowId editor = env.desktop.FindEditorWindow(); editor && !IsDraftList(env.desktop, editor))
+        result = CloseStrayWindows(c);
+    if (result == ScriptResult::Done) result = OpenFirstDraft(c);
     if (result == ScriptResult::Done && env.view.IsChecked(subtitleBox)) result = RecognizeSubtitles(c);
     if (result == ScriptResult::Done) result = ExportVideo(c);
     if (result == ScriptResult::Done)
@@ -258,8 +262,15 @@ void RunClips(Run& run, const std::vector<std::string>& clips, Name&& productNam
         EndRow(run, row, JoinPath(view.OutputFolder(), productName(clip)));
         if (end == ClipEnd::StopBatch) break;
     }
-    if (std::string problem; !run.keeper.Restore(&problem))
+    // An editing window still open (a stop, a cover, a close that timed out) saves its draft over the template
+    // when it closes: the template goes back at the next batch or start instead.
+    const WindowId editor = run.env.desktop.FindEditorWindow();
+    if (editor && !IsDraftList(run.env.desktop, editor)) {
+        run.keeper.Release();
+        run.journal.Log("剪映还打开着草稿：模板草稿在下次开始批量处理或下次启动时还原");
+    } else if (std::string problem; !run.keeper.Restore(&problem)) {
         view.AppendLog("模板草稿未能还原（下次启动时再试）：" + problem + "\r\n");
+    }
     const BatchTally tally = run.journal.Tally();
     const std::string counts = "完成 " + std::to_string(tally.done) + " 个，失败 " + std::to_string(tally.failed) +
                                " 个，跳过 " + std::to_string(tally.skipped) + " 个";

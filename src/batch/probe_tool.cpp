@@ -12,11 +12,25 @@ namespace plemora {
 namespace {
 
 constexpr Control kButton = Control::按钮12;
+constexpr std::string_view kCannotFetchLead = "无法自动获取组件 ffprobe.exe：";
 
-// Replaces the log box's text: this runs at every start, and the log box is kept between runs.
+// The log box is kept between runs and this runs at every start: an earlier advice is taken out of it, and
+// only that, so that the log box says it once and keeps whatever else it says.
+void RemoveAdvice(MainView& view, std::string_view runFolder) {
+    std::string log = view.Text(Control::编辑框_显示日志);
+    const std::string advice = HowToPlaceProbeByHand(runFolder) + "\r\n";
+    const size_t end = log.find(advice);
+    if (end == std::string::npos) return;
+    size_t start = log.rfind(kCannotFetchLead, end);
+    if (start == std::string::npos) start = end;
+    log.erase(start, end + advice.size() - start);
+    view.ReplaceLog(log);
+}
+
 void TellHowToPlaceByHand(MainView& view, std::string_view runFolder, std::string_view why) {
-    view.ReplaceLog("无法自动获取组件 ffprobe.exe：" + std::string(why) + "。\r\n" +
-                                               HowToPlaceProbeByHand(runFolder) + "\r\n");
+    RemoveAdvice(view, runFolder);
+    view.AppendLog(std::string(kCannotFetchLead) + std::string(why) + "。\r\n" + HowToPlaceProbeByHand(runFolder) +
+                   "\r\n");
 }
 
 }  // namespace
@@ -39,9 +53,7 @@ void EnsureProbeTool(MainView& view, std::string_view runFolder, const Component
     const std::string target = ProbeToolPath(runFolder);
     if (FileExists(target)) {
         view.SetText(kButton, kComponentReady);
-        // The log box outlives the program: the advice to place the component goes once it is in place.
-        if (view.Text(Control::编辑框_显示日志).find(HowToPlaceProbeByHand(runFolder)) != std::string::npos)
-            view.ReplaceLog("");
+        RemoveAdvice(view, runFolder);
         return;
     }
     // Code fetched from the network runs on the user's machine: only with a digest to check it against.

@@ -43,12 +43,19 @@ bool CopyFile(const std::string& from, const std::string& to, bool optional, std
     return WriteFileAtomically(to, *bytes, problem);
 }
 
-// Makes the copies of a draft folder's files unless they exist. The content file must be there.
+// Makes the copies of a draft folder's files unless they exist. The content file must be there. A copy made
+// here goes again when another fails: half a copy would later pass for the template.
 bool KeepFolder(const std::string& folder, std::string* problem) {
+    std::vector<std::string> made;
     for (const std::string_view name : kKeptFiles) {
         const std::string file = JoinPath(folder, name);
         if (FileExists(Kept(file))) continue;
-        if (!CopyFile(file, Kept(file), name != kDraftContentFile, problem)) return false;
+        if (!CopyFile(file, Kept(file), name != kDraftContentFile, problem)) {
+            std::error_code ignored;
+            for (const std::string& copy : made) std::filesystem::remove(ToFsPath(copy), ignored);
+            return false;
+        }
+        if (FileExists(Kept(file))) made.push_back(Kept(file));
     }
     return true;
 }
@@ -96,6 +103,14 @@ bool TemplateKeeper::Restore(std::string* problem) {
     }
     folders_.clear();
     return whole;
+}
+
+void TemplateKeeper::Release() {
+    std::lock_guard lock(gMutex);
+    for (const std::string& folder : folders_) {
+        if (--gUsers[folder] <= 0) gUsers.erase(folder);
+    }
+    folders_.clear();
 }
 
 std::vector<std::string> RestoreAbandonedTemplates(std::string_view draftRoot) {

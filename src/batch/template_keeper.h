@@ -26,6 +26,9 @@ public:
     // Puts back every draft this keeper kept, unless another keeper still uses it. False, with the problem,
     // when a file could not be put back: its copy stays for the next start.
     bool Restore(std::string* problem = nullptr);
+    // Lets go of the kept drafts without putting them back, while the editor may still save over them: their
+    // copies are then the template for the next batch, and are put back at the next start.
+    void Release();
 
 private:
     std::vector<std::string> folders_;  // draft folders kept, each registered once

@@ -86,7 +86,8 @@ public:
     bool BringToFront(WindowId window) override {
         HWND target = H(window);
         if (!target) return false;
-        if (IsIconic(target)) ShowWindow(target, SW_RESTORE);
+        // Asynchronous: a hung editor must not hold the batch (and its stop) here.
+        if (IsIconic(target)) ShowWindowAsync(target, SW_RESTORE);
         if (GetForegroundWindow() == target) return true;
         // Allowed while this program is in front (the batch was started from its window or hotkey). Once
         // the editor is, the system may refuse: joined to the foreground window's input, the call is allowed.
@@ -94,7 +95,7 @@ public:
             const DWORD ours = GetCurrentThreadId();
             const DWORD theirs = GetWindowThreadProcessId(GetForegroundWindow(), nullptr);
             const bool joined = theirs && theirs != ours && AttachThreadInput(ours, theirs, TRUE);
-            BringWindowToTop(target);
+            SetWindowPos(target, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_ASYNCWINDOWPOS);
             SetForegroundWindow(target);
             if (joined) AttachThreadInput(ours, theirs, FALSE);
         }

@@ -29,12 +29,6 @@ ScriptResult ResultOf(Reach reach) {
     return ScriptResult::Stopped;
 }
 
-// The draft list stays open between clips; every other window of the editor is closed after each.
-bool IsDraftList(Desktop& desktop, WindowId editor) {
-    const Bounds bounds = desktop.GetWindowBounds(editor);
-    return bounds.Width() == layout::kDraftListWidth && bounds.Height() == layout::kDraftListHeight;
-}
-
 // Every script starts with the editor in front; without it nothing may be clicked.
 ScriptResult Begin(ScriptContext& c, std::string_view script) {
     WindowId editor;
@@ -56,6 +50,11 @@ ScriptResult Click(ScriptContext& c, std::string_view what, layout::ClientPoint 
 }
 
 }  // namespace
+
+bool IsDraftList(Desktop& desktop, WindowId editor) {
+    const Bounds bounds = desktop.GetWindowBounds(editor);
+    return bounds.Width() == layout::kDraftListWidth && bounds.Height() == layout::kDraftListHeight;
+}
 
 bool IsTimeOut(ScriptResult result) { return !TimeOutStatus(result).empty(); }
 

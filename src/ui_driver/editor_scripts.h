@@ -48,6 +48,8 @@ inline constexpr std::string_view kNoEditorStatus = "未找到剪映窗口，已
 inline constexpr std::string_view kCoveredStatus = "剪映窗口被遮挡，已停止";
 
 bool IsTimeOut(ScriptResult result);
+// The draft list stays open between clips; every other window of the editor is closed after each.
+bool IsDraftList(Desktop& desktop, WindowId editor);
 // "字幕识别超时", "导出超时" or "关闭窗口超时"; empty for the other results.
 std::string_view TimeOutStatus(ScriptResult result);
 

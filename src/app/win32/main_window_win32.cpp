@@ -362,7 +362,9 @@ void MainWindow::OnClosing() {
         PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     }
     // The batch left the editor in the middle of a clip: its windows close as after every clip.
-    if (closeEditorWindows_) CloseEditorWindows(SystemDesktop(), kCloseEditorSeconds);
+    // Only then the template goes back: the editing window saves its draft as it closes.
+    if (closeEditorWindows_ && CloseEditorWindows(SystemDesktop(), kCloseEditorSeconds))
+        RestoreKeptTemplates(*view_, CurrentEditorPaths().draftRoot);
     if (options_.endProcessOnClose) ExitProcess(0);
 }
 

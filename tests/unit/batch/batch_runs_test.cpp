@@ -9,6 +9,7 @@
 #include "batch/clip_disposal.h"
 #include "batch/file_search.h"
 #include "batch/random_names.h"
+#include "batch/template_keeper.h"
 #include "common/path_names.h"
 #include "drafts/matting_commands.h"
 #include "drafts/matting_template.h"
@@ -234,7 +235,10 @@ TEST_F(SingleVideoBatch, StopInTheMiddleSendsNothingMore) {
     EXPECT_EQ(view.RowCount(kSingleVideoList), 1);
     EXPECT_EQ(Status(kSingleVideoList, 0), "3秒后开始");
     EXPECT_TRUE(FileExists(JoinPath(clips.Path(), "a.mp4")));
-    // The template is as the user made it, with no copy left beside it.
+    // The editor still holds the rewritten draft and saves it when its window closes: the template goes back
+    // only after that (here as at the next start), byte for byte, with no copy left beside it.
+    EXPECT_EQ(ReadBytes(ContentFile() + ".plemora-template"), original);
+    RestoreAbandonedTemplates(drafts.Path());
     EXPECT_EQ(ReadBytes(ContentFile()), original);
     EXPECT_FALSE(FileExists(ContentFile() + ".plemora-template"));
 }

@@ -86,11 +86,16 @@ TEST(ProbeTool, PlacedByHandTheAdviceGoes) {
     TempFolder run;
     FakeMainView view;
     FakeDownloader net;
+    const std::string notice = "上次批量处理没有正常结束，已把模板草稿【甲】还原成处理前的样子\r\n";
+    view.texts[Control::编辑框_显示日志] = notice;
     EnsureProbeTool(view, run.Path(), {}, net);
-    ASSERT_NE(view.texts[Control::编辑框_显示日志].find("ffprobe.exe"), std::string::npos);
+    EnsureProbeTool(view, run.Path(), {}, net);  // the next start: said once
+    const std::string told = view.texts[Control::编辑框_显示日志];
+    EXPECT_TRUE(told.starts_with(notice)) << told;
+    EXPECT_EQ(told.find("无法自动获取组件"), told.rfind("无法自动获取组件")) << told;
     run.Write("bin/ffprobe.exe", "MZ");
     EnsureProbeTool(view, run.Path(), {}, net);
-    EXPECT_EQ(view.texts[Control::编辑框_显示日志], "");
+    EXPECT_EQ(view.texts[Control::编辑框_显示日志], notice);
     view.texts[Control::编辑框_显示日志] = "当前模板使用的剪映版本：2.3.0";
     EnsureProbeTool(view, run.Path(), {}, net);
     EXPECT_EQ(view.texts[Control::编辑框_显示日志], "当前模板使用的剪映版本：2.3.0");

@@ -15,6 +15,7 @@
 #include "app/win32/main_window_win32.h"
 #include "batch/batch_runs.h"
 #include "batch/duration_probe.h"
+#include "batch/template_keeper.h"
 #include "common/path_names.h"
 #include "draft_builder.h"
 #include "editor_env/editor_paths.h"
@@ -222,7 +223,13 @@ TEST_F(BatchEndToEnd, SingleVideoThenMattingThenTheHotkeyStops) {
     const std::string logAtStop = ReadBytes(log);
     PumpFor(6000);
     EXPECT_EQ(ReadBytes(log), logAtStop);
-    EXPECT_EQ(Template("plemora"), mattingTemplate);  // put back as the stopped batch ended
+    // The editor still has the rewritten draft open and saves it as its window closes: only then, at the next
+    // start, the template goes back.
+    EXPECT_NE(Template("plemora"), mattingTemplate);
+    PostMessageW(FindWindowW(L"Qt5152QWindowOwnDCIcon", L"JianyingPro"), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return ReadBytes(log).ends_with("close editing\n"); }, 5000)) << ReadBytes(log);
+    EXPECT_EQ(RestoreAbandonedTemplates(draftRoot), std::vector<std::string>{"plemora"});
+    EXPECT_EQ(Template("plemora"), mattingTemplate);
     std::printf("[ timing ] single-video batch of two clips: %lld s\n", static_cast<long long>(singleSeconds.count()));
 }
 
