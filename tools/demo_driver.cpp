@@ -15,6 +15,7 @@
 
 #include "common/win32/wide.h"
 #include "foundation/controls.h"
+#include "foundation/win32/control_ids.h"
 
 namespace {
 
@@ -25,25 +26,7 @@ using Clock = std::chrono::steady_clock;
 
 HWND gMain = nullptr;
 
-struct Search {
-    int id;
-    HWND found;
-};
-
-// The program gives each control the id 1000 + its place in the table.
-HWND Find(Control control) {
-    Search search{1000 + static_cast<int>(control), nullptr};
-    EnumChildWindows(
-        gMain,
-        [](HWND hwnd, LPARAM lp) {
-            auto* s = reinterpret_cast<Search*>(lp);
-            if (GetDlgCtrlID(hwnd) != s->id) return TRUE;
-            s->found = hwnd;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
+HWND Find(Control control) { return plemora::FindControlIn(gMain, control); }
 
 std::string Text(HWND hwnd) {
     wchar_t buffer[4096] = {};

@@ -32,10 +32,10 @@ bool IsStoredKind(ControlKind kind) {
 }
 
 Command CommandOf(Control control, Notification notification) {
-    const ControlSpec& spec = SpecOf(control);
+    const ControlSpec& entry = SpecOf(control);
     const Notification gives =
-        spec.kind == ControlKind::ComboBox ? Notification::SelectionChanged : Notification::Clicked;
-    return notification == gives ? spec.command : Command::None;
+        entry.kind == ControlKind::ComboBox ? Notification::SelectionChanged : Notification::Clicked;
+    return notification == gives ? entry.command : Command::None;
 }
 
 }  // namespace plemora

@@ -6,10 +6,9 @@
 
 #include "common/win32/handles.h"
 #include "foundation/controls.h"
+#include "foundation/win32/control_ids.h"
 
 namespace plemora {
-
-inline constexpr int kFirstControlId = 1000;
 
 struct ControlSet {
     std::array<HWND, kControlTable.size()> windows{};  // by Control

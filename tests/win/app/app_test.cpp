@@ -129,23 +129,7 @@ TEST_F(AppTest, RealCtrlAltJReachesTheBatchToggle) {
     }
 }
 
-// Any control of the main window of another process, found by its id.
-HWND ControlIn(HWND main, Control control) {
-    struct Search {
-        int id;
-        HWND found = nullptr;
-    } search{kFirstControlId + static_cast<int>(control)};
-    EnumChildWindows(
-        main,
-        [](HWND hwnd, LPARAM lp) {
-            auto* s = reinterpret_cast<Search*>(lp);
-            if (GetDlgCtrlID(hwnd) != s->id) return TRUE;
-            s->found = hwnd;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
+HWND ControlIn(HWND main, Control control) { return FindControlIn(main, control); }
 
 // The text a control of another process shows: GetWindowText would give its creation caption.
 std::string TextIn(HWND main, Control control) {
