@@ -23,8 +23,9 @@ constexpr std::string_view kUsage =
     "      analyse, then rewrite the draft in place for one clip replacing main-track segment E\n"
     "  matting DRAFT_DIR --clip PATH --duration-us D --background PATH\n"
     "      check and analyse a matting template, rewrite it, print the output length U\n"
-    "  subtitles DRAFT_DIR\n"
-    "      write the draft's texts beside its first video and print the file's path\n";
+    "  subtitles DRAFT_DIR [--format txt|srt|ass|lrc|json]\n"
+    "      write the draft's texts (txt, the default) or its timed subtitles beside its first video and print\n"
+    "      the file's path\n";
 
 struct Options {
     std::string command, folder;
@@ -44,7 +45,8 @@ Options Parse(const std::vector<std::string>& args) {
         const std::string& arg = args[i];
         if (arg == "--replace-text") {
             options.replaceText = true;
-        } else if (arg == "--segment" || arg == "--clip" || arg == "--duration-us" || arg == "--background") {
+        } else if (arg == "--segment" || arg == "--clip" || arg == "--duration-us" || arg == "--background" ||
+                   arg == "--format") {
             if (i + 1 >= args.size()) throw Failure{arg + " needs a value"};
             options.values[arg.substr(2)] = args[++i];
         } else {
@@ -127,10 +129,16 @@ int Matting(const Options& options, std::ostream& out) {
 }
 
 int Subtitles(const Options& options, std::ostream& out) {
+    SubtitleFormat format = SubtitleFormat::Txt;
+    if (const auto named = options.values.find("format"); named != options.values.end()) {
+        const std::optional<SubtitleFormat> known = SubtitleFormatNamed(named->second);
+        if (!known) throw Failure{"--format must be txt, srt, ass, lrc or json: " + named->second};
+        format = *known;
+    }
     DraftDocument draft;
     LoadDraft(options.folder, draft);
-    const ExtractedTexts texts = ExtractTexts(options.folder);
-    if (texts.textFile.empty()) throw Failure{"the draft has no video material to put the text file beside"};
+    const ExtractedTexts texts = ExtractTexts(options.folder, format);
+    if (texts.textFile.empty()) throw Failure{"the draft has no video material to put the subtitle file beside"};
     if (!texts.written) throw Failure{"cannot write " + texts.textFile};
     out << texts.textFile << "\n";
     return 0;

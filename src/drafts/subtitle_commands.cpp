@@ -1,9 +1,10 @@
 #include "drafts/subtitle_commands.h"
 
+#include <utility>
+
 #include "common/draft_files.h"
 #include "common/path_names.h"
 #include "common/paths.h"
-#include "drafts/subtitles.h"
 #include "editor_env/folders.h"
 
 namespace plemora {
@@ -13,24 +14,38 @@ constexpr Control kList = Control::超级列表框3;
 
 }  // namespace
 
-void ExtractDraftTexts(MainView& view, std::string_view draftFolder, int row) {
-    const ExtractedTexts texts = ExtractTexts(draftFolder);
+SubtitleFormat SelectedSubtitleFormat(MainView& view) {
+    constexpr std::pair<Control, SubtitleFormat> kButtons[] = {{Control::单选框8, SubtitleFormat::Json},
+                                                               {Control::单选框9, SubtitleFormat::Srt},
+                                                               {Control::单选框10, SubtitleFormat::Ass},
+                                                               {Control::单选框11, SubtitleFormat::Lrc},
+                                                               {Control::单选框12, SubtitleFormat::Txt}};
+    for (const auto& [button, format] : kButtons) {
+        if (view.IsChecked(button)) return format;
+    }
+    return SubtitleFormat::Txt;
+}
+
+void ExtractDraftTexts(MainView& view, std::string_view draftFolder, int row, SubtitleFormat format) {
+    const ExtractedTexts texts = ExtractTexts(draftFolder, format);
     view.SetCell(kList, row, SubtitleColumn::VideoPath, texts.videoPath);
     view.SetCell(kList, row, SubtitleColumn::VideoName, FileNameOf(texts.videoPath, true));
     view.SetCell(kList, row, SubtitleColumn::SubtitleFile,
                  texts.written ? texts.textFile
                                : (texts.textFile.empty() ? "草稿里没有视频素材，未写出字幕文件"
                                                          : "字幕文件写入失败：" + texts.textFile));
-    view.SetCell(kList, row, SubtitleColumn::Note, texts.text);
+    view.SetCell(kList, row, SubtitleColumn::Note, texts.hasSubtitles ? texts.text : "没有字幕");
 }
 
 void ExtractAllSubtitles(MainView& view, std::string_view draftRoot) {
+    // Read once: a click on another button while the folders are listed does not change this run.
+    const SubtitleFormat format = SelectedSubtitleFormat(view);
     int number = 0;
     for (const std::string& folder : ListSubfolders(draftRoot, true)) {
         const int row = view.AddRow(kList);
         view.SetCell(kList, row, SubtitleColumn::Number, std::to_string(++number));
         if (FileExists(JoinPath(folder, kDraftContentFile))) {
-            ExtractDraftTexts(view, folder, row);
+            ExtractDraftTexts(view, folder, row, format);
             return;
         }
     }

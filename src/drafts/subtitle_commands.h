@@ -2,12 +2,18 @@
 #pragma once
 #include <string_view>
 
+#include "drafts/subtitles.h"
 #include "foundation/main_view.h"
 
 namespace plemora {
 
-// Rows of 超级列表框3 for the draft folders up to the first with a content file, which is extracted.
+// Which of 单选框8..单选框12 is checked; txt when none is.
+SubtitleFormat SelectedSubtitleFormat(MainView& view);
+
+// Rows of 超级列表框3 for the draft folders up to the first with a content file, which is extracted in the format
+// selected when it starts.
 void ExtractAllSubtitles(MainView& view, std::string_view draftRoot);
-void ExtractDraftTexts(MainView& view, std::string_view draftFolder, int row);
+void ExtractDraftTexts(MainView& view, std::string_view draftFolder, int row,
+                       SubtitleFormat format = SubtitleFormat::Txt);
 
 }  // namespace plemora

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <utility>
 
 #include "common/paths.h"
 
@@ -73,6 +74,10 @@ std::string Uuid(std::mt19937& random) {
 
 }  // namespace
 
+Segment TextSegment(std::string materialId, int64_t start, int64_t duration) {
+    return {std::move(materialId), 0, 0, start, duration, false};
+}
+
 std::string TextMarkup(std::string_view text) {
     return "<font id=\"\" path=\"C:/Program Files/JianyingPro/2.3.0.6763/Resources/Font/SourceHanSansCN-Regular.otf\">"
            "<color=(1.000000, 1.000000, 1.000000, 1.000000)><size=15.000000>" +
@@ -80,8 +85,13 @@ std::string TextMarkup(std::string_view text) {
 }
 
 std::string DraftJson(const Draft& draft) {
-    std::string json =
-        "{\"canvas_config\":{\"height\":1920,\"ratio\":\"original\",\"width\":1080},\"color_space\":0,"
+    std::string json = "{";
+    if (draft.canvasWidth != 0 || draft.canvasHeight != 0) {
+        json += "\"canvas_config\":{\"height\":" + std::to_string(draft.canvasHeight) +
+                ",\"ratio\":\"original\",\"width\":" + std::to_string(draft.canvasWidth) + "},";
+    }
+    json +=
+        "\"color_space\":0,"
         "\"duration\":" +
         std::to_string(draft.duration) +
         ",\"fps\":30.0,\"id\":\"91E08AC5-22FB-47e2-9AA0-7DC300FAEA2B\","

@@ -22,6 +22,9 @@ struct Segment {
     bool hasSource = true;  // text segments have no source range
 };
 
+// A segment of a text track: `start` and `duration` on the timeline, no source range.
+Segment TextSegment(std::string materialId, int64_t start, int64_t duration);
+
 struct Track {
     std::string type;  // "video", "text", "audio", "sticker"
     std::vector<Segment> segments;
@@ -33,6 +36,7 @@ struct Draft {
     std::vector<Video> videos;
     std::vector<Text> texts;
     std::vector<Track> tracks;
+    int canvasWidth = 1080, canvasHeight = 1920;  // both 0: no canvas_config at all
 };
 
 // The editor's title markup around a plain text.

@@ -53,6 +53,10 @@ TEST(DraftCli, CommandsOnTheFixtures) {
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.out, clip + ".txt\n");
     EXPECT_TRUE(ReadBytes(clip + ".txt").ends_with("\r\n" + draftgen::TextMarkup("你好")));
+    run = Cli({"subtitles", single, "--format", "srt"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, clip + ".srt\n");
+    EXPECT_EQ(ReadBytes(clip + ".srt"), "1\r\n00:00:00,000 --> 00:00:13,000\r\n片 1\r\n\r\n");
     EXPECT_EQ(Cli({"--help"}).code, 0);
 }
 
@@ -72,6 +76,8 @@ TEST(DraftCli, ErrorsNeverTouchTheDraft) {
         {"rewrite", single, "--bogus"},
         {"analyse", JoinPath(root.Path(), "missing")},
         {"matting", single, "--clip", "a", "--duration-us", "5"},
+        {"subtitles", single, "--format", "docx"},
+        {"subtitles", single, "--format"},
     };
     for (const auto& args : bad) {
         const CliRun run = Cli(args);

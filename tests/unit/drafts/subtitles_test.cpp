@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+
 #include "draft_builder.h"
+#include "drafts/draft_document.h"
 #include "drafts/subtitle_commands.h"
 #include "fake_main_view.h"
 #include "temp_folder.h"
@@ -62,6 +66,235 @@ TEST(Subtitles, NoTextsAndNoVideo) {
     EXPECT_TRUE(texts.textFile.empty());  // no stray ".txt" in the working folder
     EXPECT_FALSE(FileExists(".txt"));
     EXPECT_EQ(texts.text, "字");
+}
+
+gen::Draft TimedTexts(std::vector<gen::Text> texts, std::vector<gen::Track> tracks, int width = 1080,
+                      int height = 1920) {
+    gen::Draft draft = WithTexts("D:/素材/片.mp4", {});
+    draft.texts = std::move(texts);
+    draft.tracks = std::move(tracks);
+    draft.canvasWidth = width;
+    draft.canvasHeight = height;
+    return draft;
+}
+
+SubtitleDraft Read(const gen::Draft& draft) {
+    DraftDocument document;
+    EXPECT_TRUE(document.LoadText(gen::DraftJson(draft)));
+    return ReadSubtitleDraft(document);
+}
+
+const std::string kAssPortrait =
+    "[Script Info]\r\nScriptType: v4.00+\r\nPlayResX: 1080\r\nPlayResY: 1920\r\nScaledBorderAndShadow: yes\r\n\r\n"
+    "[V4+ Styles]\r\n"
+    "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, Bold, Italic, "
+    "Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, MarginL, MarginR, "
+    "MarginV, Encoding\r\n"
+    "Style: Default,Microsoft YaHei,60,&H00FFFFFF,&H000000FF,&H00000000,&H00000000,0,0,0,0,100,100,0,0,1,2,0,2,10,10,"
+    "10,1\r\n\r\n"
+    "[Events]\r\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\r\n";
+const std::string kAssLandscape =
+    "[Script Info]\r\nScriptType: v4.00+\r\nPlayResX: 1280\r\nPlayResY: 720\r\nScaledBorderAndShadow: yes\r\n\r\n"
+    "[V4+ Styles]\r\n"
+    "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, Bold, Italic, "
+    "Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, MarginL, MarginR, "
+    "MarginV, Encoding\r\n"
+    "Style: Default,Microsoft YaHei,40,&H00FFFFFF,&H000000FF,&H00000000,&H00000000,0,0,0,0,100,100,0,0,1,2,0,2,10,10,"
+    "10,1\r\n\r\n"
+    "[Events]\r\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\r\n";
+const std::string kAssNoCanvas =
+    "[Script Info]\r\nScriptType: v4.00+\r\nScaledBorderAndShadow: yes\r\n\r\n"
+    "[V4+ Styles]\r\n"
+    "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, Bold, Italic, "
+    "Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, MarginL, MarginR, "
+    "MarginV, Encoding\r\n"
+    "Style: Default,Microsoft YaHei,16,&H00FFFFFF,&H000000FF,&H00000000,&H00000000,0,0,0,0,100,100,0,0,1,2,0,2,10,10,"
+    "10,1\r\n\r\n"
+    "[Events]\r\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\r\n";
+
+struct FormatCase {
+    std::string name;
+    gen::Draft draft;
+    std::string json, srt, ass, lrc, txt;
+};
+
+// Every format's bytes for drafts that cover what the formats must get right.
+std::vector<FormatCase> FormatCases() {
+    return {
+        {"no text cue: the text is used on a sticker track only, the text segment's material is missing",
+         TimedTexts({{"T", "孤立的字"}},
+                    {{"sticker", {gen::TextSegment("T", 0, 1'000'000)}}, {"text", {gen::TextSegment("GONE", 0, 5)}}}, 0,
+                    0),
+         "[]", "", kAssNoCanvas, "", "\xEF\xBB\xBF孤立的字"},
+        {"overlaps, equal starts, rounding halves up, a negative start and a negative length",
+         TimedTexts(
+             {{"A", "甲"}, {"B", "乙"}, {"C", "丙"}, {"D", "丁"}, {"E", "戊"}},
+             {{"text", {gen::TextSegment("A", 1'000'000, 1'999'500), gen::TextSegment("D", 5'005'000, 1'000'000)}},
+              {"video", {}},
+              {"text",
+               {gen::TextSegment("B", -400'000, 900'000), gen::TextSegment("C", 1'000'000, 234'567),
+                gen::TextSegment("E", 7'000'000, -1'000'000)}}}),
+         "[{\"start_us\":0,\"end_us\":500000,\"text\":\"乙\"},\r\n"
+         "{\"start_us\":1000000,\"end_us\":2999500,\"text\":\"甲\"},\r\n"
+         "{\"start_us\":1000000,\"end_us\":1234567,\"text\":\"丙\"},\r\n"
+         "{\"start_us\":5005000,\"end_us\":6005000,\"text\":\"丁\"},\r\n"
+         "{\"start_us\":7000000,\"end_us\":7000000,\"text\":\"戊\"}]",
+         "1\r\n00:00:00,000 --> 00:00:00,500\r\n乙\r\n\r\n"
+         "2\r\n00:00:01,000 --> 00:00:03,000\r\n甲\r\n\r\n"
+         "3\r\n00:00:01,000 --> 00:00:01,235\r\n丙\r\n\r\n"
+         "4\r\n00:00:05,005 --> 00:00:06,005\r\n丁\r\n\r\n"
+         "5\r\n00:00:07,000 --> 00:00:07,000\r\n戊\r\n\r\n",
+         kAssPortrait + "Dialogue: 0,0:00:00.00,0:00:00.50,Default,,0,0,0,,乙\r\n"
+                        "Dialogue: 0,0:00:01.00,0:00:03.00,Default,,0,0,0,,甲\r\n"
+                        "Dialogue: 0,0:00:01.00,0:00:01.23,Default,,0,0,0,,丙\r\n"
+                        "Dialogue: 0,0:00:05.01,0:00:06.01,Default,,0,0,0,,丁\r\n"
+                        "Dialogue: 0,0:00:07.00,0:00:07.00,Default,,0,0,0,,戊\r\n",
+         "[00:00.00]乙\r\n[00:00.50]\r\n"
+         "[00:01.00]甲\r\n"
+         "[00:01.00]丙\r\n[00:01.23]\r\n"
+         "[00:05.01]丁\r\n[00:06.01]\r\n"
+         "[00:07.00]戊\r\n[00:07.00]\r\n",
+         "\xEF\xBB\xBF甲\r\n乙\r\n丙\r\n丁\r\n戊"},
+        {"across the hour, and past a hundred hours where rounding carries into the seconds",
+         TimedTexts(
+             {{"H", "跨小时"}, {"F", "一百小时"}},
+             {{"text", {gen::TextSegment("H", 3'599'500'000, 1'750'000), gen::TextSegment("F", 360'001'999'996, 4)}}},
+             1280, 720),
+         "[{\"start_us\":3599500000,\"end_us\":3601250000,\"text\":\"跨小时\"},\r\n"
+         "{\"start_us\":360001999996,\"end_us\":360002000000,\"text\":\"一百小时\"}]",
+         "1\r\n00:59:59,500 --> 01:00:01,250\r\n跨小时\r\n\r\n"
+         "2\r\n100:00:02,000 --> 100:00:02,000\r\n一百小时\r\n\r\n",
+         kAssLandscape + "Dialogue: 0,0:59:59.50,1:00:01.25,Default,,0,0,0,,跨小时\r\n"
+                         "Dialogue: 0,100:00:02.00,100:00:02.00,Default,,0,0,0,,一百小时\r\n",
+         "[59:59.50]跨小时\r\n[60:01.25]\r\n[6000:02.00]一百小时\r\n[6000:02.00]\r\n",
+         "\xEF\xBB\xBF跨小时\r\n一百小时"},
+        {"several lines, blank ones among them",
+         TimedTexts({{"M", "第一行\r\n第二行\r第三行"}, {"N", "上\n\n  \n下\n"}},
+                    {{"text", {gen::TextSegment("M", 0, 1'000'000), gen::TextSegment("N", 1'000'000, 1'000'000)}}}),
+         "[{\"start_us\":0,\"end_us\":1000000,\"text\":\"第一行\\n第二行\\n第三行\"},\r\n"
+         "{\"start_us\":1000000,\"end_us\":2000000,\"text\":\"上\\n\\n  \\n下\\n\"}]",
+         "1\r\n00:00:00,000 --> 00:00:01,000\r\n第一行\r\n第二行\r\n第三行\r\n\r\n"
+         "2\r\n00:00:01,000 --> 00:00:02,000\r\n上\r\n下\r\n\r\n",
+         kAssPortrait + "Dialogue: 0,0:00:00.00,0:00:01.00,Default,,0,0,0,,第一行\\N第二行\\N第三行\r\n"
+                        "Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,上\\N下\r\n",
+         "[00:00.00]第一行 第二行 第三行\r\n[00:01.00]上 下\r\n[00:02.00]\r\n",
+         "\xEF\xBB\xBF第一行\r\n第二行\r第三行\r\n上\n\n  \n下\n"},
+        {"Chinese and emoji in markup, a JSON object's text, characters JSON escapes",
+         TimedTexts({{"K", gen::TextMarkup("你好🌏世界")},
+                     {"L", R"({"styles":[{"range":[0,2]}],"text":"新版\n字幕"})"},
+                     {"Q", "他说\"好\" \\ a < b\tx<y and z>w\x01"}},
+                    {{"text",
+                      {gen::TextSegment("K", 0, 1'000'000), gen::TextSegment("L", 1'000'000, 1'000'000),
+                       gen::TextSegment("Q", 2'000'000, 1'000'000)}}}),
+         "[{\"start_us\":0,\"end_us\":1000000,\"text\":\"你好🌏世界\"},\r\n"
+         "{\"start_us\":1000000,\"end_us\":2000000,\"text\":\"新版\\n字幕\"},\r\n"
+         "{\"start_us\":2000000,\"end_us\":3000000,\"text\":\"他说\\\"好\\\" \\\\ a < b\\tx<y and z>w\\u0001\"}]",
+         "1\r\n00:00:00,000 --> 00:00:01,000\r\n你好🌏世界\r\n\r\n"
+         "2\r\n00:00:01,000 --> 00:00:02,000\r\n新版\r\n字幕\r\n\r\n"
+         "3\r\n00:00:02,000 --> 00:00:03,000\r\n他说\"好\" \\ a < b\tx<y and z>w\x01\r\n\r\n",
+         kAssPortrait + "Dialogue: 0,0:00:00.00,0:00:01.00,Default,,0,0,0,,你好🌏世界\r\n"
+                        "Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,新版\\N字幕\r\n"
+                        "Dialogue: 0,0:00:02.00,0:00:03.00,Default,,0,0,0,,他说\"好\" \\ a < b\tx<y and z>w\x01\r\n",
+         "[00:00.00]你好🌏世界\r\n[00:01.00]新版 字幕\r\n[00:02.00]他说\"好\" \\ a < b\tx<y and z>w\x01\r\n"
+         "[00:03.00]\r\n",
+         "\xEF\xBB\xBF<font id=\"\" path=\"C:/Program Files/JianyingPro/2.3.0.6763/Resources/Font/"
+         "SourceHanSansCN-Regular.otf\"><color=(1.000000, 1.000000, 1.000000, 1.000000)><size=15.000000>你好🌏世界"
+         "</size></color></font>\r\n"
+         "{\"styles\":[{\"range\":[0,2]}],\"text\":\"新版\\n字幕\"}\r\n"
+         "他说\"好\" \\ a < b\tx<y and z>w\x01"},
+    };
+}
+
+TEST(Subtitles, EveryFormatsBytes) {
+    for (const FormatCase& c : FormatCases()) {
+        SCOPED_TRACE(c.name);
+        const SubtitleDraft draft = Read(c.draft);
+        EXPECT_EQ(RenderSubtitles(draft, SubtitleFormat::Json), c.json);
+        EXPECT_EQ(RenderSubtitles(draft, SubtitleFormat::Srt), c.srt);
+        EXPECT_EQ(RenderSubtitles(draft, SubtitleFormat::Ass), c.ass);
+        EXPECT_EQ(RenderSubtitles(draft, SubtitleFormat::Lrc), c.lrc);
+        EXPECT_EQ(RenderSubtitles(draft, SubtitleFormat::Txt), c.txt);
+    }
+}
+
+TEST(Subtitles, JsonReadsBackAsTheCues) {
+    for (const FormatCase& c : FormatCases()) {
+        SCOPED_TRACE(c.name);
+        const SubtitleDraft draft = Read(c.draft);
+        DraftDocument back;
+        ASSERT_TRUE(back.LoadText("{\"a\":" + RenderSubtitles(draft, SubtitleFormat::Json) + "}"));
+        ASSERT_EQ(back.CountAt("//a"), static_cast<int>(draft.cues.size()));
+        for (size_t i = 0; i < draft.cues.size(); ++i) {
+            const std::string at = "//a[" + std::to_string(i + 1) + "].";
+            EXPECT_EQ(back.GetInt64(at + "start_us"), draft.cues[i].startUs);
+            EXPECT_EQ(back.GetInt64(at + "end_us"), draft.cues[i].endUs);
+            EXPECT_EQ(back.GetText(at + "text"), draft.cues[i].text);
+        }
+    }
+}
+
+TEST(Subtitles, PlainTextOfContent) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"<font id=\"\" path=\"C:/a.otf\"><color=(1.0, 1.0, 1.0, 1.0)><size=15.0>字</size></color></font>", "字"},
+        {"a < b", "a < b"},
+        {"1<2 and 3>2", "1<2 and 3>2"},
+        {"x<y and z>w", "x<y and z>w"},   // looks like a tag, but nothing closes it
+        {"</b>a<b>", "</b>a<b>"},         // closed before it opens
+        {"<i>斜</i><b>粗", "斜<b>粗"},    // only the pair goes
+        {"<b>a <i>b</b> c", "a <i>b c"},  // the one left open inside stays
+        {"<size=12><3</size>", "<3"},     // "<3" is no tag
+        {"<a <b>x</b>", "<a x"},          // a tag has no '<' inside
+        {"行一\r\n行二\r行三\n", "行一\n行二\n行三\n"},
+        {R"({"styles":[],"text":"新\r\n<b>版</b>"})", "新\n<b>版</b>"},  // the text member as it is
+        {R"({"styles":[]})", ""},
+        {R"( {"text":5})", ""},
+        {"{not json <b>x</b>", "{not json x"},
+    };
+    for (const auto& [content, plain] : cases) EXPECT_EQ(SubtitleText(content), plain) << content;
+}
+
+TEST(Subtitles, FormatNames) {
+    for (const SubtitleFormat format :
+         {SubtitleFormat::Json, SubtitleFormat::Srt, SubtitleFormat::Ass, SubtitleFormat::Lrc, SubtitleFormat::Txt}) {
+        EXPECT_EQ(SubtitleFormatNamed(SubtitleExtension(format).substr(1)), format);
+    }
+    EXPECT_EQ(SubtitleFormatNamed("SRT"), SubtitleFormat::Srt);
+    EXPECT_FALSE(SubtitleFormatNamed(".srt"));
+    EXPECT_FALSE(SubtitleFormatNamed(""));
+}
+
+TEST(Subtitles, TheCheckedRadioButtonChoosesTheFormat) {
+    TempFolder root, bare, clips;
+    const std::string video = JoinPath(clips.Path(), "片 1.mp4");
+    gen::Draft timed = TimedTexts({{"T", gen::TextMarkup("字幕")}}, {{"text", {gen::TextSegment("T", 0, 1'500'000)}}});
+    timed.videos[0].path = video;
+    ASSERT_TRUE(gen::WriteDraftFolder(JoinPath(root.Path(), "d"), timed));
+    gen::Draft untimed = timed;
+    untimed.tracks.clear();
+    ASSERT_TRUE(gen::WriteDraftFolder(JoinPath(bare.Path(), "d"), untimed));
+
+    const std::pair<std::optional<Control>, SubtitleFormat> cases[] = {
+        {Control::单选框8, SubtitleFormat::Json}, {Control::单选框9, SubtitleFormat::Srt},
+        {Control::单选框10, SubtitleFormat::Ass}, {Control::单选框11, SubtitleFormat::Lrc},
+        {Control::单选框12, SubtitleFormat::Txt}, {std::nullopt, SubtitleFormat::Txt}};
+    const SubtitleDraft expected = ReadSubtitleDraft(JoinPath(root.Path(), "d"));
+    for (const auto& [button, format] : cases) {
+        const std::string file = video + std::string(SubtitleExtension(format));
+        SCOPED_TRACE(file);
+        FakeMainView view;
+        if (button) view.SetChecked(*button, true);
+        EXPECT_EQ(SelectedSubtitleFormat(view), format);
+        ExtractAllSubtitles(view, root.Path());
+        EXPECT_EQ(view.Cell(Control::超级列表框3, 0, 3), file);
+        EXPECT_EQ(view.Cell(Control::超级列表框3, 0, 4), gen::TextMarkup("字幕"));
+        EXPECT_EQ(ReadBytes(file), RenderSubtitles(expected, format));
+
+        // Without a text segment only txt has something to show.
+        ExtractAllSubtitles(view, bare.Path());
+        EXPECT_EQ(view.Cell(Control::超级列表框3, 1, 3), file);
+        EXPECT_EQ(view.Cell(Control::超级列表框3, 1, 4),
+                  format == SubtitleFormat::Txt ? gen::TextMarkup("字幕") : "没有字幕");
+    }
 }
 
 }  // namespace
