@@ -6,7 +6,8 @@
 // MATTING_MS: how long after opening the draft "plemora" its export is refused (the editor's matting).
 // OPTIONS: "hang-first-export": the first export starts and never ends.
 // A recognition hears the draft's first video; what it heard is in the next export. The editing window saves the
-// draft as it was opened when it closes, with what was heard ("recognised_subtitles").
+// draft as it was opened when it closes, with what was heard ("recognised_subtitles") and, as the editor's
+// recognition does, a text track of its cues: "第k句" every 2.5 s of the draft's length.
 #include <windows.h>
 
 #include <chrono>
@@ -17,6 +18,7 @@
 #include "common/paths.h"
 #include "common/win32/wide.h"
 #include "drafts/draft_document.h"
+#include "recognition.h"
 
 namespace {
 
@@ -162,8 +164,10 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             Log(std::string("close ") + Name(kind));
             // As the editor: the open draft is saved as it is held, whatever the file says by now.
             if (kind == Kind::Editing && !gOpenDraft.empty()) {
-                if (!gRecognised.empty())
+                if (!gRecognised.empty()) {
                     gOpenContent.SetText(kSubtitlesKey, gOpenContent.GetText(kSubtitlesKey) + "[" + gRecognised + "]");
+                    plemora::draftgen::AddRecognisedCues(gOpenContent);
+                }
                 gOpenContent.SaveFile(plemora::FromFsPath(gOpenDraft));
                 gOpenDraft.clear();
                 gRecognised.clear();

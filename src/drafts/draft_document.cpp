@@ -219,6 +219,18 @@ bool DraftDocument::Adopt(LargeBuffer bytes, size_t size) {
     return true;
 }
 
+bool DraftDocument::AppendJson(std::string_view path, std::string_view json) {
+    Value* array = impl_->Find(path);
+    if (!array || !array->IsArray() || !NestingWithin(json, kMaxNesting)) return false;
+    auto& alloc = impl_->doc.GetAllocator();
+    Document part(&alloc);
+    part.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag>(json.data(), json.size());
+    if (part.HasParseError()) return false;
+    Value copy(part, alloc);
+    array->PushBack(copy, alloc);
+    return true;
+}
+
 namespace {
 
 // RapidJSON's output stream over the atomic file writer.

@@ -44,6 +44,9 @@ public:
     void SetText(std::string_view path, std::string_view value);
     void SetInt(std::string_view path, int32_t value);
     void SetInt64(std::string_view path, int64_t value);
+    // Adds the JSON value to the end of the array at `path`; false, with nothing changed, when there is no
+    // array there or the text is not one JSON value.
+    bool AppendJson(std::string_view path, std::string_view json);
 
 private:
     bool Adopt(std::unique_ptr<char[], struct LargeDeleter> bytes, size_t size);

@@ -11,6 +11,7 @@
 
 #include "common/paths.h"
 #include "drafts/draft_document.h"
+#include "recognition.h"
 #include "ui_driver/desktop.h"
 
 namespace plemora::testing {
@@ -133,10 +134,11 @@ public:
     std::atomic<int> inputs{0};  // clicks, keys and close requests received
     std::function<void()> onSleep;
     std::atomic<int> raises{0};
-    bool exportTwice = false;       // a second file under the draft's name, as "<draft>_2.mp4"
-    bool exportNever = false;       // the export starts and never ends
-    bool recognitionHangs = false;  // the editing window never hides
-    bool refuseToClose = false;     // the editing window ignores being closed
+    bool exportTwice = false;              // a second file under the draft's name, as "<draft>_2.mp4"
+    bool exportNever = false;              // the export starts and never ends
+    bool recognitionHangs = false;         // the editing window never hides
+    bool refuseToClose = false;            // the editing window ignores being closed
+    bool recognitionHearsNothing = false;  // no cues are added
     // Which video's speech a recognition hears: its path in the draft.
     std::string recognisedVideo = "//materials.videos[1].path";
     std::function<std::string(const DraftDocument&)> describe = [](const DraftDocument& d) {
@@ -178,6 +180,7 @@ private:
         if (!draft.LoadFile(draftFile_)) return;
         const std::string before = draft.GetText("//recognised_subtitles");
         draft.SetText("//recognised_subtitles", before + "[" + recognised_ + "]");
+        if (!recognitionHearsNothing) draftgen::AddRecognisedCues(draft);
         draft.SaveFile(draftFile_);
         recognised_.clear();
     }

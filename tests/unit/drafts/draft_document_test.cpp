@@ -58,9 +58,13 @@ TEST(DraftDocument, WritesOnlyWhereTheParentExists) {
     doc.SetText("//none.x", "no");    // no parent: nothing changes
     doc.SetText("//a.b[0]", "no");
     doc.SetText("//s", "字😀");
+    EXPECT_TRUE(doc.AppendJson("//arr", R"({"t":"三","n":10800000000})"));
+    EXPECT_FALSE(doc.AppendJson("//arr", "{broken"));
+    EXPECT_FALSE(doc.AppendJson("//s", "1"));  // not an array
+    EXPECT_FALSE(doc.AppendJson("//none", "1"));
     EXPECT_EQ(doc.Serialize(),
               R"({"a":{"b":[{"c":"一","m":-5},{"c":"二","n":10800000000}]},"总时长":18000000,"big":10800000000,)"
-              R"("f":1.5,"s":"字😀","arr":[],"新键":"值"})");
+              R"("f":1.5,"s":"字😀","arr":[{"t":"三","n":10800000000}],"新键":"值"})");
 }
 
 TEST(DraftDocument, FixtureRoundTripsByteForByte) {
