@@ -7,8 +7,15 @@
 namespace plemora {
 
 BatchButton ButtonOf(Batch batch) {
-    return batch == Batch::SingleVideo ? BatchButton{Control::按钮9, "开始批量处理"}
-                                       : BatchButton{Control::按钮10, "开始抠图换背景"};
+    switch (batch) {
+        case Batch::SingleVideo:
+            return {Control::按钮9, "开始批量处理"};
+        case Batch::Matting:
+            return {Control::按钮10, "开始抠图换背景"};
+        case Batch::Subtitles:
+            break;
+    }
+    return {Control::按钮21, "开始"};
 }
 
 BatchToggles::BatchToggles(MainView& view, BatchHooks hooks) : view_(view), hooks_(std::move(hooks)) {}
@@ -30,8 +37,25 @@ void BatchToggles::Toggle(Batch batch) {
     Start(batch);
 }
 
+bool BatchToggles::IsOn(Batch batch) { return view_.Text(ButtonOf(batch).button) == kStopCaption; }
+
+bool BatchToggles::AnyRunning() const {
+    for (const WorkerHandle& worker : workers_)
+        if (IsWorkerRunning(worker)) return true;
+    return false;
+}
+
 void BatchToggles::Start(Batch batch) {
     const BatchButton button = ButtonOf(batch);
+    // There is one editor to drive: two batches would click into each other's drafts. A stopped batch that
+    // is still unwinding sends nothing more, so the captions decide.
+    bool otherOn = false;
+    for (const Batch other : {Batch::SingleVideo, Batch::Matting, Batch::Subtitles})
+        otherOn = otherOn || (other != batch && IsOn(other));
+    if (otherOn) {
+        view_.ShowMessage("另一个批量任务正在进行，请先停止它，再开始这一个。");
+        return;
+    }
     if (hooks_.stopStartupTimer) hooks_.stopStartupTimer();
     if (hooks_.probeToolPresent && !hooks_.probeToolPresent()) {
         view_.ShowMessage(hooks_.missingProbeMessage ? hooks_.missingProbeMessage() : std::string());
@@ -56,7 +80,7 @@ void BatchToggles::Start(Batch batch) {
 }
 
 void BatchToggles::ToggleLastStarted() {
-    Toggle(lastStarted_ == static_cast<int>(Batch::SingleVideo) ? Batch::SingleVideo : Batch::Matting);
+    Toggle(lastStarted_ == 0 ? Batch::Matting : static_cast<Batch>(lastStarted_));
 }
 
 }  // namespace plemora

@@ -1,4 +1,4 @@
-// The start and stop halves of the two batch buttons, and the hotkey that toggles the batch started last.
+// The start and stop halves of the three batch buttons, and the hotkey that toggles the batch started last.
 #pragma once
 #include <functional>
 #include <stop_token>
@@ -10,7 +10,7 @@
 
 namespace plemora {
 
-enum class Batch { SingleVideo = 1, Matting = 2 };
+enum class Batch { SingleVideo = 1, Matting = 2, Subtitles = 3 };
 
 struct BatchButton {
     Control button;
@@ -43,17 +43,18 @@ public:
     void ToggleLastStarted();
 
     int LastStartedBatch() const { return lastStarted_; }
-    bool AnyRunning() const { return IsWorkerRunning(workers_[0]) || IsWorkerRunning(workers_[1]); }
+    bool AnyRunning() const;
     const WorkerHandle& Worker(Batch batch) const { return workers_[Index(batch)]; }
 
 private:
     static int Index(Batch batch) { return static_cast<int>(batch) - 1; }
     void Start(Batch batch);
+    bool IsOn(Batch batch);  // its button says 停止
 
     MainView& view_;
     BatchHooks hooks_;
-    BatchRoutine routines_[2];
-    WorkerHandle workers_[2];
+    BatchRoutine routines_[3];
+    WorkerHandle workers_[3];
     int lastStarted_ = 0;
 };
 

@@ -9,7 +9,7 @@
 namespace plemora {
 namespace {
 
-constexpr std::string_view kHeader = "序号,视频路径,时长,输出时长,状态,开始时间,结束时间,成品路径";
+constexpr int kStatusColumn = 4;
 constexpr std::string_view kMade = "成功", kSkipped = "已有成品，跳过";
 constexpr char kBom[] = "\xEF\xBB\xBF";
 
@@ -37,8 +37,12 @@ std::string CsvField(std::string_view text) {
     return quoted + "\"";
 }
 
-BatchJournal::BatchJournal(std::string_view outputFolder, std::string logFolder, std::string batchName, Clock clock)
+BatchJournal::BatchJournal(Control list, std::string_view outputFolder, std::string logFolder, std::string batchName,
+                           Clock clock)
     : clock_(std::move(clock)), logFolder_(std::move(logFolder)), batchName_(std::move(batchName)) {
+    for (const ListColumnSpec& column : kListColumns)
+        if (column.list == list) header_ += std::string(column.title) + ",";
+    header_ += "开始时间,结束时间,成品路径";
     reportPath_ = JoinPath(outputFolder, "批量报告-" + Stamp("%Y%m%d-%H%M%S") + ".csv");
 }
 
@@ -55,15 +59,16 @@ void BatchJournal::StartRow(int row) {
     WriteReport();
 }
 
-void BatchJournal::SetCell(int row, BatchColumn column, std::string_view text) {
+void BatchJournal::SetCell(int row, int column, std::string_view text) {
+    if (column < 0 || column >= kStatusColumn + 1) return;
     {
         std::lock_guard lock(mutex_);
-        std::string& cell = At(row).cells[static_cast<int>(column)];
+        std::string& cell = At(row).cells[column];
         if (cell == text) return;
         cell = text;
         WriteReport();
     }
-    if (column == BatchColumn::Status) Log("第 " + std::to_string(row + 1) + " 个视频：" + std::string(text));
+    if (column == kStatusColumn) Log("第 " + std::to_string(row + 1) + " 个视频：" + std::string(text));
 }
 
 void BatchJournal::EndRow(int row, std::string_view product) {
@@ -97,15 +102,15 @@ BatchTally BatchJournal::Tally() const {
     BatchTally tally;
     for (const Row& r : rows_) {
         if (!r.isEnded) continue;
-        const std::string& status = r.cells[static_cast<int>(BatchColumn::Status)];
-        (status == kMade ? tally.done : status == kSkipped ? tally.skipped : tally.failed)++;
+        const std::string& status = r.cells[kStatusColumn];
+        (status.starts_with(kMade) ? tally.done : status == kSkipped ? tally.skipped : tally.failed)++;
     }
     return tally;
 }
 
 // Written whole each time, like every save of the program: never half a report.
 void BatchJournal::WriteReport() {
-    std::string text(kHeader);
+    std::string text = header_;
     text += "\r\n";
     for (const Row& r : rows_) {
         for (const std::string& cell : r.cells) text += CsvField(cell) + ",";

@@ -21,21 +21,22 @@ struct BatchTally {
 
 class BatchJournal {
 public:
-    // The report is "<outputFolder>\批量报告-<YYYYMMDD-HHMMSS>.csv" of the batch's start; the log lines go to
-    // "<logFolder>\<YYYY-MM-DD>.log", prefixed with `batchName`.
-    BatchJournal(std::string_view outputFolder, std::string logFolder, std::string batchName,
+    // The report is "<outputFolder>\批量报告-<YYYYMMDD-HHMMSS>.csv" of the batch's start, its first columns
+    // those of `list`; the log lines go to "<logFolder>\<YYYY-MM-DD>.log", prefixed with `batchName`.
+    BatchJournal(Control list, std::string_view outputFolder, std::string logFolder, std::string batchName,
                  Clock clock = std::chrono::system_clock::now);
 
     // Rows count from 0; a row starts now.
     void StartRow(int row);
-    void SetCell(int row, BatchColumn column, std::string_view text);
+    // Column 4 is the row's status, whatever the list calls it.
+    void SetCell(int row, int column, std::string_view text);
     // The row's end time, and its product's path when the product exists.
     void EndRow(int row, std::string_view product);
     void Log(std::string_view text);
 
     const std::string& ReportPath() const { return reportPath_; }
     int EndedRows() const;
-    // Of the ended rows: made, skipped as made before, and every other end.
+    // Of the ended rows: made (a status from "成功"), skipped as made before, and every other end.
     BatchTally Tally() const;
     bool AnyFailed() const { return Tally().failed > 0; }
 
@@ -50,7 +51,7 @@ private:
     std::string Stamp(const char* format) const;
 
     Clock clock_;
-    std::string reportPath_, logFolder_, batchName_;
+    std::string header_, reportPath_, logFolder_, batchName_;
     mutable std::mutex mutex_;
     std::vector<Row> rows_;
 };

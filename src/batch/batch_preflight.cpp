@@ -12,7 +12,9 @@ std::string FolderProblem(const std::string& folder, bool exists, std::string_vi
 }  // namespace
 
 std::string BatchSetupProblem(const BatchSetup& s) {
-    if (std::string problem = FolderProblem(s.materialFolder, s.materialExists, "请先选择素材文件夹"); !problem.empty())
+    if (std::string problem = FolderProblem(s.materialFolder, s.materialExists,
+                                            s.subtitles ? "请先选择视频或音频素材文件夹" : "请先选择素材文件夹");
+        !problem.empty())
         return problem;
     if (s.matting) {
         if (std::string problem = FolderProblem(s.backgroundFolder, s.backgroundExists, "请先选择背景图片文件夹");
@@ -20,7 +22,7 @@ std::string BatchSetupProblem(const BatchSetup& s) {
             return problem;
     }
     if (std::string problem = FolderProblem(s.outputFolder, s.outputExists, "保存文件夹为空：请填写剪映的导出文件夹");
-        !problem.empty())
+        !s.subtitles && !problem.empty())
         return problem;
     if (s.analysedDraft.empty()) {
         return s.matting ? "请先读取模板数据：点击“检测模板”读取抠图模板草稿【" + s.chosenDraft + "】"
@@ -30,6 +32,8 @@ std::string BatchSetupProblem(const BatchSetup& s) {
         return "请先读取模板数据：读取的是草稿【" + s.analysedDraft + "】，现在要用的是【" + s.chosenDraft + "】。" +
                (s.matting ? "请点击“检测模板”" : "请点击“读取数据：”");
     }
+    if (s.clips == 0 && s.subtitles)
+        return "文件夹里没有视频或音频文件（mp4、mov、mkv、avi、mp3、wav、m4a、aac、flac）";
     if (s.clips == 0) {
         const std::string extension = s.clipExtension.empty() ? ".mp4" : s.clipExtension;
         return "素材文件夹里没有 " + extension + (extension == ".mp4" ? " 视频" : " 文件");

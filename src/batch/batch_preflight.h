@@ -7,6 +7,7 @@ namespace plemora {
 // The window's values and what the disk says of them, read once as the batch starts.
 struct BatchSetup {
     bool matting = false;
+    bool subtitles = false;  // recordings into subtitle files: nothing is exported
     std::string materialFolder;
     bool materialExists = false;
     int clips = 0;                 // clips found in the material folder

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "batch/batch_journal.h"
@@ -15,6 +16,8 @@
 #include "common/paths.h"
 #include "drafts/clip_rewrite.h"
 #include "drafts/matting_template.h"
+#include "drafts/subtitle_commands.h"
+#include "drafts/subtitles.h"
 #include "drafts/template_analysis.h"
 #include "drafts/template_commands.h"
 #include "editor_env/housekeeping.h"
@@ -45,10 +48,12 @@ struct Row {
     Run& run;
     int index;   // the view's row
     int number;  // from 0, the journal's row
-    void Set(BatchColumn column, std::string_view text) const {
+    void Set(int column, std::string_view text) const {
         run.env.view.SetCell(run.list, index, column, text);
         run.journal.SetCell(number, column, text);
     }
+    void Set(BatchColumn column, std::string_view text) const { Set(static_cast<int>(column), text); }
+    void Set(SubtitleColumn column, std::string_view text) const { Set(static_cast<int>(column), text); }
     void Status(std::string_view text) const { Set(BatchColumn::Status, text); }
     void Note(std::string_view text) const {
         run.journal.Log("第 " + std::to_string(number + 1) + " 个视频：" + std::string(text));
@@ -80,11 +85,13 @@ void EndRow(Run& run, const Row& row, const std::string& product) {
     run.env.view.SetTaskbarProgress(run.journal.EndedRows(), run.total, run.journal.AnyFailed());
 }
 
-// Common ending of a clip: the scripts ran (or not), the product decides.
-ClipEnd AfterScripts(Run& run, const Row& row, ScriptResult result, const std::string& clip,
-                     const std::string& product) {
+// What a script's result means for the batch when the editor did not finish: empty when it did.
+std::optional<ClipEnd> EditorTrouble(Run& run, const Row& row, ScriptResult result) {
     MainView& view = run.env.view;
     switch (result) {
+        case ScriptResult::Done:
+            run.timeOutsInARow = 0;
+            return std::nullopt;
         case ScriptResult::Stopped:
             return ClipEnd::StopBatch;
         case ScriptResult::NoEditor:
@@ -100,26 +107,32 @@ ClipEnd AfterScripts(Run& run, const Row& row, ScriptResult result, const std::s
         default:
             break;
     }
-    if (IsTimeOut(result)) {
-        // The clip stays where it is, for another batch.
-        row.Status(TimeOutStatus(result));
-        if (++run.timeOutsInARow < kTimeOutsToStop) return ClipEnd::Next;
-        row.Status("连续超时，已停止");
-        view.ShowMessage("剪映连续 " + std::to_string(kTimeOutsToStop) +
-                         " 个视频没有在限定时间内完成，批量处理已停止。请检查剪映是否还在正常工作。");
-        return ClipEnd::StopBatch;
-    }
-    run.timeOutsInARow = 0;
+    // A time-out: the clip stays where it is, for another batch.
+    row.Status(TimeOutStatus(result));
+    if (++run.timeOutsInARow < kTimeOutsToStop) return ClipEnd::Next;
+    row.Status("连续超时，已停止");
+    view.ShowMessage("剪映连续 " + std::to_string(kTimeOutsToStop) +
+                     " 个视频没有在限定时间内完成，批量处理已停止。请检查剪映是否还在正常工作。");
+    return ClipEnd::StopBatch;
+}
+
+// Common ending of a clip: the scripts ran (or not), the product decides.
+ClipEnd AfterScripts(Run& run, const Row& row, ScriptResult result, const std::string& clip,
+                     const std::string& product) {
+    if (const auto end = EditorTrouble(run, row, result)) return *end;
     if (FileExists(product)) {
         row.Status("成功");
-        DisposeUsedClip(view, clip);
+        DisposeUsedClip(run.env.view, clip);
     } else {
         row.Status("失败");
     }
     return ClipEnd::Next;
 }
 
-ScriptResult DriveEditor(Run& run, const Row& row, Control subtitleBox, bool matting, const std::string& baseName) {
+// The countdown, then `steps` in the editor with what the last clip left open closed first. What a time-out
+// abandons is closed as after every clip.
+template <typename Steps>
+ScriptResult InEditor(Run& run, const Row& row, Steps&& steps) {
     BatchEnvironment& env = run.env;
     row.Status(kCountdownStatus);
     ReportProgress(env.view, kCountdownStatus);
@@ -138,18 +151,24 @@ ScriptResult DriveEditor(Run& run, const Row& row, Control subtitleBox, bool mat
     ScriptResult result = ScriptResult::Done;
     if (const WindowId editor = env.desktop.FindEditorWindow(); editor && !IsDraftList(env.desktop, editor))
         result = CloseStrayWindows(c);
-    if (result == ScriptResult::Done) result = OpenFirstDraft(c);
-    if (result == ScriptResult::Done && env.view.IsChecked(subtitleBox)) result = RecognizeSubtitles(c);
-    if (result == ScriptResult::Done) result = ExportVideo(c);
-    if (result == ScriptResult::Done)
-        result = matting ? CollectMattingExport(c, baseName) : CollectExportedVideo(c, baseName);
+    if (result == ScriptResult::Done) result = steps(c);
     if (result == ScriptResult::RecognitionTimedOut || result == ScriptResult::ExportTimedOut) {
-        // What the editor was doing is abandoned: its windows close as after every clip.
         const ScriptResult closed = CloseStrayWindows(c);
         if (closed == ScriptResult::Stopped || closed == ScriptResult::NoEditor || closed == ScriptResult::Covered)
             return closed;
     }
     return result;
+}
+
+ScriptResult DriveEditor(Run& run, const Row& row, Control subtitleBox, bool matting, const std::string& baseName) {
+    return InEditor(run, row, [&](ScriptContext& c) {
+        ScriptResult result = OpenFirstDraft(c);
+        if (result == ScriptResult::Done && c.view.IsChecked(subtitleBox)) result = RecognizeSubtitles(c);
+        if (result == ScriptResult::Done) result = ExportVideo(c);
+        if (result == ScriptResult::Done)
+            result = matting ? CollectMattingExport(c, baseName) : CollectExportedVideo(c, baseName);
+        return result;
+    });
 }
 
 // A clip whose product exists is skipped (and disposed of); the others are measured. Empty when the
@@ -250,16 +269,98 @@ ClipEnd MattingClip(Run& run, DraftDocument& draft, const Row& row, const std::s
     return end;
 }
 
+// Recordings whose speech the editor turns into subtitles.
+constexpr std::string_view kMediaPatterns = "*.mp4|*.mov|*.mkv|*.avi|*.mp3|*.wav|*.m4a|*.aac|*.flac";
+
+// "<media>.srt", or "<media> (2).srt" and on when that exists: a file made before is never replaced.
+std::string FreeSubtitlePath(const std::string& media, std::string_view extension) {
+    std::string path = media + std::string(extension);
+    for (int k = 2; FileExists(path); ++k) path = media + " (" + std::to_string(k) + ")" + std::string(extension);
+    return path;
+}
+
+// The cues of `after` that `before` did not hold: what the editor recognised, not the template's own texts.
+std::vector<SubtitleCue> AddedCues(const std::vector<SubtitleCue>& before, const std::vector<SubtitleCue>& after) {
+    std::vector<bool> matched(before.size());
+    std::vector<SubtitleCue> added;
+    for (const SubtitleCue& cue : after) {
+        size_t i = 0;
+        while (i < before.size() && (matched[i] || before[i].startUs != cue.startUs || before[i].endUs != cue.endUs ||
+                                     before[i].text != cue.text))
+            ++i;
+        if (i < before.size()) {
+            matched[i] = true;
+        } else {
+            added.push_back(cue);
+        }
+    }
+    return added;
+}
+
+ScriptResult RecognizeInEditor(Run& run, const Row& row) {
+    return InEditor(run, row, [](ScriptContext& c) {
+        ScriptResult result = OpenFirstDraft(c);
+        if (result == ScriptResult::Done) result = RecognizeSubtitles(c);
+        // Closing the editing window is what makes the editor save the draft with what it recognised.
+        if (result == ScriptResult::Done) result = CloseStrayWindows(c);
+        return result;
+    });
+}
+
+// One recording: the template fitted to it, its speech recognised in the editor, the new texts written out.
+// `written` receives the subtitle file's path.
+ClipEnd SubtitleClip(Run& run, DraftDocument& draft, const Row& row, const std::string& media, SubtitleFormat format,
+                     std::string& written) {
+    BatchEnvironment& env = run.env;
+    row.Set(SubtitleColumn::VideoName, FileNameOf(media, true));
+    const auto duration = SkipOrMeasure(run, row, media, {});
+    if (!duration) return ClipEnd::StopBatch;
+    if (*duration == 0) return ClipEnd::Next;
+    const int segment = env.view.SelectedIndex(Control::组合框_待替换素材) + 1;
+    const auto figures = env.state.Current();
+    const std::string source = TemplateSource(run, row, *figures);
+    if (source.empty() && !figures->draftFile.empty()) return ClipEnd::Next;
+    std::string problem;
+    const ClipInput input{media, FileNameOf(media, true), FileNameOf(media), *duration};
+    const RewriteStatus rewritten = RewriteForClip(draft, *figures, segment, false, input, &problem, source);
+    if (rewritten != RewriteStatus::Done) {
+        row.Status(RewriteProblem(rewritten, problem));
+        return ClipEnd::Next;
+    }
+    const SubtitleDraft before = ReadSubtitleDraft(draft);
+    draft.Clear();
+    const std::string draftFolder = FromFsPath(ToFsPath(figures->draftFile).parent_path());
+    if (const auto end = EditorTrouble(run, row, RecognizeInEditor(run, row))) return *end;
+    SubtitleDraft heard = ReadSubtitleDraft(draftFolder);
+    heard.cues = AddedCues(before.cues, heard.cues);
+    // The plain text of what was heard, not the template's texts with their markup.
+    heard.rawTexts.clear();
+    for (const SubtitleCue& cue : heard.cues) heard.rawTexts.push_back(cue.text);
+    if (heard.cues.empty()) {
+        row.Status("未识别到字幕");
+        return ClipEnd::Next;
+    }
+    const std::string path = FreeSubtitlePath(media, SubtitleExtension(format));
+    if (!WriteSubtitleFile(path, heard, format)) {
+        row.Status("字幕文件写入失败：" + path);
+        return ClipEnd::Next;
+    }
+    written = path;
+    row.Set(SubtitleColumn::SubtitleFile, path);
+    row.Status("成功（" + std::to_string(heard.cues.size()) + " 条）");
+    return ClipEnd::Next;
+}
+
 // Every clip in turn until one ends the batch; then the template goes back, and the desktop hears the end.
-// `productName`: the product's file name in the output folder for a clip.
+// `productPath`: where a clip's product is, once its work is done.
 template <typename Name, typename Clip>
-void RunClips(Run& run, const std::vector<std::string>& clips, Name&& productName, Clip&& work) {
+void RunClips(Run& run, const std::vector<std::string>& clips, Name&& productPath, Clip&& work) {
     MainView& view = run.env.view;
     for (int i = 1; i <= run.total && !run.env.stop.stop_requested(); ++i) {
         const std::string& clip = clips[static_cast<size_t>(i - 1)];
         const Row row = StartRow(run, i, clip);
         const ClipEnd end = Guarded(row, [&] { return work(row, clip); });
-        EndRow(run, row, JoinPath(view.OutputFolder(), productName(clip)));
+        EndRow(run, row, productPath(clip));
         if (end == ClipEnd::StopBatch) break;
     }
     // An editing window still open (a stop, a cover, a close that timed out) saves its draft over the template
@@ -322,10 +423,33 @@ void RunSingleVideoBatch(BatchEnvironment& env) {
     PrepareOutputFolders(env);
     view.ClearRows(kSingleVideoList);
     ReportProgress(view, "枚举素材，当前未处理" + std::to_string(n));
-    Run run{env, kSingleVideoList, {env.view.OutputFolder(), BatchLogFolder(env.runFolder), "批量处理"}, {}, n};
+    Run run{env,
+            kSingleVideoList,
+            {kSingleVideoList, view.OutputFolder(), BatchLogFolder(env.runFolder), "批量处理"},
+            {},
+            n};
     RunClips(
-        run, clips, [](const std::string& clip) { return FileNameOf(clip) + ".mp4"; },
+        run, clips, [&](const std::string& clip) { return JoinPath(view.OutputFolder(), FileNameOf(clip) + ".mp4"); },
         [&](const Row& row, const std::string& clip) { return SingleVideoClip(run, draft, row, clip); });
+}
+
+void RunSubtitleBatch(BatchEnvironment& env) {
+    DraftDocument draft;
+    MainView& view = env.view;
+    const std::string folder = view.Text(Control::编辑框7);
+    const SubtitleFormat format = SelectedSubtitleFormat(view);
+    std::vector<std::string> media;
+    const int n = static_cast<int>(FindFiles(folder, kMediaPatterns, media, {.fullPaths = true, .sort = true}));
+    BatchSetup setup{.subtitles = true, .materialFolder = folder, .clips = n};
+    setup.chosenDraft = view.Text(Control::组合框_草稿箱);
+    if (!Preflight(env, setup)) return;
+    ReportProgress(view, "枚举素材，当前未处理" + std::to_string(n));
+    // The list also holds the rows of 提取所有字幕: a batch adds its own after them.
+    Run run{env, kSubtitleList, {kSubtitleList, folder, BatchLogFolder(env.runFolder), "识别字幕"}, {}, n};
+    std::string written;
+    RunClips(
+        run, media, [&](const std::string&) { return std::exchange(written, {}); },
+        [&](const Row& row, const std::string& clip) { return SubtitleClip(run, draft, row, clip, format, written); });
 }
 
 void RunMattingBatch(BatchEnvironment& env) {
@@ -344,9 +468,9 @@ void RunMattingBatch(BatchEnvironment& env) {
     view.ClearRows(kMattingList);
     ReportProgress(view, "枚举素材，当前未处理" + std::to_string(n));
     EnsureMoveFolder(env);
-    Run run{env, kMattingList, {env.view.OutputFolder(), BatchLogFolder(env.runFolder), "抠图换背景"}, {}, n};
+    Run run{env, kMattingList, {kMattingList, view.OutputFolder(), BatchLogFolder(env.runFolder), "抠图换背景"}, {}, n};
     RunClips(
-        run, clips, [](const std::string& clip) { return FileNameOf(clip, true); },
+        run, clips, [&](const std::string& clip) { return JoinPath(view.OutputFolder(), FileNameOf(clip, true)); },
         [&](const Row& row, const std::string& clip) { return MattingClip(run, draft, row, clip, backgrounds); });
 }
 

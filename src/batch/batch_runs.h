@@ -1,4 +1,5 @@
-// The two batches: every clip of a folder made into one exported video, with the editor driven meanwhile.
+// The batches: every clip of a folder made into one exported video, or a folder of recordings into subtitle
+// files, with the editor driven meanwhile.
 #pragma once
 #include <stop_token>
 #include <string>
@@ -24,11 +25,15 @@ struct BatchEnvironment {
 
 inline constexpr Control kSingleVideoList = Control::超级列表框_单视频;
 inline constexpr Control kMattingList = Control::超级列表框抠图;
+inline constexpr Control kSubtitleList = Control::超级列表框3;
 
 // Renames leftover exports of the selected draft and makes sure there is a move-to folder.
 void PrepareOutputFolders(BatchEnvironment& env);
 void RunSingleVideoBatch(BatchEnvironment& env);
 void RunMattingBatch(BatchEnvironment& env);
+// The recordings of 编辑框7's folder, each through the analysed template and the editor's speech recognition
+// into a subtitle file of the chosen format beside it. Nothing is exported.
+void RunSubtitleBatch(BatchEnvironment& env);
 
 // The day's log files of the batches, under the run folder.
 std::string BatchLogFolder(std::string_view runFolder);

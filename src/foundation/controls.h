@@ -36,6 +36,7 @@ enum class Command {
     CheckMattingTemplate,    // 检测模板
     ToggleMattingBatch,      // 开始抠图换背景 / 停止
     ExtractSubtitles,        // 提取所有字幕
+    ToggleSubtitleBatch,     // 开始 / 停止 of the folder of recordings
     ClearDraftBox,           // 清空草稿箱
     SaveSettings,            // 保存设置
     Close,                   // 关闭
@@ -118,7 +119,7 @@ inline constexpr std::string_view kFeedbackGroup =
     X(GroupBox, 分组框32, 高级选择夹4, 0, 408, 69, 272, 280, "自动识别视频和音频字幕并导出字幕", false, None)      \
     X(Label, 标签103, 分组框32, -1, 16, 28, 240, 20, "视频或音频素材文件夹：", false, None)                        \
     X(EditBox, 编辑框7, 分组框32, -1, 16, 52, 240, 28, "", false, None)                                            \
-    X(Button, 按钮21, 分组框32, -1, 16, 92, 80, 32, "开始", false, None)                                           \
+    X(Button, 按钮21, 分组框32, -1, 16, 92, 80, 32, "开始", false, ToggleSubtitleBatch)                            \
     X(Label, 标签104, 分组框32, -1, 16, 140, 240, 120, controls_text::kSubtitleHelp, false, None)                  \
     /* Page 4: small tools */                                                                                      \
     X(Button, 按钮2, 高级选择夹1, 4, 40, 51, 104, 32, "清空草稿箱", false, ClearDraftBox)                          \

@@ -178,8 +178,10 @@ void MainWindow::OnCreate() {
                    [this] { return MissingProbeMessage(options_.runFolder, LoadComponentSource(SettingsPath())); },
                    [this] { StartProbeToolCheck(); }});
     toggles_->SetRoutine(Batch::SingleVideo,
-                         options_.singleVideoBatch ? options_.singleVideoBatch : BatchRoutineOf(false));
-    toggles_->SetRoutine(Batch::Matting, options_.mattingBatch ? options_.mattingBatch : BatchRoutineOf(true));
+                         options_.singleVideoBatch ? options_.singleVideoBatch : BatchRoutineOf(Batch::SingleVideo));
+    toggles_->SetRoutine(Batch::Matting,
+                         options_.mattingBatch ? options_.mattingBatch : BatchRoutineOf(Batch::Matting));
+    toggles_->SetRoutine(Batch::Subtitles, BatchRoutineOf(Batch::Subtitles));
 
     LoadStartupControlStates(*view_, SettingsPath());
     RestoreKeptTemplates(*view_, CurrentEditorPaths().draftRoot);
@@ -232,8 +234,8 @@ void MainWindow::StartProbeToolCheck() {
     });
 }
 
-BatchRoutine MainWindow::BatchRoutineOf(bool matting) {
-    return [this, matting](MainView& view, std::stop_token stop) {
+BatchRoutine MainWindow::BatchRoutineOf(Batch batch) {
+    return [this, batch](MainView& view, std::stop_token stop) {
         BatchEnvironment env{view,
                              SystemDesktop(),
                              SystemProcessRunner(),
@@ -242,8 +244,10 @@ BatchRoutine MainWindow::BatchRoutineOf(bool matting) {
                              CurrentEditorPaths().mattingCacheRoot,
                              stop,
                              LoadWaitLimits(SettingsPath())};
-        if (matting) {
+        if (batch == Batch::Matting) {
             RunMattingBatch(env);
+        } else if (batch == Batch::Subtitles) {
+            RunSubtitleBatch(env);
         } else {
             RunSingleVideoBatch(env);
         }
@@ -291,6 +295,8 @@ void MainWindow::Run(Command command) {
             return toggles_->Toggle(Batch::SingleVideo);
         case Command::ToggleMattingBatch:
             return toggles_->Toggle(Batch::Matting);
+        case Command::ToggleSubtitleBatch:
+            return toggles_->Toggle(Batch::Subtitles);
         case Command::CheckMattingTemplate:
             // Reading the template is file work: never on this thread.
             StartWorker([this](std::stop_token) {

@@ -68,7 +68,7 @@ private:
     void StopStartupTimer();
     void StartProbeToolCheck();
     void StartVersionNotice();
-    BatchRoutine BatchRoutineOf(bool matting);
+    BatchRoutine BatchRoutineOf(Batch batch);
     void StartFeedback();
 
     MainWindowOptions options_;

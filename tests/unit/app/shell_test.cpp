@@ -101,15 +101,33 @@ TEST_F(ToggleFixture, MissingProbeToolStartsTheDownloadInstead) {
 }
 
 TEST_F(ToggleFixture, HotkeyTogglesTheBatchStartedLast) {
+    toggles.SetRoutine(Batch::Subtitles, UntilStopped());
     toggles.ToggleLastStarted();  // before any batch: the matting one
     EXPECT_EQ(view.Text(Control::按钮10), "停止");
-    toggles.Toggle(Batch::SingleVideo);
-    toggles.ToggleLastStarted();  // stops the single-video batch, the matting one runs on
-    EXPECT_EQ(view.Text(Control::按钮9), "开始批量处理");
-    EXPECT_EQ(view.Text(Control::按钮10), "停止");
+    toggles.ToggleLastStarted();  // and stops it
+    EXPECT_EQ(view.Text(Control::按钮10), "开始抠图换背景");
+    toggles.Toggle(Batch::Subtitles);
+    EXPECT_EQ(view.Text(Control::按钮21), "停止");
+    toggles.ToggleLastStarted();
+    EXPECT_EQ(view.Text(Control::按钮21), "开始");
     toggles.ToggleLastStarted();  // and starts it again
-    EXPECT_EQ(view.Text(Control::按钮9), "停止");
+    EXPECT_EQ(view.Text(Control::按钮21), "停止");
+    EXPECT_EQ(toggles.LastStartedBatch(), 3);
+}
+
+// One editor, one batch: a second start is refused while another batch is on, and allowed once it is stopped.
+TEST_F(ToggleFixture, OneBatchAtATime) {
+    toggles.SetRoutine(Batch::Subtitles, UntilStopped());
+    toggles.Toggle(Batch::SingleVideo);
+    for (const Batch other : {Batch::Matting, Batch::Subtitles}) {
+        toggles.Toggle(other);
+        EXPECT_EQ(view.Text(ButtonOf(other).button), ButtonOf(other).startCaption);
+    }
+    EXPECT_EQ(view.messages.size(), 2u);
     EXPECT_EQ(toggles.LastStartedBatch(), 1);
+    toggles.Toggle(Batch::SingleVideo);  // stopped: the others may start, even before it has unwound
+    toggles.Toggle(Batch::Subtitles);
+    EXPECT_EQ(view.Text(Control::按钮21), "停止");
 }
 
 TEST_F(ToggleFixture, BatchEndingByItselfGetsItsCaptionBack) {

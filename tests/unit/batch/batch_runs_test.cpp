@@ -559,5 +559,144 @@ TEST_F(MattingBatch, ABatchThatCannotSucceedDoesNotStart) {
     }
 }
 
+// A folder of recordings through the single-video template and the editor's speech recognition.
+class SubtitleBatch : public SingleVideoBatch {
+protected:
+    void SetUp() override {
+        SingleVideoBatch::SetUp();
+        view.texts[Control::编辑框7] = clips.Path();
+        view.checks[Control::单选框12] = false;
+        view.checks[Control::单选框9] = true;  // srt
+        view.checks[Control::单选框_普通识别] = true;
+    }
+    std::map<std::string, int> RowsByName() {
+        std::map<std::string, int> rows;
+        for (int row = 0; row < view.RowCount(kSubtitleList); ++row) rows[view.Cell(kSubtitleList, row, 2)] = row;
+        return rows;
+    }
+    std::string Cell(int row, SubtitleColumn column) { return view.Cell(kSubtitleList, row, static_cast<int>(column)); }
+};
+
+TEST_F(SubtitleBatch, RecordingsBecomeSubtitleFilesOfTheirOwnSpeech) {
+    const std::string talk = clips.Write("访谈 一.mp4", "1"), song = clips.Write("歌😀.MP3", "2");
+    const std::string bad = clips.Write("坏.wav", "3");
+    clips.Write("说明.txt", "not a medium");
+    const std::string older = clips.Write("访谈 一.mp4.srt", "made before");
+    runner.seconds_ = {{"访谈 一.mp4", "10"}, {"歌😀.MP3", "4"}};
+    BatchEnvironment env = Env();
+    RunSubtitleBatch(env);
+
+    const auto rows = RowsByName();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(Cell(rows.at("坏.wav"), SubtitleColumn::Note), "时长读取失败");
+    EXPECT_EQ(Cell(rows.at("坏.wav"), SubtitleColumn::VideoPath), bad);
+    EXPECT_EQ(ReadBytes(older), "made before");
+    for (const auto& [name, media] : {std::pair{"访谈 一.mp4", talk}, std::pair{"歌😀.MP3", song}}) {
+        SCOPED_TRACE(name);
+        const int row = rows.at(name);
+        const std::string file = Cell(row, SubtitleColumn::SubtitleFile);
+        EXPECT_EQ(file, media == talk ? media + " (2).srt" : media + ".srt");
+        const std::string srt = ReadBytes(file);
+        // Only what the editor heard: one cue every 2.5 s of the fitted draft, none of the template's own texts.
+        size_t cues = 0;
+        for (size_t at = srt.find(" --> "); at != std::string::npos; at = srt.find(" --> ", at + 1)) ++cues;
+        EXPECT_GE(cues, 1u);
+        EXPECT_EQ(Cell(row, SubtitleColumn::Note), "成功（" + std::to_string(cues) + " 条）");
+        EXPECT_TRUE(srt.starts_with("1\r\n00:00:00,000 --> 00:00:02,500\r\n第1句\r\n")) << srt;
+        EXPECT_EQ(srt.find("默认文本"), std::string::npos) << srt;
+        EXPECT_EQ(srt.find('<'), std::string::npos) << srt;
+    }
+    // Nothing was exported, the recordings stay, and the template is as the user made it.
+    EXPECT_TRUE(std::filesystem::is_empty(ToFsPath(output.Path())));
+    EXPECT_TRUE(FileExists(talk));
+    EXPECT_EQ(std::count(editor.log.begin(), editor.log.end(), "key 17+69"), 0);
+    EXPECT_EQ(ReadBytes(ContentFile()), original);
+    // The report lies with the recordings and names each subtitle file.
+    std::vector<std::string> reports;
+    ASSERT_EQ(FindFiles(clips.Path(), "批量报告-*.csv", reports, {.fullPaths = true}), 1u);
+    const std::string report = ReadBytes(reports[0]);
+    EXPECT_TRUE(report.starts_with("\xEF\xBB\xBF序号,视频路径,视频文件名,字幕,说明,开始时间,结束时间,成品路径\r\n"));
+    EXPECT_NE(report.find(song + ".srt\r\n"), std::string::npos) << report;
+}
+
+TEST_F(SubtitleBatch, WhatTheEditorDoesNotFinishEndsTheRowOrTheBatch) {
+    struct Case {
+        const char* name;
+        std::function<void(ModelEditor&, std::stop_source&)> arrange;
+        std::vector<std::string> statuses;
+    };
+    const Case cases[] = {
+        {"nothing heard",
+         [](ModelEditor& m, std::stop_source&) { m.recognitionHearsNothing = true; },
+         {"未识别到字幕", "未识别到字幕"}},
+        {"recognition that never ends",
+         [](ModelEditor& m, std::stop_source&) { m.recognitionHangs = true; },
+         {"字幕识别超时", "字幕识别超时"}},
+        {"a stop during the first recording's recognition",
+         [](ModelEditor& m, std::stop_source& stop) {
+             m.onSleep = [&m, &stop] {
+                 if (!m.log.empty() && m.log.back() == "click editing 193,246") stop.request_stop();
+             };
+         },
+         {"3秒后开始"}},
+    };
+    limits.recognitionSeconds = 30;
+    runner.seconds_ = {{"a.mp4", "10"}, {"b.mp4", "10"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        view.ClearRows(kSubtitleList);
+        for (const char* name : {"a.mp4", "b.mp4"}) clips.Write(name, name);
+        std::stop_source stop;
+        ModelEditor model{ContentFile(), "带货模板", output.Path()};
+        k.arrange(model, stop);
+        BatchEnvironment env{view, model, runner, state, run.Path(), run.Path(), stop.get_token(), limits};
+        RunSubtitleBatch(env);
+        ASSERT_EQ(view.RowCount(kSubtitleList), static_cast<int>(k.statuses.size()));
+        for (int row = 0; row < view.RowCount(kSubtitleList); ++row) {
+            EXPECT_TRUE(Cell(row, SubtitleColumn::Note).starts_with(k.statuses[static_cast<size_t>(row)]))
+                << Cell(row, SubtitleColumn::Note);
+            EXPECT_EQ(Cell(row, SubtitleColumn::SubtitleFile), "");
+        }
+        std::vector<std::string> written;
+        EXPECT_EQ(FindFiles(clips.Path(), "*.srt", written), 0u);
+        // Put back now, or (the editor still holding the draft after a stop) at the next start.
+        RestoreAbandonedTemplates(drafts.Path());
+        EXPECT_EQ(ReadBytes(ContentFile()), original);
+    }
+}
+
+TEST_F(SubtitleBatch, DoesNotStartWithoutWhatItNeeds) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"no folder", [this] { view.texts[Control::编辑框7] = ""; }, "请先选择视频或音频素材文件夹"},
+        {"a folder that is gone", [this] { view.texts[Control::编辑框7] = JoinPath(clips.Path(), "无"); },
+         "文件夹不存在：" + JoinPath(clips.Path(), "无")},
+        {"no recording", [this] { clips.Write("a.txt", "x"); },
+         "文件夹里没有视频或音频文件（mp4、mov、mkv、avi、mp3、wav、m4a、aac、flac）"},
+        {"no analysis",
+         [this] {
+             clips.Write("a.mp3", "x");
+             state.Update([](TemplateFigures& figures) { figures = TemplateFigures{}; });
+         },
+         "请先读取模板数据"},
+    };
+    const auto texts = view.texts;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        view.texts = texts;
+        view.messages.clear();
+        k.arrange();
+        BatchEnvironment env = Env();
+        RunSubtitleBatch(env);
+        EXPECT_EQ(view.messages, std::vector<std::string>{"信息：|" + k.message});
+        EXPECT_EQ(view.RowCount(kSubtitleList), 0);
+        EXPECT_TRUE(editor.log.empty());
+    }
+}
+
 }  // namespace
 }  // namespace plemora

@@ -95,7 +95,7 @@ TEST(CommandTable, EachControlGivesItsCommand) {
         {Control::按钮15, Notification::Clicked, Command::CleanCache},
         {Control::标签_缓存目录, Notification::Clicked, Command::OpenCacheFolder},
         {Control::按钮1, Notification::Clicked, Command::SubmitFeedback},
-        {Control::按钮21, Notification::Clicked, Command::None},
+        {Control::按钮21, Notification::Clicked, Command::ToggleSubtitleBatch},
         {Control::标签7, Notification::Clicked, Command::None},
     };
     for (const Case& c : cases) EXPECT_EQ(CommandOf(c.control, c.notification), c.command) << NameOf(c.control);

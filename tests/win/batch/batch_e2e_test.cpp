@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -273,6 +275,48 @@ TEST_F(BatchEndToEnd, ABatchThatCannotSucceedDoesNotStart) {
         EXPECT_EQ(window->View().RowCount(kSingleVideoList), 0);
     }
     EXPECT_EQ(ReadBytes(log).find("click"), std::string::npos);
+}
+
+// A folder of recordings: each fitted into the template, its speech recognised by the editor, and the cues the
+// editor saved written out as subtitles; a file the probe cannot read is named and skipped.
+TEST_F(BatchEndToEnd, AFolderOfRecordingsBecomesSubtitleFiles) {
+    const std::string talk = clips.Write("访谈 一.mp4", "1"), song = clips.Write("歌😀.MP3", "2");
+    clips.Write("坏.wav", "3");
+    clips.Write("说明.txt", "not a medium");
+    run.Write("bin\\ffprobe-answer.txt", "unreadable=坏.wav\r\n[format]\r\nduration=12.500000\r\n");
+    Set(Control::编辑框7, clips.Path());
+    AnalyseTemplate();
+    SendMessageW(window->Hwnd(Control::单选框12), BM_SETCHECK, BST_UNCHECKED, 0);
+    SendMessageW(window->Hwnd(Control::单选框9), BM_SETCHECK, BST_CHECKED, 0);  // srt
+    const std::string userTemplate = Template("带货模板");
+    Click(Control::按钮21);
+    EXPECT_EQ(Caption(Control::按钮21), "停止");
+    ASSERT_TRUE(PumpUntil([&] { return Caption(Control::按钮21) == "开始"; }, 180000)) << ReadBytes(log);
+    ASSERT_EQ(window->View().RowCount(kSubtitleList), 3) << ReadBytes(log);
+
+    // The draft lasts 10.5 s for a 12.5 s recording: the editor heard a cue every 2.5 s.
+    std::string expected;
+    for (int k = 1; k <= 5; ++k) {
+        const int start = (k - 1) * 2500, end = std::min(k * 2500, 10500);
+        char times[64];
+        std::snprintf(times, sizeof times, "00:00:%02d,%03d --> 00:00:%02d,%03d", start / 1000, start % 1000,
+                      end / 1000, end % 1000);
+        expected += std::to_string(k) + "\r\n" + times + "\r\n第" + std::to_string(k) + "句\r\n\r\n";
+    }
+    for (int row = 0; row < 3; ++row) {
+        const std::string name = Cell(kSubtitleList, row, 2), status = Cell(kSubtitleList, row, 4);
+        SCOPED_TRACE(name);
+        if (name == "坏.wav") {
+            EXPECT_TRUE(status.starts_with("时长读取失败")) << status;
+            continue;
+        }
+        EXPECT_EQ(status, "成功（5 条）");
+        const std::string file = Cell(kSubtitleList, row, 3);
+        EXPECT_EQ(file, (name == "歌😀.MP3" ? song : talk) + ".srt");
+        EXPECT_EQ(ReadBytes(file), expected);
+    }
+    EXPECT_EQ(Template("带货模板"), userTemplate);
+    EXPECT_EQ(ReadBytes(log).find("export"), std::string::npos) << ReadBytes(log);
 }
 
 // Closing the window in the middle of a batch: asked first; once confirmed the batch stops, the editor's
