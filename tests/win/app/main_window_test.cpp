@@ -258,10 +258,14 @@ TEST_F(MainWindowTest, HotkeyTogglesTheBatchStartedLast) {
     hotkey();  // before any batch: the matting batch
     EXPECT_EQ(TextOf(Control::按钮10), "停止");
     EXPECT_EQ(StatusPane(window->Hwnd(Control::状态条1), 2), "开始制作");
+    Click(Control::按钮9);  // one batch at a time
+    EXPECT_EQ(TextOf(Control::按钮9), "开始批量处理");
+    ASSERT_EQ(messages.size(), 1u);
+    hotkey();  // stops the matting batch, still the one started last
+    EXPECT_EQ(TextOf(Control::按钮10), "开始抠图换背景");
     Click(Control::按钮9);
     hotkey();  // the single-video batch was started last
     EXPECT_EQ(TextOf(Control::按钮9), "开始批量处理");
-    EXPECT_EQ(TextOf(Control::按钮10), "停止");
     hotkey();
     EXPECT_EQ(TextOf(Control::按钮9), "停止");
     EXPECT_TRUE(PumpUntil([&] { return singles == 2 && mattings == 1; }));
