@@ -4,7 +4,10 @@
 // folder, recording what it found in the draft. Every click and key is logged with client coordinates.
 //   sim_editor.exe DRAFT_ROOT EXPORT_FOLDER LOG_FILE [MATTING_MS [OPTIONS]]
 // MATTING_MS: how long after opening the draft "plemora" its export is refused (the editor's matting).
-// OPTIONS: "hang-first-export": the first export starts and never ends.
+// OPTIONS: "hang-first-export": the first export starts and never ends. "dpi-unaware" and "dpi-aware": on a
+// scaled display, an editor that Windows stretches, and one that scales its own interface. Both lay their
+// windows and hit areas out at the display's scale (Wine stretches no window, so the stretch is modelled
+// here); the first logs clicks at 96-DPI client points, as Windows hands them to it, the second in pixels.
 // A recognition hears the draft's first video; what it heard is in the next export. The editing window saves the
 // draft as it was opened when it closes, with what was heard ("recognised_subtitles") and, as the editor's
 // recognition does, a text track of its cues: "第k句" every 2.5 s of the draft's length.
@@ -12,6 +15,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -34,7 +38,9 @@ DWORD gMattingMs = 0;
 std::chrono::steady_clock::time_point gMattingReady;
 HWND gList = nullptr;
 bool gHangFirstExport = false, gExportStarted = false;
-std::string gRecognised;           // the speech heard in the open editing window
+std::string gRecognised;  // the speech heard in the open editing window
+int gDpi = 96;            // the display's, when a DPI mode was asked for
+bool gLogsPixels = false;
 std::filesystem::path gOpenDraft;  // the draft of the open editing window, as it was opened
 plemora::DraftDocument gOpenContent;
 constexpr char kSubtitlesKey[] = "//recognised_subtitles";
@@ -50,7 +56,15 @@ void Log(const std::string& line) {
 
 const char* Name(Kind kind) { return kind == Kind::List ? "list" : kind == Kind::Editing ? "editing" : "export"; }
 
+int Scaled(int value) { return MulDiv(value, gDpi, 96); }
+
+// A hit area of the 96-DPI layout, within the rounding a scaled display brings.
+bool Hits(int x, int y, int designX, int designY) {
+    return std::abs(x - Scaled(designX)) <= 1 && std::abs(y - Scaled(designY)) <= 1;
+}
+
 HWND Open(Kind kind, int x, int y, int width, int height) {
+    width = Scaled(width), height = Scaled(height);
     HWND hwnd = CreateWindowExW(0, kClass, kTitle, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, x, y, width, height,
                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, static_cast<LONG_PTR>(kind));
@@ -100,18 +114,19 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_LBUTTONUP: {
             const int x = static_cast<short>(LOWORD(lp)), y = static_cast<short>(HIWORD(lp));
-            Log(std::string("click ") + Name(kind) + " " + std::to_string(x) + "," + std::to_string(y));
-            if (kind == Kind::List && x == 288 && y == 286) {
+            const int shownX = gLogsPixels ? x : MulDiv(x, 96, gDpi), shownY = gLogsPixels ? y : MulDiv(y, 96, gDpi);
+            Log(std::string("click ") + Name(kind) + " " + std::to_string(shownX) + "," + std::to_string(shownY));
+            if (kind == Kind::List && Hits(x, y, 288, 286)) {
                 gOpenDraft = NewestDraft() / L"draft_content.json";
                 gOpenContent.LoadFile(plemora::FromFsPath(gOpenDraft));
                 Open(Kind::Editing, 60, 40, 1280, 720);
                 gMattingReady = std::chrono::steady_clock::now() + std::chrono::milliseconds(gMattingMs);
-            } else if (kind == Kind::Editing && ((x == 193 && y == 246) || (x == 453 && y == 320))) {
+            } else if (kind == Kind::Editing && (Hits(x, y, 193, 246) || Hits(x, y, 453, 320))) {
                 plemora::DraftDocument draft;
                 draft.LoadFile(plemora::FromFsPath(NewestDraft() / L"draft_content.json"));
                 gRecognised = draft.GetText("//materials.videos[1].path");
                 SetTimer(hwnd, kHideTimer, 3000, nullptr);  // recognition, then a moment hidden
-            } else if (kind == Kind::Export && x == 540 && y == 406) {
+            } else if (kind == Kind::Export && Hits(x, y, 540, 406)) {
                 // Only the matting template needs matting before it can be exported.
                 if (NewestDraft().filename() == L"plemora" && std::chrono::steady_clock::now() < gMattingReady) {
                     Log("refused: matting");
@@ -153,8 +168,8 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             HGDIOBJ old = SelectObject(dc, font);
             client.top += 24;
             DrawTextW(dc, kCaptions[static_cast<int>(kind)], -1, &client, DT_CENTER | DT_TOP | DT_SINGLELINE);
-            if (kind == Kind::List) Rectangle(dc, 248, 256, 328, 316);
-            if (kind == Kind::Export) Rectangle(dc, 500, 386, 580, 426);
+            if (kind == Kind::List) Rectangle(dc, Scaled(248), Scaled(256), Scaled(328), Scaled(316));
+            if (kind == Kind::Export) Rectangle(dc, Scaled(500), Scaled(386), Scaled(580), Scaled(426));
             SelectObject(dc, old);
             DeleteObject(font);
             EndPaint(hwnd, &paint);
@@ -189,7 +204,16 @@ int wmain(int argc, wchar_t** argv) {
     gExports = argv[2];
     gLog = argv[3];
     gMattingMs = argc > 4 ? static_cast<DWORD>(_wtoi(argv[4])) : 0;
-    gHangFirstExport = argc > 5 && std::wstring(argv[5]).find(L"hang-first-export") != std::wstring::npos;
+    const std::wstring options = argc > 5 ? argv[5] : L"";
+    gHangFirstExport = options.find(L"hang-first-export") != std::wstring::npos;
+    gLogsPixels = options.find(L"dpi-aware") != std::wstring::npos;
+    if (gLogsPixels || options.find(L"dpi-unaware") != std::wstring::npos) {
+        // Pixels in, pixels out: what Windows would do for either kind of editor is done here.
+        SetProcessDPIAware();
+        HDC screen = GetDC(nullptr);
+        gDpi = GetDeviceCaps(screen, LOGPIXELSX);
+        ReleaseDC(nullptr, screen);
+    }
     WNDCLASSEXW wc{sizeof wc};
     wc.lpfnWndProc = Proc;
     wc.hInstance = GetModuleHandleW(nullptr);

@@ -15,11 +15,22 @@ bool Delay(Desktop& desktop, int64_t amount, int64_t unit, std::stop_token stop)
     return desktop.Sleep(ms, stop);
 }
 
-Point ClientToScreen(Point clientOrigin, int x, int y) { return {clientOrigin.x + x, clientOrigin.y + y}; }
+int ScriptDpiFor(bool threadUnaware, int systemDpi) {
+    return threadUnaware || systemDpi < kDesignDpi ? kDesignDpi : systemDpi;
+}
+
+int ScaleToDpi(int value, int dpi) {
+    const int64_t scaled = static_cast<int64_t>(value) * dpi;
+    return static_cast<int>((scaled >= 0 ? scaled + kDesignDpi / 2 : scaled - kDesignDpi / 2) / kDesignDpi);
+}
+
+Point ClientToScreen(Point clientOrigin, int x, int y, int dpi) {
+    return {clientOrigin.x + ScaleToDpi(x, dpi), clientOrigin.y + ScaleToDpi(y, dpi)};
+}
 
 void MoveCursorTo(Desktop& desktop, WindowId window, int x, int y) {
-    const Point origin = window ? desktop.ClientOrigin(window) : Point{};
-    desktop.SetCursorPoint(ClientToScreen(origin, x, y));
+    if (!window) return desktop.SetCursorPoint({x, y});
+    desktop.SetCursorPoint(ClientToScreen(desktop.ClientOrigin(window), x, y, desktop.ScriptDpi(window)));
 }
 
 bool ClickAt(Desktop& desktop, InputFence& input, WindowId window, int x, int y, int kind) {

@@ -50,15 +50,27 @@ public:
     virtual bool BringToFront(WindowId window) = 0;
     // Waits the milliseconds while the thread's messages are served. False when `stop` cut it short.
     virtual bool Sleep(int64_t milliseconds, std::stop_token stop) = 0;
+    // The DPI at which this thread gives `window` the scripts' 96-DPI client points: 96 where the system maps
+    // them for the thread, else the DPI the editor's interface appears at.
+    virtual int ScriptDpi(WindowId window) = 0;
 };
+
+inline constexpr int kDesignDpi = 96;
+
+// What ScriptDpi is: a thread that runs DPI-unaware (Windows 10 1607 and later) sees every window at 96 DPI
+// and the system maps its points, for an editor stretched by Windows and for one that scales itself alike.
+// Elsewhere the thread sees pixels, and the editor's interface appears at the display's DPI either way.
+int ScriptDpiFor(bool threadUnaware, int systemDpi);
+// A length of the 96-DPI layout at `dpi`, rounded to the nearest pixel.
+int ScaleToDpi(int value, int dpi);
 
 // Milliseconds of `amount` units: 0 ms, 1 s, 2 min, 3 h, any other n stands for n ms.
 int64_t DelayMilliseconds(int64_t amount, int64_t unit);
 // False when stopped. Zero and negative amounts return at once.
 bool Delay(Desktop& desktop, int64_t amount, int64_t unit, std::stop_token stop);
 
-// A client point of `window` on the screen; with no window the point is a screen point already.
-Point ClientToScreen(Point clientOrigin, int x, int y);
+// A 96-DPI client point on the screen, scaled to `dpi`; with no window the point is a screen point already.
+Point ClientToScreen(Point clientOrigin, int x, int y, int dpi = kDesignDpi);
 void MoveCursorTo(Desktop& desktop, WindowId window, int x, int y);
 // Clicks at the client point and puts the pointer back where it was. Nothing is clicked once stopped:
 // after a stop no input reaches the editor. False when stopped.
@@ -68,6 +80,9 @@ bool ClickAndWait(Desktop& desktop, InputFence& input, WindowId window, int x, i
 
 #ifdef _WIN32
 Desktop& SystemDesktop();
+// Makes the calling thread see every window, and give every point, at 96 DPI, the system mapping them for it
+// (Windows 10 1607 and later; false elsewhere). For threads that drive the editor and make no window.
+bool SeeWindowsAtDesignDpi();
 #endif
 
 }  // namespace plemora

@@ -13,6 +13,26 @@ constexpr DWORD kPointerCheckMillis = 25;
 
 HWND H(WindowId id) { return reinterpret_cast<HWND>(id); }
 
+// Windows 10 1607 and later: loaded at run time.
+template <typename Function>
+Function User32(const char* name) {
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+}
+
+bool ThreadIsDpiUnaware() {
+    static const auto context = User32<DPI_AWARENESS_CONTEXT(WINAPI*)()>("GetThreadDpiAwarenessContext");
+    static const auto awareness =
+        User32<DPI_AWARENESS(WINAPI*)(DPI_AWARENESS_CONTEXT)>("GetAwarenessFromDpiAwarenessContext");
+    return context && awareness && awareness(context()) == DPI_AWARENESS_UNAWARE;
+}
+
+int SystemDpi() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : kDesignDpi;
+    if (screen) ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
 class Win32Desktop final : public Desktop {
 public:
     WindowId FindEditorWindow() override {
@@ -103,9 +123,16 @@ public:
     }
 
     bool Sleep(int64_t milliseconds, std::stop_token stop) override { return WaitServingMessages(milliseconds, stop); }
+    int ScriptDpi(WindowId) override { return ScriptDpiFor(ThreadIsDpiUnaware(), SystemDpi()); }
 };
 
 }  // namespace
+
+bool SeeWindowsAtDesignDpi() {
+    static const auto set =
+        User32<DPI_AWARENESS_CONTEXT(WINAPI*)(DPI_AWARENESS_CONTEXT)>("SetThreadDpiAwarenessContext");
+    return set && set(DPI_AWARENESS_CONTEXT_UNAWARE) != nullptr;
+}
 
 Desktop& SystemDesktop() {
     static Win32Desktop desktop;

@@ -29,7 +29,7 @@ Reach RaiseEditor(Desktop& desktop, std::stop_token stop, WindowId& editor) {
 
 Reach ReachClientPoint(Desktop& desktop, std::stop_token stop, int x, int y, WindowId& editor, Point& screen) {
     return RaiseUntil(desktop, stop, editor, [&](WindowId window) {
-        screen = ClientToScreen(desktop.ClientOrigin(window), x, y);
+        screen = ClientToScreen(desktop.ClientOrigin(window), x, y, desktop.ScriptDpi(window));
         const ProcessId owner = desktop.ProcessOf(window);
         return owner != 0 && desktop.ProcessAtPoint(screen) == owner;
     });

@@ -1,5 +1,6 @@
 #include "ui_driver/editor_scripts.h"
 
+#include <cstdlib>
 #include <random>
 
 #include "foundation/progress.h"
@@ -53,7 +54,10 @@ ScriptResult Click(ScriptContext& c, std::string_view what, layout::ClientPoint 
 
 bool IsDraftList(Desktop& desktop, WindowId editor) {
     const Bounds bounds = desktop.GetWindowBounds(editor);
-    return bounds.Width() == layout::kDraftListWidth && bounds.Height() == layout::kDraftListHeight;
+    const int dpi = desktop.ScriptDpi(editor);
+    // A scaled size may be a pixel off the exact product, either way.
+    const auto matches = [dpi](int seen, int designed) { return std::abs(seen - ScaleToDpi(designed, dpi)) <= 1; };
+    return matches(bounds.Width(), layout::kDraftListWidth) && matches(bounds.Height(), layout::kDraftListHeight);
 }
 
 bool IsTimeOut(ScriptResult result) { return !TimeOutStatus(result).empty(); }

@@ -106,6 +106,8 @@ public:
         return true;
     }
 
+    int ScriptDpi(WindowId) override { return scriptDpi; }
+
     void CloseAll() {
         std::erase_if(windows_, [](const Window& w) { return w.process == kEditorProcess; });
     }
@@ -133,6 +135,7 @@ public:
     std::vector<std::string> log;
     std::atomic<int> inputs{0};  // clicks, keys and close requests received
     std::function<void()> onSleep;
+    int scriptDpi = kDesignDpi;
     std::atomic<int> raises{0};
     bool exportTwice = false;              // a second file under the draft's name, as "<draft>_2.mp4"
     bool exportNever = false;              // the export starts and never ends

@@ -236,6 +236,8 @@ void MainWindow::StartProbeToolCheck() {
 
 BatchRoutine MainWindow::BatchRoutineOf(Batch batch) {
     return [this, batch](MainView& view, std::stop_token stop) {
+        // The scripts' points are those of a 96-DPI display: on a scaled one the system maps them.
+        SeeWindowsAtDesignDpi();
         BatchEnvironment env{view,
                              SystemDesktop(),
                              SystemProcessRunner(),

@@ -18,6 +18,7 @@
 #include "editor_env/folders.h"
 #include "fake_main_view.h"
 #include "model_editor.h"
+#include "ui_driver/editor_layout.h"
 #include "temp_folder.h"
 
 namespace plemora {
@@ -49,6 +50,41 @@ TEST(Delays, UnitsAndClientPoints) {
     for (const auto& [args, ms] : cases) EXPECT_EQ(DelayMilliseconds(args.first, args.second), ms);
     EXPECT_EQ(ClientToScreen({50, 80}, 100, 200), (Point{150, 280}));
     EXPECT_EQ(ClientToScreen({}, 100, 200), (Point{100, 200}));
+}
+
+// Where a click meant for a 96-DPI client point lands on a scaled display. The editor's interface appears
+// scaled whether Windows stretches it (DPI-unaware) or it scales itself (DPI-aware): its target lies at the
+// scaled point of its client area. A thread that runs DPI-unaware sees the window and gives points at 96 DPI,
+// the system mapping them to pixels; a thread that cannot sees pixels.
+TEST(ScaledDisplays, ClicksLandOnTheDesignedPoint) {
+    const auto physical = [](int logical, int dpi) { return ScaleToDpi(logical, dpi); };
+    const auto logical = [](int pixels, int dpi) { return (pixels * kDesignDpi + dpi / 2) / dpi; };
+    const Point origin{301, 157};  // the editor's client area on the screen, in pixels
+    for (const int dpi : {96, 120, 144, 192}) {
+        for (const bool editorScalesItself : {false, true}) {
+            for (const bool threadUnaware : {true, false}) {
+                SCOPED_TRACE(std::to_string(dpi) + (editorScalesItself ? " aware" : " unaware") +
+                             (threadUnaware ? " thread unaware" : " thread aware"));
+                for (const editor_layout::ClientPoint p : {editor_layout::kFirstDraft, editor_layout::kExportButton}) {
+                    const Point target{origin.x + ScaleToDpi(p.x, dpi), origin.y + ScaleToDpi(p.y, dpi)};
+                    const int scriptDpi = ScriptDpiFor(threadUnaware, dpi);
+                    Point click;
+                    if (threadUnaware) {
+                        const Point seen{logical(origin.x, dpi), logical(origin.y, dpi)};
+                        const Point given = ClientToScreen(seen, p.x, p.y, scriptDpi);
+                        click = {physical(given.x, dpi), physical(given.y, dpi)};
+                    } else {
+                        click = ClientToScreen(origin, p.x, p.y, scriptDpi);
+                    }
+                    // The system's own rounding of the origin may put it a pixel off, never more.
+                    EXPECT_LE(std::abs(click.x - target.x), 1) << click.x << " " << target.x;
+                    EXPECT_LE(std::abs(click.y - target.y), 1) << click.y << " " << target.y;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(ScriptDpiFor(false, 72), kDesignDpi);
+    EXPECT_EQ(ScaleToDpi(286, 120), 358);  // 357.5 rounds up
 }
 
 class SingleVideoBatch : public ::testing::Test {

@@ -319,6 +319,48 @@ TEST_F(BatchEndToEnd, AFolderOfRecordingsBecomesSubtitleFiles) {
     EXPECT_EQ(ReadBytes(log).find("export"), std::string::npos) << ReadBytes(log);
 }
 
+// Run only by the test entry that sets the display to 150 % (LogPixels 144) for the whole program.
+class ScaledDisplay : public BatchEndToEnd {
+protected:
+    static int SystemDpi() {
+        HDC screen = GetDC(nullptr);
+        const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+        ReleaseDC(nullptr, screen);
+        return dpi;
+    }
+};
+
+// Both kinds of editor take the clicks where their interface shows the designed points: one stretched by
+// Windows hears them at 96-DPI client points, one that scales itself in pixels.
+TEST_F(ScaledDisplay, ClicksHitAnEditorStretchedByWindowsAndOneThatScalesItself) {
+    ASSERT_EQ(SystemDpi(), 144);
+    Set(Control::编辑框_单视频素材文件夹, clips.Path());
+    AnalyseTemplate();
+    for (const wchar_t* mode : {L"dpi-unaware", L"dpi-aware"}) {
+        const bool pixels = std::wstring(mode) == L"dpi-aware";
+        SCOPED_TRACE(pixels ? "scales itself" : "stretched");
+        const std::string clip = clips.Write("片段.mp4", "1");
+        std::filesystem::remove(ToFsPath(JoinPath(output.Path(), "片段.mp4")));
+        RestartEditor(mode);
+        RunSingleVideoBatchTo(1);
+        EXPECT_EQ(Cell(kSingleVideoList, 0, 4), "成功") << ReadBytes(log);
+        const std::string editorLog = ReadBytes(log);
+        const auto clicked = [&](std::string_view kind, int x, int y) {
+            const int scale = pixels ? 144 : 96;
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    if (editorLog.find("click " + std::string(kind) + " " + std::to_string(x * scale / 96 + dx) + "," +
+                                       std::to_string(y * scale / 96 + dy) + "\n") != std::string::npos)
+                        return true;
+            return false;
+        };
+        EXPECT_TRUE(clicked("list", 288, 286)) << editorLog;
+        EXPECT_TRUE(clicked("export", 540, 406)) << editorLog;
+        EXPECT_EQ(Occurrences(editorLog, "\nclick "), 2) << editorLog;
+        EXPECT_NE(editorLog.find("exported"), std::string::npos) << editorLog;
+    }
+}
+
 // Closing the window in the middle of a batch: asked first; once confirmed the batch stops, the editor's
 // windows close as after a clip, and the template is the user's again.
 TEST_F(BatchEndToEnd, ClosingInTheMiddleOfABatchAsksThenTidiesUp) {
