@@ -19,11 +19,6 @@ int ScriptDpiFor(bool threadUnaware, int systemDpi) {
     return threadUnaware || systemDpi < kDesignDpi ? kDesignDpi : systemDpi;
 }
 
-int ScaleToDpi(int value, int dpi) {
-    const int64_t scaled = static_cast<int64_t>(value) * dpi;
-    return static_cast<int>((scaled >= 0 ? scaled + kDesignDpi / 2 : scaled - kDesignDpi / 2) / kDesignDpi);
-}
-
 Point ClientToScreen(Point clientOrigin, int x, int y, int dpi) {
     return {clientOrigin.x + ScaleToDpi(x, dpi), clientOrigin.y + ScaleToDpi(y, dpi)};
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/dpi.h"
 #include "ui_driver/input_fence.h"
 
 namespace plemora {
@@ -55,14 +56,11 @@ public:
     virtual int ScriptDpi(WindowId window) = 0;
 };
 
-inline constexpr int kDesignDpi = 96;
-
 // What ScriptDpi is: a thread that runs DPI-unaware (Windows 10 1607 and later) sees every window at 96 DPI
 // and the system maps its points, for an editor stretched by Windows and for one that scales itself alike.
 // Elsewhere the thread sees pixels, and the editor's interface appears at the display's DPI either way.
 int ScriptDpiFor(bool threadUnaware, int systemDpi);
-// A length of the 96-DPI layout at `dpi`, rounded to the nearest pixel.
-int ScaleToDpi(int value, int dpi);
+
 
 // Milliseconds of `amount` units: 0 ms, 1 s, 2 min, 3 h, any other n stands for n ms.
 int64_t DelayMilliseconds(int64_t amount, int64_t unit);

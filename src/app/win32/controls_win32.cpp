@@ -166,9 +166,17 @@ const wchar_t* WindowClassOf(ControlKind kind) {
     return L"Static";
 }
 
-ControlSet CreateMainControls(HWND owner, HINSTANCE instance) {
+namespace {
+
+// A drop-down list's window height is its open list's height.
+int WindowHeightOf(const ControlSpec& entry) {
+    return entry.kind == ControlKind::ComboBox ? kComboListHeight : entry.place.height;
+}
+
+}  // namespace
+
+ControlSet CreateMainControls(HWND owner, HINSTANCE instance, UINT dpi) {
     ControlSet set;
-    const UINT dpi = DpiOf(owner);
     set.font = CreateUiFont(dpi);
     std::array<const ControlSpec*, kControlTable.size() + 1> lastChild{};  // per container, for radio groups
     for (const ControlSpec& entry : MainControls()) {
@@ -185,8 +193,7 @@ ControlSet CreateMainControls(HWND owner, HINSTANCE instance) {
         // Pages other than the first start hidden; a control's parent hides it with the parent.
         if (entry.page <= 0) style |= WS_VISIBLE;
         const DWORD exStyle = IsContainer(entry.kind) ? WS_EX_CONTROLPARENT : 0;
-        // A drop-down list's window height is its open list's height.
-        const int height = entry.kind == ControlKind::ComboBox ? kComboListHeight : entry.place.height;
+        const int height = WindowHeightOf(entry);
         const int id = kFirstControlId + static_cast<int>(entry.id);
         HWND hwnd = CreateWindowExW(exStyle, WindowClassOf(entry.kind), Wide(entry.text).c_str(), style,
                                     ScaleForDpi(entry.place.x, dpi), ScaleForDpi(entry.place.y, dpi),
@@ -224,6 +231,25 @@ ControlSet CreateMainControls(HWND owner, HINSTANCE instance) {
         SendMessageW(set[page.tab], TCM_INSERTITEMW, page.index, reinterpret_cast<LPARAM>(&item));
     }
     return set;
+}
+
+void LayoutMainControls(ControlSet& set, UINT dpi) {
+    UniqueFont font = CreateUiFont(dpi);
+    for (const ControlSpec& entry : MainControls()) {
+        HWND hwnd = set[entry.id];
+        if (!hwnd || entry.kind == ControlKind::Balloon) continue;
+        SetWindowPos(hwnd, nullptr, ScaleForDpi(entry.place.x, dpi), ScaleForDpi(entry.place.y, dpi),
+                     ScaleForDpi(entry.place.width, dpi), ScaleForDpi(WindowHeightOf(entry), dpi),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+    }
+    std::array<int, kControlTable.size()> columnCount{};
+    for (const ListColumnSpec& column : MainListColumns()) {
+        SendMessageW(set[column.list], LVM_SETCOLUMNWIDTH, columnCount[static_cast<size_t>(column.list)]++,
+                     ScaleForDpi(column.width, dpi));
+    }
+    // The controls let go of the old font above; only now may it go.
+    set.font = std::move(font);
 }
 
 void ShowTabPage(const ControlSet& controls, Control tab, int page) {

@@ -21,9 +21,11 @@ struct ControlSet {
 int ScaleForDpi(int value, UINT dpi);
 UINT DpiOf(HWND hwnd);
 
-// Controls get the id kFirstControlId + their index in the table. Containers forward their
-// children's notifications to `owner`.
-ControlSet CreateMainControls(HWND owner, HINSTANCE instance);
+// Controls get the id kFirstControlId + their index in the table, laid out at `dpi`. Containers forward
+// their children's notifications to `owner`.
+ControlSet CreateMainControls(HWND owner, HINSTANCE instance, UINT dpi);
+// Every control placed again from the table at `dpi`, with the font made again for it.
+void LayoutMainControls(ControlSet& set, UINT dpi);
 
 // Shows the controls of one tab page and hides those of the tab's other pages.
 void ShowTabPage(const ControlSet& controls, Control tab, int page);

@@ -11,6 +11,7 @@
 #include "app/service_settings.h"
 #include "app/settings.h"
 #include "app/win32/hotkey_win32.h"
+#include "app/window_fit.h"
 #include "batch/batch_runs.h"
 #include "batch/duration_probe.h"
 #include "batch/probe_tool.h"
@@ -26,6 +27,7 @@
 #include "editor_env/draft_list.h"
 #include "editor_env/editor_paths.h"
 #include "editor_env/housekeeping.h"
+#include "foundation/dpi.h"
 #include "net/feedback_win32.h"
 #include "net/version_notice.h"
 #include "ui_driver/editor_scripts.h"
@@ -131,12 +133,9 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_CTLCOLORSTATIC:
             if (const LRESULT brush = PaintOnPage(reinterpret_cast<HWND>(lp), reinterpret_cast<HDC>(wp))) return brush;
             return DefWindowProcW(hwnd_, msg, wp, lp);
-        case WM_DPICHANGED: {
-            const RECT* suggested = reinterpret_cast<const RECT*>(lp);
-            SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        case WM_DPICHANGED:
+            OnDpiChanged(HIWORD(wp), *reinterpret_cast<const RECT*>(lp));
             return 0;
-        }
         case WM_CLOSE:
             if (MayClose()) DestroyWindow(hwnd_);
             return 0;
@@ -154,20 +153,59 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     }
 }
 
-void MainWindow::OnCreate() {
-    // The outer size follows from the client area the table needs, at this window's DPI.
-    const UINT dpi = DpiOf(hwnd_);
-    RECT frame{0, 0, ScaleForDpi(kMainWindowPlace.width, dpi), 0};
-    const Rect& status = SpecOf(Control::状态条1).place;
-    frame.bottom = ScaleForDpi(status.y + status.height, dpi);
-    AdjustWindowRectEx(&frame, GetWindowLongW(hwnd_, GWL_STYLE), TRUE, 0);
-    SetWindowPos(hwnd_, nullptr, 0, 0, ScaleForDpi(kMainWindowPlace.width, dpi), frame.bottom - frame.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+UINT MainWindow::FitToMonitor(UINT monitorDpi, const RECT* suggested) {
+    RECT now{};
+    GetWindowRect(hwnd_, &now);
+    const RECT& at = suggested ? *suggested : now;
+    MONITORINFO monitor{sizeof monitor};
+    GetMonitorInfoW(MonitorFromRect(&at, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& w = monitor.rcWork;
+    const Rect work{w.left, w.top, w.right - w.left, w.bottom - w.top};
+    // The frame, caption and menu bar as the system draws them on this monitor (Windows 10 1607 and later).
+    using AdjustForDpiFn = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+    static const auto adjustForDpi = reinterpret_cast<AdjustForDpiFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+    RECT frame{0, 0, 0, 0};
+    const DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE));
+    const DWORD exStyle = static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_EXSTYLE));
+    if (!adjustForDpi || !adjustForDpi(&frame, style, TRUE, exStyle, monitorDpi))
+        AdjustWindowRectEx(&frame, style, TRUE, exStyle);
+    const Rect frameSize{0, 0, frame.right - frame.left, frame.bottom - frame.top};
+    const int dpi = FittingDpi(static_cast<int>(monitorDpi), work, frameSize);
+    const Rect client = ClientSizeAt(dpi);
+    const int width = client.width, height = client.height;
+    Rect placed = KeepInside({at.left, at.top, width + frameSize.width, height + frameSize.height}, work);
+    SetWindowPos(hwnd_, nullptr, placed.x, placed.y, placed.width, placed.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    // The frame as drawn may differ from the estimate (a menu bar's rounding): the client area decides.
+    RECT drawn{};
+    GetClientRect(hwnd_, &drawn);
+    if (drawn.right != width || drawn.bottom != height) {
+        placed.width += width - drawn.right;
+        placed.height += height - drawn.bottom;
+        placed = KeepInside(placed, work);
+        SetWindowPos(hwnd_, nullptr, placed.x, placed.y, placed.width, placed.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return static_cast<UINT>(dpi);
+}
 
-    controls_ = CreateMainControls(hwnd_, GetModuleHandleW(nullptr));
-    const int parts[] = {ScaleForDpi(kStatusPaneWidths[0], dpi),
-                         ScaleForDpi(kStatusPaneWidths[0] + kStatusPaneWidths[1], dpi), -1};
+void MainWindow::SetStatusParts() {
+    const int parts[] = {ScaleForDpi(kStatusPaneWidths[0], layoutDpi_),
+                         ScaleForDpi(kStatusPaneWidths[0] + kStatusPaneWidths[1], layoutDpi_), -1};
     SendMessageW(Hwnd(Control::状态条1), SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts));
+}
+
+// Moved to a monitor of another scale: the frame follows the system, the layout and its font follow the fit.
+void MainWindow::OnDpiChanged(UINT monitorDpi, const RECT& suggested) {
+    layoutDpi_ = FitToMonitor(monitorDpi, &suggested);
+    LayoutMainControls(controls_, layoutDpi_);
+    SetStatusParts();
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void MainWindow::OnCreate() {
+    layoutDpi_ = FitToMonitor(DpiOf(hwnd_), nullptr);
+    controls_ = CreateMainControls(hwnd_, GetModuleHandleW(nullptr), layoutDpi_);
+    SetStatusParts();
     SetWindowSubclass(Hwnd(Control::标签106), ReceiverProc, 1, reinterpret_cast<DWORD_PTR>(this));
 
     view_ = std::make_unique<Win32MainView>(hwnd_, controls_, GetCurrentThreadId(), options_.messageSink,

@@ -40,6 +40,8 @@ public:
     MainView& View() { return *view_; }
     BatchToggles& Toggles() { return *toggles_; }
     int HotkeyId() const { return hotkeyId_; }
+    // The DPI the controls are laid out at: the monitor's, or less where the window would not fit.
+    UINT LayoutDpi() const { return layoutDpi_; }
     TemplateState& Template() { return template_; }
     std::string SettingsPath() const;
 
@@ -55,6 +57,11 @@ private:
     static LRESULT CALLBACK ReceiverProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR self);
     LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
     void OnCreate();
+    // Sized for the largest DPI up to `monitorDpi` that fits the monitor's work area, and placed inside it;
+    // `suggested` is where the system wants the window after a DPI change. Returns that DPI.
+    UINT FitToMonitor(UINT monitorDpi, const RECT* suggested);
+    void OnDpiChanged(UINT monitorDpi, const RECT& suggested);
+    void SetStatusParts();
     void OnCommand(int id, int code);
     void OnNotify(const NMHDR& header);
     void OnTimer(UINT_PTR id);
@@ -79,6 +86,7 @@ private:
     TemplateState template_;   // TemplateInfo and its companions, for the whole run
     std::string cacheFolder_;  // the cache label's tag
     int hotkeyId_ = 0;
+    UINT layoutDpi_ = 96;
     bool closed_ = false;
     bool closeEditorWindows_ = false;  // closing was confirmed in the middle of a batch
     static constexpr int kCloseEditorSeconds = 10;

@@ -89,8 +89,28 @@ protected:
     std::unique_ptr<MainWindow> window;
 };
 
+// Every control of the table in its place and with the UI font, laid out at `dpi`.
+void ExpectLaidOutAt(MainWindow& window, UINT dpi) {
+    for (const ControlSpec& entry : MainControls()) {
+        SCOPED_TRACE(std::string(entry.name));
+        HWND hwnd = window.Hwnd(entry.id);
+        ASSERT_NE(hwnd, nullptr);
+        if (entry.kind == ControlKind::Balloon) continue;
+        const RECT place = PlaceInParent(hwnd);
+        EXPECT_EQ(place.left, ScaleForDpi(entry.place.x, dpi));
+        EXPECT_EQ(place.top, ScaleForDpi(entry.place.y, dpi));
+        EXPECT_EQ(place.right - place.left, ScaleForDpi(entry.place.width, dpi));
+        if (entry.kind != ControlKind::ComboBox) {
+            EXPECT_EQ(place.bottom - place.top, ScaleForDpi(entry.place.height, dpi));
+        }
+        if (entry.kind == ControlKind::Picture) continue;  // shows a bitmap, takes no font
+        LOGFONTW font{};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)), sizeof font, &font);
+        EXPECT_EQ(font.lfHeight, -MulDiv(9, static_cast<int>(dpi), 72));
+    }
+}
+
 TEST_F(MainWindowTest, EveryControlOfTheTableIsInItsPlace) {
-    const UINT dpi = DpiOf(window->Handle());
     for (const ControlSpec& entry : MainControls()) {
         SCOPED_TRACE(std::string(entry.name));
         HWND hwnd = window->Hwnd(entry.id);
@@ -105,17 +125,12 @@ TEST_F(MainWindowTest, EveryControlOfTheTableIsInItsPlace) {
             entry.kind != ControlKind::Picture) {
             EXPECT_EQ(WindowTextOf(hwnd), entry.text);
         }
-        const RECT place = PlaceInParent(hwnd);
-        EXPECT_EQ(place.left, ScaleForDpi(entry.place.x, dpi));
-        EXPECT_EQ(place.top, ScaleForDpi(entry.place.y, dpi));
-        EXPECT_EQ(place.right - place.left, ScaleForDpi(entry.place.width, dpi));
-        if (entry.kind != ControlKind::ComboBox) {
-            EXPECT_EQ(place.bottom - place.top, ScaleForDpi(entry.place.height, dpi));
-        }
         if (entry.kind == ControlKind::CheckBox || entry.kind == ControlKind::RadioButton) {
             EXPECT_EQ(SendMessageW(hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED, entry.checked);
         }
     }
+    EXPECT_EQ(window->LayoutDpi(), DpiOf(window->Handle()));
+    ExpectLaidOutAt(*window, window->LayoutDpi());
 }
 
 TEST_F(MainWindowTest, TabsShowOnlyTheirSelectedPage) {
@@ -144,7 +159,7 @@ TEST_F(MainWindowTest, CaptionAndStatusBar) {
     HWND status = window->Hwnd(Control::状态条1);
     int edges[3] = {};
     ASSERT_EQ(SendMessageW(status, SB_GETPARTS, 3, reinterpret_cast<LPARAM>(edges)), 3);
-    const UINT dpi = DpiOf(window->Handle());
+    const UINT dpi = window->LayoutDpi();
     EXPECT_EQ(edges[0], ScaleForDpi(222, dpi));
     EXPECT_EQ(edges[1], ScaleForDpi(555, dpi));
     EXPECT_EQ(edges[2], -1);
@@ -512,6 +527,48 @@ TEST_F(RedirectedAppData, NothingOutsideTheEditorsFoldersIsTouched) {
     const std::string log = TextOf(Control::编辑框_显示日志);
     EXPECT_NE(log.find(roaming), std::string::npos) << log;
     EXPECT_NE(log.find("JianyingPro\\User Data"), std::string::npos) << log;
+}
+
+// Run only by the test entry that sets the display to 150 % (LogPixels 144).
+class ScaledDisplayWindow : public MainWindowTest {};
+
+// 150 % on the test's 1600 x 900 desktop: the window of 2032 pixels would not fit, so the largest scale that
+// does is taken, layout and font together; a move to a 100 % monitor lays it out at 96 DPI, and back.
+TEST_F(ScaledDisplayWindow, FitsTheWorkAreaAndFollowsTheMonitorsScale) {
+    ASSERT_EQ(DpiOf(window->Handle()), 144u);
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const auto expectInside = [&] {
+        RECT frame{};
+        GetWindowRect(window->Handle(), &frame);
+        EXPECT_GE(frame.left, work.left);
+        EXPECT_GE(frame.top, work.top);
+        EXPECT_LE(frame.right, work.right);
+        EXPECT_LE(frame.bottom, work.bottom);
+        // The last row of the window is whole: the status bar and the buttons above it.
+        RECT client{}, status{};
+        GetClientRect(window->Handle(), &client);
+        GetWindowRect(window->Hwnd(Control::状态条1), &status);
+        MapWindowPoints(nullptr, window->Handle(), reinterpret_cast<POINT*>(&status), 2);
+        EXPECT_LE(status.bottom, client.bottom);
+    };
+    const UINT fitted = window->LayoutDpi();
+    EXPECT_LT(fitted, 144u);
+    EXPECT_GT(fitted, 96u);
+    expectInside();
+    ExpectLaidOutAt(*window, fitted);
+
+    RECT suggested{40, 30, 40 + 1355, 30 + 743};
+    SendMessageW(window->Handle(), WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(window->LayoutDpi(), 96u);
+    ExpectLaidOutAt(*window, 96);
+    expectInside();
+
+    suggested = {900, 500, 900 + 2032, 500 + 1102};  // as the system suggests it: off the desktop
+    SendMessageW(window->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(window->LayoutDpi(), fitted);
+    ExpectLaidOutAt(*window, fitted);
+    expectInside();
 }
 
 }  // namespace
