@@ -24,6 +24,7 @@ std::string BatchSetupProblem(const BatchSetup& s) {
     if (std::string problem = FolderProblem(s.outputFolder, s.outputExists, "保存文件夹为空：请填写剪映的导出文件夹");
         !s.subtitles && !problem.empty())
         return problem;
+    if (!s.subtitles && !s.moveFolder.empty() && !s.moveExists) return "文件夹不存在：" + s.moveFolder;
     if (s.analysedDraft.empty()) {
         return s.matting ? "请先读取模板数据：点击“检测模板”读取抠图模板草稿【" + s.chosenDraft + "】"
                          : std::string("请先读取模板数据");

@@ -17,6 +17,8 @@ struct BatchSetup {
     int backgrounds = 0;
     std::string outputFolder;  // where the editor exports
     bool outputExists = false;
+    std::string moveFolder;  // where used clips go, when they are to be moved there
+    bool moveExists = false;
     std::string analysedDraft;  // the draft whose analysis the batch would use; empty when none
     std::string chosenDraft;    // the draft the batch must use
 };

@@ -387,6 +387,11 @@ bool Preflight(BatchEnvironment& env, BatchSetup& setup) {
     setup.materialExists = !setup.materialFolder.empty() && IsDirectory(setup.materialFolder);
     setup.outputFolder = env.view.OutputFolder();
     setup.outputExists = !setup.outputFolder.empty() && IsDirectory(setup.outputFolder);
+    // An empty move-to folder is made when the batch starts; one that was given must be there.
+    if (env.view.IsChecked(Control::单选框_移动目标)) {
+        setup.moveFolder = env.view.Text(Control::编辑框_移动目标);
+        setup.moveExists = !setup.moveFolder.empty() && IsDirectory(setup.moveFolder);
+    }
     const std::string draftFile = env.state.Current()->draftFile;
     if (!draftFile.empty()) setup.analysedDraft = FromFsPath(ToFsPath(draftFile).parent_path().filename());
     const std::string problem = BatchSetupProblem(setup);

@@ -37,6 +37,7 @@ enum class Command {
     ToggleMattingBatch,      // 开始抠图换背景 / 停止
     ExtractSubtitles,        // 提取所有字幕
     ToggleSubtitleBatch,     // 开始 / 停止 of the folder of recordings
+    PickFolder,              // a "…" button: the system's folder picker for the box beside it
     ClearDraftBox,           // 清空草稿箱
     SaveSettings,            // 保存设置
     Close,                   // 关闭
@@ -89,7 +90,8 @@ inline constexpr std::string_view kFeedbackGroup =
     X(Label, 标签1, 高级选择夹1, 1, 136, 75, 120, 20, "模板内待替换素材：", false, None)                           \
     X(ComboBox, 组合框_待替换素材, 高级选择夹1, 1, 256, 75, 416, 20, "", false, ChooseMaterial)                    \
     X(Label, 标签2, 高级选择夹1, 1, 24, 123, 88, 20, "素材文件夹：", false, None)                                  \
-    X(EditBox, 编辑框_单视频素材文件夹, 高级选择夹1, 1, 112, 126, 392, 32, "", false, None)                        \
+    X(EditBox, 编辑框_单视频素材文件夹, 高级选择夹1, 1, 112, 126, 360, 32, "", false, None)                        \
+    X(Button, 按钮_选择素材文件夹, 高级选择夹1, 1, 476, 126, 28, 32, "…", false, PickFolder)                       \
     X(Button, 按钮9, 高级选择夹1, 1, 592, 115, 96, 48, "开始批量处理", false, ToggleSingleVideoBatch)              \
     X(CheckBox, 选择框_替换文本, 高级选择夹1, 1, 24, 171, 528, 40, controls_text::kReplaceText, false, None)      \
     X(CheckBox, 选择框_自动识别字幕, 高级选择夹1, 1, 600, 179, 100, 20, "自动识别字幕", false, None)              \
@@ -98,9 +100,11 @@ inline constexpr std::string_view kFeedbackGroup =
     X(Balloon, 气球提示框1, 高级选择夹1, 1, 0, 0, 0, 0, "", false, None)                                           \
     /* Page 2: matting with background replacement */                                                            \
     X(Label, 标签3, 高级选择夹1, 2, 16, 48, 104, 20, "视频素材文件夹：", false, None)                              \
-    X(EditBox, 编辑框_抠图素材, 高级选择夹1, 2, 120, 51, 392, 32, "", false, None)                                 \
+    X(EditBox, 编辑框_抠图素材, 高级选择夹1, 2, 120, 51, 360, 32, "", false, None)                                 \
+    X(Button, 按钮_选择抠图素材, 高级选择夹1, 2, 484, 51, 28, 32, "…", false, PickFolder)                          \
     X(Label, 标签5, 高级选择夹1, 2, 16, 104, 104, 20, "背景图片文件夹：", false, None)                             \
-    X(EditBox, 编辑框_抠图背景, 高级选择夹1, 2, 120, 107, 392, 32, "", false, None)                                \
+    X(EditBox, 编辑框_抠图背景, 高级选择夹1, 2, 120, 107, 360, 32, "", false, None)                                \
+    X(Button, 按钮_选择抠图背景, 高级选择夹1, 2, 484, 107, 28, 32, "…", false, PickFolder)                         \
     X(Button, 按钮11, 高级选择夹1, 2, 112, 155, 112, 40, "检测模板", false, CheckMattingTemplate)                  \
     X(Button, 按钮10, 高级选择夹1, 2, 296, 152, 112, 40, "开始抠图换背景", false, ToggleMattingBatch)              \
     X(ListView, 超级列表框抠图, 高级选择夹1, 2, 16, 208, 576, 171, "", false, None)                                \
@@ -118,7 +122,8 @@ inline constexpr std::string_view kFeedbackGroup =
     X(Label, 标签105, 高级选择夹4, 0, 16, 376, 320, 20, "提取好的字幕默认保存在视频素材文件夹", false, None)       \
     X(GroupBox, 分组框32, 高级选择夹4, 0, 408, 69, 272, 280, "自动识别视频和音频字幕并导出字幕", false, None)      \
     X(Label, 标签103, 分组框32, -1, 16, 28, 240, 20, "视频或音频素材文件夹：", false, None)                        \
-    X(EditBox, 编辑框7, 分组框32, -1, 16, 52, 240, 28, "", false, None)                                            \
+    X(EditBox, 编辑框7, 分组框32, -1, 16, 52, 212, 28, "", false, None)                                            \
+    X(Button, 按钮_选择字幕素材, 分组框32, -1, 232, 52, 24, 28, "…", false, PickFolder)                            \
     X(Button, 按钮21, 分组框32, -1, 16, 92, 80, 32, "开始", false, ToggleSubtitleBatch)                            \
     X(Label, 标签104, 分组框32, -1, 16, 140, 240, 120, controls_text::kSubtitleHelp, false, None)                  \
     /* Page 4: small tools */                                                                                      \
@@ -127,7 +132,8 @@ inline constexpr std::string_view kFeedbackGroup =
     X(TabControl, 高级选择夹3, 主窗口, -1, 720, 16, 624, 616, "", false, None)                                     \
     /* Page 0: global settings */                                                                                  \
     X(Label, 标签4, 高级选择夹3, 0, 16, 36, 88, 20, "保存文件夹：", false, None)                                   \
-    X(EditBox, 编辑框_单视频成品, 高级选择夹3, 0, 104, 39, 312, 27, "", false, None)                               \
+    X(EditBox, 编辑框_单视频成品, 高级选择夹3, 0, 104, 39, 284, 27, "", false, None)                               \
+    X(Button, 按钮_选择保存文件夹, 高级选择夹3, 0, 392, 39, 24, 27, "…", false, PickFolder)                        \
     X(Button, 按钮7, 高级选择夹3, 0, 488, 32, 64, 32, "保存设置", false, SaveSettings)                             \
     X(Button, 按钮3, 高级选择夹3, 0, 560, 32, 56, 32, "关闭", false, Close)                                        \
     X(CheckBox, 选择框_显示进度, 高级选择夹3, 0, 16, 78, 144, 20, "悬浮窗口显示进度", true, None)                  \
@@ -136,7 +142,8 @@ inline constexpr std::string_view kFeedbackGroup =
     X(RadioButton, 单选框_不处理, 分组框2, -1, 16, 26, 100, 20, "不处理", true, None)                              \
     X(RadioButton, 单选框_删除, 分组框2, -1, 140, 26, 220, 20, "删除（制作失败不会删除）", false, None)            \
     X(RadioButton, 单选框_移动目标, 分组框2, -1, 16, 60, 120, 20, "移动到文件夹：", false, None)                   \
-    X(EditBox, 编辑框_移动目标, 分组框2, -1, 140, 56, 420, 28, "", false, None)                                    \
+    X(EditBox, 编辑框_移动目标, 分组框2, -1, 140, 56, 392, 28, "", false, None)                                    \
+    X(Button, 按钮_选择移动目标, 分组框2, -1, 536, 56, 24, 28, "…", false, PickFolder)                             \
     X(MultiEdit, 编辑框_显示日志, 高级选择夹3, 0, 8, 218, 584, 144, "界面很乱，后面更新下", false, None)           \
     X(CheckBox, 选择框_自动识别字幕1, 高级选择夹3, 0, 24, 368, 140, 20, "自动识别添加字幕", false, None)          \
     X(RadioButton, 单选框_普通识别, 高级选择夹3, 0, 176, 368, 130, 20, "音频是普通内容", true, None)               \
@@ -211,6 +218,20 @@ inline constexpr TabPageSpec kTabPages[] = {
     {Control::高级选择夹4, 0, "剪映字幕提取"},
     {Control::高级选择夹3, 0, "全局设置选项"},
     {Control::高级选择夹3, 1, "意见建议和功能需求"},
+};
+
+// The folder boxes, each with the "…" button beside it that opens the folder picker for it.
+struct FolderPickerSpec {
+    Control button, box;
+};
+
+inline constexpr FolderPickerSpec kFolderPickers[] = {
+    {Control::按钮_选择素材文件夹, Control::编辑框_单视频素材文件夹},
+    {Control::按钮_选择抠图素材, Control::编辑框_抠图素材},
+    {Control::按钮_选择抠图背景, Control::编辑框_抠图背景},
+    {Control::按钮_选择字幕素材, Control::编辑框7},
+    {Control::按钮_选择保存文件夹, Control::编辑框_单视频成品},
+    {Control::按钮_选择移动目标, Control::编辑框_移动目标},
 };
 
 // The columns of the batch lists (超级列表框_单视频, 超级列表框抠图) and of the subtitle list (超级列表框3).

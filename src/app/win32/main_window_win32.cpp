@@ -10,6 +10,7 @@
 #include "app/links.h"
 #include "app/service_settings.h"
 #include "app/settings.h"
+#include "app/win32/folder_boxes_win32.h"
 #include "app/win32/hotkey_win32.h"
 #include "app/window_fit.h"
 #include "batch/batch_runs.h"
@@ -205,6 +206,7 @@ void MainWindow::OnDpiChanged(UINT monitorDpi, const RECT& suggested) {
 void MainWindow::OnCreate() {
     layoutDpi_ = FitToMonitor(DpiOf(hwnd_), nullptr);
     controls_ = CreateMainControls(hwnd_, GetModuleHandleW(nullptr), layoutDpi_);
+    for (const FolderPickerSpec& picker : kFolderPickers) AcceptDroppedFolders(Hwnd(picker.box));
     SetStatusParts();
     SetWindowSubclass(Hwnd(Control::标签106), ReceiverProc, 1, reinterpret_cast<DWORD_PTR>(this));
 
@@ -314,12 +316,25 @@ void MainWindow::OnCommand(int id, int code) {
     const size_t menuIndex = static_cast<size_t>(id - kFirstMenuId);
     if (id >= kFirstMenuId && menuIndex < std::size(kTutorialMenuItems))
         return Run(kTutorialMenuItems[menuIndex].command);
-    if (Control control; ControlOfId(id, control)) Run(CommandOf(control, NotificationOf(control, code)));
+    if (Control control; ControlOfId(id, control)) {
+        const Command command = CommandOf(control, NotificationOf(control, code));
+        if (command == Command::PickFolder) return PickFolderFor(control);
+        Run(command);
+    }
+}
+
+void MainWindow::PickFolderFor(Control button) {
+    for (const FolderPickerSpec& picker : kFolderPickers) {
+        if (picker.button != button) continue;
+        HWND box = Hwnd(picker.box);
+        if (const auto chosen = PickFolder(hwnd_, WindowTextOf(box))) SetWindowTextW(box, Wide(*chosen).c_str());
+    }
 }
 
 void MainWindow::Run(Command command) {
     switch (command) {
         case Command::None:
+        case Command::PickFolder:  // needs its button: see OnCommand
             return;
         case Command::RefreshDrafts:
             return ListDrafts(*view_, EditorFolders().draftRoot);

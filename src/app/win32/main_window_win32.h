@@ -63,6 +63,8 @@ private:
     void OnDpiChanged(UINT monitorDpi, const RECT& suggested);
     void SetStatusParts();
     void OnCommand(int id, int code);
+    // A "…": the folder picker for the box beside it, opened at the box's folder.
+    void PickFolderFor(Control button);
     void OnNotify(const NMHDR& header);
     void OnTimer(UINT_PTR id);
     // Asks first while a batch runs; true when the window may close.

@@ -486,6 +486,8 @@ TEST_F(SingleVideoBatch, ABatchThatCannotSucceedDoesNotStart) {
          "保存文件夹为空：请填写剪映的导出文件夹"},
         {"an output folder that is gone", [&] { view.texts[Control::编辑框_单视频成品] = missing; },
          "文件夹不存在：" + missing},
+        {"a move-to folder that is gone", [&] { view.texts[Control::编辑框_移动目标] = missing; },
+         "文件夹不存在：" + missing},
         {"no clip", [this] { std::filesystem::remove(ToFsPath(JoinPath(clips.Path(), "a.mp4"))); },
          "素材文件夹里没有 .mp4 视频"},
         {"never analysed", [this] { state.Update([](TemplateFigures& f) { f = {}; }); }, "请先读取模板数据"},

@@ -96,16 +96,50 @@ TEST(CommandTable, EachControlGivesItsCommand) {
         {Control::标签_缓存目录, Notification::Clicked, Command::OpenCacheFolder},
         {Control::按钮1, Notification::Clicked, Command::SubmitFeedback},
         {Control::按钮21, Notification::Clicked, Command::ToggleSubtitleBatch},
+        {Control::按钮_选择字幕素材, Notification::Clicked, Command::PickFolder},
         {Control::标签7, Notification::Clicked, Command::None},
     };
     for (const Case& c : cases) EXPECT_EQ(CommandOf(c.control, c.notification), c.command) << NameOf(c.control);
-    // Every command but None is given by exactly one control or menu entry.
+    // Every command but None is given by exactly one control or menu entry; the folder picker by each "…".
     std::map<Command, int> givers;
     for (const ControlSpec& entry : MainControls()) ++givers[entry.command];
     for (const MenuItemSpec& item : kTutorialMenuItems) ++givers[item.command];
     givers.erase(Command::None);
+    EXPECT_EQ(givers[Command::PickFolder], static_cast<int>(std::size(kFolderPickers)));
+    givers[Command::PickFolder] = 1;
     EXPECT_EQ(givers.size(), static_cast<size_t>(Command::OpenTextTutorial));
     for (const auto& [command, count] : givers) EXPECT_EQ(count, 1) << static_cast<int>(command);
+}
+
+// Each "…" sits just right of its folder box, on its row, in the box's container and page, over no other control.
+TEST(ControlTable, FolderPickersSitBesideTheirBoxes) {
+    const auto overlap = [](const Rect& a, const Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    for (const FolderPickerSpec& picker : kFolderPickers) {
+        const ControlSpec &button = SpecOf(picker.button), &box = SpecOf(picker.box);
+        SCOPED_TRACE(std::string(button.name));
+        EXPECT_EQ(button.text, "…");
+        EXPECT_EQ(button.command, Command::PickFolder);
+        EXPECT_EQ(box.kind, ControlKind::EditBox);
+        EXPECT_EQ(button.containerId, box.containerId);
+        EXPECT_EQ(button.page, box.page);
+        EXPECT_EQ(button.place.y, box.place.y);
+        EXPECT_EQ(button.place.height, box.place.height);
+        EXPECT_GE(button.place.x - (box.place.x + box.place.width), 2);
+        EXPECT_LE(button.place.x - (box.place.x + box.place.width), 8);
+        for (const ControlSpec& other : MainControls()) {
+            if (other.id == button.id || other.containerId != button.containerId || other.page != button.page ||
+                other.kind == ControlKind::Balloon)
+                continue;
+            EXPECT_FALSE(overlap(button.place, other.place)) << other.name;
+        }
+        // Inside its container.
+        if (button.containerId != Control::主窗口) {
+            const Rect& container = SpecOf(button.containerId).place;
+            EXPECT_LE(button.place.x + button.place.width, container.width);
+        }
+    }
 }
 
 }  // namespace

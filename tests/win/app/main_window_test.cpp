@@ -1,9 +1,12 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <shellapi.h>
+#include <shlobj.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -527,6 +530,82 @@ TEST_F(RedirectedAppData, NothingOutsideTheEditorsFoldersIsTouched) {
     const std::string log = TextOf(Control::编辑框_显示日志);
     EXPECT_NE(log.find(roaming), std::string::npos) << log;
     EXPECT_NE(log.find("JianyingPro\\User Data"), std::string::npos) << log;
+}
+
+// A drop of one item, as Explorer hands it over.
+HDROP DropOf(const std::string& path) {
+    const std::wstring wide = Wide(path);
+    const size_t bytes = sizeof(DROPFILES) + (wide.size() + 2) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GHND, bytes);
+    auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), wide.c_str(), wide.size() * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
+
+TEST_F(MainWindowTest, FolderBoxesTakeADroppedFolderOrTheFolderOfAFile) {
+    TempFolder dropped;
+    const std::string folder = dropped.Folder("素材 😀"), file = dropped.Write("素材 😀\\片段 一.mp4", "x");
+    for (const FolderPickerSpec& picker : kFolderPickers) {
+        SCOPED_TRACE(std::string(NameOf(picker.box)));
+        HWND box = window->Hwnd(picker.box);
+        EXPECT_NE(GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+        SendMessageW(box, WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf(folder)), 0);
+        EXPECT_EQ(WindowTextOf(box), folder);
+        SetWindowTextW(box, L"");
+        SendMessageW(box, WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf(file)), 0);
+        EXPECT_EQ(WindowTextOf(box), folder);
+    }
+}
+
+// The "…" opens the system's folder picker at the box's folder; what is chosen there goes into the box, and
+// a cancel leaves it as it was.
+TEST_F(MainWindowTest, FolderPickerStartsAtTheBoxAndFillsIt) {
+    TempFolder root;
+    const std::string start = root.Folder("开始"), chosen = root.Folder("选中 的");
+    HWND box = window->Hwnd(Control::编辑框7);
+    for (const bool choose : {true, false}) {
+        SCOPED_TRACE(choose ? "chosen" : "cancelled");
+        SetWindowTextW(box, Wide(start).c_str());
+        std::atomic<bool> answered{false};
+        std::string seen;
+        std::thread user([&] {
+            // The picker's window, owned by the program's, as it comes up; then the user's answer.
+            HWND dialog = nullptr;
+            for (int i = 0; i < 200 && !dialog; ++i, Sleep(50)) {
+                HWND candidate = FindWindowW(L"#32770", nullptr);
+                if (candidate && GetWindow(candidate, GW_OWNER) == window->Handle()) dialog = candidate;
+            }
+            if (!dialog) return;
+            Sleep(300);
+            EnumChildWindows(
+                dialog,
+                [](HWND child, LPARAM out) {
+                    wchar_t cls[64] = {};
+                    GetClassNameW(child, cls, 64);
+                    *reinterpret_cast<std::string*>(out) += Narrow(cls) + "#" + std::to_string(GetDlgCtrlID(child)) +
+                                                           "=" + WindowTextOf(child) + "\n";
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&seen));
+            if (choose) {
+                HWND name = GetDlgItem(dialog, 0x47c);  // the file name box of the item dialog
+                if (!name) name = FindWindowExW(dialog, nullptr, L"Edit", nullptr);
+                // A name relative to where the picker opened: only right when it opened at the box's folder.
+                SetWindowTextW(name, L"..\\选中 的");
+                PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+            } else {
+                PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+            }
+            answered = true;
+        });
+        SendMessageW(window->Hwnd(Control::按钮_选择字幕素材), BM_CLICK, 0, 0);
+        user.join();
+        ASSERT_TRUE(answered) << "no picker came up";
+        EXPECT_EQ(WindowTextOf(box), choose ? chosen : start) << seen;
+    }
 }
 
 // Run only by the test entry that sets the display to 150 % (LogPixels 144).
