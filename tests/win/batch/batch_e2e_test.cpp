@@ -528,7 +528,8 @@ TEST_F(BatchEndToEnd, WindowKeepsAnsweringWhileTheUserChoosesAndChecksDuringABat
     ASSERT_TRUE(PumpUntil(
         [&] {
             SendMessageW(window->Handle(), WM_COMMAND, chosen, reinterpret_cast<LPARAM>(materials));
-            Click(Control::按钮11);
+            // Pressed without taking the foreground from the editor, which the batch needs for its keys.
+            SendMessageW(window->Hwnd(Control::按钮11), BM_CLICK, 0, 0);
             ++presses;
             return Caption(Control::按钮9) == "开始批量处理";
         },
