@@ -3,15 +3,17 @@
 #include "common/draft_files.h"
 #include "common/paths.h"
 #include "drafts/matting_template.h"
+#include "drafts/template_commands.h"
 #include "editor_env/folder_delete.h"
 
 namespace plemora {
 
-bool CheckMattingTemplate(MainView& view, TemplateState& state, std::string_view draftRoot) {
+bool CheckMattingTemplate(MainView& view, TemplateState& state, std::string_view draftRoot,
+                          std::string_view reportFile) {
     // Without the editor's folder there is no template, and nothing under it may be deleted.
     const std::string folder = draftRoot.empty() ? std::string() : JoinPath(draftRoot, kMattingDraftName);
     if (!folder.empty() && FileExists(JoinPath(folder, kDraftMetaFile))) {
-        view.ReplaceLog(AnalyseMattingTemplate(state, folder));
+        ShowReport(view, AnalyseMattingTemplate(state, folder), reportFile);
         view.ShowMessage("环境正常，可以进行制作了");
         return true;
     }
@@ -26,8 +28,9 @@ void RemoveHalfMadeMattingTemplate(std::string_view draftRoot) {
     if (IsDirectory(folder) && !FileExists(JoinPath(folder, kDraftMetaFile))) DeleteEditorFolder(folder);
 }
 
-void CheckAndTidyMattingTemplate(MainView& view, TemplateState& state, std::string_view draftRoot) {
-    if (!CheckMattingTemplate(view, state, draftRoot)) RemoveHalfMadeMattingTemplate(draftRoot);
+void CheckAndTidyMattingTemplate(MainView& view, TemplateState& state, std::string_view draftRoot,
+                                 std::string_view reportFile) {
+    if (!CheckMattingTemplate(view, state, draftRoot, reportFile)) RemoveHalfMadeMattingTemplate(draftRoot);
 }
 
 }  // namespace plemora

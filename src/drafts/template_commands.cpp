@@ -1,13 +1,28 @@
 #include "drafts/template_commands.h"
 
+#include <algorithm>
+
 #include "common/path_names.h"
 #include "common/paths.h"
+#include "common/text_file.h"
 #include "drafts/draft_document.h"
 #include "drafts/template_analysis.h"
 
 namespace plemora {
 
-void AnalyseTemplate(MainView& view, TemplateState& state, std::string_view draftRoot) {
+void ShowReport(MainView& view, std::string_view report, std::string_view reportFile) {
+    if (report.size() <= kLogBoxReportBytes) return view.ReplaceLog(report);
+    const size_t cut = report.rfind("\r\n", kLogBoxReportBytes);
+    const std::string_view head = report.substr(0, cut == std::string_view::npos ? 0 : cut);
+    const auto lines = [](std::string_view text) { return std::count(text.begin(), text.end(), '\n') + 1; };
+    std::string note = "\r\n……（报告共 " + std::to_string(lines(report)) + " 行，这里显示前 " +
+                       std::to_string(head.empty() ? 0 : lines(head)) + " 行";
+    if (!reportFile.empty() && WriteTextFile(reportFile, report))
+        note += "；完整报告已保存到：" + std::string(reportFile);
+    view.ReplaceLog(std::string(head) + note + "）");
+}
+
+void AnalyseTemplate(MainView& view, TemplateState& state, std::string_view draftRoot, std::string_view reportFile) {
     constexpr Control kMaterials = Control::组合框_待替换素材;
     const std::string name = view.Text(Control::组合框_草稿箱);
     const std::string draftFile = DraftContentFile(JoinPath(draftRoot, name));
@@ -25,7 +40,7 @@ void AnalyseTemplate(MainView& view, TemplateState& state, std::string_view draf
         analysis = AnalyseDraft(draft, figures.info);
         if (analysis.trimDifference) figures.trimDifference = *analysis.trimDifference;
     });
-    view.ReplaceLog(analysis.report);
+    ShowReport(view, analysis.report, reportFile);
     view.ClearItems(kMaterials);
     for (const std::string& path : analysis.materials) view.AddItem(kMaterials, path);
     if (!analysis.materials.empty()) view.SelectItem(kMaterials, 0);

@@ -7,8 +7,16 @@
 
 namespace plemora {
 
-// "读取数据：": the draft chosen in 组合框_草稿箱 under draftRoot. Runs on a worker.
-void AnalyseTemplate(MainView& view, TemplateState& state, std::string_view draftRoot);
+// "读取数据：": the draft chosen in 组合框_草稿箱 under draftRoot. Runs on a worker. The whole report goes to
+// `reportFile` when one is given.
+void AnalyseTemplate(MainView& view, TemplateState& state, std::string_view draftRoot,
+                     std::string_view reportFile = {});
+
+// A report as the log box shows it: whole when short; else its first lines, how many there are, and where
+// the whole report was saved (`reportFile`, written here when given). A log box of a million characters
+// would hold the window for seconds.
+void ShowReport(MainView& view, std::string_view report, std::string_view reportFile);
+inline constexpr size_t kLogBoxReportBytes = 8'000;
 
 // An entry of 组合框_待替换素材 was chosen (and at the start of every single-video batch).
 void ShowMaterialChoice(MainView& view, TemplateState& state);

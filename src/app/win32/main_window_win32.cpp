@@ -105,6 +105,12 @@ MainWindow::~MainWindow() {
 
 std::string MainWindow::SettingsPath() const { return SettingsFile(options_.runFolder); }
 
+std::string MainWindow::ReportFile(std::string_view name) const {
+    const std::string folder = BatchLogFolder(options_.runFolder);
+    CreateDirectoryTree(folder);
+    return JoinPath(folder, name);
+}
+
 LRESULT CALLBACK MainWindow::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
         auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
@@ -341,7 +347,9 @@ void MainWindow::Run(Command command) {
         case Command::AnalyseTemplate: {
             const std::string draftRoot = EditorFolders().draftRoot;
             if (view_->ItemCount(Control::组合框_草稿箱) == 0) ListDrafts(*view_, draftRoot);
-            StartWorker([this, draftRoot](std::stop_token) { AnalyseTemplate(*view_, template_, draftRoot); });
+            StartWorker([this, draftRoot](std::stop_token) {
+                AnalyseTemplate(*view_, template_, draftRoot, ReportFile("模板分析.txt"));
+            });
             return;
         }
         case Command::ChooseMaterial:
@@ -355,7 +363,8 @@ void MainWindow::Run(Command command) {
         case Command::CheckMattingTemplate:
             // Reading the template is file work: never on this thread.
             StartWorker([this](std::stop_token) {
-                CheckAndTidyMattingTemplate(*view_, template_, CurrentEditorPaths().draftRoot);
+                CheckAndTidyMattingTemplate(*view_, template_, CurrentEditorPaths().draftRoot,
+                                            ReportFile("抠图模板分析.txt"));
             });
             return;
         case Command::ExtractSubtitles:

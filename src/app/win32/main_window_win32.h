@@ -44,6 +44,8 @@ public:
     UINT LayoutDpi() const { return layoutDpi_; }
     TemplateState& Template() { return template_; }
     std::string SettingsPath() const;
+    // A report file of the day-log folder, the folder made when missing.
+    std::string ReportFile(std::string_view name) const;
 
 private:
     // Only Create makes a window: the window procedure must find it before CreateWindow returns.

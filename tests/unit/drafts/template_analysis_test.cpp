@@ -153,5 +153,39 @@ TEST(FormatSeconds, DecimalWithoutTrailingZeros) {
     for (const auto& [micros, text] : cases) EXPECT_EQ(FormatSeconds(micros), text);
 }
 
+// A long report goes whole to its file; the log box gets its head, cut at a line end, and says so.
+TEST(TemplateAnalysis, ALongReportShowsItsHeadAndKeepsTheWholeInAFile) {
+    TempFolder folder;
+    std::string longReport;
+    for (int i = 1; i <= 3000; ++i) longReport += "第" + std::to_string(i) + "段：字幕😀\r\n";
+    longReport += "末行";
+    struct Case {
+        const char* name;
+        std::string report;
+        bool withFile;
+    };
+    const Case cases[] = {
+        {"short", "当前模板\r\n共有1段文字", true}, {"long", longReport, true}, {"long, no file", longReport, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        FakeMainView view;
+        const std::string file = JoinPath(folder.Path(), std::string(k.name) + ".txt");
+        ShowReport(view, k.report, k.withFile ? file : std::string());
+        const std::string& shown = view.texts[Control::编辑框_显示日志];
+        if (k.report.size() <= kLogBoxReportBytes) {
+            EXPECT_EQ(shown, k.report);
+            EXPECT_FALSE(FileExists(file));
+            continue;
+        }
+        EXPECT_LT(shown.size(), kLogBoxReportBytes + 300);
+        const size_t note = shown.find("\r\n……（报告共 3001 行，这里显示前 ");
+        ASSERT_NE(note, std::string::npos) << shown.substr(shown.size() - 200);
+        EXPECT_EQ(k.report.compare(0, note, shown, 0, note), 0);  // the head as it was, whole lines
+        EXPECT_EQ(k.report.substr(note, 2), "\r\n");
+        EXPECT_EQ(shown.ends_with("；完整报告已保存到：" + file + "）"), k.withFile) << shown.substr(note);
+        if (k.withFile) EXPECT_EQ(testing::ReadBytes(file), "\xEF\xBB\xBF" + k.report);
+    }
+}
+
 }  // namespace
 }  // namespace plemora

@@ -540,5 +540,27 @@ TEST_F(BatchEndToEnd, WindowKeepsAnsweringWhileTheUserChoosesAndChecksDuringABat
     EXPECT_LT(watch.Longest(), std::chrono::milliseconds(200));
 }
 
+// 读取数据 on a draft of 12 MB, whose report runs to a million characters: the window keeps answering, the
+// log box shows the report's head, and the whole report is in its file.
+TEST_F(BatchEndToEnd, ReadingABigTemplateLeavesTheWindowAnswering) {
+    ASSERT_TRUE(draftgen::WriteDraftFolder(JoinPath(draftRoot, "大模板"), draftgen::LargeDraft(12u << 20, 7)));
+    Click(Control::按钮13);
+    SendMessageW(window->Hwnd(Control::组合框_草稿箱), CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                 reinterpret_cast<LPARAM>(L"大模板"));
+    HWND materials = window->Hwnd(Control::组合框_待替换素材);
+    {
+        AnswerWatch watch(window->Handle(), [this] { TerminateProcess(editor.hProcess, 0); });
+        Click(Control::按钮8);
+        ASSERT_TRUE(PumpUntil([&] { return SendMessageW(materials, CB_GETCURSEL, 0, 0) == 0; }, 60000));
+        std::printf("[ timing ] longest answer while reading a 12 MB template: %lld ms\n",
+                    static_cast<long long>(watch.Longest().count()));
+        EXPECT_LT(watch.Longest(), std::chrono::milliseconds(200));
+    }
+    const std::string shown = Caption(Control::编辑框_显示日志);
+    const std::string file = JoinPath(BatchLogFolder(run.Path()), "模板分析.txt");
+    EXPECT_NE(shown.find("；完整报告已保存到：" + file + "）"), std::string::npos) << shown.substr(0, 200);
+    EXPECT_TRUE(ReadBytes(file).starts_with("\xEF\xBB\xBF" + shown.substr(0, shown.find("\r\n"))));
+}
+
 }  // namespace
 }  // namespace plemora
