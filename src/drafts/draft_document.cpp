@@ -1,12 +1,22 @@
 #include "drafts/draft_document.h"
 
+// SSE2 is part of every x86-64 processor; RapidJSON then skips whitespace and scans texts 16 bytes at a time.
+#if defined(__SSE2__) && !defined(RAPIDJSON_SSE2)
+#define RAPIDJSON_SSE2
+#endif
+
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstring>
 #include <fstream>
+#include <numeric>
+#include <vector>
 
 #include "common/atomic_file.h"
 #include "common/paths.h"
@@ -47,6 +57,15 @@ private:
     bool overflow_ = false;
 };
 
+// Where a member's name ends: at the next '.' or '[' (npos at the end). A plain loop: a rewrite parses thousands
+// of paths, and find_first_of looks up each character in the set by a call.
+size_t NameEnd(std::string_view rest) {
+    for (size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] == '.' || rest[i] == '[') return i;
+    }
+    return std::string_view::npos;
+}
+
 // "//a.b[2].c" -> a, b, [1], c. An ill-formed path gives no steps.
 Steps ParsePath(std::string_view path) {
     Steps steps;
@@ -56,7 +75,7 @@ Steps ParsePath(std::string_view path) {
     }
     std::string_view rest = path.substr(2);
     while (!rest.empty()) {
-        const size_t end = rest.find_first_of(".[");
+        const size_t end = NameEnd(rest);
         if (end != 0) steps.push_back({rest.substr(0, end)});
         if (end == std::string_view::npos) break;
         if (rest[end] == '.') {
@@ -118,7 +137,482 @@ bool NestingWithin(std::string_view json, size_t limit) {
     return true;
 }
 
+// RapidJSON's input over a text read for a rewrite. Unlike its StringStream, which it copies while it reads a
+// value, this one tells at every callback where the parser is: just after what it told of.
+struct TextStream {
+    using Ch = char;
+    const char* at;
+    const char* head;
+    char Peek() const { return *at; }
+    char Take() { return *at++; }
+    size_t Tell() const { return static_cast<size_t>(at - head); }
+    char* PutBegin() { return nullptr; }
+    void Put(char) {}
+    void Flush() {}
+    size_t PutEnd(char*) { return 0; }
+};
+
 }  // namespace
+}  // namespace plemora
+
+#ifdef RAPIDJSON_SSE2
+// Whitespace 16 bytes at a time, as RapidJSON does for its own streams.
+template <>
+inline void rapidjson::SkipWhitespace(plemora::TextStream& in) {
+    in.at = rapidjson::SkipWhitespace_SIMD(in.at);
+}
+#endif
+
+namespace plemora {
+namespace {
+
+// What GetInt64 reads of a real number.
+int64_t Truncated(double d) { return d > -9.2e18 && d < 9.2e18 ? static_cast<int64_t>(d) : 0; }
+
+constexpr uint32_t kNone = UINT32_MAX;
+
+// Zeros after a text read for a rewrite: RapidJSON's SSE2 scanning reads whole aligned blocks of 16 bytes.
+constexpr size_t kPadding = 64;
+
+bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+// An integer's decimal digits, as the document's own save writes them.
+std::string JsonNumber(int64_t value) {
+    char digits[24];
+    return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+// Escaped as the document's own save escapes it.
+std::string JsonText(std::string_view text) {
+    rapidjson::StringBuffer out;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(out);
+    writer.String(text.empty() ? "" : text.data(), static_cast<rapidjson::SizeType>(text.size()));
+    return std::string(out.GetString(), out.GetSize());
+}
+
+// One value of a text read for a rewrite, read again when asked for: a text, or a number as GetInt64 reads it.
+struct ScalarReader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, ScalarReader> {
+    std::string text;
+    int64_t number = 0;
+    bool Default() { return true; }
+    bool Int(int i) { return Number(i); }
+    bool Uint(unsigned u) { return Number(u); }
+    bool Int64(int64_t i) { return Number(i); }
+    bool Uint64(uint64_t u) { return Number(static_cast<int64_t>(u)); }
+    bool Double(double d) { return Number(Truncated(d)); }
+    bool Number(int64_t n) {
+        number = n;
+        return true;
+    }
+    bool String(const char* s, rapidjson::SizeType length, bool) {
+        text.assign(s, length);
+        return true;
+    }
+};
+
+// The elements of the array a text starts with.
+struct ElementCounter : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, ElementCounter> {
+    int depth = 0, count = 0;
+    bool Default() {
+        if (depth == 1) ++count;
+        return true;
+    }
+    bool StartObject() { return Open(); }
+    bool StartArray() { return Open(); }
+    bool EndObject(rapidjson::SizeType) { return --depth, true; }
+    bool EndArray(rapidjson::SizeType) { return --depth, true; }
+    bool Open() {
+        Default();
+        return ++depth, true;
+    }
+};
+
+// Records of fixed width that never move once made: growing copies nothing, and the memory is what is used.
+class Records {
+public:
+    explicit Records(uint32_t width) : width_(width) {}
+    uint32_t Add() {
+        if (count_ % kPerBlock == 0) blocks_.push_back(std::make_unique<uint32_t[]>(size_t{kPerBlock} * width_));
+        return count_++;
+    }
+    uint32_t* operator[](uint32_t record) const {
+        return blocks_[record / kPerBlock].get() + size_t{record % kPerBlock} * width_;
+    }
+
+private:
+    static constexpr uint32_t kPerBlock = 1024;
+    uint32_t width_;
+    uint32_t count_ = 0;
+    std::vector<std::unique_ptr<uint32_t[]>> blocks_;
+};
+
+}  // namespace
+
+// What a record holds of a value within reach, at its node's `field`: its first byte + 1 (0: there is none), the
+// byte after it, and its kind, with the number of the edit that wrote it above the kind's byte. Then, for a node
+// with elements, the first element's record and the element count; for a leaf, the number GetInt64 reads.
+namespace {
+enum Field : uint32_t { kBegin, kEnd, kKindAndEdit, kFirst, kCount, kNumberLow = 3, kNumberHigh = 4 };
+// A whole number is written as JsonNumber writes it; the other numbers are not.
+enum class Kind : uint32_t { Missing, Object, Array, Text, WholeNumber, OtherNumber, Literal };
+constexpr uint32_t kKindBits = 8;
+}  // namespace
+
+// The reach as a tree; each node records its value in a record of its group. An element starts a group of its
+// own: one record per element, those of one array one after the other.
+struct DraftReach::Tree {
+    struct Node {
+        std::string name;
+        std::vector<uint32_t> members;
+        uint32_t element = kNone;
+        uint32_t group = 0, field = 0;
+        bool Leaf() const { return members.empty() && element == kNone; }
+    };
+    std::vector<Node> nodes{1};
+    std::vector<uint32_t> widths;  // of a record, by group
+
+    uint32_t Member(uint32_t node, std::string_view name) const {
+        for (const uint32_t m : nodes[node].members) {
+            if (nodes[m].name == name) return m;
+        }
+        return kNone;
+    }
+    uint32_t AddMember(uint32_t node, std::string_view name) {
+        if (const uint32_t m = Member(node, name); m != kNone) return m;
+        nodes.push_back({std::string(name)});
+        nodes[node].members.push_back(static_cast<uint32_t>(nodes.size() - 1));
+        return static_cast<uint32_t>(nodes.size() - 1);
+    }
+    uint32_t AddElement(uint32_t node) {
+        if (nodes[node].element == kNone) {
+            nodes.push_back({});
+            nodes[node].element = static_cast<uint32_t>(nodes.size() - 1);
+        }
+        return nodes[node].element;
+    }
+    void Lay(uint32_t node, uint32_t group) {
+        nodes[node].group = group;
+        nodes[node].field = widths[group];
+        widths[group] += nodes[node].element != kNone || nodes[node].Leaf() ? 5 : 3;
+        for (size_t i = 0; i < nodes[node].members.size(); ++i) Lay(nodes[node].members[i], group);
+        if (nodes[node].element != kNone) {
+            widths.push_back(0);
+            Lay(nodes[node].element, static_cast<uint32_t>(widths.size() - 1));
+        }
+    }
+};
+
+DraftReach::DraftReach(std::initializer_list<std::string_view> patterns) {
+    auto tree = std::make_shared<Tree>();
+    for (const std::string_view pattern : patterns) {
+        uint32_t at = 0;
+        if (!pattern.starts_with("//")) {
+            tree->AddMember(at, pattern);
+            continue;
+        }
+        std::string_view rest = pattern.substr(2);
+        while (!rest.empty()) {
+            if (rest.starts_with("[*]")) {
+                at = tree->AddElement(at);
+                rest.remove_prefix(3);
+            } else {
+                const size_t end = std::min(NameEnd(rest), rest.size());
+                at = tree->AddMember(at, rest.substr(0, end));
+                rest.remove_prefix(end);
+            }
+            if (rest.starts_with('.')) rest.remove_prefix(1);
+        }
+    }
+    tree->widths.push_back(0);
+    tree->Lay(0, 0);
+    tree_ = std::move(tree);
+}
+
+DraftReach::~DraftReach() = default;
+
+// A text read for a rewrite: its bytes, where the values within reach lie, and what was written since.
+struct DraftDocument::Spliced {
+    using Tree = DraftReach::Tree;
+    struct Place {
+        uint32_t node = 0, record = 0;
+    };
+    enum class Walk { Found, Missing, Outside };
+    // A written value: `bytes` go in place of the text's [at, end), which is empty for an added member.
+    struct Edit {
+        uint32_t at, end;
+        std::string bytes;
+        size_t prefix;  // of an added member: its separator and name
+    };
+
+    std::shared_ptr<const Tree> reach;
+    LargeBuffer bytes;
+    size_t size = 0;
+    uint32_t rootBegin = 0, rootEnd = 0;
+    std::vector<Records> records;  // by group
+    std::vector<Edit> edits;
+    std::vector<std::string> texts;  // written texts, by edit
+    class Recorder;
+
+    const char* Text() const { return bytes.get(); }
+    const Tree::Node& NodeOf(Place p) const { return reach->nodes[p.node]; }
+    uint32_t* Fields(Place p) const { return records[NodeOf(p).group][p.record] + NodeOf(p).field; }
+    static Kind KindIn(const uint32_t* fields) { return static_cast<Kind>(fields[kKindAndEdit] & 0xFF); }
+    static int64_t NumberIn(const uint32_t* fields) {
+        return static_cast<int64_t>(uint64_t{fields[kNumberHigh]} << 32 | fields[kNumberLow]);
+    }
+    static void SetNumber(uint32_t* fields, int64_t number) {
+        fields[kNumberLow] = static_cast<uint32_t>(static_cast<uint64_t>(number));
+        fields[kNumberHigh] = static_cast<uint32_t>(static_cast<uint64_t>(number) >> 32);
+    }
+
+    // The step from `at`, as Child takes it in the whole document.
+    Walk Child(Place at, const Step& step, Place& child) const {
+        const Tree::Node& node = NodeOf(at);
+        const uint32_t* fields = Fields(at);
+        if (step.isIndex) {
+            if (node.element == kNone) return Walk::Outside;
+            if (KindIn(fields) != Kind::Array || step.index >= fields[kCount]) return Walk::Missing;
+            child = {node.element, fields[kFirst] + static_cast<uint32_t>(step.index)};
+            return Walk::Found;
+        }
+        const uint32_t member = reach->Member(at.node, step.member);
+        if (member == kNone) return Walk::Outside;
+        if (KindIn(fields) != Kind::Object) return Walk::Missing;
+        child = {member, at.record};
+        return KindIn(Fields(child)) == Kind::Missing ? Walk::Missing : Walk::Found;
+    }
+
+    // Steps [0, count) from the top-level object.
+    Walk Descend(const Steps& steps, size_t count, Place& place) const {
+        place = {};
+        if (steps[0].isIndex) return Walk::Missing;
+        for (size_t i = 0; i < count; ++i) {
+            if (const Walk walk = Child(place, steps[i], place); walk != Walk::Found) return walk;
+        }
+        return Walk::Found;
+    }
+
+    Walk Find(std::string_view path, Place& place) const {
+        const Steps steps = ParsePath(path);
+        return steps.empty() ? Walk::Missing : Descend(steps, steps.size(), place);
+    }
+
+    std::string TextAt(Place p) const {
+        const uint32_t* fields = Fields(p);
+        if (KindIn(fields) != Kind::Text) return {};
+        if (const uint32_t edit = fields[kKindAndEdit] >> kKindBits) return texts[edit - 1];
+        // Without escapes a text is its bytes.
+        const char* begin = Text() + fields[kBegin];
+        const char* end = Text() + fields[kEnd] - 1;
+        if (!std::memchr(begin, '\\', static_cast<size_t>(end - begin))) return std::string(begin, end);
+        ScalarReader reader;
+        Parse(p, reader);
+        return reader.text;
+    }
+    int64_t NumberAt(Place p) const {
+        const uint32_t* fields = Fields(p);
+        const Kind kind = KindIn(fields);
+        if (kind != Kind::WholeNumber && kind != Kind::OtherNumber) return 0;
+        if (NodeOf(p).Leaf()) return NumberIn(fields);
+        ScalarReader reader;  // only leaves keep their number
+        Parse(p, reader);
+        return reader.number;
+    }
+    int CountAt(Place p) const {
+        const uint32_t* fields = Fields(p);
+        if (KindIn(fields) != Kind::Array) return 0;
+        if (NodeOf(p).element != kNone) return static_cast<int>(fields[kCount]);
+        ElementCounter counter;
+        Parse(p, counter);
+        return counter.count;
+    }
+    template <typename Handler>
+    void Parse(Place p, Handler& handler) const {
+        rapidjson::StringStream in(Text() + Fields(p)[kBegin] - 1);
+        rapidjson::Reader reader;
+        reader.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseStopWhenDoneFlag |
+                     rapidjson::kParseIterativeFlag>(in, handler);
+    }
+
+    // Whether the object whose '}' is at `close` has members, added ones among them.
+    bool HasMembers(uint32_t close) const {
+        for (const Edit& edit : edits) {
+            if (edit.at == close && edit.end == close) return true;
+        }
+        uint32_t at = close;
+        while (IsSpace(Text()[at - 1])) --at;
+        return Text()[at - 1] != '{';
+    }
+
+    // The write of SetText and SetInt64 within reach: false, with nothing changed, when the path leaves the reach
+    // or the value holds others within reach.
+    bool Write(std::string_view path, Kind kind, std::string_view text, int64_t number) {
+        const Steps steps = ParsePath(path);
+        if (steps.empty() || steps[0].isIndex) return true;  // the whole document changes nothing either
+        Place parent;
+        const Walk above = Descend(steps, steps.size() - 1, parent);
+        if (above != Walk::Found) return above == Walk::Missing;
+        Place place;
+        const Walk last = Child(parent, steps.back(), place);
+        if (last == Walk::Outside) return false;
+        // Only a missing member of an object is added.
+        if (last == Walk::Missing && (steps.back().isIndex || KindIn(Fields(parent)) != Kind::Object)) return true;
+        if (!NodeOf(place).Leaf() || edits.size() >= (1u << (32 - kKindBits)) - 1) return false;
+        uint32_t* fields = Fields(place);
+        const uint32_t edited = fields[kKindAndEdit] >> kKindBits;
+        // A whole number written over the same one: the same bytes.
+        if (edited == 0 && kind == Kind::WholeNumber && KindIn(fields) == kind && NumberIn(fields) == number) {
+            return true;
+        }
+        const std::string bytes = kind == Kind::Text ? JsonText(text) : JsonNumber(number);
+        if (edited != 0) {
+            Edit& edit = edits[edited - 1];
+            edit.bytes.resize(edit.prefix);
+            edit.bytes += bytes;
+            texts[edited - 1] = text;
+        } else if (last == Walk::Found) {
+            edits.push_back({fields[kBegin] - 1, fields[kEnd], bytes, 0});
+            texts.emplace_back(text);
+        } else {
+            const uint32_t close = Fields(parent)[kEnd] - 1;
+            const std::string member = (HasMembers(close) ? "," : "") + JsonText(steps.back().member) + ":";
+            edits.push_back({close, close, member + bytes, member.size()});
+            texts.emplace_back(text);
+        }
+        const uint32_t edit = edited != 0 ? edited : static_cast<uint32_t>(edits.size());
+        fields[kKindAndEdit] = edit << kKindBits | static_cast<uint32_t>(kind);
+        SetNumber(fields, kind == Kind::Text ? 0 : number);
+        return true;
+    }
+
+    // The text as changed, in pieces: from the top-level object's first byte to its last, as a save writes it.
+    template <typename Out>
+    void Emit(Out&& out) const {
+        std::vector<uint32_t> order(edits.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return edits[a].at < edits[b].at; });
+        size_t from = rootBegin;
+        for (const uint32_t i : order) {
+            const Edit& edit = edits[i];
+            out(Text() + from, edit.at - from);
+            out(edit.bytes.data(), edit.bytes.size());
+            from = edit.end;
+        }
+        out(Text() + from, rootEnd - from);
+    }
+};
+
+// Records where each value within reach lies, its kind and its number, while RapidJSON reads the whole text.
+// Values out of reach cost a count of their depth only.
+class DraftDocument::Spliced::Recorder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Recorder> {
+public:
+    Recorder(Spliced& into, const TextStream& in) : into_(into), in_(in) {}
+
+    bool Null() { return Scalar(Kind::Literal, 0); }
+    bool Bool(bool) { return Scalar(Kind::Literal, 0); }
+    bool Int(int i) { return Scalar(Kind::WholeNumber, i); }
+    bool Uint(unsigned u) { return Scalar(Kind::WholeNumber, u); }
+    bool Int64(int64_t i) { return Scalar(Kind::WholeNumber, i); }
+    // Read as GetInt64 reads them, these are not written back as they stand.
+    bool Uint64(uint64_t u) {
+        const bool whole = u <= static_cast<uint64_t>(INT64_MAX);
+        return Scalar(whole ? Kind::WholeNumber : Kind::OtherNumber, static_cast<int64_t>(u));
+    }
+    bool Double(double d) { return Scalar(Kind::OtherNumber, Truncated(d)); }
+    bool String(const char*, rapidjson::SizeType, bool) { return Scalar(Kind::Text, 0); }
+    bool StartObject() { return Open(Kind::Object); }
+    bool StartArray() { return Open(Kind::Array); }
+    bool EndObject(rapidjson::SizeType) { return Close(); }
+    bool EndArray(rapidjson::SizeType) { return Close(); }
+    bool Key(const char* name, rapidjson::SizeType length, bool) {
+        if (skip_ > 0) return true;
+        Frame& top = frames_.back();
+        const uint32_t member = into_.reach->Member(top.place.node, std::string_view(name, length));
+        // Only a name's first member is the one a path finds.
+        top.pending = member != kNone && into_.Fields({member, top.place.record})[kBegin] == 0 ? member : kNone;
+        last_ = Tell();
+        return true;
+    }
+
+private:
+    struct Frame {
+        Place place;
+        uint32_t pending;  // the member within reach whose value comes next
+        bool array;
+    };
+
+    uint32_t Tell() const { return static_cast<uint32_t>(in_.Tell()); }
+
+    // Where the value that ends now began: after the separator that follows the last thing read.
+    uint32_t ValueStart() const {
+        const char* text = into_.Text();
+        uint32_t at = last_;
+        while (IsSpace(text[at])) ++at;
+        if (text[at] == ':' || text[at] == ',') ++at;
+        while (IsSpace(text[at])) ++at;
+        return at;
+    }
+
+    // The place of the value that starts now; node kNone when it is out of reach.
+    Place Target() {
+        if (frames_.empty()) return {0, 0};
+        Frame& top = frames_.back();
+        const uint32_t node =
+            top.array ? into_.reach->nodes[top.place.node].element : std::exchange(top.pending, kNone);
+        if (node == kNone || !top.array) return {node, top.place.record};
+        // An element: a record of its own, counted in its array's.
+        const uint32_t record = into_.records[into_.reach->nodes[node].group].Add();
+        uint32_t* array = into_.Fields(top.place);
+        if (array[kCount]++ == 0) array[kFirst] = record;
+        return {node, record};
+    }
+
+    bool Scalar(Kind kind, int64_t number) {
+        if (skip_ > 0) return true;
+        const Place place = Target();
+        if (place.node != kNone) {
+            uint32_t* fields = into_.Fields(place);
+            const uint32_t begin = ValueStart();
+            fields[kBegin] = begin + 1;
+            fields[kEnd] = Tell();
+            // "-0" reads as 0 but is not how 0 is written.
+            if (kind == Kind::WholeNumber && number == 0 && into_.Text()[begin] == '-') kind = Kind::OtherNumber;
+            fields[kKindAndEdit] = static_cast<uint32_t>(kind);
+            if (into_.NodeOf(place).Leaf()) SetNumber(fields, number);
+        }
+        last_ = Tell();
+        return true;
+    }
+
+    bool Open(Kind kind) {
+        if (++depth_ > kMaxNesting) return false;
+        if (skip_ > 0) return ++skip_, true;
+        const Place place = Target();
+        if (place.node == kNone) return skip_ = 1, true;
+        uint32_t* fields = into_.Fields(place);
+        fields[kBegin] = Tell();  // just after the bracket: the bracket's offset + 1
+        fields[kKindAndEdit] = static_cast<uint32_t>(kind);
+        frames_.push_back({place, kNone, kind == Kind::Array});
+        last_ = Tell();
+        return true;
+    }
+
+    bool Close() {
+        --depth_;
+        if (skip_ > 0) return --skip_, true;
+        into_.Fields(frames_.back().place)[kEnd] = Tell();
+        frames_.pop_back();
+        last_ = Tell();
+        return true;
+    }
+
+    Spliced& into_;
+    const TextStream& in_;
+    std::vector<Frame> frames_;
+    size_t depth_ = 0;
+    size_t skip_ = 0;  // depth within a value out of reach
+    uint32_t last_ = 0;
+};
 
 struct DraftDocument::Impl {
     // A big draft's document grows in chunks of a large page (less the pool's own header).
@@ -127,7 +621,8 @@ struct DraftDocument::Impl {
     }
     Pool pool;
     Document doc;
-    size_t bufferSize = 0;  // of the file it was read from
+    size_t bufferSize = 0;             // of the file it was read from
+    std::unique_ptr<Spliced> spliced;  // set while only the values within a reach were taken
     Value* Top(std::string_view name) { return Child(&doc, {name}); }
 
     Value* Step0(const Step& step) { return step.isIndex ? nullptr : Top(step.member); }
@@ -162,6 +657,23 @@ struct DraftDocument::Impl {
         object.AddMember(key, Value(), alloc);
         return &(object.MemberEnd() - 1)->value;
     }
+
+    // The text copied into a new document, so that the bytes can go at once: a draft then takes its
+    // document's memory alone, not that plus the file's. Empty when it is not a JSON object.
+    static std::unique_ptr<Impl> Parse(LargeBuffer bytes, size_t size) {
+        auto next = std::make_unique<Impl>(size);
+        next->bufferSize = size;
+        // Editors and Notepad may have put a byte-order mark in front.
+        const size_t offset = std::string_view(bytes.get(), size).starts_with("\xEF\xBB\xBF") ? 3 : 0;
+        if (!NestingWithin(std::string_view(bytes.get() + offset, size - offset), kMaxNesting)) return nullptr;
+        // Iterative: the parser's own depth never depends on the text.
+        constexpr unsigned kFlags =
+            rapidjson::kParseFullPrecisionFlag | rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag;
+        next->doc.Parse<kFlags>(bytes.get() + offset, size - offset);
+        bytes.reset();
+        if (next->doc.HasParseError() || !next->doc.IsObject()) return nullptr;
+        return next;
+    }
 };
 
 DraftDocument::DraftDocument() : impl_(std::make_unique<Impl>()) {}
@@ -175,17 +687,28 @@ DraftDocument& DraftDocument::operator=(DraftDocument&& other) noexcept {
     return *this;
 }
 
+namespace {
+
+// The whole file, `padding` zeros after it; empty when it cannot be read.
+LargeBuffer ReadWhole(std::string_view path, size_t padding, size_t& size) {
+    std::ifstream in(ToFsPath(path), std::ios::binary | std::ios::ate);
+    if (!in) return nullptr;
+    size = static_cast<size_t>(in.tellg());
+    // Not zero-filled first: the read writes every byte.
+    LargeBuffer bytes = MakeLargeBuffer(size + padding);
+    in.seekg(0);
+    if (!in.read(bytes.get(), static_cast<std::streamsize>(size))) return nullptr;
+    std::fill_n(bytes.get() + size, padding, '\0');
+    return bytes;
+}
+
+}  // namespace
+
 bool DraftDocument::LoadFile(std::string_view path) {
     Clear();  // the old document goes before the new one is read: one draft in memory at a time
-    std::ifstream in(ToFsPath(path), std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const auto size = static_cast<size_t>(in.tellg());
-    // Not zero-filled first: the read writes every byte.
-    LargeBuffer bytes = MakeLargeBuffer(size + 1);
-    in.seekg(0);
-    if (!in.read(bytes.get(), static_cast<std::streamsize>(size))) return false;
-    bytes[size] = '\0';
-    return Adopt(std::move(bytes), size);
+    size_t size = 0;
+    LargeBuffer bytes = ReadWhole(path, 1, size);
+    return bytes && Adopt(std::move(bytes), size);
 }
 
 bool DraftDocument::LoadText(std::string_view json) {
@@ -195,23 +718,23 @@ bool DraftDocument::LoadText(std::string_view json) {
     return Adopt(std::move(bytes), json.size());
 }
 
-// The text is copied into the document rather than parsed in place, so that the file's bytes can go
-// at once: a draft then takes its document's memory alone, not that plus the file's.
+bool DraftDocument::LoadFile(std::string_view path, const DraftReach& reach) {
+    Clear();
+    size_t size = 0;
+    LargeBuffer bytes = ReadWhole(path, kPadding, size);
+    return bytes && AdoptWithin(std::move(bytes), size, reach);
+}
+
+bool DraftDocument::LoadText(std::string_view json, const DraftReach& reach) {
+    LargeBuffer bytes = MakeLargeBuffer(json.size() + kPadding);
+    std::copy(json.begin(), json.end(), bytes.get());
+    std::fill_n(bytes.get() + json.size(), kPadding, '\0');
+    return AdoptWithin(std::move(bytes), json.size(), reach);
+}
+
 bool DraftDocument::Adopt(LargeBuffer bytes, size_t size) {
-    auto next = std::make_unique<Impl>(size);
-    next->bufferSize = size;
-    // Editors and Notepad may have put a byte-order mark in front.
-    const size_t offset = std::string_view(bytes.get(), size).starts_with("\xEF\xBB\xBF") ? 3 : 0;
-    if (!NestingWithin(std::string_view(bytes.get() + offset, size - offset), kMaxNesting)) {
-        Clear();
-        return false;
-    }
-    // Iterative: the parser's own depth never depends on the text.
-    constexpr unsigned kFlags =
-        rapidjson::kParseFullPrecisionFlag | rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag;
-    next->doc.Parse<kFlags>(bytes.get() + offset, size - offset);
-    bytes.reset();
-    if (next->doc.HasParseError() || !next->doc.IsObject()) {
+    std::unique_ptr<Impl> next = Impl::Parse(std::move(bytes), size);
+    if (!next) {
         Clear();
         return false;
     }
@@ -219,10 +742,58 @@ bool DraftDocument::Adopt(LargeBuffer bytes, size_t size) {
     return true;
 }
 
+// One pass of RapidJSON over the whole text checks it as LoadFile does and records the values within reach.
+bool DraftDocument::AdoptWithin(LargeBuffer bytes, size_t size, const DraftReach& reach) {
+    // Places are 32-bit offsets; no draft comes near 4 GB.
+    if (size >= UINT32_MAX - kPadding) return Adopt(std::move(bytes), size);
+    auto spliced = std::make_unique<Spliced>();
+    spliced->reach = reach.tree_;
+    spliced->bytes = std::move(bytes);
+    spliced->size = size;
+    for (const uint32_t width : reach.tree_->widths) spliced->records.emplace_back(width);
+    spliced->records[0].Add();
+    const char* text = spliced->Text();
+    TextStream in{text, text};
+    if (std::string_view(text, size).starts_with("\xEF\xBB\xBF")) in.at += 3;
+    Spliced::Recorder recorder(*spliced, in);
+    rapidjson::Reader reader;
+    // Recursive, unlike LoadFile's parse: the recorder stops it past the depth LoadFile allows, so its depth is
+    // bounded all the same, and it is the faster.
+    reader.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseStopWhenDoneFlag>(in, recorder);
+    const uint32_t* root = spliced->Fields({});
+    // What follows the object is not read, but LoadFile refuses it too when nested too deep.
+    if (reader.HasParseError() || Spliced::KindIn(root) != Kind::Object ||
+        !NestingWithin(std::string_view(text + root[kEnd], size - root[kEnd]), kMaxNesting)) {
+        Clear();
+        return false;
+    }
+    spliced->rootBegin = root[kBegin] - 1;
+    spliced->rootEnd = root[kEnd];
+    impl_ = std::make_unique<Impl>();
+    impl_->spliced = std::move(spliced);
+    return true;
+}
+
+DraftDocument::Impl& DraftDocument::Whole() const {
+    if (!impl_->spliced) return *impl_;
+    std::unique_ptr<Spliced> spliced = std::move(impl_->spliced);
+    size_t size = 0;
+    spliced->Emit([&](const char*, size_t n) { size += n; });
+    LargeBuffer text = MakeLargeBuffer(size + 1);
+    char* at = text.get();
+    spliced->Emit([&](const char* piece, size_t n) { at = std::copy_n(piece, n, at); });
+    *at = '\0';
+    spliced.reset();  // the file's bytes go before the document is built
+    impl_ = Impl::Parse(std::move(text), size);
+    if (!impl_) impl_ = std::make_unique<Impl>();
+    return *impl_;
+}
+
 bool DraftDocument::AppendJson(std::string_view path, std::string_view json) {
-    Value* array = impl_->Find(path);
+    Impl& whole = Whole();
+    Value* array = whole.Find(path);
     if (!array || !array->IsArray() || !NestingWithin(json, kMaxNesting)) return false;
-    auto& alloc = impl_->doc.GetAllocator();
+    auto& alloc = whole.doc.GetAllocator();
     Document part(&alloc);
     part.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag>(json.data(), json.size());
     if (part.HasParseError()) return false;
@@ -248,10 +819,11 @@ private:
 }  // namespace
 
 std::string DraftDocument::Serialize() const {
+    const Impl& whole = Whole();
     rapidjson::StringBuffer out;
-    out.Reserve(impl_->bufferSize + impl_->bufferSize / 16 + 4096);
+    out.Reserve(whole.bufferSize + whole.bufferSize / 16 + 4096);
     rapidjson::Writer<rapidjson::StringBuffer> writer(out);
-    impl_->doc.Accept(writer);
+    whole.doc.Accept(writer);
     return std::string(out.GetString(), out.GetSize());
 }
 
@@ -260,9 +832,13 @@ bool DraftDocument::SaveFile(std::string_view path, std::string* error) const {
     AtomicFileWriter file(path);
     bool done = file.IsOpen();
     if (done) {
-        FileOutput output(file);
-        rapidjson::Writer<FileOutput> writer(output);
-        impl_->doc.Accept(writer);
+        if (const Spliced* spliced = impl_->spliced.get()) {
+            spliced->Emit([&](const char* piece, size_t n) { file.Write(piece, n); });
+        } else {
+            FileOutput output(file);
+            rapidjson::Writer<FileOutput> writer(output);
+            impl_->doc.Accept(writer);
+        }
         done = file.Commit();
     }
     if (!done && error) *error = file.ErrorText();
@@ -271,22 +847,32 @@ bool DraftDocument::SaveFile(std::string_view path, std::string* error) const {
 
 void DraftDocument::Clear() { impl_ = std::make_unique<Impl>(); }
 
-bool DraftDocument::IsEmpty() const { return impl_->doc.ObjectEmpty(); }
+bool DraftDocument::IsEmpty() const {
+    if (const Spliced* spliced = impl_->spliced.get()) return !spliced->HasMembers(spliced->rootEnd - 1);
+    return impl_->doc.ObjectEmpty();
+}
 
 std::string DraftDocument::GetText(std::string_view path) const {
-    const Value* v = impl_->Find(path);
+    if (const Spliced* spliced = impl_->spliced.get()) {
+        Spliced::Place at;
+        const Spliced::Walk walk = spliced->Find(path, at);
+        if (walk != Spliced::Walk::Outside) return walk == Spliced::Walk::Found ? spliced->TextAt(at) : std::string();
+    }
+    const Value* v = Whole().Find(path);
     return v && v->IsString() ? std::string(v->GetString(), v->GetStringLength()) : std::string();
 }
 
 int64_t DraftDocument::GetInt64(std::string_view path) const {
-    const Value* v = impl_->Find(path);
+    if (const Spliced* spliced = impl_->spliced.get()) {
+        Spliced::Place at;
+        const Spliced::Walk walk = spliced->Find(path, at);
+        if (walk != Spliced::Walk::Outside) return walk == Spliced::Walk::Found ? spliced->NumberAt(at) : 0;
+    }
+    const Value* v = Whole().Find(path);
     if (!v) return 0;
     if (v->IsInt64()) return v->GetInt64();
     if (v->IsUint64()) return static_cast<int64_t>(v->GetUint64());
-    if (v->IsDouble()) {
-        const double d = v->GetDouble();
-        return d > -9.2e18 && d < 9.2e18 ? static_cast<int64_t>(d) : 0;
-    }
+    if (v->IsDouble()) return Truncated(v->GetDouble());
     return 0;
 }
 
@@ -295,23 +881,38 @@ int32_t DraftDocument::GetInt(std::string_view path) const {
 }
 
 int DraftDocument::CountAt(std::string_view path) const {
-    const Value* v = impl_->Find(path);
+    if (const Spliced* spliced = impl_->spliced.get()) {
+        Spliced::Place at;
+        const Spliced::Walk walk = spliced->Find(path, at);
+        if (walk != Spliced::Walk::Outside) return walk == Spliced::Walk::Found ? spliced->CountAt(at) : 0;
+    }
+    const Value* v = Whole().Find(path);
     return v && v->IsArray() ? static_cast<int>(v->Size()) : 0;
 }
 
 void DraftDocument::SetText(std::string_view path, std::string_view value) {
-    if (Value* v = impl_->FindForWrite(path)) {
+    if (Spliced* spliced = impl_->spliced.get(); spliced && spliced->Write(path, Kind::Text, value, 0)) {
+        return;
+    }
+    Impl& whole = Whole();
+    if (Value* v = whole.FindForWrite(path)) {
         v->SetString(value.empty() ? "" : value.data(), static_cast<rapidjson::SizeType>(value.size()),
-                     impl_->doc.GetAllocator());
+                     whole.doc.GetAllocator());
     }
 }
 
 void DraftDocument::SetInt(std::string_view path, int32_t value) {
-    if (Value* v = impl_->FindForWrite(path)) v->SetInt(value);
+    if (Spliced* spliced = impl_->spliced.get(); spliced && spliced->Write(path, Kind::WholeNumber, {}, value)) {
+        return;
+    }
+    if (Value* v = Whole().FindForWrite(path)) v->SetInt(value);
 }
 
 void DraftDocument::SetInt64(std::string_view path, int64_t value) {
-    if (Value* v = impl_->FindForWrite(path)) v->SetInt64(value);
+    if (Spliced* spliced = impl_->spliced.get(); spliced && spliced->Write(path, Kind::WholeNumber, {}, value)) {
+        return;
+    }
+    if (Value* v = Whole().FindForWrite(path)) v->SetInt64(value);
 }
 
 }  // namespace plemora
