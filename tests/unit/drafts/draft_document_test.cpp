@@ -179,6 +179,123 @@ TEST(DraftDocument, LoadedForARewriteItAnswersAsTheWholeDocument) {
     }
 }
 
+// Loaded for a rewrite, a text is refused exactly where the whole document refuses it, and what it holds reads
+// the same.
+TEST(DraftDocument, LoadedForARewriteItRefusesWhatTheWholeDocumentRefuses) {
+    const std::string values[] = {
+        // texts: escapes, surrogate pairs, control characters, bytes that are no UTF-8
+        R"("\" \\ \/ \b \f \n \r \t \u00e9 \u00E9")",
+        R"("\x")",
+        R"("\u12G4")",
+        R"("\u")",
+        R"("\")",
+        R"("\ud83d\ude00")",
+        R"("\ud800")",
+        R"("\ud800\u0041")",
+        R"("\ud800x")",
+        R"("\udc00")",
+        R"("\uDBFF\uDFFF")",
+        "\"\x01\"",
+        "\"\t\"",
+        "\"\x7f\"",
+        "\"\xff\xfe\"",
+        std::string("\"a\0b\"", 5),
+        "\"no end",
+        // numbers: grammar, 64-bit edges, and those too large for a double
+        "-",
+        "-0",
+        "-0.0",
+        "01",
+        "1.",
+        ".5",
+        "+1",
+        "1e",
+        "1e+",
+        "1E5",
+        "1e-7",
+        "2.5e-7",
+        "1e308",
+        "1e309",
+        "-1e309",
+        "1e-400",
+        "0e400",
+        "1.7976931348623157e308",
+        "1.8e308",
+        "9223372036854775807",
+        "9223372036854775808",
+        "-9223372036854775808",
+        "-9223372036854775809",
+        "18446744073709551615",
+        "18446744073709551616",
+        "123456789012345678",
+        "1234567890123456789",
+        "0.1234567890123456789012",
+        std::string(300, '9'),
+        std::string(308, '9'),
+        std::string(320, '9'),
+        "1" + std::string(400, '0') + ".5",
+        "12.5",
+        // the rest
+        "true",
+        "false",
+        "null",
+        "tru",
+        "nul",
+        "falsey",
+        "nulll",
+        "{}",
+        "[]",
+        "[1,]",
+        "[,1]",
+        "[1 2]",
+        "{\"b\":}",
+        R"({"b":1,})",
+        R"({"b":1 "c":2})",
+        R"({"\u0062":1})",
+        "{,}",
+        R"({"b"})",
+        R"({"b" : [ 1 , { } ] })",
+    };
+    const DraftReach reach{"//a", "//a.b", "//a[*]"};
+    for (const std::string& value : values) {
+        const std::string text = "{\"a\":" + value + "}";
+        DraftDocument whole, within;
+        EXPECT_EQ(within.LoadText(text, reach), whole.LoadText(text)) << value;
+        EXPECT_EQ(within.GetInt64("//a"), whole.GetInt64("//a")) << value;
+        EXPECT_EQ(within.GetText("//a"), whole.GetText("//a")) << value;
+        EXPECT_EQ(within.CountAt("//a"), whole.CountAt("//a")) << value;
+        EXPECT_EQ(within.GetInt64("//a.b"), whole.GetInt64("//a.b")) << value;
+        EXPECT_EQ(within.GetInt64("//a[2]"), whole.GetInt64("//a[2]")) << value;
+    }
+    const std::string texts[] = {
+        "",
+        " ",
+        "\xEF\xBB\xBF",
+        "\xEF\xBB\xBF{}",
+        "\xEF\xBB\xBF\xEF\xBB\xBF{}",
+        "\t{\r\n}\n",
+        "{} x",
+        std::string("{}\0[[", 6),
+        "[]",
+        "1",
+        "\"s\"",
+        "null",
+        "{",
+        "{\"a\":1",
+        "{\"a\" : 1 , \"a\" : 2}",
+        "\v{}",
+        "{\"a\":" + std::string(255, '[') + std::string(255, ']') + "}",
+        "{\"a\":" + std::string(256, '[') + std::string(256, ']') + "}",
+        "{} " + std::string(256, '['),
+        "{} " + std::string(257, '['),
+    };
+    for (const std::string& text : texts) {
+        DraftDocument whole, within;
+        EXPECT_EQ(within.LoadText(text, reach), whole.LoadText(text)) << text;
+        EXPECT_EQ(within.GetInt64("//a"), whole.GetInt64("//a")) << text;
+    }
+}
+
 // A save of a document loaded for a rewrite keeps every byte of the text that was not written: spacing, escapes
 // and number forms stay; a written value is as the whole document writes it; an added member ends its object.
 TEST(DraftDocument, ARewriteSavesOnlyWhatWasWritten) {
