@@ -17,8 +17,10 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <numeric>
+#include <unordered_map>
 #include <vector>
 
 #include "common/atomic_file.h"
@@ -145,7 +147,7 @@ int64_t Truncated(double d) { return d > -9.2e18 && d < 9.2e18 ? static_cast<int
 
 constexpr uint32_t kNone = UINT32_MAX;
 
-// Zeros after a text read for a rewrite: RapidJSON's SSE2 scanning reads whole aligned blocks of 16 bytes.
+// Zeros after a text read for a rewrite: its scans read 16 bytes at a time, and a zero ends any text or number.
 constexpr size_t kPadding = 64;
 
 bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
@@ -204,32 +206,136 @@ struct ElementCounter : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, ElementC
     }
 };
 
-// Records of fixed width that never move once made: growing copies nothing, and the memory is what is used.
-class Records {
-public:
-    explicit Records(uint32_t width) : width_(width) {}
-    uint32_t Add() {
-        if (count_ % kPerBlock == 0) blocks_.push_back(std::make_unique<uint32_t[]>(size_t{kPerBlock} * width_));
-        return count_++;
+bool Hex4(const char* p, unsigned& code) {
+    code = 0;
+    for (int i = 0; i < 4; ++i) {
+        const char c = p[i];
+        const char lower = static_cast<char>(c | 0x20);
+        const int digit = (c >= '0' && c <= '9') ? c - '0' : lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
+        if (digit < 0) return false;
+        code = code * 16 + static_cast<unsigned>(digit);
     }
-    uint32_t* operator[](uint32_t record) const {
-        return blocks_[record / kPerBlock].get() + size_t{record % kPerBlock} * width_;
+    return true;
+}
+
+// The closing quote of a text whose first byte is at p, or nullptr where RapidJSON refuses the text.
+const char* TextEnd(const char* p) {
+    for (;;) {
+#ifdef __SSE2__
+        // 16 bytes at a time up to a quote, a backslash or a control character (the end's zeros among them).
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(chunk, _mm_set1_epi8(0x1F)), chunk);
+        const __m128i marks =
+            _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\')));
+        const int found = _mm_movemask_epi8(_mm_or_si128(marks, control));
+        if (found == 0) {
+            p += 16;
+            continue;
+        }
+        p += __builtin_ctz(static_cast<unsigned>(found));
+#else
+        while (*p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20) ++p;
+#endif
+        if (*p == '"') return p;
+        if (*p != '\\') return nullptr;
+        const char e = p[1];
+        if (e == '"' || e == '\\' || e == '/' || e == 'b' || e == 'f' || e == 'n' || e == 'r' || e == 't') {
+            p += 2;
+            continue;
+        }
+        unsigned code = 0;
+        if (e != 'u' || !Hex4(p + 2, code)) return nullptr;
+        p += 6;
+        // A high surrogate must be followed by a low one.
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            if (p[0] != '\\' || p[1] != 'u' || !Hex4(p + 2, code) || code < 0xDC00 || code > 0xDFFF) return nullptr;
+            p += 6;
+        }
+    }
+}
+
+// Where the value that starts at p ends: a leaf keeps only its start.
+const char* ValueEnd(const char* p) {
+    switch (*p) {
+        case '"':
+            return TextEnd(p + 1) + 1;
+        case 't':
+        case 'n':
+            return p + 4;
+        case 'f':
+            return p + 5;
+        case '{':
+        case '[': {
+            size_t depth = 0;
+            do {
+                if (*p == '"') {
+                    p = TextEnd(p + 1);
+                } else if (*p == '{' || *p == '[') {
+                    ++depth;
+                } else if (*p == '}' || *p == ']') {
+                    --depth;
+                }
+                ++p;
+            } while (depth > 0);
+            return p;
+        }
+        default:
+            while (*p != '\0' && std::strchr("0123456789+-.eE", *p)) ++p;
+            return p;
+    }
+}
+
+// Zeroed memory for records, in blocks of a large page: the first touch of a page costs a fault, and on small
+// pages the faults would cost more than the scan that fills them.
+class Arena {
+public:
+    uint32_t* Take(size_t words) {
+        const size_t bytes = words * sizeof(uint32_t);
+        if (bytes > size_ - used_) {
+            size_ = std::max(bytes, kBlock);
+            blocks_.push_back(MakeLargeBuffer(size_));
+            std::memset(blocks_.back().get(), 0, size_);
+            used_ = 0;
+        }
+        used_ += bytes;
+        return reinterpret_cast<uint32_t*>(blocks_.back().get() + used_ - bytes);
     }
 
 private:
-    static constexpr uint32_t kPerBlock = 1024;
+    static constexpr size_t kBlock = 2u << 20;
+    std::vector<LargeBuffer> blocks_;
+    size_t size_ = 0, used_ = 0;
+};
+
+// Records of fixed width in chunks of up to 64 KB that never move once made: growing copies nothing.
+class Records {
+public:
+    Records(uint32_t width, Arena& arena) : width_(width), arena_(&arena) {
+        while (shift_ < 16 && (size_t{2} << shift_) * width_ * sizeof(uint32_t) <= (64u << 10)) ++shift_;
+    }
+    uint32_t Add() {
+        if ((count_ & Mask()) == 0) chunks_.push_back(arena_->Take((size_t{1} << shift_) * width_));
+        return count_++;
+    }
+    uint32_t* operator[](uint32_t record) const { return chunks_[record >> shift_] + (record & Mask()) * width_; }
+
+private:
+    uint32_t Mask() const { return (1u << shift_) - 1; }
     uint32_t width_;
+    uint32_t shift_ = 0;  // records per chunk: 2^shift_
     uint32_t count_ = 0;
-    std::vector<std::unique_ptr<uint32_t[]>> blocks_;
+    Arena* arena_;
+    std::vector<uint32_t*> chunks_;
 };
 
 }  // namespace
 
-// What a record holds of a value within reach, at its node's `field`: its first byte + 1 (0: there is none), the
-// byte after it, and its kind, with the number of the edit that wrote it above the kind's byte. Then, for a node
-// with elements, the first element's record and the element count; for a leaf, the number GetInt64 reads.
+// What a record holds of a value within reach, at its node's `field`: its first byte + 1 (0: there is none) and
+// its kind, with the number of the edit that wrote it above the kind's byte. Then, for a leaf, the number GetInt64
+// reads; for any other node the byte after it and, for a node with elements, the first element's record and the
+// element count.
 namespace {
-enum Field : uint32_t { kBegin, kEnd, kKindAndEdit, kFirst, kCount, kNumberLow = 3, kNumberHigh = 4 };
+enum Field : uint32_t { kBegin, kKindAndEdit, kEnd, kFirst, kCount, kNumberLow = 2, kNumberHigh = 3 };
 // A whole number is written as JsonNumber writes it; the other numbers are not.
 enum class Kind : uint32_t { Missing, Object, Array, Text, WholeNumber, OtherNumber, Literal };
 constexpr uint32_t kKindBits = 8;
@@ -270,7 +376,7 @@ struct DraftReach::Tree {
     void Lay(uint32_t node, uint32_t group) {
         nodes[node].group = group;
         nodes[node].field = widths[group];
-        widths[group] += nodes[node].element != kNone || nodes[node].Leaf() ? 5 : 3;
+        widths[group] += nodes[node].element != kNone ? 5 : nodes[node].Leaf() ? 4 : 3;
         for (size_t i = 0; i < nodes[node].members.size(); ++i) Lay(nodes[node].members[i], group);
         if (nodes[node].element != kNone) {
             widths.push_back(0);
@@ -317,17 +423,18 @@ struct DraftDocument::Spliced {
     // A written value: `bytes` go in place of the text's [at, end), which is empty for an added member.
     struct Edit {
         uint32_t at, end;
+        uint32_t prefix;  // of an added member: its separator and name
         std::string bytes;
-        size_t prefix;  // of an added member: its separator and name
     };
 
     std::shared_ptr<const Tree> reach;
     LargeBuffer bytes;
     size_t size = 0;
     uint32_t rootBegin = 0, rootEnd = 0;
+    Arena arena;
     std::vector<Records> records;  // by group
-    std::vector<Edit> edits;
-    std::vector<std::string> texts;  // written texts, by edit
+    std::deque<Edit> edits;        // growing moves none: a rewrite may write a value of every segment
+    std::unordered_map<uint32_t, std::string> texts;  // written texts, by edit
     class Scanner;
 
     const char* Text() const { return bytes.get(); }
@@ -377,10 +484,10 @@ struct DraftDocument::Spliced {
     std::string TextAt(Place p) const {
         const uint32_t* fields = Fields(p);
         if (KindIn(fields) != Kind::Text) return {};
-        if (const uint32_t edit = fields[kKindAndEdit] >> kKindBits) return texts[edit - 1];
+        if (const uint32_t edit = fields[kKindAndEdit] >> kKindBits) return texts.at(edit);
         // Without escapes a text is its bytes.
         const char* begin = Text() + fields[kBegin];
-        const char* end = Text() + fields[kEnd] - 1;
+        const char* end = TextEnd(begin);
         if (!std::memchr(begin, '\\', static_cast<size_t>(end - begin))) return std::string(begin, end);
         ScalarReader reader;
         Parse(p, reader);
@@ -446,17 +553,20 @@ struct DraftDocument::Spliced {
             Edit& edit = edits[edited - 1];
             edit.bytes.resize(edit.prefix);
             edit.bytes += bytes;
-            texts[edited - 1] = text;
         } else if (last == Walk::Found) {
-            edits.push_back({fields[kBegin] - 1, fields[kEnd], bytes, 0});
-            texts.emplace_back(text);
+            const uint32_t begin = fields[kBegin] - 1;
+            edits.push_back({begin, static_cast<uint32_t>(ValueEnd(Text() + begin) - Text()), 0, bytes});
         } else {
             const uint32_t close = Fields(parent)[kEnd] - 1;
             const std::string member = (HasMembers(close) ? "," : "") + JsonText(steps.back().member) + ":";
-            edits.push_back({close, close, member + bytes, member.size()});
-            texts.emplace_back(text);
+            edits.push_back({close, close, static_cast<uint32_t>(member.size()), member + bytes});
         }
         const uint32_t edit = edited != 0 ? edited : static_cast<uint32_t>(edits.size());
+        if (kind == Kind::Text) {
+            texts[edit] = text;
+        } else {
+            texts.erase(edit);
+        }
         fields[kKindAndEdit] = edit << kKindBits | static_cast<uint32_t>(kind);
         SetNumber(fields, kind == Kind::Text ? 0 : number);
         return true;
@@ -565,7 +675,8 @@ private:
 
     // p at a closing bracket: its container ends after it.
     const char* Close(const char* p) {
-        if (frames_.back().place.node != kNone) into_.Fields(frames_.back().place)[kEnd] = Offset(p) + 1;
+        const Place place = frames_.back().place;
+        if (place.node != kNone && !into_.NodeOf(place).Leaf()) into_.Fields(place)[kEnd] = Offset(p) + 1;
         frames_.pop_back();
         return p + 1;
     }
@@ -614,7 +725,6 @@ private:
         if (end && place.node != kNone) {
             uint32_t* fields = into_.Fields(place);
             fields[kBegin] = Offset(p) + 1;
-            fields[kEnd] = Offset(end);
             fields[kKindAndEdit] = static_cast<uint32_t>(kind);
             if (into_.NodeOf(place).Leaf()) SetNumber(fields, number);
         }
@@ -667,53 +777,6 @@ private:
         parser.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseStopWhenDoneFlag>(in, reader);
         reader.parsed = !parser.HasParseError();
         return reader;
-    }
-
-    // The closing quote of a text whose first byte is at p, or nullptr where RapidJSON refuses the text.
-    static const char* TextEnd(const char* p) {
-        for (;;) {
-#ifdef __SSE2__
-            // 16 bytes at a time up to a quote, a backslash or a control character (the end's zeros among them).
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(chunk, _mm_set1_epi8(0x1F)), chunk);
-            const __m128i marks =
-                _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\')));
-            const int found = _mm_movemask_epi8(_mm_or_si128(marks, control));
-            if (found == 0) {
-                p += 16;
-                continue;
-            }
-            p += __builtin_ctz(static_cast<unsigned>(found));
-#else
-            while (*p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20) ++p;
-#endif
-            if (*p == '"') return p;
-            if (*p != '\\') return nullptr;
-            const char e = p[1];
-            if (e == '"' || e == '\\' || e == '/' || e == 'b' || e == 'f' || e == 'n' || e == 'r' || e == 't') {
-                p += 2;
-                continue;
-            }
-            unsigned code = 0;
-            if (e != 'u' || !Hex4(p + 2, code)) return nullptr;
-            p += 6;
-            // A high surrogate must be followed by a low one.
-            if (code >= 0xD800 && code <= 0xDBFF) {
-                if (p[0] != '\\' || p[1] != 'u' || !Hex4(p + 2, code) || code < 0xDC00 || code > 0xDFFF) return nullptr;
-                p += 6;
-            }
-        }
-    }
-    static bool Hex4(const char* p, unsigned& code) {
-        code = 0;
-        for (int i = 0; i < 4; ++i) {
-            const char c = p[i];
-            const char lower = static_cast<char>(c | 0x20);
-            const int digit = IsDigit(c) ? c - '0' : lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
-            if (digit < 0) return false;
-            code = code * 16 + static_cast<unsigned>(digit);
-        }
-        return true;
     }
 
     Spliced& into_;
@@ -857,7 +920,7 @@ bool DraftDocument::AdoptWithin(LargeBuffer bytes, size_t size, const DraftReach
     spliced->reach = reach.tree_;
     spliced->bytes = std::move(bytes);
     spliced->size = size;
-    for (const uint32_t width : reach.tree_->widths) spliced->records.emplace_back(width);
+    for (const uint32_t width : reach.tree_->widths) spliced->records.emplace_back(width, spliced->arena);
     spliced->records[0].Add();
     const char* text = spliced->Text();
     // LoadFile skips a byte-order mark, and RapidJSON's input then skips its bytes once more, each on its own.
