@@ -1,10 +1,5 @@
 #include "drafts/draft_document.h"
 
-// SSE2 is part of every x86-64 processor; RapidJSON then skips whitespace and scans texts 16 bytes at a time.
-#if defined(__SSE2__) && !defined(RAPIDJSON_SSE2)
-#define RAPIDJSON_SSE2
-#endif
-
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 #include <rapidjson/stringbuffer.h>

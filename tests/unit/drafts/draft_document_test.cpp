@@ -306,14 +306,15 @@ TEST(DraftDocument, ARewriteSavesOnlyWhatWasWritten) {
     DraftDocument doc;
     ASSERT_TRUE(doc.LoadFile(path, DraftReach{"//d", "//t", "//o.x", "//o.y", "//u", "//z"}));
     doc.SetInt64("//d", 10'800'000'000);
-    doc.SetText("//t", "新\"");
+    doc.SetText("//t", "新\" and a long text whose control characters are escaped: \x1f");
     doc.SetText("//o.x", "1");
     doc.SetInt64("//o.y", -2);
     doc.SetText("//u", "é");  // the same text, written again
     doc.SetInt64("//z", 0);
     ASSERT_TRUE(doc.SaveFile(path));
     EXPECT_EQ(ReadBytes(path),
-              "{\n  \"n\" : 1.0e3,\r\n  \"d\" : 10800000000 , \"t\": \"新\\\"\", \"o\" : { \"x\":\"1\",\"y\":-2}, "
+              "{\n  \"n\" : 1.0e3,\r\n  \"d\" : 10800000000 , \"t\": \"新\\\" and a long text whose control characters "
+              "are escaped: \\u001F\", \"o\" : { \"x\":\"1\",\"y\":-2}, "
               "\"u\": \"é\" ,\"z\":0}");
 }
 
