@@ -110,8 +110,8 @@ int Rewrite(const Options& options, std::ostream& out) {
                       " segments"};
     }
     figures.draftFile = DraftContentFile(options.folder);
-    const RewriteStatus status =
-        RewriteLoadedDraft(draft, figures, static_cast<int>(segment), options.replaceText, clip);
+    const RewriteStatus status = RewriteLoadedDraft(draft, figures, static_cast<int>(segment), options.replaceText,
+                                                    clip, nullptr, TemplateTimes::Draft);
     if (status != RewriteStatus::Done) throw Failure{std::string(DescribeRewriteStatus(status))};
     out << "duration=" << draft.GetInt64("//duration") << "\n";
     return 0;

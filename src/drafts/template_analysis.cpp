@@ -143,16 +143,9 @@ int AnalyseForClip(const DraftDocument& draft, int segment, TemplateInfo& info) 
         info.SetInt64("轨道" + std::to_string(material) + "长度", draft.GetInt64(VideoPath(material, "duration")));
     }
     info.SetInt("主素材数量", segments);
-    for (int j = 1; j <= segments; ++j) {
-        const std::string key = "主素材" + std::to_string(j);
-        if (j == segment) {
-            info.SetText(key + "id", id);
-            StoreTimes(info, key, ReadSegment(draft, 1, j));
-        } else {
-            info.SetInt64(key + "轨道持续", draft.GetInt64(SegmentPath(1, j, kTargetDuration)));
-            info.SetInt64(key + "轨道开始", draft.GetInt64(SegmentPath(1, j, kTargetStart)));
-        }
-    }
+    const std::string key = "主素材" + std::to_string(segment);
+    info.SetText(key + "id", id);
+    StoreTimes(info, key, ReadSegment(draft, 1, segment));
     for (int t = 2; t <= tracks; ++t) {
         const int last = draft.CountAt(SegmentsPath(t));
         if (last == 0) continue;

@@ -51,7 +51,7 @@ void Draft(std::string_view input) {
         TemplateFigures narrow;
         if (AnalyseForClip(command, 1, narrow.info) != static_cast<int>(analysis.materials.size())) __builtin_trap();
         FitDraftToClip(whole, figures, 1, true, first);
-        FitDraftToClip(command, narrow, 1, true, first);
+        FitDraftToClip(command, narrow, 1, true, first, TemplateTimes::Draft);
         if (whole.Serialize() != command.Serialize()) __builtin_trap();
     }
     // Clip after clip, as a batch rewrites the same template.

@@ -263,7 +263,9 @@ TEST(ClipRewrite, SavesWhatTheWholeDocumentRewriteSaves) {
                 TemplateFigures narrow;
                 narrow.draftFile = figures.draftFile;
                 EXPECT_EQ(AnalyseForClip(command, segment, narrow.info), segments);
-                ASSERT_EQ(RewriteLoadedDraft(command, narrow, segment, replaceText, clip), RewriteStatus::Done);
+                ASSERT_EQ(
+                    RewriteLoadedDraft(command, narrow, segment, replaceText, clip, nullptr, TemplateTimes::Draft),
+                    RewriteStatus::Done);
                 EXPECT_TRUE(ReadBytes(figures.draftFile) == expected);
             }
         }
