@@ -35,9 +35,11 @@ struct Step {
     bool isIndex = false;
 };
 
-// Paths are short; a fixed array keeps the many lookups of an analysis free of allocations.
+// Paths are short; a fixed array keeps the many lookups of an analysis free of allocations, and it is left
+// unset until a step is pushed.
 class Steps {
 public:
+    Steps() {}
     void push_back(const Step& step) {
         if (count_ < kMax) {
             steps_[count_++] = step;
@@ -52,7 +54,9 @@ public:
 
 private:
     static constexpr size_t kMax = 16;
-    std::array<Step, kMax> steps_{};
+    union {
+        Step steps_[kMax];
+    };
     size_t count_ = 0;
     bool overflow_ = false;
 };
@@ -213,8 +217,9 @@ bool Hex4(const char* p, unsigned& code) {
     return true;
 }
 
-// The closing quote of a text whose first byte is at p, or nullptr where RapidJSON refuses the text.
-const char* TextEnd(const char* p) {
+// The closing quote of a text whose first byte is at p, or nullptr where RapidJSON refuses the text; `escaped`
+// is set when it holds an escape.
+const char* TextEnd(const char* p, bool* escaped = nullptr) {
     for (;;) {
 #ifdef __SSE2__
         // 16 bytes at a time up to a quote, a backslash or a control character (the end's zeros among them).
@@ -233,6 +238,7 @@ const char* TextEnd(const char* p) {
 #endif
         if (*p == '"') return p;
         if (*p != '\\') return nullptr;
+        if (escaped) *escaped = true;
         const char e = p[1];
         if (e == '"' || e == '\\' || e == '/' || e == 'b' || e == 'f' || e == 'n' || e == 'r' || e == 't') {
             p += 2;
@@ -342,10 +348,12 @@ struct DraftReach::Tree {
     struct Node {
         std::string name;
         std::vector<uint32_t> members;
+        uint64_t lengths = 0;  // of the members' names, a bit each (LengthBit)
         uint32_t element = kNone;
         uint32_t group = 0, field = 0;
         bool Leaf() const { return members.empty() && element == kNone; }
     };
+    static uint64_t LengthBit(size_t length) { return uint64_t{1} << std::min<size_t>(length, 63); }
     std::vector<Node> nodes{1};
     std::vector<uint32_t> widths;  // of a record, by group
 
@@ -359,6 +367,7 @@ struct DraftReach::Tree {
         if (const uint32_t m = Member(node, name); m != kNone) return m;
         nodes.push_back({std::string(name)});
         nodes[node].members.push_back(static_cast<uint32_t>(nodes.size() - 1));
+        nodes[node].lengths |= LengthBit(name.size());
         return static_cast<uint32_t>(nodes.size() - 1);
     }
     uint32_t AddElement(uint32_t node) {
@@ -471,9 +480,34 @@ struct DraftDocument::Spliced {
         return Walk::Found;
     }
 
+    // The places of the last paths found: a rewrite reads and writes a segment's values one after another. A value
+    // once found stays where it is.
+    struct Recent {
+        std::string path;
+        Place place;
+    };
+    mutable std::array<Recent, 2> recent;
+    mutable size_t nextRecent = 0;
+    bool Recalled(std::string_view path, Place& place) const {
+        for (const Recent& r : recent) {
+            if (r.path == path && !path.empty()) {
+                place = r.place;
+                return true;
+            }
+        }
+        return false;
+    }
+    void Remember(std::string_view path, Place place) const {
+        recent[nextRecent] = {std::string(path), place};
+        nextRecent ^= 1;
+    }
+
     Walk Find(std::string_view path, Place& place) const {
+        if (Recalled(path, place)) return Walk::Found;
         const Steps steps = ParsePath(path);
-        return steps.empty() ? Walk::Missing : Descend(steps, steps.size(), place);
+        const Walk walk = steps.empty() ? Walk::Missing : Descend(steps, steps.size(), place);
+        if (walk == Walk::Found) Remember(path, place);
+        return walk;
     }
 
     std::string TextAt(Place p) const {
@@ -526,16 +560,20 @@ struct DraftDocument::Spliced {
     // The write of SetText and SetInt64 within reach: false, with nothing changed, when the path leaves the reach
     // or the value holds others within reach.
     bool Write(std::string_view path, Kind kind, std::string_view text, int64_t number) {
-        const Steps steps = ParsePath(path);
-        if (steps.empty() || steps[0].isIndex) return true;  // the whole document changes nothing either
-        Place parent;
-        const Walk above = Descend(steps, steps.size() - 1, parent);
-        if (above != Walk::Found) return above == Walk::Missing;
-        Place place;
-        const Walk last = Child(parent, steps.back(), place);
-        if (last == Walk::Outside) return false;
-        // Only a missing member of an object is added.
-        if (last == Walk::Missing && (steps.back().isIndex || KindIn(Fields(parent)) != Kind::Object)) return true;
+        Place parent, place;
+        Walk last = Recalled(path, place) ? Walk::Found : Walk::Missing;
+        Steps steps;
+        if (last != Walk::Found) {
+            steps = ParsePath(path);
+            if (steps.empty() || steps[0].isIndex) return true;  // the whole document changes nothing either
+            const Walk above = Descend(steps, steps.size() - 1, parent);
+            if (above != Walk::Found) return above == Walk::Missing;
+            last = Child(parent, steps.back(), place);
+            if (last == Walk::Outside) return false;
+            // Only a missing member of an object is added.
+            if (last == Walk::Missing && (steps.back().isIndex || KindIn(Fields(parent)) != Kind::Object)) return true;
+            if (last == Walk::Found) Remember(path, place);
+        }
         if (!NodeOf(place).Leaf() || edits.size() >= (1u << (32 - kKindBits)) - 1) return false;
         uint32_t* fields = Fields(place);
         const uint32_t edited = fields[kKindAndEdit] >> kKindBits;
@@ -599,17 +637,16 @@ public:
         frames_.reserve(32);
         for (;;) {
             // A value starts at p.
-            const Place place = Target();
+            const Slot slot = Target();
             const char c = *p;
             if (c == '{' || c == '[') {
                 if (frames_.size() >= kMaxNesting) return false;
                 const Kind kind = c == '{' ? Kind::Object : Kind::Array;
-                if (place.node != kNone) {
-                    uint32_t* fields = into_.Fields(place);
-                    fields[kBegin] = Offset(p) + 1;
-                    fields[kKindAndEdit] = static_cast<uint32_t>(kind);
+                if (slot.node != kNone) {
+                    slot.fields[kBegin] = Offset(p) + 1;
+                    slot.fields[kKindAndEdit] = static_cast<uint32_t>(kind);
                 }
-                frames_.push_back({place, kNone, kind == Kind::Array});
+                frames_.push_back({slot, kNone, kind == Kind::Array});
                 p = Space(p + 1);
                 if (*p == (c == '{' ? '}' : ']')) {
                     p = Close(p);
@@ -620,7 +657,7 @@ public:
                 } else {
                     continue;
                 }
-            } else if (!(p = Scalar(place, p))) {
+            } else if (!(p = Scalar(slot, p))) {
                 return false;
             }
             // After a value: the next one, or the end of containers.
@@ -640,8 +677,14 @@ public:
     }
 
 private:
+    // A value's node (kNone out of reach), its fields, and the record its members are in.
+    struct Slot {
+        uint32_t node;
+        uint32_t* fields;
+        uint32_t* record;
+    };
     struct Frame {
-        Place place;       // node kNone out of reach
+        Slot slot;
         uint32_t pending;  // the member within reach whose value comes next
         bool array;
     };
@@ -653,25 +696,34 @@ private:
     }
     uint32_t Offset(const char* p) const { return static_cast<uint32_t>(p - text_); }
 
-    // The place of the value that starts now; node kNone when it is out of reach.
-    Place Target() {
-        if (frames_.empty()) return {0, 0};
+    // The slot of the value that starts now.
+    Slot Target() {
+        const auto& nodes = into_.reach->nodes;
+        if (frames_.empty()) {
+            uint32_t* record = into_.records[0][0];
+            return {0, record + nodes[0].field, record};
+        }
         Frame& top = frames_.back();
-        if (top.place.node == kNone) return {kNone, 0};
-        const uint32_t node =
-            top.array ? into_.reach->nodes[top.place.node].element : std::exchange(top.pending, kNone);
-        if (node == kNone || !top.array) return {node, top.place.record};
+        if (top.slot.node == kNone) return {kNone, nullptr, nullptr};
+        if (!top.array) {
+            const uint32_t node = std::exchange(top.pending, kNone);
+            if (node == kNone) return {kNone, nullptr, nullptr};
+            return {node, top.slot.record + nodes[node].field, top.slot.record};
+        }
+        const uint32_t node = nodes[top.slot.node].element;
+        if (node == kNone) return {kNone, nullptr, nullptr};
         // An element: a record of its own, counted in its array's.
-        const uint32_t record = into_.records[into_.reach->nodes[node].group].Add();
-        uint32_t* array = into_.Fields(top.place);
-        if (array[kCount]++ == 0) array[kFirst] = record;
-        return {node, record};
+        Records& group = into_.records[nodes[node].group];
+        const uint32_t number = group.Add();
+        if (top.slot.fields[kCount]++ == 0) top.slot.fields[kFirst] = number;
+        uint32_t* record = group[number];
+        return {node, record + nodes[node].field, record};
     }
 
     // p at a closing bracket: its container ends after it.
     const char* Close(const char* p) {
-        const Place place = frames_.back().place;
-        if (place.node != kNone && !into_.NodeOf(place).Leaf()) into_.Fields(place)[kEnd] = Offset(p) + 1;
+        const Slot& slot = frames_.back().slot;
+        if (slot.node != kNone && !into_.reach->nodes[slot.node].Leaf()) slot.fields[kEnd] = Offset(p) + 1;
         frames_.pop_back();
         return p + 1;
     }
@@ -679,23 +731,28 @@ private:
     // A member's name and colon, p at its quote; the first byte of its value after, or nullptr.
     const char* Key(const char* p) {
         if (*p != '"') return nullptr;
-        const char* end = TextEnd(p + 1);
+        bool escaped = false;
+        const char* end = TextEnd(p + 1, &escaped);
         if (!end) return nullptr;
         Frame& top = frames_.back();
-        if (top.place.node != kNone) {
-            std::string_view name(p + 1, static_cast<size_t>(end - p - 1));
+        const auto& reach = *into_.reach;
+        const size_t length = static_cast<size_t>(end - p - 1);
+        // Most names are of no member within reach, and of none of their lengths.
+        top.pending = kNone;
+        if (top.slot.node != kNone && (escaped || (reach.nodes[top.slot.node].lengths & reach.LengthBit(length)))) {
             std::string decoded;
-            if (name.find('\\') != std::string_view::npos) name = decoded = Decoded(p).text;
-            const uint32_t member = into_.reach->Member(top.place.node, name);
+            if (escaped) decoded = Decoded(p).text;
+            const uint32_t member =
+                reach.Member(top.slot.node, escaped ? std::string_view(decoded) : std::string_view(p + 1, length));
             // Only a name's first member is the one a path finds.
-            top.pending = member != kNone && into_.Fields({member, top.place.record})[kBegin] == 0 ? member : kNone;
+            if (member != kNone && top.slot.record[reach.nodes[member].field + kBegin] == 0) top.pending = member;
         }
         p = Space(end + 1);
         return *p == ':' ? Space(p + 1) : nullptr;
     }
 
     // A value that is no container; the byte after it, or nullptr.
-    const char* Scalar(Place place, const char* p) {
+    const char* Scalar(const Slot& slot, const char* p) {
         const char* end = nullptr;
         Kind kind = Kind::Literal;
         int64_t number = 0;
@@ -715,13 +772,12 @@ private:
                 end = std::memcmp(p, "null", 4) == 0 ? p + 4 : nullptr;
                 break;
             default:
-                end = Number(place, p, kind, number);
+                end = Number(slot.node != kNone, p, kind, number);
         }
-        if (end && place.node != kNone) {
-            uint32_t* fields = into_.Fields(place);
-            fields[kBegin] = Offset(p) + 1;
-            fields[kKindAndEdit] = static_cast<uint32_t>(kind);
-            if (into_.NodeOf(place).Leaf()) SetNumber(fields, number);
+        if (end && slot.node != kNone) {
+            slot.fields[kBegin] = Offset(p) + 1;
+            slot.fields[kKindAndEdit] = static_cast<uint32_t>(kind);
+            if (into_.reach->nodes[slot.node].Leaf()) SetNumber(slot.fields, number);
         }
         return end;
     }
@@ -729,7 +785,7 @@ private:
     // A number's grammar. RapidJSON refuses some numbers beyond it, those too large for a double: one with an
     // exponent, or a whole part of hundreds of digits, is left to it to decide; and so is the value of one within
     // reach that is not a short whole number.
-    const char* Number(Place place, const char* p, Kind& kind, int64_t& number) const {
+    const char* Number(bool within, const char* p, Kind& kind, int64_t& number) const {
         const char* q = p + (*p == '-');
         if (*q == '0') {
             ++q;
@@ -752,12 +808,12 @@ private:
             while (IsDigit(*q)) ++q;
         }
         if (!fraction && !exponent && q - p <= 18) {
-            if (place.node != kNone) std::from_chars(p, q, number);
+            if (within) std::from_chars(p, q, number);
             // "-0" reads as 0 but is not how 0 is written.
             kind = number == 0 && *p == '-' ? Kind::OtherNumber : Kind::WholeNumber;
             return q;
         }
-        if (place.node == kNone && !exponent && !longWhole) return q;
+        if (!within && !exponent && !longWhole) return q;
         const ScalarReader read = Decoded(p);
         if (!read.parsed) return nullptr;
         number = read.number;
