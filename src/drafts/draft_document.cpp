@@ -219,7 +219,7 @@ bool Hex4(const char* p, unsigned& code) {
 
 // The closing quote of a text whose first byte is at p, or nullptr where RapidJSON refuses the text; `escaped`
 // is set when it holds an escape.
-const char* TextEnd(const char* p, bool* escaped = nullptr) {
+[[gnu::always_inline]] inline const char* TextEnd(const char* p, bool* escaped = nullptr) {
     for (;;) {
 #ifdef __SSE2__
         // 16 bytes at a time up to a quote, a backslash or a control character (the end's zeros among them).
@@ -690,7 +690,7 @@ private:
     };
 
     static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-    static const char* Space(const char* p) {
+    [[gnu::always_inline]] static const char* Space(const char* p) {
         while (IsSpace(*p)) ++p;
         return p;
     }
@@ -729,7 +729,7 @@ private:
     }
 
     // A member's name and colon, p at its quote; the first byte of its value after, or nullptr.
-    const char* Key(const char* p) {
+    [[gnu::always_inline]] const char* Key(const char* p) {
         if (*p != '"') return nullptr;
         bool escaped = false;
         const char* end = TextEnd(p + 1, &escaped);
@@ -752,7 +752,7 @@ private:
     }
 
     // A value that is no container; the byte after it, or nullptr.
-    const char* Scalar(const Slot& slot, const char* p) {
+    [[gnu::always_inline]] const char* Scalar(const Slot& slot, const char* p) {
         const char* end = nullptr;
         Kind kind = Kind::Literal;
         int64_t number = 0;
