@@ -1,6 +1,8 @@
 #include "cli/draft_cli.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <map>
 #include <optional>
 
@@ -8,6 +10,7 @@
 #include "common/path_names.h"
 #include "common/paths.h"
 #include "drafts/clip_rewrite.h"
+#include "drafts/draft_paths.h"
 #include "drafts/matting_template.h"
 #include "drafts/subtitles.h"
 #include "drafts/template_analysis.h"
@@ -77,10 +80,11 @@ ClipInput ClipOf(const Options& options) {
     return {path, FileNameOf(path, true), FileNameOf(path), PositiveNumber(options, "duration-us")};
 }
 
-// The content file, read once to learn that it is a draft at all.
-DraftDocument& LoadDraft(const std::string& folder, DraftDocument& draft) {
+// The content file, read once to learn that it is a draft at all; for a rewrite, only what lies within its reach
+// is taken.
+DraftDocument& LoadDraft(const std::string& folder, DraftDocument& draft, const DraftReach* reach = nullptr) {
     if (!IsDirectory(folder)) throw Failure{"no such draft folder: " + folder};
-    if (!draft.LoadFile(DraftContentFile(folder))) {
+    if (!(reach ? draft.LoadFile(DraftContentFile(folder), *reach) : draft.LoadFile(DraftContentFile(folder)))) {
         throw Failure{"not a readable draft (missing, locked or not valid JSON): " + DraftContentFile(folder)};
     }
     return draft;
@@ -98,15 +102,16 @@ int Rewrite(const Options& options, std::ostream& out) {
     const ClipInput clip = ClipOf(options);
     DraftDocument draft;
     TemplateFigures figures;
-    const TemplateAnalysis analysis = AnalyseDraft(LoadDraft(options.folder, draft), figures.info);
-    if (segment > static_cast<int64_t>(analysis.materials.size())) {
-        throw Failure{"--segment " + std::to_string(segment) + ": the main track has " +
-                      std::to_string(analysis.materials.size()) + " segments"};
+    // Only what the rewrite reads is analysed (the trim difference, which it does not, is left 0).
+    const int segments = AnalyseForClip(LoadDraft(options.folder, draft, &RewriteReach()),
+                                        static_cast<int>(std::min<int64_t>(segment, INT_MAX)), figures.info);
+    if (segment > segments) {
+        throw Failure{"--segment " + std::to_string(segment) + ": the main track has " + std::to_string(segments) +
+                      " segments"};
     }
     figures.draftFile = DraftContentFile(options.folder);
-    if (analysis.trimDifference) figures.trimDifference = *analysis.trimDifference;
-    const RewriteStatus status =
-        RewriteLoadedDraft(draft, figures, static_cast<int>(segment), options.replaceText, clip);
+    const RewriteStatus status = RewriteLoadedDraft(draft, figures, static_cast<int>(segment), options.replaceText,
+                                                    clip, nullptr, TemplateTimes::Draft);
     if (status != RewriteStatus::Done) throw Failure{std::string(DescribeRewriteStatus(status))};
     out << "duration=" << draft.GetInt64("//duration") << "\n";
     return 0;

@@ -29,40 +29,47 @@ Fit FitClip(const TemplateInfo& info, int segment, const std::string& materialNo
     return {delta, info.GetInt64("总时长") - delta};
 }
 
-void FitMainTrack(DraftDocument& draft, const TemplateInfo& info, const std::string& q, const Fit& fit,
-                  bool replaceText, const std::string& textId) {
+void FitMainTrack(DraftDocument& draft, const TemplateInfo& info, TemplateTimes times, const std::string& q,
+                  const Fit& fit, bool replaceText, const std::string& textId) {
     const int analysed = info.GetInt("主素材数量");
     const int segments = draft.CountAt(SegmentsPath(1));
-    // Every clip starts from the template's main track, not from what the previous clip left.
-    for (int n = 1; n <= std::min(segments, analysed); ++n) {
-        draft.SetInt64(Seg(1, n, kStart), info.GetInt64("主素材" + std::to_string(n) + "轨道开始"));
-        draft.SetInt64(Seg(1, n, kDuration), info.GetInt64("主素材" + std::to_string(n) + "轨道持续"));
-    }
     int64_t shift = 0;
+    // Segment by segment: what is written of one is read of it alone.
     for (int n = 1; n <= segments; ++n) {
-        int64_t start = draft.GetInt64(Seg(1, n, kStart));
+        const std::string startPath = Seg(1, n, kStart), durationPath = Seg(1, n, kDuration);
+        // Every clip starts from the template's main track, not from what the previous clip left.
+        if (n <= analysed && times == TemplateTimes::Figures) {
+            const std::string key = "主素材" + std::to_string(n);
+            draft.SetInt64(startPath, info.GetInt64(key + "轨道开始"));
+            draft.SetInt64(durationPath, info.GetInt64(key + "轨道持续"));
+        } else if (n <= analysed) {
+            // What an analysis reads there, written as the figures would hold it.
+            draft.SetInt64(startPath, draft.GetInt64(startPath));
+            draft.SetInt64(durationPath, draft.GetInt64(durationPath));
+        }
+        int64_t start = draft.GetInt64(startPath);
         if (shift != 0) {
             start -= shift;
-            draft.SetInt64(Seg(1, n, kStart), start);
+            draft.SetInt64(startPath, start);
         }
-        const int64_t duration = draft.GetInt64(Seg(1, n, kDuration));
+        const int64_t duration = draft.GetInt64(durationPath);
         const std::string materialId = draft.GetText(Seg(1, n, "material_id"));
         if (materialId == q) {
-            draft.SetInt64(Seg(1, n, kDuration), duration - fit.delta);
+            draft.SetInt64(durationPath, duration - fit.delta);
             shift = fit.delta;
             continue;
         }
         if (start > fit.newTotal) {
-            draft.SetInt64(Seg(1, n, kStart), 0);
-            draft.SetInt64(Seg(1, n, kDuration), 1);
+            draft.SetInt64(startPath, 0);
+            draft.SetInt64(durationPath, 1);
             continue;
         }
         // Only a segment that runs past the new end is cut. Measuring it as if it had changed by Δ too
         // would stretch it over its neighbour whenever the clip is longer than the material.
-        if (start + duration > fit.newTotal) draft.SetInt64(Seg(1, n, kDuration), fit.newTotal - start);
+        if (start + duration > fit.newTotal) draft.SetInt64(durationPath, fit.newTotal - start);
         if (replaceText && materialId == textId) {
-            draft.SetInt64(Seg(1, n, kStart), 0);
-            draft.SetInt64(Seg(1, n, kDuration), fit.newTotal);
+            draft.SetInt64(startPath, 0);
+            draft.SetInt64(durationPath, fit.newTotal);
         }
     }
 }
@@ -118,20 +125,20 @@ std::string_view DescribeRewriteStatus(RewriteStatus status) {
 RewriteStatus RewriteForClip(DraftDocument& draft, const TemplateFigures& figures, int segment, bool replaceText,
                              const ClipInput& clip, std::string* problem, std::string_view source) {
     if (!KnowsSegment(figures.info, segment)) return RewriteStatus::NoTemplate;
-    if (!draft.LoadFile(source.empty() ? std::string_view(figures.draftFile) : source))
+    if (!draft.LoadFile(source.empty() ? std::string_view(figures.draftFile) : source, RewriteReach()))
         return RewriteStatus::LoadFailed;
     return RewriteLoadedDraft(draft, figures, segment, replaceText, clip, problem);
 }
 
 RewriteStatus RewriteLoadedDraft(DraftDocument& draft, const TemplateFigures& figures, int segment, bool replaceText,
-                                 const ClipInput& clip, std::string* problem) {
-    const RewriteStatus fitted = FitDraftToClip(draft, figures, segment, replaceText, clip);
+                                 const ClipInput& clip, std::string* problem, TemplateTimes times) {
+    const RewriteStatus fitted = FitDraftToClip(draft, figures, segment, replaceText, clip, times);
     if (fitted != RewriteStatus::Done) return fitted;
     return draft.SaveFile(figures.draftFile, problem) ? RewriteStatus::Done : RewriteStatus::SaveFailed;
 }
 
 RewriteStatus FitDraftToClip(DraftDocument& draft, const TemplateFigures& figures, int segment, bool replaceText,
-                             const ClipInput& clip) {
+                             const ClipInput& clip, TemplateTimes times) {
     const TemplateInfo& info = figures.info;
     if (!KnowsSegment(info, segment)) return RewriteStatus::NoTemplate;
     const std::string q = info.GetText("主素材" + std::to_string(segment) + "id");
@@ -152,7 +159,7 @@ RewriteStatus FitDraftToClip(DraftDocument& draft, const TemplateFigures& figure
     const std::string key = "主素材" + std::to_string(segment);
     draft.SetInt64(Seg(1, segment, kSourceDuration), info.GetInt64(key + "素材持续"));
     draft.SetInt64(Seg(1, segment, kSourceStart), info.GetInt64(key + "素材开始"));
-    FitMainTrack(draft, info, q, fit, replaceText, textId);
+    FitMainTrack(draft, info, times, q, fit, replaceText, textId);
     FitOtherTracks(draft, info, fit, replaceText, textId);
     return RewriteStatus::Done;
 }

@@ -15,6 +15,12 @@ struct ClipInput {
     int64_t durationUs = 0;
 };
 
+// Where a rewrite takes the template's main-track times from (each clip starts from them).
+enum class TemplateTimes {
+    Figures,  // those the analysis recorded: a batch rewrites the kept template clip after clip
+    Draft,    // the draft's own: it is the one the figures were analysed from, and unchanged since
+};
+
 enum class RewriteStatus {
     Done,
     LoadFailed,  // the draft was not read: nothing was saved over it
@@ -32,10 +38,11 @@ RewriteStatus RewriteForClip(DraftDocument& draft, const TemplateFigures& figure
 
 // The same for a draft the caller has just loaded from figures.draftFile (and analysed): no second read.
 RewriteStatus RewriteLoadedDraft(DraftDocument& draft, const TemplateFigures& figures, int segment, bool replaceText,
-                                 const ClipInput& clip, std::string* problem = nullptr);
+                                 const ClipInput& clip, std::string* problem = nullptr,
+                                 TemplateTimes times = TemplateTimes::Figures);
 
 // The rewrite itself, in memory: Done or NoTemplate.
 RewriteStatus FitDraftToClip(DraftDocument& draft, const TemplateFigures& figures, int segment, bool replaceText,
-                             const ClipInput& clip);
+                             const ClipInput& clip, TemplateTimes times = TemplateTimes::Figures);
 
 }  // namespace plemora

@@ -4,6 +4,7 @@
 // Reads of what is missing, of the wrong kind or out of range give "", 0 or a count of 0.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,6 +12,19 @@
 namespace plemora {
 
 struct LargeDeleter;
+
+// The values a rewrite reads and writes, as path patterns in which "[*]" stands for every element of an array:
+// "//tracks[*].segments[*].target_timerange.start". Members on the way are within reach too.
+class DraftReach {
+public:
+    DraftReach(std::initializer_list<std::string_view> patterns);
+    ~DraftReach();
+    struct Tree;
+
+private:
+    friend class DraftDocument;
+    std::shared_ptr<const Tree> tree_;
+};
 
 class DraftDocument {
 public:
@@ -24,6 +38,12 @@ public:
     // On failure (missing, unreadable, not a JSON object) the document is left empty and false returned.
     bool LoadFile(std::string_view path);
     bool LoadText(std::string_view json);
+    // For a rewrite: the same check of the whole text, but only the values within `reach` are taken, with where
+    // they lie in the text. Reads and writes within reach work on those, and a save writes the text's own bytes
+    // with only the written values replaced (a missing member added at the end of its object). Anything else
+    // first builds the whole document from the text as changed so far.
+    bool LoadFile(std::string_view path, const DraftReach& reach);
+    bool LoadText(std::string_view json, const DraftReach& reach);
     // Atomic: a temporary file in the same folder, flushed, then renamed over the target. On failure `error`
     // receives what the system said.
     bool SaveFile(std::string_view path, std::string* error = nullptr) const;
@@ -50,8 +70,12 @@ public:
 
 private:
     bool Adopt(std::unique_ptr<char[], struct LargeDeleter> bytes, size_t size);
+    bool AdoptWithin(std::unique_ptr<char[], struct LargeDeleter> bytes, size_t size, const DraftReach& reach);
     struct Impl;
-    std::unique_ptr<Impl> impl_;
+    struct Spliced;
+    Impl& Whole() const;  // builds the whole document of one loaded for a rewrite
+    // Mutable: a document loaded for a rewrite is built whole on first use, a read among them.
+    mutable std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace plemora

@@ -6,8 +6,12 @@ namespace plemora {
 
 std::string TracksPath() { return "//tracks"; }
 std::string SegmentsPath(int track) { return "//tracks[" + std::to_string(track) + "].segments"; }
+// Built in one piece: a rewrite asks for thousands of these.
 std::string SegmentPath(int track, int segment, std::string_view member) {
-    return SegmentsPath(track) + "[" + std::to_string(segment) + "]." + std::string(member);
+    std::string path;
+    path.reserve(48 + member.size());
+    path.append("//tracks[").append(std::to_string(track)).append("].segments[").append(std::to_string(segment));
+    return path.append("].").append(member);
 }
 std::string VideosPath() { return "//materials.videos"; }
 std::string VideoPath(int video, std::string_view member) {
@@ -16,6 +20,24 @@ std::string VideoPath(int video, std::string_view member) {
 std::string TextsPath() { return "//materials.texts"; }
 std::string TextPath(int text, std::string_view member) {
     return TextsPath() + "[" + std::to_string(text) + "]." + std::string(member);
+}
+
+const DraftReach& RewriteReach() {
+    static const DraftReach reach{
+        "//duration",
+        "//materials.texts[*].content",
+        "//materials.texts[*].id",
+        "//materials.videos[*].id",
+        "//materials.videos[*].path",
+        "//materials.videos[*].material_name",
+        "//materials.videos[*].duration",
+        "//tracks[*].segments[*].material_id",
+        "//tracks[*].segments[*].target_timerange.start",
+        "//tracks[*].segments[*].target_timerange.duration",
+        "//tracks[*].segments[*].source_timerange.start",
+        "//tracks[*].segments[*].source_timerange.duration",
+    };
+    return reach;
 }
 
 VideoMaterial ReadVideoMaterial(const DraftDocument& draft, int video) {

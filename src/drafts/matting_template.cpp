@@ -101,7 +101,7 @@ std::string AnalyseMattingTemplate(TemplateState& state, std::string_view draftF
 MattingResult RewriteForMatting(DraftDocument& draft, const TemplateFigures& figures, const ClipInput& clip,
                                 std::string_view backgroundPath, std::string_view backgroundName,
                                 std::string_view source) {
-    if (!draft.LoadFile(source.empty() ? std::string_view(figures.draftFile) : source))
+    if (!draft.LoadFile(source.empty() ? std::string_view(figures.draftFile) : source, RewriteReach()))
         return {RewriteStatus::LoadFailed};
     const int64_t output = FitMattingDraft(draft, figures, clip, backgroundPath, backgroundName);
     if (std::string problem; !draft.SaveFile(figures.draftFile, &problem))

@@ -68,6 +68,14 @@ void AnalyseOtherTrack(const DraftDocument& draft, TemplateInfo& info, int t, Te
     }
 }
 
+// A material id is a key of the figures too: one that starts like the analysis's own keys could change them.
+bool MayNameAFigure(std::string_view id) {
+    for (const std::string_view prefix : {"文字", "轨道", "主素材", "其他", "总时长", "剪映版本"}) {
+        if (id.starts_with(prefix)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string OtherTrackKey(int track) { return "其他轨道" + std::to_string(track); }
@@ -112,6 +120,39 @@ TemplateAnalysis AnalyseDraft(const DraftDocument& draft, TemplateInfo& info) {
         }
     }
     return out;
+}
+
+int AnalyseForClip(const DraftDocument& draft, int segment, TemplateInfo& info) {
+    const int tracks = draft.CountAt(TracksPath());
+    const int segments = tracks >= 1 ? draft.CountAt(SegmentsPath(1)) : 0;
+    if (segment < 1 || segment > segments) return segments;
+    const std::string id = draft.GetText(SegmentPath(1, segment, "material_id"));
+    int material = 0;  // the last video of that id, as the analysis numbers them
+    bool named = MayNameAFigure(id);
+    const int videos = draft.CountAt(VideosPath());
+    for (int i = 1; i <= videos && !named; ++i) {
+        const std::string video = draft.GetText(VideoPath(i, "id"));
+        named = MayNameAFigure(video);
+        if (video == id) material = i;
+    }
+    if (named) return static_cast<int>(AnalyseDraft(draft, info).materials.size());
+
+    info.SetInt64("总时长", draft.GetInt64(kDurationPath));
+    if (material > 0) {
+        info.SetText(id, std::to_string(material));
+        info.SetInt64("轨道" + std::to_string(material) + "长度", draft.GetInt64(VideoPath(material, "duration")));
+    }
+    info.SetInt("主素材数量", segments);
+    const std::string key = "主素材" + std::to_string(segment);
+    info.SetText(key + "id", id);
+    StoreTimes(info, key, ReadSegment(draft, 1, segment));
+    for (int t = 2; t <= tracks; ++t) {
+        const int last = draft.CountAt(SegmentsPath(t));
+        if (last == 0) continue;
+        info.SetInt64(OtherTrackKey(t) + "轨道持续", draft.GetInt64(SegmentPath(t, last, kTargetDuration)));
+        info.SetInt64(OtherTrackKey(t) + "轨道开始", draft.GetInt64(SegmentPath(t, last, kTargetStart)));
+    }
+    return segments;
 }
 
 }  // namespace plemora

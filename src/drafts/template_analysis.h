@@ -21,4 +21,9 @@ std::string OtherTrackKey(int track);
 // Writes the figures into `info` (TemplateInfo) and returns the rest.
 TemplateAnalysis AnalyseDraft(const DraftDocument& draft, TemplateInfo& info);
 
+// Only the figures that the rewrite of main-track segment `segment` reads, recorded as AnalyseDraft records them
+// into an empty `info`, and all within RewriteReach(); returns the main track's segment count. The main track's
+// template times are left out but for that segment's: the rewrite takes them from the draft (TemplateTimes::Draft).
+int AnalyseForClip(const DraftDocument& draft, int segment, TemplateInfo& info);
+
 }  // namespace plemora

@@ -10,6 +10,7 @@
 #include "common/text.h"
 #include "drafts/clip_rewrite.h"
 #include "drafts/draft_document.h"
+#include "drafts/draft_paths.h"
 #include "drafts/matting_template.h"
 #include "drafts/template_analysis.h"
 #include "net/http_rules.h"
@@ -26,29 +27,54 @@ std::pair<std::string_view, std::string_view> FirstLine(std::string_view input) 
 
 }  // namespace
 
+// A draft loaded for a rewrite is checked, read, rewritten and written as the whole one is.
 void Draft(std::string_view input) {
     const auto [path, json] = FirstLine(input);
-    DraftDocument draft;
-    if (!draft.LoadText(json)) return;
-    (void)draft.GetText(path);
-    (void)draft.GetInt64(path);
-    (void)draft.CountAt(path);
+    DraftDocument draft, within;
+    const bool loaded = draft.LoadText(json);
+    if (within.LoadText(json, RewriteReach()) != loaded) __builtin_trap();
+    if (!loaded) return;
+    for (const DraftDocument* doc : {&draft, &within}) {
+        if (doc->GetText(path) != draft.GetText(path) || doc->GetInt64(path) != draft.GetInt64(path) ||
+            doc->CountAt(path) != draft.CountAt(path))
+            __builtin_trap();
+    }
     TemplateFigures figures;
     const TemplateAnalysis analysis = AnalyseDraft(draft, figures.info);
     if (analysis.trimDifference) figures.trimDifference = *analysis.trimDifference;
+    const ClipInput first{"D:/素材/片段.mp4", "片段.mp4", "片段", 7};
+    if (!analysis.materials.empty()) {
+        // The command's rewrite, with only the figures it reads analysed.
+        DraftDocument whole, command;
+        whole.LoadText(json);
+        command.LoadText(json, RewriteReach());
+        TemplateFigures narrow;
+        if (AnalyseForClip(command, 1, narrow.info) != static_cast<int>(analysis.materials.size())) __builtin_trap();
+        FitDraftToClip(whole, figures, 1, true, first);
+        FitDraftToClip(command, narrow, 1, true, first, TemplateTimes::Draft);
+        if (whole.Serialize() != command.Serialize()) __builtin_trap();
+    }
     // Clip after clip, as a batch rewrites the same template.
     for (int segment = 0; segment <= static_cast<int>(analysis.materials.size()) && segment < 4; ++segment) {
         const int64_t clip = segment % 2 ? 1'500'000 : 3'600'000'000LL * segment + 7;
-        FitDraftToClip(draft, figures, segment, segment % 2 == 0, {"D:/素材/片段.mp4", "片段.mp4", "片段", clip});
+        for (DraftDocument* doc : {&draft, &within}) {
+            FitDraftToClip(*doc, figures, segment, segment % 2 == 0, {"D:/素材/片段.mp4", "片段.mp4", "片段", clip});
+        }
     }
-    draft.SetText(path, "改写");
-    draft.SetInt64(path, -1);
-    (void)draft.Serialize();
+    for (DraftDocument* doc : {&draft, &within}) {
+        doc->SetText(path, "改写");
+        doc->SetInt64(path, -1);
+    }
+    if (draft.Serialize() != within.Serialize()) __builtin_trap();
     TemplateFigures matting;
     (void)AnalyseMattingDraft(draft, matting);
-    FitMattingDraft(draft, matting, {"D:/抠图/人物.mp4", "人物.mp4", "人物", 30'000'000}, "D:/背景/海边.jpg",
-                    "海边.jpg");
-    (void)draft.Serialize();
+    // Loaded afresh: the one before was built whole by the Serialize.
+    within.LoadText(draft.Serialize(), RewriteReach());
+    for (DraftDocument* doc : {&draft, &within}) {
+        FitMattingDraft(*doc, matting, {"D:/抠图/人物.mp4", "人物.mp4", "人物", 30'000'000}, "D:/背景/海边.jpg",
+                        "海边.jpg");
+    }
+    if (draft.Serialize() != within.Serialize()) __builtin_trap();
 }
 
 void Settings(std::string_view input) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "draft_builder.h"
+#include "drafts/draft_paths.h"
+#include "drafts/matting_template.h"
 #include "drafts/template_analysis.h"
 #include "temp_folder.h"
 
@@ -172,6 +176,108 @@ TEST(ClipRewrite, NothingIsSavedOverADraftThatCouldNotBeRead) {
     EXPECT_EQ(ReadBytes(r.figures.draftFile), broken);
     EXPECT_EQ(r.Rewrite(9, 5'000'000), RewriteStatus::NoTemplate);  // no such segment was analysed
     EXPECT_EQ(ReadBytes(JoinPath(folder, "draft_meta_info.json")), meta);
+}
+
+// The rewrites as they were first made: the whole document loaded, fitted and written out.
+std::string WholeRewrite(const std::string& file, const TemplateFigures& figures, int segment, bool replaceText,
+                         const ClipInput& clip) {
+    DraftDocument whole;
+    EXPECT_TRUE(whole.LoadFile(file));
+    FitDraftToClip(whole, figures, segment, replaceText, clip);
+    return whole.Serialize();
+}
+
+std::string WholeMattingRewrite(const std::string& file, const TemplateFigures& figures, const ClipInput& clip) {
+    DraftDocument whole;
+    EXPECT_TRUE(whole.LoadFile(file));
+    FitMattingDraft(whole, figures, clip, "F:/背景/\"海边\".jpg", "\"海边\".jpg");
+    return whole.Serialize();
+}
+
+// The same draft with a space after every ':' and ',' outside texts: what a rewrite that writes only what it
+// changes keeps, and one that writes the whole document does not.
+std::string Spaced(const std::string& json) {
+    std::string out;
+    bool inText = false;
+    for (size_t i = 0; i < json.size(); ++i) {
+        out += json[i];
+        if (inText && json[i] == '\\') {
+            out += json[++i];
+        } else if (json[i] == '"') {
+            inText = !inText;
+        } else if (!inText && (json[i] == ':' || json[i] == ',')) {
+            out += ' ';
+        }
+    }
+    return out;
+}
+
+// Every rewrite saves the very bytes that fitting the whole document and writing it out gives: the batch's from
+// the kept template, the command's with only the figures it reads analysed, and the matting rewrite. From a
+// spaced-out template, the batch's keeps the spacing and gives the same document.
+TEST(ClipRewrite, SavesWhatTheWholeDocumentRewriteSaves) {
+    TempFolder root;
+    gen::Draft named = gen::SampleTemplate("D:/素材");
+    // A material id that is a key of the figures too: the command then analyses the whole draft.
+    named.videos[0].id = named.tracks[0].segments[0].materialId = "总时长";
+    const std::pair<const char*, gen::Draft> generated[] = {
+        {"large", gen::LargeDraft(1, 5)}, {"sample", gen::SampleTemplate("D:/素材")}, {"named", named}};
+    std::vector<std::string> folders = {testing::CopyFixtureDraft(root, "带货模板"),
+                                        testing::CopyFixtureDraft(root, "plemora")};
+    for (const auto& [name, draft] : generated) {
+        folders.push_back(JoinPath(root.Path(), name));
+        ASSERT_TRUE(gen::WriteDraftFolder(folders.back(), draft));
+    }
+    const int64_t clips[] = {1, 700'000, 5'000'000, kMaterial1, 30'000'000, 3'000'000'000};
+    for (const std::string& folder : folders) {
+        SCOPED_TRACE(folder);
+        const std::string kept = DraftContentFile(folder);
+        DraftDocument whole;
+        ASSERT_TRUE(whole.LoadFile(kept));
+        TemplateFigures figures, matting;
+        const int segments = static_cast<int>(AnalyseDraft(whole, figures.info).materials.size());
+        AnalyseMattingDraft(whole, matting);
+        figures.draftFile = matting.draftFile = JoinPath(root.Path(), "rewritten.json");
+        const std::string spaced = root.Write("spaced.json", Spaced(ReadBytes(kept)));
+        for (const int segment : std::set<int>{1, (segments + 1) / 2, segments}) {
+            for (size_t i = 0; i < std::size(clips); ++i) {
+                SCOPED_TRACE(std::to_string(segment) + " " + std::to_string(clips[i]));
+                const bool replaceText = (i + static_cast<size_t>(segment)) % 2 == 0;
+                const ClipInput clip{"E:/新素材/第1条 \"😀\".mp4", "第1条 \"😀\".mp4", "第1条 \"😀\"", clips[i]};
+                const std::string expected = WholeRewrite(kept, figures, segment, replaceText, clip);
+                DraftDocument draft;
+                ASSERT_EQ(RewriteForClip(draft, figures, segment, replaceText, clip, nullptr, kept),
+                          RewriteStatus::Done);
+                EXPECT_TRUE(ReadBytes(figures.draftFile) == expected);
+                EXPECT_TRUE(draft.Serialize() == expected);  // and it holds that document
+
+                ASSERT_EQ(RewriteForClip(draft, figures, segment, replaceText, clip, nullptr, spaced),
+                          RewriteStatus::Done);
+                const std::string saved = ReadBytes(figures.draftFile);
+                DraftDocument reread;
+                ASSERT_TRUE(reread.LoadText(saved));
+                EXPECT_TRUE(saved.size() > expected.size() && reread.Serialize() == expected);
+
+                DraftDocument command;
+                ASSERT_TRUE(command.LoadFile(kept, RewriteReach()));
+                TemplateFigures narrow;
+                narrow.draftFile = figures.draftFile;
+                EXPECT_EQ(AnalyseForClip(command, segment, narrow.info), segments);
+                ASSERT_EQ(
+                    RewriteLoadedDraft(command, narrow, segment, replaceText, clip, nullptr, TemplateTimes::Draft),
+                    RewriteStatus::Done);
+                EXPECT_TRUE(ReadBytes(figures.draftFile) == expected);
+            }
+        }
+        for (const int64_t length : {clips[0], clips[4]}) {
+            const ClipInput clip{"F:/抠图/跳舞 1.mp4", "跳舞 1.mp4", "跳舞 1", length};
+            DraftDocument draft;
+            const MattingResult result =
+                RewriteForMatting(draft, matting, clip, "F:/背景/\"海边\".jpg", "\"海边\".jpg", kept);
+            ASSERT_EQ(result.status, RewriteStatus::Done);
+            EXPECT_TRUE(ReadBytes(matting.draftFile) == WholeMattingRewrite(kept, matting, clip)) << length;
+        }
+    }
 }
 
 }  // namespace
