@@ -183,7 +183,9 @@ TEST(TemplateAnalysis, ALongReportShowsItsHeadAndKeepsTheWholeInAFile) {
         EXPECT_EQ(k.report.compare(0, note, shown, 0, note), 0);  // the head as it was, whole lines
         EXPECT_EQ(k.report.substr(note, 2), "\r\n");
         EXPECT_EQ(shown.ends_with("；完整报告已保存到：" + file + "）"), k.withFile) << shown.substr(note);
-        if (k.withFile) EXPECT_EQ(testing::ReadBytes(file), "\xEF\xBB\xBF" + k.report);
+        if (k.withFile) {
+            EXPECT_EQ(testing::ReadBytes(file), "\xEF\xBB\xBF" + k.report);
+        }
     }
 }
 
