@@ -3,6 +3,7 @@
 //   demo_driver start single|matting      (检测模板 first for matting) bring the editor forward, start
 //   demo_driver wait single|matting       wait for the batch to end; print its rows and the longest time
 //                                         the window took to answer; exit 0 when every row is 成功
+//   demo_driver probe SECONDS             ping the idle window as `wait` does, for the benchmark
 #include <windows.h>
 
 #include <commctrl.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -170,21 +172,41 @@ int Start(bool matting) {
     return 0;
 }
 
+// A harmless message: how long the window takes to answer it is how long a user would wait.
+double Ping() {
+    const auto sent = Clock::now();
+    DWORD_PTR ignored;
+    SendMessageTimeoutW(gMain, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
+    return std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
+}
+
+constexpr DWORD kPingMillis = 100;
+
+// Pings the idle window as the wait does, so that the benchmark can take what the pings cost the window
+// out of what the batch cost it.
+int Probe(int seconds) {
+    int pings = 0;
+    for (const auto end = Clock::now() + std::chrono::seconds(seconds); Clock::now() < end; ++pings) {
+        Ping();
+        Sleep(kPingMillis);
+    }
+    std::printf("pings: %d\n", pings);
+    return 0;
+}
+
 int Wait(bool matting) {
     HWND button = Find(matting ? Control::按钮10 : Control::按钮9);
     const std::string idle = matting ? "开始抠图换背景" : "开始批量处理";
     double longest = 0;
+    int pings = 0;
     const auto start = Clock::now();
     // The caption is read once a second; the harmless message goes every 100 ms.
     for (int tick = 0; tick % 10 != 0 || Text(button) != idle; ++tick) {
-        // A harmless message: how long the window takes to answer it is how long a user would wait.
-        const auto sent = Clock::now();
-        DWORD_PTR ignored;
-        SendMessageTimeoutW(gMain, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
-        longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+        longest = std::max(longest, Ping());
+        ++pings;
         AnswerMessageBoxes();
         if (Clock::now() - start > std::chrono::minutes(10)) break;
-        Sleep(100);
+        Sleep(kPingMillis);
     }
     const auto rows = Rows(Find(matting ? Control::超级列表框抠图 : Control::超级列表框_单视频));
     bool allDone = !rows.empty();
@@ -196,6 +218,7 @@ int Wait(bool matting) {
     }
     std::printf("batch wall time: %.1f s\n", std::chrono::duration<double>(Clock::now() - start).count());
     std::printf("longest window answer during the batch: %.1f ms\n", longest);
+    std::printf("pings: %d\n", pings);
     return allDone ? 0 : 1;
 }
 
@@ -203,7 +226,8 @@ int Wait(bool matting) {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: demo_driver analyse DRAFT | start single|matting | wait single|matting\n");
+        std::fprintf(stderr,
+                     "usage: demo_driver analyse DRAFT | start single|matting | wait single|matting | probe SECONDS\n");
         return 2;
     }
     const std::string command = Narrow(argv[1]), what = Narrow(argv[2]);
@@ -214,5 +238,6 @@ int wmain(int argc, wchar_t** argv) {
     if (command == "analyse") return Analyse(what);
     if (command == "start") return Start(what == "matting");
     if (command == "wait") return Wait(what == "matting");
+    if (command == "probe") return Probe(std::atoi(what.c_str()));
     return 2;
 }

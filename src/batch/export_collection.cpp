@@ -12,8 +12,10 @@ namespace {
 // Waits for the editor's export under `draftName` in the output folder, then files it under the clip's name.
 ScriptResult WaitForExportAndCollect(ScriptContext& c, std::string_view draftName, std::string_view clipBaseName) {
     std::vector<std::string> found;
+    // Read once: the export is looked for and filed in the same folder, without asking the window each time.
+    const std::string outputFolder = c.view.OutputFolder();
     for (int waited = 0;; waited += 2) {
-        FindFiles(c.view.OutputFolder(), std::string(draftName) + "*.mp4", found, {.fullPaths = true});
+        FindFiles(outputFolder, std::string(draftName) + "*.mp4", found, {.fullPaths = true});
         if (!Wait(c, 2)) return ScriptResult::Stopped;
         SetStatus(c, "等待视频生成完成");
         ReportProgress(c.view, "等待视频生成完成：" + std::string(draftName));
@@ -31,7 +33,7 @@ ScriptResult WaitForExportAndCollect(ScriptContext& c, std::string_view draftNam
     SetStatus(c, "视频生成完成");
     ReportProgress(c.view, "视频生成完成");
     for (const std::string& path : found) {
-        RenameIfValid(path, JoinPath(c.view.OutputFolder(), std::string(clipBaseName) + ".mp4"));
+        RenameIfValid(path, JoinPath(outputFolder, std::string(clipBaseName) + ".mp4"));
     }
     SetStatus(c, "处理窗口");
     ReportProgress(c.view, "处理窗口，关闭多余窗口");

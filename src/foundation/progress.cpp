@@ -22,8 +22,12 @@ void SetProgressSuffix(int item, int count) {
 }
 
 void ReportProgress(MainView& view, std::string_view text) {
-    view.SetStatusText(text);
-    if (view.IsChecked(Control::选择框_显示进度)) view.ShowBalloon(std::string(text) + ProgressSuffix());
+    const std::string balloon = std::string(text) + ProgressSuffix();
+    // One trip to the window's thread rather than three: a waiting batch reports every few seconds.
+    view.Invoke([&] {
+        view.SetStatusText(text);
+        if (view.IsChecked(Control::选择框_显示进度)) view.ShowBalloon(balloon);
+    });
 }
 
 std::string ProgressText(int item, int count) {

@@ -2,12 +2,27 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "common/win32/wide.h"
 
 namespace plemora {
 
 namespace {
+
 constexpr UINT kBalloonMillis = 4000;
+
+std::wstring CellText(HWND list, int row, int column) {
+    std::wstring buffer(4096, L'\0');
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = buffer.data();
+    item.cchTextMax = static_cast<int>(buffer.size());
+    const auto length = SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+    buffer.resize(static_cast<size_t>(std::max<LRESULT>(length, 0)));
+    return buffer;
+}
+
 }  // namespace
 
 Win32MainView::Win32MainView(HWND window, const ControlSet& controls, DWORD uiThread, MessageSink sink,
@@ -95,22 +110,17 @@ int Win32MainView::AddRow(Control control) {
 
 void Win32MainView::SetCell(Control control, int row, int column, std::string_view text) {
     OnUi([&] {
+        HWND list = Find(control);
         std::wstring wide = Wide(text);
-        ListView_SetItemText(Find(control), row, column, wide.data());
+        // A batch sets the same status every few seconds while it waits; an unchanged cell is not redrawn.
+        if (CellText(list, row, column) == wide) return;
+        ListView_SetItemText(list, row, column, wide.data());
     });
 }
 
 std::string Win32MainView::Cell(Control control, int row, int column) {
     std::string text;
-    OnUi([&] {
-        std::wstring buffer(4096, L'\0');
-        LVITEMW item{};
-        item.iSubItem = column;
-        item.pszText = buffer.data();
-        item.cchTextMax = static_cast<int>(buffer.size());
-        const auto length = SendMessageW(Find(control), LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
-        text = Narrow(std::wstring_view(buffer.data(), static_cast<size_t>(length)));
-    });
+    OnUi([&] { text = Narrow(CellText(Find(control), row, column)); });
     return text;
 }
 
@@ -125,7 +135,13 @@ void Win32MainView::ClearRows(Control control) {
 }
 
 void Win32MainView::SetStatusText(std::string_view text) {
-    OnUi([&] { SendMessageW(Find(Control::状态条1), SB_SETTEXTW, 2, reinterpret_cast<LPARAM>(Wide(text).c_str())); });
+    OnUi([&] {
+        HWND bar = Find(Control::状态条1);
+        const std::wstring wide = Wide(text);
+        std::wstring shown(LOWORD(SendMessageW(bar, SB_GETTEXTLENGTHW, 2, 0)), L'\0');
+        SendMessageW(bar, SB_GETTEXTW, 2, reinterpret_cast<LPARAM>(shown.data()));
+        if (shown != wide) SendMessageW(bar, SB_SETTEXTW, 2, reinterpret_cast<LPARAM>(wide.c_str()));
+    });
 }
 
 void Win32MainView::ShowBalloon(std::string_view text) {
@@ -133,6 +149,12 @@ void Win32MainView::ShowBalloon(std::string_view text) {
         HWND tip = controls_.balloon;
         if (!tip) return;
         std::wstring wide = Wide(text);
+        // The same progress again while it shows: only its time to go starts over, nothing is redrawn.
+        if (IsWindowVisible(tip) && wide == balloonText_) {
+            SetTimer(window_, kBalloonTimer, kBalloonMillis, nullptr);
+            return;
+        }
+        balloonText_ = wide;
         TTTOOLINFOW tool{};
         tool.cbSize = sizeof tool;
         tool.hwnd = window_;

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <functional>
+#include <string>
 
 #include "app/win32/controls_win32.h"
 #include "foundation/main_view.h"
@@ -73,6 +74,7 @@ private:
     std::atomic<bool> closing_{false};
     ITaskbarList3* taskbar_ = nullptr;
     bool taskbarTried_ = false;
+    std::wstring balloonText_;  // what the balloon last showed; UI thread only
 };
 
 }  // namespace plemora
