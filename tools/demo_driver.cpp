@@ -4,6 +4,8 @@
 //   demo_driver wait single|matting       wait for the batch to end; print its rows and the longest time
 //                                         the window took to answer; exit 0 when every row is 成功
 //   demo_driver probe SECONDS             ping the idle window as `wait` does, for the benchmark
+//   demo_driver refresh COUNT | read DRAFT | check -
+//                                         刷新, 读取数据 or 检测模板, timed, pinging the window every 10 ms
 #include <windows.h>
 
 #include <commctrl.h>
@@ -194,6 +196,58 @@ int Probe(int seconds) {
     return 0;
 }
 
+// Starts a button's work without waiting for it, then pings the window every 10 ms until `done` holds and
+// for a second after: prints how long the work took and the longest answer meanwhile.
+template <typename Pred>
+int TimeAnswers(const char* what, Control button, Pred done) {
+    const auto start = Clock::now();
+    PostMessageW(Find(button), BM_CLICK, 0, 0);
+    double longest = 0, longestAt = 0, took = -1;
+    for (auto end = start + std::chrono::seconds(120); Clock::now() < end;) {
+        const double sent = std::chrono::duration<double>(Clock::now() - start).count();
+        if (const double answer = Ping(); answer > longest) longest = answer, longestAt = sent;
+        if (took < 0 && done()) {
+            took = std::chrono::duration<double>(Clock::now() - start).count();
+            end = Clock::now() + std::chrono::seconds(1);
+        }
+        Sleep(10);
+    }
+    if (took < 0) {
+        std::printf("%s: not done within 120 s; longest window answer %.1f ms\n", what, longest);
+        return 1;
+    }
+    std::printf("%s: done in %.2f s; longest window answer %.1f ms (asked at %.2f s)\n", what, took, longest,
+                longestAt);
+    return 0;
+}
+
+// 刷新 until the draft box lists `expected` drafts.
+int Refresh(int expected) {
+    ClickTab(Control::高级选择夹1, 1);
+    SendMessageW(Find(Control::组合框_草稿箱), CB_RESETCONTENT, 0, 0);
+    return TimeAnswers("刷新", Control::按钮13,
+                       [&] { return SendMessageW(Find(Control::组合框_草稿箱), CB_GETCOUNT, 0, 0) == expected; });
+}
+
+// 读取数据 on the chosen draft until its materials are listed.
+int Read(const std::string& draft) {
+    ClickTab(Control::高级选择夹1, 1);
+    SendMessageW(Find(Control::组合框_草稿箱), CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                 reinterpret_cast<LPARAM>(Wide(draft).c_str()));
+    SendMessageW(Find(Control::组合框_待替换素材), CB_RESETCONTENT, 0, 0);
+    return TimeAnswers("读取数据", Control::按钮8,
+                       [] { return SendMessageW(Find(Control::组合框_待替换素材), CB_GETCOUNT, 0, 0) > 0; });
+}
+
+// 检测模板 until it answers with a message box, which is then closed.
+int Check() {
+    ClickTab(Control::高级选择夹1, 2);
+    const int result =
+        TimeAnswers("检测模板", Control::按钮11, [] { return FindWindowW(L"#32770", L"信息：") != nullptr; });
+    AnswerMessageBoxes();
+    return result;
+}
+
 int Wait(bool matting) {
     HWND button = Find(matting ? Control::按钮10 : Control::按钮9);
     const std::string idle = matting ? "开始抠图换背景" : "开始批量处理";
@@ -227,7 +281,8 @@ int Wait(bool matting) {
 int wmain(int argc, wchar_t** argv) {
     if (argc < 3) {
         std::fprintf(stderr,
-                     "usage: demo_driver analyse DRAFT | start single|matting | wait single|matting | probe SECONDS\n");
+                     "usage: demo_driver analyse DRAFT | start single|matting | wait single|matting | probe SECONDS | "
+                     "refresh COUNT | read DRAFT | check -\n");
         return 2;
     }
     const std::string command = Narrow(argv[1]), what = Narrow(argv[2]);
@@ -239,5 +294,8 @@ int wmain(int argc, wchar_t** argv) {
     if (command == "start") return Start(what == "matting");
     if (command == "wait") return Wait(what == "matting");
     if (command == "probe") return Probe(std::atoi(what.c_str()));
+    if (command == "refresh") return Refresh(std::atoi(what.c_str()));
+    if (command == "read") return Read(what);
+    if (command == "check") return Check();
     return 2;
 }

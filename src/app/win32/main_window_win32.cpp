@@ -342,12 +342,16 @@ void MainWindow::Run(Command command) {
         case Command::None:
         case Command::PickFolder:  // needs its button: see OnCommand
             return;
-        case Command::RefreshDrafts:
-            return ListDrafts(*view_, EditorFolders().draftRoot);
+        case Command::RefreshDrafts: {
+            // A draft box of thousands of drafts is read on a worker; the window fills its list in one go.
+            const std::string draftRoot = EditorFolders().draftRoot;
+            StartWorker([this, draftRoot](std::stop_token) { ListDrafts(*view_, draftRoot); });
+            return;
+        }
         case Command::AnalyseTemplate: {
             const std::string draftRoot = EditorFolders().draftRoot;
-            if (view_->ItemCount(Control::组合框_草稿箱) == 0) ListDrafts(*view_, draftRoot);
             StartWorker([this, draftRoot](std::stop_token) {
+                if (view_->ItemCount(Control::组合框_草稿箱) == 0) ListDrafts(*view_, draftRoot);
                 AnalyseTemplate(*view_, template_, draftRoot, ReportFile("模板分析.txt"));
             });
             return;

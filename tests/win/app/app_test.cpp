@@ -24,6 +24,7 @@ namespace {
 using testing::HostPathForWine;
 using testing::PumpUntil;
 using testing::ReadBytes;
+using testing::RefreshDraftList;
 using testing::TempFolder;
 
 struct FoundButton {
@@ -184,7 +185,7 @@ TEST_F(AppTest, KilledInABatchTheTemplateIsBackAtTheNextStart) {
 
     HWND main = Start();
     ASSERT_NE(main, nullptr);
-    SendMessageW(ControlIn(main, Control::按钮13), BM_CLICK, 0, 0);  // the draft list: only this draft
+    ASSERT_TRUE(RefreshDraftList(ControlIn(main, Control::按钮13), ControlIn(main, Control::组合框_草稿箱)));
     const std::wstring draftName = L"杀进程测试模板";
     ASSERT_NE(SendMessageW(ControlIn(main, Control::组合框_草稿箱), CB_SELECTSTRING, static_cast<WPARAM>(-1),
                            reinterpret_cast<LPARAM>(draftName.c_str())),

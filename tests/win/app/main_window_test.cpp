@@ -1,9 +1,9 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <gtest/gtest.h>
 #include <shellapi.h>
 #include <shlobj.h>
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstring>
@@ -25,6 +25,7 @@ namespace {
 using testing::PumpFor;
 using testing::PumpUntil;
 using testing::ReadBytes;
+using testing::RefreshDraftList;
 using testing::TempFolder;
 
 RECT PlaceInParent(HWND hwnd) {
@@ -77,6 +78,9 @@ protected:
     }
 
     void Click(Control control) { SendMessageW(window->Hwnd(control), BM_CLICK, 0, 0); }
+    bool RefreshDrafts() {
+        return RefreshDraftList(window->Hwnd(Control::按钮13), window->Hwnd(Control::组合框_草稿箱));
+    }
     std::string TextOf(Control control) { return WindowTextOf(window->Hwnd(control)); }
     void SelectPage(Control tab, int page) {
         HWND hwnd = window->Hwnd(tab);
@@ -220,11 +224,11 @@ TEST_F(MainWindowTest, RefreshListsTheDraftsOfTheEditor) {
     (void)appData.Write("Local/JianyingPro/User Data/Projects/com.lveditor.draft/空的/readme.txt", "");
     // With no item, "读取数据：" refreshes the list first.
     Click(Control::按钮8);
-    EXPECT_EQ(SendMessageW(window->Hwnd(Control::组合框_草稿箱), CB_GETCOUNT, 0, 0), 1);
+    EXPECT_TRUE(PumpUntil([&] { return SendMessageW(window->Hwnd(Control::组合框_草稿箱), CB_GETCOUNT, 0, 0) == 1; }));
     EXPECT_EQ(TextOf(Control::组合框_草稿箱), "带货模板");
 
     (void)appData.Write("Local/JianyingPro/User Data/Projects/com.lveditor.draft/空的/draft_meta_info.json", "{}");
-    Click(Control::按钮13);
+    ASSERT_TRUE(RefreshDrafts());
     EXPECT_EQ(SendMessageW(window->Hwnd(Control::组合框_草稿箱), CB_GETCOUNT, 0, 0), 2);
     EXPECT_EQ(SendMessageW(window->Hwnd(Control::组合框_草稿箱), CB_GETCURSEL, 0, 0), 0);
 }
@@ -372,9 +376,9 @@ TEST_F(MainWindowTest, ReadDataAnalysesTheChosenDraft) {
     ASSERT_TRUE(
         draftgen::WriteDraftFolder(JoinPath(DraftRootOf(appData), "带货 模板😀"), draftgen::SampleTemplate("D:/素材")));
     Click(Control::按钮8);  // the list is empty: it is refreshed first
-    EXPECT_EQ(TextOf(Control::组合框_草稿箱), "带货 模板😀");
     // The worker fills the list, then selects its first entry.
     EXPECT_TRUE(PumpUntil([&] { return TextOf(Control::组合框_待替换素材) == "D:/素材/模板片段.mp4"; }));
+    EXPECT_EQ(TextOf(Control::组合框_草稿箱), "带货 模板😀");
     EXPECT_EQ(SendMessageW(window->Hwnd(Control::组合框_待替换素材), CB_GETCOUNT, 0, 0), 1);
     EXPECT_TRUE(
         TextOf(Control::编辑框_显示日志).starts_with("当前模板使用的剪映版本：2.3.0视频输出长度：10000000\r\n"));
@@ -436,7 +440,7 @@ TEST_F(MainWindowTest, HousekeepingButtons) {
     (void)appData.Write("Local\\JianyingPro\\User Data\\Cache\\matting\\job\\f.png", "x");
     (void)appData.Write("Local\\JianyingPro\\User Data\\Projects\\com.lveditor.draft\\草稿\\draft_meta_info.json",
                         "{}");
-    Click(Control::按钮13);
+    ASSERT_TRUE(RefreshDrafts());
     ASSERT_EQ(SendMessageW(window->Hwnd(Control::组合框_草稿箱), CB_GETCOUNT, 0, 0), 1);
     // Cancelled: every draft stays.
     answer = false;
@@ -518,7 +522,7 @@ TEST_F(RedirectedAppData, NothingOutsideTheEditorsFoldersIsTouched) {
     EXPECT_TRUE(CurrentEditorPaths().draftRoot.empty()) << CurrentEditorPaths().draftRoot;
     const std::string settings = appData.Write("Application Data\\Tencent\\QQ\\config.ini", "keep");
     const std::string draftLike = appData.Write("Application Data\\带货模板\\draft_meta_info.json", "{}");
-    Click(Control::按钮13);
+    ASSERT_TRUE(RefreshDrafts());
     EXPECT_EQ(SendMessageW(window->Hwnd(Control::组合框_草稿箱), CB_GETCOUNT, 0, 0), 0);
     Click(Control::按钮2);
     Click(Control::按钮15);
@@ -585,8 +589,8 @@ TEST_F(MainWindowTest, FolderPickerStartsAtTheBoxAndFillsIt) {
                 [](HWND child, LPARAM out) {
                     wchar_t cls[64] = {};
                     GetClassNameW(child, cls, 64);
-                    *reinterpret_cast<std::string*>(out) += Narrow(cls) + "#" + std::to_string(GetDlgCtrlID(child)) +
-                                                           "=" + WindowTextOf(child) + "\n";
+                    *reinterpret_cast<std::string*>(out) +=
+                        Narrow(cls) + "#" + std::to_string(GetDlgCtrlID(child)) + "=" + WindowTextOf(child) + "\n";
                     return TRUE;
                 },
                 reinterpret_cast<LPARAM>(&seen));

@@ -31,6 +31,7 @@ using testing::HostPathForWine;
 using testing::PumpFor;
 using testing::PumpUntil;
 using testing::ReadBytes;
+using testing::RefreshDraftList;
 using testing::TempFolder;
 
 class BatchEndToEnd : public ::testing::Test {
@@ -105,7 +106,7 @@ protected:
         ASSERT_EQ(window->View().RowCount(kSingleVideoList), rows) << ReadBytes(log);
     }
     void AnalyseTemplate() {
-        Click(Control::按钮13);
+        ASSERT_TRUE(RefreshDrafts());
         SendMessageW(window->Hwnd(Control::组合框_草稿箱), CB_SELECTSTRING, static_cast<WPARAM>(-1),
                      reinterpret_cast<LPARAM>(L"带货模板"));
         Click(Control::按钮8);
@@ -133,6 +134,10 @@ protected:
         SetForegroundWindow(window->Handle());
         PumpUntil([&] { return GetForegroundWindow() == window->Handle(); }, 2000);
         SendMessageW(window->Hwnd(control), BM_CLICK, 0, 0);
+    }
+    bool RefreshDrafts() {
+        SetForegroundWindow(window->Handle());
+        return RefreshDraftList(window->Hwnd(Control::按钮13), window->Hwnd(Control::组合框_草稿箱));
     }
     std::string Caption(Control control) { return WindowTextOf(window->Hwnd(control)); }
     std::string Cell(Control list, int row, int column) { return window->View().Cell(list, row, column); }
@@ -258,7 +263,7 @@ TEST_F(BatchEndToEnd, ABatchThatCannotSucceedDoesNotStart) {
         {"another draft chosen after reading the template",
          [&] {
              Set(Control::编辑框_单视频成品, output.Path());
-             Click(Control::按钮13);  // a refresh keeps the choice; the user then picks another draft
+             ASSERT_TRUE(RefreshDrafts());  // a refresh keeps the choice; the user then picks another draft
              ASSERT_EQ(Caption(Control::组合框_草稿箱), "带货模板");
              SendMessageW(window->Hwnd(Control::组合框_草稿箱), CB_SELECTSTRING, static_cast<WPARAM>(-1),
                           reinterpret_cast<LPARAM>(L"plemora"));
@@ -515,7 +520,7 @@ TEST_F(BatchEndToEnd, WindowKeepsAnsweringWhileTheUserChoosesAndChecksDuringABat
     ASSERT_TRUE(draftgen::WriteDraftFolder(JoinPath(draftRoot, "带货模板"), big));
     clips.Write("片段.mp4", "1");
     Set(Control::编辑框_单视频素材文件夹, clips.Path());
-    Click(Control::按钮13);
+    ASSERT_TRUE(RefreshDrafts());
     Click(Control::按钮8);
     ASSERT_TRUE(PumpUntil([&] { return Caption(Control::组合框_待替换素材) == "D:/模板素材/模板片段.mp4"; }, 30000));
     BringEditorForward();
@@ -544,7 +549,7 @@ TEST_F(BatchEndToEnd, WindowKeepsAnsweringWhileTheUserChoosesAndChecksDuringABat
 // log box shows the report's head, and the whole report is in its file.
 TEST_F(BatchEndToEnd, ReadingABigTemplateLeavesTheWindowAnswering) {
     ASSERT_TRUE(draftgen::WriteDraftFolder(JoinPath(draftRoot, "大模板"), draftgen::LargeDraft(12u << 20, 7)));
-    Click(Control::按钮13);
+    ASSERT_TRUE(RefreshDrafts());
     SendMessageW(window->Hwnd(Control::组合框_草稿箱), CB_SELECTSTRING, static_cast<WPARAM>(-1),
                  reinterpret_cast<LPARAM>(L"大模板"));
     HWND materials = window->Hwnd(Control::组合框_待替换素材);

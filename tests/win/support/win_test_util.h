@@ -34,6 +34,20 @@ bool PumpUntil(Pred pred, int millis = 5000) {
     return true;
 }
 
+// Presses 刷新 and waits for the draft list to be refilled, which happens on a worker: a marker entry put
+// in first is gone once it has been. Works for a window of this thread or of another process.
+inline bool RefreshDraftList(HWND refreshButton, HWND draftBox, int millis = 10000) {
+    const wchar_t* marker = L"（刷新前）";
+    SendMessageW(draftBox, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(marker));
+    SendMessageW(refreshButton, BM_CLICK, 0, 0);
+    return PumpUntil(
+        [&] {
+            return SendMessageW(draftBox, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                reinterpret_cast<LPARAM>(marker)) == CB_ERR;
+        },
+        millis);
+}
+
 // Presses Ctrl+Alt+J on the real keyboard: the hotkey as a user gives it.
 inline void PressCtrlAltJ() {
     for (const auto& [key, flags] : {std::pair<BYTE, DWORD>{VK_CONTROL, 0},
