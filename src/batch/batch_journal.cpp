@@ -55,18 +55,19 @@ BatchJournal::Row& BatchJournal::At(int row) {
 
 void BatchJournal::StartRow(int row) {
     std::lock_guard lock(mutex_);
-    At(row).started = Stamp("%Y-%m-%d %H:%M:%S");
-    WriteReport();
+    Row& r = At(row);
+    r.started = Stamp("%Y-%m-%d %H:%M:%S");
+    WriteReport(r);
 }
 
 void BatchJournal::SetCell(int row, int column, std::string_view text) {
     if (column < 0 || column >= kStatusColumn + 1) return;
     {
         std::lock_guard lock(mutex_);
-        std::string& cell = At(row).cells[column];
-        if (cell == text) return;
-        cell = text;
-        WriteReport();
+        Row& r = At(row);
+        if (r.cells[column] == text) return;
+        r.cells[column] = text;
+        WriteReport(r);
     }
     if (column == kStatusColumn) Log("第 " + std::to_string(row + 1) + " 个视频：" + std::string(text));
 }
@@ -77,7 +78,7 @@ void BatchJournal::EndRow(int row, std::string_view product) {
     r.ended = Stamp("%Y-%m-%d %H:%M:%S");
     r.product = FileExists(product) ? std::string(product) : std::string();
     r.isEnded = true;
-    WriteReport();
+    WriteReport(r);
 }
 
 void BatchJournal::Log(std::string_view text) {
@@ -108,14 +109,26 @@ BatchTally BatchJournal::Tally() const {
     return tally;
 }
 
-// Written whole each time, like every save of the program: never half a report.
-void BatchJournal::WriteReport() {
-    std::string text = header_;
-    text += "\r\n";
-    for (const Row& r : rows_) {
-        for (const std::string& cell : r.cells) text += CsvField(cell) + ",";
-        text += CsvField(r.started) + "," + CsvField(r.ended) + "," + CsvField(r.product) + "\r\n";
+void BatchJournal::Render(Row& r) {
+    r.line.clear();
+    for (const std::string& cell : r.cells) r.line += CsvField(cell) + ",";
+    r.line += CsvField(r.started) + "," + CsvField(r.ended) + "," + CsvField(r.product) + "\r\n";
+}
+
+// Written whole each time, like every save of the program: never half a report. Only the changed row is
+// rendered again; a batch of tens of thousands of clips would otherwise spend most of its time quoting fields.
+void BatchJournal::WriteReport(Row& changed) {
+    Render(changed);
+    size_t size = header_.size() + 2;
+    for (Row& r : rows_) {
+        if (r.line.empty()) Render(r);  // a row passed over, set only later
+        size += r.line.size();
     }
+    std::string text;
+    text.reserve(size);
+    text += header_;
+    text += "\r\n";
+    for (const Row& r : rows_) text += r.line;
     WriteTextFile(reportPath_, text);
 }
 

@@ -45,9 +45,12 @@ private:
         std::string cells[5];
         std::string started, ended, product;
         bool isEnded = false;
+        std::string line;  // as the report has it, kept so that a write renders only the row that changed
     };
     Row& At(int row);
-    void WriteReport();
+    static void Render(Row& row);
+    // Renders the changed row and writes the report.
+    void WriteReport(Row& changed);
     std::string Stamp(const char* format) const;
 
     Clock clock_;
