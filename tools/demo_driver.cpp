@@ -6,6 +6,7 @@
 //   demo_driver probe SECONDS             ping the idle window as `wait` does, for the benchmark
 //   demo_driver refresh COUNT | read DRAFT | check -
 //                                         刷新, 读取数据 or 检测模板, timed, pinging the window every 10 ms
+//   demo_driver rows COUNT                the batch list grown to COUNT rows, pinging the window between rows
 #include <windows.h>
 
 #include <commctrl.h>
@@ -136,7 +137,20 @@ void ClickTab(Control tab, int index) {
 int Analyse(const std::string& draft) {
     SetForegroundWindow(gMain);
     ClickTab(Control::高级选择夹1, 1);
+    // 刷新 reads the draft box on a worker: a marker put in the list first is gone once it is refilled.
+    HWND drafts = Find(Control::组合框_草稿箱);
+    const wchar_t* marker = L"（刷新前）";
+    SendMessageW(drafts, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(marker));
     SendMessageW(Find(Control::按钮13), BM_CLICK, 0, 0);
+    if (!WaitUntil(
+            [&] {
+                return SendMessageW(drafts, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                    reinterpret_cast<LPARAM>(marker)) == CB_ERR;
+            },
+            30)) {
+        std::fprintf(stderr, "demo_driver: 刷新 did not refill the draft list\n");
+        return 1;
+    }
     SendMessageW(Find(Control::组合框_草稿箱), CB_SELECTSTRING, static_cast<WPARAM>(-1),
                  reinterpret_cast<LPARAM>(Wide(draft).c_str()));
     SendMessageW(Find(Control::按钮8), BM_CLICK, 0, 0);
@@ -248,6 +262,68 @@ int Check() {
     return result;
 }
 
+// The single-video list grown to `count` rows as a batch grows it (a row, then its five cells), then the
+// status of rows all over it changed, the way the batch's own messages do it, while the window is pinged
+// between rows: prints the time per row early and late, and the longest answer.
+int GrowList(int count) {
+    ClickTab(Control::高级选择夹1, 1);  // the list in sight, so that it paints as it grows
+    HWND list = Find(Control::超级列表框_单视频);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(list, &pid);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process) return 1;
+    constexpr size_t kChars = 256;
+    char* remote = static_cast<char*>(
+        VirtualAllocEx(process, nullptr, sizeof(LVITEMW) + kChars * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE));
+    wchar_t* remoteText = reinterpret_cast<wchar_t*>(remote + sizeof(LVITEMW));
+    const auto send = [&](UINT message, int row, int column, const std::wstring& text) {
+        WriteProcessMemory(process, remoteText, text.c_str(), (text.size() + 1) * sizeof(wchar_t), nullptr);
+        LVITEMW item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = row;
+        item.iSubItem = column;
+        item.pszText = remoteText;
+        WriteProcessMemory(process, remote, &item, sizeof item, nullptr);
+        return SendMessageW(list, message, row, reinterpret_cast<LPARAM>(remote));
+    };
+    SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+    double longest = 0;
+    const auto start = Clock::now();
+    std::vector<double> perRow;
+    for (int i = 0; i < count; ++i) {
+        const auto before = Clock::now();
+        const int row = static_cast<int>(send(LVM_INSERTITEMW, i, 0, L""));
+        const std::wstring number = std::to_wstring(i + 1) + L"/" + std::to_wstring(count);
+        send(LVM_SETITEMTEXTW, row, 0, number);
+        send(LVM_SETITEMTEXTW, row, 1, L"D:\\素材\\第" + std::to_wstring(i + 1) + L"条 夏日海边的风景素材.mp4");
+        send(LVM_SETITEMTEXTW, row, 2, L"12.5");
+        send(LVM_SETITEMTEXTW, row, 3, L"10.5");
+        send(LVM_SETITEMTEXTW, row, 4, L"等待视频生成完成");
+        send(LVM_SETITEMTEXTW, row, 4, L"成功");
+        perRow.push_back(std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+        longest = std::max(longest, Ping());
+    }
+    for (int i = 0; i < 1000; ++i) {
+        send(LVM_SETITEMTEXTW, (i * 7919) % count, 4, i % 2 ? L"导出超时" : L"成功");
+        longest = std::max(longest, Ping());
+    }
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    const auto mean = [&](size_t from, size_t to) {
+        double sum = 0;
+        for (size_t i = from; i < to; ++i) sum += perRow[i];
+        return sum / static_cast<double>(to - from);
+    };
+    const size_t tenth = perRow.size() / 10;
+    std::printf(
+        "rows: %d in %.1f s; a row with its cells: %.2f ms in the first tenth, %.2f ms in the last; "
+        "longest window answer %.1f ms\n",
+        static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)),
+        std::chrono::duration<double>(Clock::now() - start).count(), mean(0, tenth),
+        mean(perRow.size() - tenth, perRow.size()), longest);
+    return 0;
+}
+
 int Wait(bool matting) {
     HWND button = Find(matting ? Control::按钮10 : Control::按钮9);
     const std::string idle = matting ? "开始抠图换背景" : "开始批量处理";
@@ -282,7 +358,7 @@ int wmain(int argc, wchar_t** argv) {
     if (argc < 3) {
         std::fprintf(stderr,
                      "usage: demo_driver analyse DRAFT | start single|matting | wait single|matting | probe SECONDS | "
-                     "refresh COUNT | read DRAFT | check -\n");
+                     "refresh COUNT | read DRAFT | check - | rows COUNT\n");
         return 2;
     }
     const std::string command = Narrow(argv[1]), what = Narrow(argv[2]);
@@ -297,5 +373,6 @@ int wmain(int argc, wchar_t** argv) {
     if (command == "refresh") return Refresh(std::atoi(what.c_str()));
     if (command == "read") return Read(what);
     if (command == "check") return Check();
+    if (command == "rows") return GrowList(std::atoi(what.c_str()));
     return 2;
 }
