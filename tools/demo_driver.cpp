@@ -1,9 +1,10 @@
 // Drives a running Plemora.exe from outside for the demo and its benchmark, as a user would with the mouse:
 //   demo_driver analyse DRAFT_NAME        刷新, choose the draft, 读取数据, wait for the materials
 //   demo_driver start single|matting      (检测模板 first for matting) bring the editor forward, start
-//   demo_driver wait single|matting       wait for the batch to end; print its rows and the longest time
-//                                         the window took to answer; exit 0 when every row is 成功
-//   demo_driver probe SECONDS             ping the idle window as `wait` does, for the benchmark
+//   demo_driver wait single|matting [quiet]
+//                                         wait for the batch to end; print its rows and the longest time
+//                                         the window took to answer; exit 0 when every row is 成功. Quiet:
+//                                         the window is not pinged, only its button read once a second
 //   demo_driver refresh COUNT | read DRAFT | check -
 //                                         刷新, 读取数据 or 检测模板, timed, pinging the window every 10 ms
 //   demo_driver rows COUNT                the batch list grown to COUNT rows, pinging the window between rows
@@ -198,18 +199,6 @@ double Ping() {
 
 constexpr DWORD kPingMillis = 100;
 
-// Pings the idle window as the wait does, so that the benchmark can take what the pings cost the window
-// out of what the batch cost it.
-int Probe(int seconds) {
-    int pings = 0;
-    for (const auto end = Clock::now() + std::chrono::seconds(seconds); Clock::now() < end; ++pings) {
-        Ping();
-        Sleep(kPingMillis);
-    }
-    std::printf("pings: %d\n", pings);
-    return 0;
-}
-
 // Starts a button's work without waiting for it, then pings the window every 10 ms until `done` holds and
 // for a second after: prints how long the work took and the longest answer meanwhile.
 template <typename Pred>
@@ -324,16 +313,15 @@ int GrowList(int count) {
     return 0;
 }
 
-int Wait(bool matting) {
+// Quiet, the window is left alone but for its button's caption, so that its CPU time is the batch's own.
+int Wait(bool matting, bool quiet) {
     HWND button = Find(matting ? Control::按钮10 : Control::按钮9);
     const std::string idle = matting ? "开始抠图换背景" : "开始批量处理";
     double longest = 0;
-    int pings = 0;
     const auto start = Clock::now();
     // The caption is read once a second; the harmless message goes every 100 ms.
     for (int tick = 0; tick % 10 != 0 || Text(button) != idle; ++tick) {
-        longest = std::max(longest, Ping());
-        ++pings;
+        if (!quiet) longest = std::max(longest, Ping());
         AnswerMessageBoxes();
         if (Clock::now() - start > std::chrono::minutes(10)) break;
         Sleep(kPingMillis);
@@ -347,8 +335,7 @@ int Wait(bool matting) {
         allDone = allDone && cells[4] == "成功";
     }
     std::printf("batch wall time: %.1f s\n", std::chrono::duration<double>(Clock::now() - start).count());
-    std::printf("longest window answer during the batch: %.1f ms\n", longest);
-    std::printf("pings: %d\n", pings);
+    if (!quiet) std::printf("longest window answer during the batch: %.1f ms\n", longest);
     return allDone ? 0 : 1;
 }
 
@@ -357,7 +344,7 @@ int Wait(bool matting) {
 int wmain(int argc, wchar_t** argv) {
     if (argc < 3) {
         std::fprintf(stderr,
-                     "usage: demo_driver analyse DRAFT | start single|matting | wait single|matting | probe SECONDS | "
+                     "usage: demo_driver analyse DRAFT | start single|matting | wait single|matting [quiet] | "
                      "refresh COUNT | read DRAFT | check - | rows COUNT\n");
         return 2;
     }
@@ -368,8 +355,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == "analyse") return Analyse(what);
     if (command == "start") return Start(what == "matting");
-    if (command == "wait") return Wait(what == "matting");
-    if (command == "probe") return Probe(std::atoi(what.c_str()));
+    if (command == "wait") return Wait(what == "matting", argc > 3 && Narrow(argv[3]) == "quiet");
     if (command == "refresh") return Refresh(std::atoi(what.c_str()));
     if (command == "read") return Read(what);
     if (command == "check") return Check();

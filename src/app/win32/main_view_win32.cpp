@@ -11,6 +11,19 @@ namespace plemora {
 namespace {
 
 constexpr UINT kBalloonMillis = 4000;
+// Under Wine the log box lays out each line it is given at about a millisecond a line of Chinese and emoji:
+// a longer text goes in pieces of whole lines, each its own trip to the window, which answers in between.
+constexpr size_t kLogPieceBytes = 1'000;
+
+// Where the piece of `text` from `from` ends: after its last whole line, else at a character's start.
+size_t LogPieceEnd(std::string_view text, size_t from) {
+    size_t end = from + kLogPieceBytes;
+    if (end >= text.size()) return text.size();
+    if (const size_t line = text.rfind("\r\n", end - 2); line != std::string_view::npos && line >= from)
+        return line + 2;
+    while (end > from + 1 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return end;
+}
 
 std::wstring CellText(HWND list, int row, int column) {
     std::wstring buffer(4096, L'\0');
@@ -54,7 +67,29 @@ std::string Win32MainView::Text(Control control) {
 }
 
 void Win32MainView::SetText(Control control, std::string_view text) {
+    if (control == Control::编辑框_显示日志 && text.size() > kLogPieceBytes) return SetLogInPieces(text);
     OnUi([&] { SetWindowTextW(Find(control), Wide(text).c_str()); });
+}
+
+void Win32MainView::SetLogInPieces(std::string_view text) {
+    HWND log = Find(Control::编辑框_显示日志);
+    size_t end = LogPieceEnd(text, 0);
+    OnUi([&] { SetWindowTextW(log, Wide(text.substr(0, end)).c_str()); });
+    while (end < text.size()) {
+        const size_t from = end;
+        end = LogPieceEnd(text, from);
+        OnUi([&] {
+            const int length = GetWindowTextLengthW(log);
+            SendMessageW(log, EM_SETSEL, length, length);
+            SendMessageW(log, EM_REPLACESEL, FALSE,
+                         reinterpret_cast<LPARAM>(Wide(text.substr(from, end - from)).c_str()));
+        });
+    }
+    // Read from its start, as one setting of the whole text would show it.
+    OnUi([&] {
+        SendMessageW(log, EM_SETSEL, 0, 0);
+        SendMessageW(log, EM_SCROLLCARET, 0, 0);
+    });
 }
 
 bool Win32MainView::IsChecked(Control control) {
@@ -149,22 +184,21 @@ void Win32MainView::ShowBalloon(std::string_view text) {
         HWND tip = controls_.balloon;
         if (!tip) return;
         std::wstring wide = Wide(text);
-        // The same progress again while it shows: only its time to go starts over, nothing is redrawn.
-        if (IsWindowVisible(tip) && wide == balloonText_) {
-            SetTimer(window_, kBalloonTimer, kBalloonMillis, nullptr);
-            return;
+        // Each placing of the tip shapes a window, and each showing maps one: a progress repeated while it
+        // shows only restarts its time, and a new text is set and placed once.
+        const bool showing = IsWindowVisible(tip);
+        if (!showing || wide != balloonText_) {
+            balloonText_ = wide;
+            TTTOOLINFOW tool{};
+            tool.cbSize = sizeof tool;
+            tool.hwnd = window_;
+            tool.uId = 1;
+            tool.lpszText = wide.data();
+            SendMessageW(tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+            SendMessageW(tip, TTM_TRACKPOSITION, 0, MAKELPARAM(5, 5));
+            if (!showing) SendMessageW(tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
         }
-        balloonText_ = wide;
-        TTTOOLINFOW tool{};
-        tool.cbSize = sizeof tool;
-        tool.hwnd = window_;
-        tool.uId = 1;
-        tool.lpszText = wide.data();
-        SendMessageW(tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
-        SendMessageW(tip, TTM_SETTITLEW, TTI_NONE, reinterpret_cast<LPARAM>(L""));
-        SendMessageW(tip, TTM_TRACKPOSITION, 0, MAKELPARAM(5, 5));
-        SendMessageW(tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
-        // A tracking tip stays until told; the main window hides it after a few seconds.
+        // A tracking tip stays until told; the main window hides it a few seconds after the last progress.
         SetTimer(window_, kBalloonTimer, kBalloonMillis, nullptr);
     });
 }

@@ -63,6 +63,7 @@ public:
 
 private:
     void OnUi(const std::function<void()>& work);
+    void SetLogInPieces(std::string_view text);
     HWND Find(Control control) const { return controls_[control]; }
     ITaskbarList3* Taskbar();  // made on first use, on the UI thread; null where there is none
 

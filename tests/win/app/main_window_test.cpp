@@ -325,6 +325,59 @@ TEST_F(MainWindowTest, WorkersReportThroughTheWindow) {
     EXPECT_LE(where.top, 5 + 40);
 }
 
+// A long report reaches the log box in pieces from a worker: whole, not a character broken (a line longer
+// than a piece included), and shown from its first line.
+TEST_F(MainWindowTest, ALongLogArrivesWholeAndShowsItsStart) {
+    std::string report;
+    for (int i = 1; i <= 120; ++i)
+        report += "第" + std::to_string(i) + "段：<font path=\"C:/Program Files/字体.otf\">第" + std::to_string(i) +
+                  "句字幕：今天也要好好创作😀</font>\r\n";
+    for (int i = 0; i < 300; ++i) report += "长😀";
+    report += "\r\n最后一行";
+    Reopen([&report](MainView& view, std::stop_token) { view.ReplaceLog(report); });
+    Click(Control::按钮9);
+    EXPECT_TRUE(PumpUntil([&] { return TextOf(Control::按钮9) == "开始批量处理"; }));
+    EXPECT_EQ(TextOf(Control::编辑框_显示日志), report);
+    EXPECT_EQ(SendMessageW(window->Hwnd(Control::编辑框_显示日志), EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+}
+
+// The balloon while a batch reports: a new text while it shows is laid out in place at (5,5), the main
+// window's timer hides it, and the next progress brings it back.
+TEST_F(MainWindowTest, TheBalloonFollowsTheProgress) {
+    MainView& view = window->View();
+    HWND balloon = window->Hwnd(Control::气球提示框1);
+    const auto shown = [&] {
+        wchar_t text[256] = {};
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = window->Handle();
+        tool.uId = 1;
+        tool.lpszText = text;
+        SendMessageW(balloon, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&tool));
+        return IsWindowVisible(balloon) ? Narrow(text) : std::string("(hidden)");
+    };
+    const auto width = [&] {
+        RECT where;
+        GetWindowRect(balloon, &where);
+        EXPECT_LE(where.left, 5 + 40);
+        EXPECT_LE(where.top, 5 + 40);
+        return where.right - where.left;
+    };
+    SetProgressSuffix(1, 2);
+    ReportProgress(view, "打开草稿");
+    EXPECT_EQ(shown(), "打开草稿：1/2");
+    const int narrow = width();
+    ReportProgress(view, "等待视频生成完成：一个名字很长很长很长很长的草稿");
+    EXPECT_EQ(shown(), "等待视频生成完成：一个名字很长很长很长很长的草稿：1/2");
+    EXPECT_GT(width(), narrow);
+    ReportProgress(view, "等待视频生成完成：一个名字很长很长很长很长的草稿");
+    SendMessageW(window->Handle(), WM_TIMER, kBalloonTimer, 0);
+    EXPECT_EQ(shown(), "(hidden)");
+    ReportProgress(view, "打开草稿");
+    EXPECT_EQ(shown(), "打开草稿：1/2");
+    EXPECT_LT(width(), narrow + 5);
+}
+
 // A worker's message that arrives while the window closes must not open a box that holds the closing up.
 TEST_F(MainWindowTest, ClosingDoesNotWaitForAMessageBox) {
     window.reset();
