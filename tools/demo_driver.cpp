@@ -232,14 +232,15 @@ int Refresh(int expected) {
                        [&] { return SendMessageW(Find(Control::组合框_草稿箱), CB_GETCOUNT, 0, 0) == expected; });
 }
 
-// 读取数据 on the chosen draft until its materials are listed.
+// 读取数据 on the chosen draft until its materials are listed, the first of them chosen.
 int Read(const std::string& draft) {
     ClickTab(Control::高级选择夹1, 1);
     SendMessageW(Find(Control::组合框_草稿箱), CB_SELECTSTRING, static_cast<WPARAM>(-1),
                  reinterpret_cast<LPARAM>(Wide(draft).c_str()));
     SendMessageW(Find(Control::组合框_待替换素材), CB_RESETCONTENT, 0, 0);
+    // The first material is chosen once the whole list is in.
     return TimeAnswers("读取数据", Control::按钮8,
-                       [] { return SendMessageW(Find(Control::组合框_待替换素材), CB_GETCOUNT, 0, 0) > 0; });
+                       [] { return SendMessageW(Find(Control::组合框_待替换素材), CB_GETCURSEL, 0, 0) == 0; });
 }
 
 // 检测模板 until it answers with a message box, which is then closed.

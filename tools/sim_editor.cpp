@@ -4,7 +4,8 @@
 // folder, recording what it found in the draft. Every click and key is logged with client coordinates.
 //   sim_editor.exe DRAFT_ROOT EXPORT_FOLDER LOG_FILE [MATTING_MS [OPTIONS]]
 // MATTING_MS: how long after opening the draft "plemora" its export is refused (the editor's matting).
-// OPTIONS: "hang-first-export": the first export starts and never ends. "dpi-unaware" and "dpi-aware": on a
+// OPTIONS: "hang-first-export": the first export starts and never ends. "export-ms=N": an export takes N ms
+// (1500 by default), as a real one takes tens of seconds. "dpi-unaware" and "dpi-aware": on a
 // scaled display, an editor that Windows stretches, and one that scales its own interface. Both lay their
 // windows and hit areas out at the display's scale (Wine stretches no window, so the stretch is modelled
 // here); the first logs clicks at 96-DPI client points, as Windows hands them to it, the second in pixels.
@@ -38,6 +39,7 @@ DWORD gMattingMs = 0;
 std::chrono::steady_clock::time_point gMattingReady;
 HWND gList = nullptr;
 bool gHangFirstExport = false, gExportStarted = false;
+UINT gExportMs = 1500;
 std::string gRecognised;  // the speech heard in the open editing window
 int gDpi = 96;            // the display's, when a DPI mode was asked for
 bool gLogsPixels = false;
@@ -135,7 +137,7 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                     Log("export hangs");
                 } else {
                     gExportStarted = true;
-                    SetTimer(gList, kExportTimer, 1500, nullptr);
+                    SetTimer(gList, kExportTimer, gExportMs, nullptr);
                 }
             }
             return 0;
@@ -206,6 +208,8 @@ int wmain(int argc, wchar_t** argv) {
     gMattingMs = argc > 4 ? static_cast<DWORD>(_wtoi(argv[4])) : 0;
     const std::wstring options = argc > 5 ? argv[5] : L"";
     gHangFirstExport = options.find(L"hang-first-export") != std::wstring::npos;
+    if (const size_t at = options.find(L"export-ms="); at != std::wstring::npos)
+        gExportMs = static_cast<UINT>(_wtoi(options.c_str() + at + 10));
     gLogsPixels = options.find(L"dpi-aware") != std::wstring::npos;
     if (gLogsPixels || options.find(L"dpi-unaware") != std::wstring::npos) {
         // Pixels in, pixels out: what Windows would do for either kind of editor is done here.

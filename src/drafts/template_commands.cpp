@@ -22,8 +22,28 @@ void ShowReport(MainView& view, std::string_view report, std::string_view report
     view.ReplaceLog(std::string(head) + note + "）");
 }
 
-void AnalyseTemplate(MainView& view, TemplateState& state, std::string_view draftRoot, std::string_view reportFile) {
+namespace {
+
+// A long template has thousands of segments: its materials go to the list a few hundred to a trip, so that
+// the window answers in between, and not one trip each (seconds under Wine). The first is chosen last: a
+// chosen entry means the list is whole.
+constexpr size_t kMaterialsPerTrip = 250;
+
+void ListMaterials(MainView& view, const std::vector<std::string>& materials) {
     constexpr Control kMaterials = Control::组合框_待替换素材;
+    view.ClearItems(kMaterials);
+    for (size_t from = 0; from < materials.size(); from += kMaterialsPerTrip) {
+        view.Invoke([&] {
+            const size_t end = std::min(materials.size(), from + kMaterialsPerTrip);
+            for (size_t i = from; i < end; ++i) view.AddItem(kMaterials, materials[i]);
+        });
+    }
+    if (!materials.empty()) view.SelectItem(kMaterials, 0);
+}
+
+}  // namespace
+
+void AnalyseTemplate(MainView& view, TemplateState& state, std::string_view draftRoot, std::string_view reportFile) {
     const std::string name = view.Text(Control::组合框_草稿箱);
     const std::string draftFile = DraftContentFile(JoinPath(draftRoot, name));
     DraftDocument draft;
@@ -31,7 +51,7 @@ void AnalyseTemplate(MainView& view, TemplateState& state, std::string_view draf
         // Figures of zeros would pass for a template: nothing is kept, and the batch refuses to start.
         state.Update([](TemplateFigures& figures) { figures = TemplateFigures{}; });
         view.ReplaceLog("草稿读取失败：" + name);
-        view.ClearItems(kMaterials);
+        view.ClearItems(Control::组合框_待替换素材);
         return;
     }
     TemplateAnalysis analysis;
@@ -41,9 +61,7 @@ void AnalyseTemplate(MainView& view, TemplateState& state, std::string_view draf
         if (analysis.trimDifference) figures.trimDifference = *analysis.trimDifference;
     });
     ShowReport(view, analysis.report, reportFile);
-    view.ClearItems(kMaterials);
-    for (const std::string& path : analysis.materials) view.AddItem(kMaterials, path);
-    if (!analysis.materials.empty()) view.SelectItem(kMaterials, 0);
+    ListMaterials(view, analysis.materials);
 }
 
 void ShowMaterialChoice(MainView& view, TemplateState& state) {

@@ -122,6 +122,28 @@ TEST(TemplateAnalysis, WindowGetsReportMaterialsAndChoice) {
               "封面3.png\r\n\r\n软件将会使用目录：【D:\\素材】中的所有.png文件替换此资源，并批量生成视频");
 }
 
+// A long template's materials reach the list in several trips: all of them, in the main track's order, and
+// the first chosen only once they are in.
+TEST(TemplateAnalysis, ALongTemplateListsEveryMaterialInOrder) {
+    TempFolder root;
+    ASSERT_TRUE(gen::WriteDraftFolder(JoinPath(root.Path(), "长模板"), gen::LargeDraft(600'000, 3)));
+    DraftDocument draft;
+    TemplateInfo info;
+    ASSERT_TRUE(draft.LoadFile(JoinPath(root.Path(), "长模板/draft_content.json")));
+    const std::vector<std::string> expected = AnalyseDraft(draft, info).materials;
+    ASSERT_EQ(expected.size(), 400u);  // a trip of 250 and one partly filled
+
+    FakeMainView view;
+    view.AddItem(Control::组合框_草稿箱, "长模板");
+    view.SelectItem(Control::组合框_草稿箱, 0);
+    view.AddItem(Control::组合框_待替换素材, "上一次的素材");
+    TemplateState state;
+    AnalyseTemplate(view, state, root.Path());
+    ASSERT_EQ(view.ItemCount(Control::组合框_待替换素材), static_cast<int>(expected.size()));
+    EXPECT_EQ(view.items[Control::组合框_待替换素材], expected);
+    EXPECT_EQ(view.SelectedIndex(Control::组合框_待替换素材), 0);
+}
+
 TEST(TemplateAnalysis, ADraftThatCannotBeReadSaysSoAndLeavesNoTemplate) {
     TempFolder root;
     testing::CopyFixtureDraft(root, "带货模板");
