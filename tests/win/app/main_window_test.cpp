@@ -82,6 +82,17 @@ protected:
         return RefreshDraftList(window->Hwnd(Control::按钮13), window->Hwnd(Control::组合框_草稿箱));
     }
     std::string TextOf(Control control) { return WindowTextOf(window->Hwnd(control)); }
+    // What the balloon tip holds, shown or not.
+    std::string BalloonText() {
+        wchar_t text[256] = {};
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = window->Handle();
+        tool.uId = 1;
+        tool.lpszText = text;
+        SendMessageW(window->Hwnd(Control::气球提示框1), TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&tool));
+        return Narrow(text);
+    }
     void SelectPage(Control tab, int page) {
         HWND hwnd = window->Hwnd(tab);
         SendMessageW(hwnd, TCM_SETCURSEL, page, 0);
@@ -310,14 +321,7 @@ TEST_F(MainWindowTest, WorkersReportThroughTheWindow) {
     EXPECT_EQ(TextOf(Control::编辑框_显示日志), "界面很乱，后面更新下第一条\r\n第二条\r\n");
 
     HWND balloon = window->Hwnd(Control::气球提示框1);
-    wchar_t text[256] = {};
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    tool.hwnd = window->Handle();
-    tool.uId = 1;
-    tool.lpszText = text;
-    SendMessageW(balloon, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&tool));
-    EXPECT_EQ(Narrow(text), "当前处理第3个，一共有10个：3/10");
+    EXPECT_EQ(BalloonText(), "当前处理第3个，一共有10个：3/10");
     EXPECT_TRUE(IsWindowVisible(balloon));
     RECT where;
     GetWindowRect(balloon, &where);
@@ -346,16 +350,7 @@ TEST_F(MainWindowTest, ALongLogArrivesWholeAndShowsItsStart) {
 TEST_F(MainWindowTest, TheBalloonFollowsTheProgress) {
     MainView& view = window->View();
     HWND balloon = window->Hwnd(Control::气球提示框1);
-    const auto shown = [&] {
-        wchar_t text[256] = {};
-        TTTOOLINFOW tool{};
-        tool.cbSize = sizeof tool;
-        tool.hwnd = window->Handle();
-        tool.uId = 1;
-        tool.lpszText = text;
-        SendMessageW(balloon, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&tool));
-        return IsWindowVisible(balloon) ? Narrow(text) : std::string("(hidden)");
-    };
+    const auto shown = [&] { return IsWindowVisible(balloon) ? BalloonText() : std::string("(hidden)"); };
     const auto width = [&] {
         RECT where;
         GetWindowRect(balloon, &where);
