@@ -3,6 +3,7 @@
 #include <ctime>
 #include <fstream>
 
+#include "common/file_tail.h"
 #include "common/paths.h"
 #include "common/text_file.h"
 
@@ -25,6 +26,15 @@ std::string Format(std::chrono::system_clock::time_point when, const char* forma
     return std::string(text, std::strftime(text, sizeof text, format, &local));
 }
 
+// "<stem> (2).csv" and on beside `path`: a name no file has.
+std::string FreeSibling(const std::string& path) {
+    const std::string stem = path.substr(0, path.size() - 4), extension = path.substr(path.size() - 4);
+    std::string free;
+    for (int k = 2; FileExists(free = stem + " (" + std::to_string(k) + ")" + extension); ++k) {
+    }
+    return free;
+}
+
 }  // namespace
 
 std::string CsvField(std::string_view text) {
@@ -38,18 +48,31 @@ std::string CsvField(std::string_view text) {
 }
 
 BatchJournal::BatchJournal(Control list, std::string_view outputFolder, std::string logFolder, std::string batchName,
-                           Clock clock)
-    : clock_(std::move(clock)), logFolder_(std::move(logFolder)), batchName_(std::move(batchName)) {
+                           Clock clock, ReportWriter writer)
+    : clock_(std::move(clock)),
+      writer_(std::move(writer)),
+      logFolder_(std::move(logFolder)),
+      batchName_(std::move(batchName)) {
+    if (!writer_) {
+        writer_ = [](const std::string& path, uint64_t offset, std::string_view bytes) {
+            return WriteFileFrom(path, offset, bytes);
+        };
+    }
+    header_ = kBom;
     for (const ListColumnSpec& column : kListColumns)
         if (column.list == list) header_ += std::string(column.title) + ",";
-    header_ += "开始时间,结束时间,成品路径";
+    header_ += "开始时间,结束时间,成品路径,备注\r\n";
     reportPath_ = JoinPath(outputFolder, "批量报告-" + Stamp("%Y%m%d-%H%M%S") + ".csv");
 }
 
 std::string BatchJournal::Stamp(const char* format) const { return Format(clock_(), format); }
 
 BatchJournal::Row& BatchJournal::At(int row) {
-    if (rows_.size() <= static_cast<size_t>(row)) rows_.resize(static_cast<size_t>(row) + 1);
+    if (rows_.size() <= static_cast<size_t>(row)) {
+        // Rows passed over are lines of empty fields, written from the first of them.
+        unwritten_ = std::min(unwritten_, rows_.size());
+        rows_.resize(static_cast<size_t>(row) + 1);
+    }
     return rows_[static_cast<size_t>(row)];
 }
 
@@ -57,19 +80,26 @@ void BatchJournal::StartRow(int row) {
     std::lock_guard lock(mutex_);
     Row& r = At(row);
     r.started = Stamp("%Y-%m-%d %H:%M:%S");
-    WriteReport(r);
+    Changed(r);
 }
 
 void BatchJournal::SetCell(int row, int column, std::string_view text) {
     if (column < 0 || column >= kStatusColumn + 1) return;
-    {
-        std::lock_guard lock(mutex_);
-        Row& r = At(row);
-        if (r.cells[column] == text) return;
-        r.cells[column] = text;
-        WriteReport(r);
-    }
-    if (column == kStatusColumn) Log("第 " + std::to_string(row + 1) + " 个视频：" + std::string(text));
+    std::lock_guard lock(mutex_);
+    Row& r = At(row);
+    if (r.cells[column] == text) return;
+    r.cells[column] = text;
+    Changed(r);
+    if (column == kStatusColumn) LogLocked("第 " + std::to_string(row + 1) + " 个视频：" + std::string(text));
+}
+
+void BatchJournal::Remark(int row, std::string_view text) {
+    if (row < 0) return;
+    std::lock_guard lock(mutex_);
+    Row& r = At(row);
+    r.remarks += (r.remarks.empty() ? "" : "；") + std::string(text);
+    Changed(r);
+    LogLocked("第 " + std::to_string(row + 1) + " 个视频：" + std::string(text));
 }
 
 void BatchJournal::EndRow(int row, std::string_view product) {
@@ -78,11 +108,15 @@ void BatchJournal::EndRow(int row, std::string_view product) {
     r.ended = Stamp("%Y-%m-%d %H:%M:%S");
     r.product = FileExists(product) ? std::string(product) : std::string();
     r.isEnded = true;
-    WriteReport(r);
+    Changed(r);
 }
 
 void BatchJournal::Log(std::string_view text) {
     std::lock_guard lock(mutex_);
+    LogLocked(text);
+}
+
+void BatchJournal::LogLocked(std::string_view text) {
     const std::string file = JoinPath(logFolder_, Stamp("%Y-%m-%d") + ".log");
     const bool fresh = !FileExists(file);
     if (fresh) CreateDirectoryTree(logFolder_);
@@ -112,24 +146,58 @@ BatchTally BatchJournal::Tally() const {
 void BatchJournal::Render(Row& r) {
     r.line.clear();
     for (const std::string& cell : r.cells) r.line += CsvField(cell) + ",";
-    r.line += CsvField(r.started) + "," + CsvField(r.ended) + "," + CsvField(r.product) + "\r\n";
+    r.line += CsvField(r.started) + "," + CsvField(r.ended) + "," + CsvField(r.product) + "," + CsvField(r.remarks) +
+              "\r\n";
 }
 
-// Written whole each time, like every save of the program: never half a report. Only the changed row is
-// rendered again; a batch of tens of thousands of clips would otherwise spend most of its time quoting fields.
-void BatchJournal::WriteReport(Row& changed) {
+void BatchJournal::Changed(Row& changed) {
     Render(changed);
-    size_t size = header_.size() + 2;
-    for (Row& r : rows_) {
-        if (r.line.empty()) Render(r);  // a row passed over, set only later
-        size += r.line.size();
+    const size_t index = static_cast<size_t>(&changed - rows_.data());
+    unwritten_ = std::min(unwritten_, index);
+    WriteFrom(unwritten_);
+}
+
+// The rows before `first` stay as the file holds them: a change costs the rows from the changed one on, which
+// in a batch is the last one or two. The file is cut before the new lines go in, so whoever reads it meanwhile
+// finds whole lines only.
+bool BatchJournal::WriteFrom(size_t first) {
+    if (!started_) first = 0;
+    for (size_t i = first; i < rows_.size(); ++i)
+        if (rows_[i].line.empty()) Render(rows_[i]);  // a row passed over
+    const uint64_t offset = first == 0 ? 0 : rows_[first - 1].end;
+    std::string bytes = first == 0 ? header_ : std::string();
+    for (size_t i = first; i < rows_.size(); ++i) bytes += rows_[i].line;
+    if (!writer_(reportPath_, offset, bytes)) {
+        // Another program holds the report (a spreadsheet showing it): the rows wait here for the next change.
+        if (!blocked_) LogLocked("报告文件暂时无法写入（可能正被其他程序打开），将在可以写入时补上：" + reportPath_);
+        blocked_ = true;
+        return false;
     }
-    std::string text;
-    text.reserve(size);
-    text += header_;
-    text += "\r\n";
+    if (blocked_) LogLocked("报告文件已补上所有行：" + reportPath_);
+    blocked_ = false;
+    started_ = true;
+    uint64_t end = first == 0 ? header_.size() : offset;
+    for (size_t i = first; i < rows_.size(); ++i) rows_[i].end = end += rows_[i].line.size();
+    unwritten_ = rows_.size();
+    return true;
+}
+
+std::string BatchJournal::Whole() const {
+    std::string text = header_.substr(3);  // the BOM comes with the text file
     for (const Row& r : rows_) text += r.line;
-    WriteTextFile(reportPath_, text);
+    return text;
+}
+
+std::string BatchJournal::Finish() {
+    std::lock_guard lock(mutex_);
+    if (rows_.empty() || (started_ && unwritten_ >= rows_.size()) || WriteFrom(unwritten_)) return {};
+    const std::string beside = FreeSibling(reportPath_);
+    if (!WriteTextFile(beside, Whole())) {
+        LogLocked("报告文件无法写入：" + reportPath_ + "，另存也失败：" + beside);
+        return {};
+    }
+    LogLocked("报告文件被其他程序占用，已另存为：" + beside);
+    return beside;
 }
 
 }  // namespace plemora

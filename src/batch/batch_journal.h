@@ -1,8 +1,8 @@
-// What a batch leaves besides its products: a report of its rows in the output folder, written again after
-// every change so that a stopped or crashed batch leaves one whole up to that point, and a line for every
-// row change and editor action in the day's log file.
+// What a batch leaves besides its products: a report of its rows in the output folder, kept up to date at every
+// change, and a line for every row change and editor action in the day's log file.
 #pragma once
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -15,6 +15,9 @@ namespace plemora {
 
 using Clock = std::function<std::chrono::system_clock::time_point()>;
 
+// Writes `bytes` into the report from `offset` on, cutting it there; false when it could not.
+using ReportWriter = std::function<bool(const std::string& path, uint64_t offset, std::string_view bytes)>;
+
 struct BatchTally {
     int done = 0, failed = 0, skipped = 0;
 };
@@ -23,16 +26,22 @@ class BatchJournal {
 public:
     // The report is "<outputFolder>\批量报告-<YYYYMMDD-HHMMSS>.csv" of the batch's start, its first columns
     // those of `list`; the log lines go to "<logFolder>\<YYYY-MM-DD>.log", prefixed with `batchName`.
+    // `writer` writes the report (the file system's when empty).
     BatchJournal(Control list, std::string_view outputFolder, std::string logFolder, std::string batchName,
-                 Clock clock = std::chrono::system_clock::now);
+                 Clock clock = std::chrono::system_clock::now, ReportWriter writer = {});
 
     // Rows count from 0; a row starts now.
     void StartRow(int row);
     // Column 4 is the row's status, whatever the list calls it.
     void SetCell(int row, int column, std::string_view text);
+    // A remark on the row: added to the report's last column, and a line in the day's log.
+    void Remark(int row, std::string_view text);
     // The row's end time, and its product's path when the product exists.
     void EndRow(int row, std::string_view product);
     void Log(std::string_view text);
+    // At the batch's end. A report that could not be written since some change (another program kept it open)
+    // is written whole into a new file beside it; returns that file's path, empty when the report is up to date.
+    std::string Finish();
 
     const std::string& ReportPath() const { return reportPath_; }
     int EndedRows() const;
@@ -43,20 +52,28 @@ public:
 private:
     struct Row {
         std::string cells[5];
-        std::string started, ended, product;
+        std::string started, ended, product, remarks;
         bool isEnded = false;
-        std::string line;  // as the report has it, kept so that a write renders only the row that changed
+        std::string line;  // as the report has it
+        uint64_t end = 0;  // where the line ends in the file, once written
     };
     Row& At(int row);
     static void Render(Row& row);
-    // Renders the changed row and writes the report.
-    void WriteReport(Row& changed);
+    // Renders the row and writes the report from the first row the file does not hold as it stands.
+    void Changed(Row& row);
+    bool WriteFrom(size_t first);
+    std::string Whole() const;
+    void LogLocked(std::string_view text);
     std::string Stamp(const char* format) const;
 
     Clock clock_;
+    ReportWriter writer_;
     std::string header_, reportPath_, logFolder_, batchName_;
     mutable std::mutex mutex_;
     std::vector<Row> rows_;
+    size_t unwritten_ = 0;    // the first row whose line the file does not hold as it stands
+    bool started_ = false;    // the file holds the header
+    bool blocked_ = false;    // the last write failed
 };
 
 // A CSV field as spreadsheet programs read it back: quoted when it holds a comma, quote or line end.

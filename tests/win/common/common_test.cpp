@@ -1,10 +1,11 @@
-// Common's Win32 parts: the system's extension rule, atomic saves.
+// Common's Win32 parts: the system's extension rule, atomic saves, files rewritten from an offset.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 #include <shlwapi.h>
 
 #include "common/atomic_file.h"
+#include "common/file_tail.h"
 #include "common/path_names.h"
 #include "temp_folder.h"
 #include "win_test_util.h"
@@ -38,6 +39,29 @@ TEST(AtomicFileOnWindows, AbandonedTemporaryFilesGoInUseOnesStay) {
     EXPECT_EQ(ReadBytes(target), "{}");
     EXPECT_FALSE(FileExists(abandoned));
     EXPECT_TRUE(FileExists(inUse));
+}
+
+// A spreadsheet program showing the report keeps it open against writers: a write then fails and changes
+// nothing, and goes through once the program lets go. Readers that share it do not stand in the way.
+TEST(FileTailOnWindows, AFileHeldAgainstWritersIsLeftAsItWas) {
+    TempFolder folder;
+    const std::string report = JoinPath(folder.Path(), "批量报告.csv");
+    ASSERT_TRUE(WriteFileFrom(report, 0, "header\r\nrow 1\r\n"));
+    HANDLE spreadsheet =
+        CreateFileW(Wide(report).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(spreadsheet, INVALID_HANDLE_VALUE);
+    std::string error;
+    EXPECT_FALSE(WriteFileFrom(report, 8, "row 2\r\n", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(ReadBytes(report), "header\r\nrow 1\r\n");
+    CloseHandle(spreadsheet);
+
+    HANDLE reader = CreateFileW(Wide(report).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(WriteFileFrom(report, 8, "row 2\r\n"));
+    CloseHandle(reader);
+    EXPECT_EQ(ReadBytes(report), "header\r\nrow 2\r\n");
 }
 
 }  // namespace
