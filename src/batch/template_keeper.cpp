@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 
+#include "batch/file_search.h"
 #include "common/atomic_file.h"
 #include "common/draft_files.h"
 #include "common/path_names.h"
@@ -60,6 +61,19 @@ bool KeepFolder(const std::string& folder, std::string* problem) {
     return true;
 }
 
+// What a keep, rewrite or restore killed half-way leaves: a temporary file with a copy of the draft in it.
+bool HasTemporaries(const std::string& folder) {
+    std::vector<std::string> found;
+    return FindFiles(folder, "*.plemora*.tmp", found) > 0;
+}
+
+void RemoveTemporaries(const std::string& folder) {
+    for (const std::string_view name : kKeptFiles) {
+        RemoveAbandonedTemporaries(JoinPath(folder, name));
+        RemoveAbandonedTemporaries(Kept(JoinPath(folder, name)));
+    }
+}
+
 // Puts the copies back and removes them; a copy that could not be put back stays.
 bool RestoreFolder(const std::string& folder, std::string* problem) {
     bool whole = true;
@@ -73,6 +87,7 @@ bool RestoreFolder(const std::string& folder, std::string* problem) {
             whole = false;
         }
     }
+    if (HasTemporaries(folder)) RemoveTemporaries(folder);
     return whole;
 }
 
@@ -121,6 +136,8 @@ std::vector<std::string> RestoreAbandonedTemplates(std::string_view draftRoot) {
         const bool abandoned =
             FileExists(Kept(JoinPath(folder, kDraftContentFile))) || FileExists(Kept(JoinPath(folder, kDraftMetaFile)));
         if (abandoned && RestoreFolder(folder, nullptr)) restored.push_back(FileNameOf(folder, true));
+        // Killed while the first copy was being made: the template was not touched yet, but the half copy stays.
+        if (!abandoned && HasTemporaries(folder)) RemoveTemporaries(folder);
     }
     return restored;
 }

@@ -43,4 +43,8 @@ private:
 // `error` receives what the system said when it failed.
 bool WriteFileAtomically(std::string_view path, std::string_view bytes, std::string* error = nullptr);
 
+// Removes the temporary files that saves of `target` left when they were killed half-way; those of a save under
+// way stay.
+void RemoveAbandonedTemporaries(std::string_view target);
+
 }  // namespace plemora

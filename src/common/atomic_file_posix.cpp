@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -30,7 +31,32 @@ int TakeSharedTemp(const std::string& temp) {
     return -1;
 }
 
+// A temporary file whose save was killed: nobody holds its lock. Removed under the lock, and only while the
+// name still is that file.
+void RemoveIfAbandoned(const std::string& temp) {
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat opened {
+    }, named{};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && ::stat(temp.c_str(), &named) == 0 &&
+        opened.st_ino == named.st_ino && opened.st_dev == named.st_dev) {
+        ::unlink(temp.c_str());
+    }
+    ::close(fd);
+}
+
 }  // namespace
+
+void RemoveAbandonedTemporaries(std::string_view target) {
+    namespace fs = std::filesystem;
+    const fs::path path(target);
+    const std::string shared = path.filename().string() + ".plemora.tmp", own = path.filename().string() + ".plemora-";
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(path.parent_path().empty() ? "." : path.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name == shared || (name.starts_with(own) && name.ends_with(".tmp"))) RemoveIfAbandoned(entry.path().string());
+    }
+}
 
 struct AtomicFileWriter::Platform {
     std::string target, temp;

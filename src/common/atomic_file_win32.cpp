@@ -29,6 +29,8 @@ void RemoveAbandonedTemps(const std::wstring& target) {
 
 }  // namespace
 
+void RemoveAbandonedTemporaries(std::string_view target) { RemoveAbandonedTemps(Wide(target)); }
+
 struct AtomicFileWriter::Platform {
     std::wstring target, temp;
     UniqueHandle file;

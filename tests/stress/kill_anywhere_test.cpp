@@ -1,15 +1,20 @@
 // A child process saves a large draft over and over and is killed (SIGKILL) at random moments: the draft on
-// disk is always either the old or the new content, and killed saves leave at most one temporary file.
+// disk is always either the old or the new content, and killed saves leave at most one temporary file. And a
+// child that keeps, rewrites and puts back a template is killed anywhere: the next start leaves the template as
+// the user made it, with nothing beside it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
 #include <thread>
 
+#include "batch/template_keeper.h"
+#include "common/atomic_file.h"
 #include "draft_builder.h"
 #include "drafts/draft_document.h"
 #include "temp_folder.h"
@@ -21,6 +26,7 @@ using testing::ReadBytes;
 using testing::TempFolder;
 
 constexpr int kKills = 1000;
+constexpr int kTemplateKills = 500;
 
 TEST(KillAnywhere, TheDraftIsAlwaysTheOldOrTheNew) {
     TempFolder folder;
@@ -77,6 +83,59 @@ TEST(KillAnywhere, TheDraftIsAlwaysTheOldOrTheNew) {
         found[0], found[1], mostTemps);
     EXPECT_GT(found[0], 0);
     EXPECT_GT(found[1], 0);
+}
+
+TEST(KillAnywhere, TheKeptTemplateComesBackWhole) {
+    TempFolder root;
+    const std::string folder = JoinPath(root.Path(), "带货模板");
+    ASSERT_TRUE(draftgen::WriteDraftFolder(folder, draftgen::LargeDraft(2u << 20, 9)));
+    const std::string content = JoinPath(folder, "draft_content.json"), meta = JoinPath(folder, "draft_meta_info.json");
+    const std::string userContent = ReadBytes(content), userMeta = ReadBytes(meta);
+    ASSERT_FALSE(userMeta.empty());
+    const std::string rewritten = userContent + " ", rewrittenMeta = userMeta + " ";
+    // What a batch does to the template: keep it, rewrite it for a clip, put it back.
+    const auto batch = [&] {
+        TemplateKeeper keeper;
+        EXPECT_FALSE(keeper.Source(content, nullptr).empty());
+        WriteFileAtomically(content, rewritten);
+        WriteFileAtomically(meta, rewrittenMeta);
+        EXPECT_TRUE(keeper.Restore());
+    };
+    const auto start = std::chrono::steady_clock::now();
+    batch();
+    const auto oneBatch =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    ASSERT_EQ(ReadBytes(content), userContent);
+
+    std::mt19937 random(1214);
+    int restored = 0;
+    for (int i = 0; i < kTemplateKills; ++i) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) batch();
+        }
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<long long>(0, oneBatch.count())(random)));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+
+        // The start of the program.
+        restored += !RestoreAbandonedTemplates(root.Path()).empty();
+        ASSERT_TRUE(ReadBytes(content) == userContent) << "kill " << i;
+        ASSERT_TRUE(ReadBytes(meta) == userMeta) << "kill " << i;
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(ToFsPath(folder)))
+            left.push_back(FromFsPath(entry.path().filename()));
+        std::sort(left.begin(), left.end());
+        ASSERT_EQ(left, (std::vector<std::string>{"draft_content.json", "draft_meta_info.json"})) << "kill " << i;
+    }
+    std::printf("[ stress ] %d kills while a %.1f MB template was kept, rewritten and put back (one round: %lld us): "
+                "%d put back at the next start\n",
+                kTemplateKills, static_cast<double>(userContent.size()) / 1e6, static_cast<long long>(oneBatch.count()),
+                restored);
+    EXPECT_GT(restored, 0);
 }
 
 }  // namespace
