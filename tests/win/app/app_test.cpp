@@ -91,7 +91,7 @@ TEST_F(AppTest, SplashComesFirstAndClosesShortlyAfterTheMainWindow) {
     HWND main = Start();
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(splashSeen);
-    EXPECT_TRUE(PumpUntil([] { return FindWindowW(nullptr, kSplashCaption) == nullptr; }, 3000));
+    EXPECT_TRUE(PumpUntil([] { return FindWindowW(nullptr, kSplashCaption) == nullptr; }));
     EXPECT_TRUE(IsWindowVisible(main));
     PostMessageW(main, WM_CLOSE, 0, 0);  // the title bar's close
     ASSERT_TRUE(Ended());
@@ -116,18 +116,44 @@ TEST_F(AppTest, CloseButtonSavesAndEndsTheProgram) {
 TEST_F(AppTest, RealCtrlAltJReachesTheBatchToggle) {
     HWND main = Start();
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(PumpUntil([] { return FindWindowW(nullptr, kSplashCaption) == nullptr; }, 3000));
+    ASSERT_TRUE(PumpUntil([] { return FindWindowW(nullptr, kSplashCaption) == nullptr; }));
     SetForegroundWindow(main);
-    PumpUntil([&] { return GetForegroundWindow() == main; }, 2000);
+    PumpUntil([&] { return GetForegroundWindow() == main; }, 10000);
     // No bin\ffprobe.exe beside the program: the matting batch's start half asks for the component.
     testing::PressCtrlAltJ();
     HWND box = nullptr;
-    EXPECT_TRUE(PumpUntil([&] { return (box = FindWindowW(nullptr, L"信息：")) != nullptr; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return (box = FindWindowW(nullptr, L"信息：")) != nullptr; }));
     if (box) {
         DWORD owner = 0;
         GetWindowThreadProcessId(box, &owner);
         EXPECT_EQ(owner, process.dwProcessId);
     }
+}
+
+// One copy per session: a second start, from wherever, brings the first copy's window back to the front and
+// ends; the first copy runs on.
+TEST_F(AppTest, ASecondStartShowsTheFirstCopyAndEnds) {
+    HWND main = Start();
+    ASSERT_NE(main, nullptr);
+    ShowWindow(main, SW_MINIMIZE);
+    ASSERT_TRUE(PumpUntil([&] { return IsIconic(main) != FALSE; }));
+    const std::string other = JoinPath(run.Folder("另一个副本"), "Plemora.exe");
+    std::filesystem::copy_file(ToFsPath(exe), ToFsPath(other));
+    STARTUPINFOW startup{sizeof startup};
+    PROCESS_INFORMATION second{};
+    std::wstring command = L"\"" + Wide(other) + L"\"";
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &second));
+    const bool ended = WaitForSingleObject(second.hProcess, 30000) == WAIT_OBJECT_0;
+    if (!ended) TerminateProcess(second.hProcess, 1);
+    EXPECT_TRUE(ended) << "the second copy kept running";
+    DWORD code = 1;
+    GetExitCodeProcess(second.hProcess, &code);
+    CloseHandle(second.hProcess);
+    CloseHandle(second.hThread);
+    EXPECT_EQ(code, 0u);
+    EXPECT_TRUE(PumpUntil([&] { return !IsIconic(main) && GetForegroundWindow() == main; }));
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_FALSE(FileExists(JoinPath(JoinPath(run.Path(), "另一个副本"), "data")));  // it never came to set up
 }
 
 HWND ControlIn(HWND main, Control control) { return FindControlIn(main, control); }
