@@ -4,12 +4,17 @@
 // folder, recording what it found in the draft. Every click and key is logged with client coordinates.
 //   sim_editor.exe DRAFT_ROOT EXPORT_FOLDER LOG_FILE [MATTING_MS [OPTIONS]]
 // MATTING_MS: how long after opening the draft "plemora" its export is refused (the editor's matting).
-// OPTIONS: "hang-first-export": the first export starts and never ends. "export-ms=N": an export takes N ms
-// (1500 by default), as a real one takes tens of seconds. "dpi-unaware" and "dpi-aware": on a
+// OPTIONS: "hang-first-export": the first export starts and never ends. "late-first-export=N": the first export
+// lands N ms after its click, as an export the batch gave up on. "export-ms=N": an export takes N ms (1500 by
+// default), as a real one takes tens of seconds. "open-ms=N": the draft's editing window opens N ms after the
+// click, as a long template on a slow PC. "dialog-ms=N": the export dialog opens N ms after Ctrl+E.
+// "dpi-unaware" and "dpi-aware": on a
 // scaled display, an editor that Windows stretches, and one that scales its own interface. Both lay their
 // windows and hit areas out at the display's scale (Wine stretches no window, so the stretch is modelled
 // here); the first logs clicks at 96-DPI client points, as Windows hands them to it, the second in pixels.
-// A recognition hears the draft's first video; what it heard is in the next export. The editing window saves the
+// A recognition hears the draft's first video; what it heard is in the next export. It shows its progress in a
+// window of the editor's class and title, which it hides after 3 s (leaving it the focus), sinks to the bottom
+// 2.5 s later and destroys 20 s after it came, as the editor does. The editing window saves the
 // draft as it was opened when it closes, with what was heard ("recognised_subtitles") and, as the editor's
 // recognition does, a text track of its cues: "第k句" every 2.5 s of the draft's length.
 #include <windows.h>
@@ -32,14 +37,16 @@ using plemora::Wide;
 
 constexpr wchar_t kClass[] = L"Qt5152QWindowOwnDCIcon";
 constexpr wchar_t kTitle[] = L"JianyingPro";
-constexpr UINT_PTR kExportTimer = 1, kHideTimer = 2, kShowTimer = 3;
+constexpr UINT_PTR kExportTimer = 1, kHideTimer = 2, kSinkTimer = 3, kDestroyTimer = 4, kOpenTimer = 5,
+                   kDialogTimer = 6, kLateExportTimer = 7;
 
 std::wstring gDrafts, gExports, gLog;
 DWORD gMattingMs = 0;
 std::chrono::steady_clock::time_point gMattingReady;
 HWND gList = nullptr;
 bool gHangFirstExport = false, gExportStarted = false;
-UINT gExportMs = 1500;
+UINT gExportMs = 1500, gLateFirstExportMs = 0, gOpenMs = 0, gDialogMs = 0;
+std::string gPendingExport, gLateExport;  // what the export under way, and the late one, will write
 std::string gRecognised;  // the speech heard in the open editing window
 int gDpi = 96;            // the display's, when a DPI mode was asked for
 bool gLogsPixels = false;
@@ -47,7 +54,7 @@ std::filesystem::path gOpenDraft;  // the draft of the open editing window, as i
 plemora::DraftDocument gOpenContent;
 constexpr char kSubtitlesKey[] = "//recognised_subtitles";
 
-enum class Kind { List, Editing, Export };
+enum class Kind { List, Editing, Export, Progress };
 
 void Log(const std::string& line) {
     if (FILE* f = _wfopen(gLog.c_str(), L"ab")) {
@@ -56,7 +63,10 @@ void Log(const std::string& line) {
     }
 }
 
-const char* Name(Kind kind) { return kind == Kind::List ? "list" : kind == Kind::Editing ? "editing" : "export"; }
+const char* Name(Kind kind) {
+    static const char* kNames[] = {"list", "editing", "export", "progress"};
+    return kNames[static_cast<int>(kind)];
+}
 
 int Scaled(int value) { return MulDiv(value, gDpi, 96); }
 
@@ -90,7 +100,8 @@ std::filesystem::path NewestDraft() {
     return newest;
 }
 
-void Export() {
+// "<export file>|<content>": what exporting the newest draft writes, taken when the export starts.
+std::string ExportNow() {
     const std::filesystem::path draftFolder = NewestDraft();
     plemora::DraftDocument draft;
     draft.LoadFile(plemora::FromFsPath(draftFolder / L"draft_content.json"));
@@ -103,12 +114,24 @@ void Export() {
     const std::string subtitles =
         draft.GetText(kSubtitlesKey) + (gRecognised.empty() ? std::string() : "[" + gRecognised + "]");
     if (!subtitles.empty()) content += ";subtitles=" + subtitles;
-    const std::wstring target = gExports + L"\\" + draftFolder.filename().wstring() + L".mp4";
+    return plemora::FromFsPath(draftFolder.filename()) + "|" + content;
+}
+
+void WriteExport(const std::string& export_) {
+    const std::string draft = export_.substr(0, export_.find('|')), content = export_.substr(export_.find('|') + 1);
+    const std::wstring target = gExports + L"\\" + Wide(draft) + L".mp4";
     if (FILE* f = _wfopen(target.c_str(), L"wb")) {
         std::fwrite(content.data(), 1, content.size(), f);
         std::fclose(f);
     }
-    Log("exported " + plemora::FromFsPath(draftFolder.filename()));
+    Log("exported " + draft);
+}
+
+void OpenDraft() {
+    gOpenDraft = NewestDraft() / L"draft_content.json";
+    gOpenContent.LoadFile(plemora::FromFsPath(gOpenDraft));
+    Open(Kind::Editing, 60, 40, 1280, 720);
+    gMattingReady = std::chrono::steady_clock::now() + std::chrono::milliseconds(gMattingMs);
 }
 
 LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -119,15 +142,20 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             const int shownX = gLogsPixels ? x : MulDiv(x, 96, gDpi), shownY = gLogsPixels ? y : MulDiv(y, 96, gDpi);
             Log(std::string("click ") + Name(kind) + " " + std::to_string(shownX) + "," + std::to_string(shownY));
             if (kind == Kind::List && Hits(x, y, 288, 286)) {
-                gOpenDraft = NewestDraft() / L"draft_content.json";
-                gOpenContent.LoadFile(plemora::FromFsPath(gOpenDraft));
-                Open(Kind::Editing, 60, 40, 1280, 720);
-                gMattingReady = std::chrono::steady_clock::now() + std::chrono::milliseconds(gMattingMs);
+                if (gOpenMs == 0) {
+                    OpenDraft();
+                } else {
+                    SetTimer(gList, kOpenTimer, gOpenMs, nullptr);
+                }
             } else if (kind == Kind::Editing && (Hits(x, y, 193, 246) || Hits(x, y, 453, 320))) {
                 plemora::DraftDocument draft;
                 draft.LoadFile(plemora::FromFsPath(NewestDraft() / L"draft_content.json"));
                 gRecognised = draft.GetText("//materials.videos[1].path");
-                SetTimer(hwnd, kHideTimer, 3000, nullptr);  // recognition, then a moment hidden
+                RECT editing;
+                GetWindowRect(hwnd, &editing);
+                HWND progress = Open(Kind::Progress, editing.left + 200, editing.top + 200, 400, 150);
+                SetTimer(progress, kHideTimer, 3000, nullptr);
+                SetTimer(progress, kDestroyTimer, 20000, nullptr);
             } else if (kind == Kind::Export && Hits(x, y, 540, 406)) {
                 // Only the matting template needs matting before it can be exported.
                 if (NewestDraft().filename() == L"plemora" && std::chrono::steady_clock::now() < gMattingReady) {
@@ -135,8 +163,14 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                 } else if (gHangFirstExport && !gExportStarted) {
                     gExportStarted = true;
                     Log("export hangs");
+                } else if (gLateFirstExportMs > 0 && !gExportStarted) {
+                    gExportStarted = true;
+                    gLateExport = ExportNow();
+                    SetTimer(gList, kLateExportTimer, gLateFirstExportMs, nullptr);
+                    Log("export late");
                 } else {
                     gExportStarted = true;
+                    gPendingExport = ExportNow();
                     SetTimer(gList, kExportTimer, gExportMs, nullptr);
                 }
             }
@@ -144,18 +178,29 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         }
         case WM_KEYDOWN:
             if (wp == 'E' && (GetKeyState(VK_CONTROL) & 0x8000)) {
-                Log(std::string("key ctrl+e in ") + Name(kind));
-                if (kind == Kind::Editing) Open(Kind::Export, 300, 160, 600, 500);
+                Log(std::string("key ctrl+e in ") + Name(kind) + (IsWindowVisible(hwnd) ? "" : " (hidden)"));
+                if (kind == Kind::Editing) {
+                    if (gDialogMs == 0) {
+                        Open(Kind::Export, 300, 160, 600, 500);
+                    } else {
+                        SetTimer(hwnd, kDialogTimer, gDialogMs, nullptr);
+                    }
+                }
             }
             return 0;
         case WM_TIMER:
             KillTimer(hwnd, wp);
-            if (wp == kExportTimer) Export();
+            if (wp == kExportTimer) WriteExport(gPendingExport);
+            if (wp == kLateExportTimer) WriteExport(gLateExport);
+            if (wp == kOpenTimer) OpenDraft();
+            if (wp == kDialogTimer) Open(Kind::Export, 300, 160, 600, 500);
             if (wp == kHideTimer) {
                 ShowWindow(hwnd, SW_HIDE);
-                SetTimer(hwnd, kShowTimer, 1000, nullptr);
+                SetTimer(hwnd, kSinkTimer, 2500, nullptr);
             }
-            if (wp == kShowTimer) ShowWindow(hwnd, SW_SHOW);
+            if (wp == kSinkTimer)
+                SetWindowPos(hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            if (wp == kDestroyTimer) DestroyWindow(hwnd);
             return 0;
         case WM_PAINT: {
             PAINTSTRUCT paint;
@@ -164,7 +209,8 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             GetClientRect(hwnd, &client);
             static const wchar_t* kCaptions[] = {L"模拟剪映：草稿列表（第一个草稿在 288,286）",
                                                  L"模拟剪映：编辑窗口（Ctrl+E 导出）",
-                                                 L"模拟剪映：导出对话框（导出按钮在 540,406）"};
+                                                 L"模拟剪映：导出对话框（导出按钮在 540,406）",
+                                                 L"模拟剪映：正在识别字幕"};
             SetBkMode(dc, TRANSPARENT);
             HFONT font = CreateFontW(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Microsoft YaHei");
             HGDIOBJ old = SelectObject(dc, font);
@@ -208,8 +254,15 @@ int wmain(int argc, wchar_t** argv) {
     gMattingMs = argc > 4 ? static_cast<DWORD>(_wtoi(argv[4])) : 0;
     const std::wstring options = argc > 5 ? argv[5] : L"";
     gHangFirstExport = options.find(L"hang-first-export") != std::wstring::npos;
-    if (const size_t at = options.find(L"export-ms="); at != std::wstring::npos)
-        gExportMs = static_cast<UINT>(_wtoi(options.c_str() + at + 10));
+    const auto number = [&](const wchar_t* name, UINT& value) {
+        const std::wstring key = std::wstring(name) + L"=";
+        if (const size_t at = options.find(key); at != std::wstring::npos)
+            value = static_cast<UINT>(_wtoi(options.c_str() + at + key.size()));
+    };
+    number(L"export-ms", gExportMs);
+    number(L"late-first-export", gLateFirstExportMs);
+    number(L"open-ms", gOpenMs);
+    number(L"dialog-ms", gDialogMs);
     gLogsPixels = options.find(L"dpi-aware") != std::wstring::npos;
     if (gLogsPixels || options.find(L"dpi-unaware") != std::wstring::npos) {
         // Pixels in, pixels out: what Windows would do for either kind of editor is done here.

@@ -108,6 +108,7 @@ WaitLimits LoadWaitLimits(std::string_view settingsFile) {
         const auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), parsed);
         if (error == std::errc() && end == value->data() + value->size() && parsed > 0) seconds = parsed;
     };
+    read(kOpenLimitKey, limits.openSeconds);
     read(kRecognitionLimitKey, limits.recognitionSeconds);
     read(kExportLimitKey, limits.exportSeconds);
     read(kCloseLimitKey, limits.closeSeconds);

@@ -31,6 +31,7 @@ void LoadStartupControlStates(MainView& view, std::string_view settingsFile);
 // How long a batch waits for the editor: section [批量], whole seconds; a missing or unusable value keeps
 // its default.
 inline constexpr std::string_view kBatchSection = "批量";
+inline constexpr std::string_view kOpenLimitKey = "打开窗口超时秒数";
 inline constexpr std::string_view kRecognitionLimitKey = "字幕识别超时秒数";
 inline constexpr std::string_view kExportLimitKey = "导出超时秒数";
 inline constexpr std::string_view kCloseLimitKey = "关闭窗口超时秒数";

@@ -41,6 +41,9 @@ struct Run {
     TemplateKeeper keeper;
     int total = 0;
     int timeOutsInARow = 0;
+    int currentRow = -1;  // the journal's row of the clip under way
+    int lateRow = -1;     // the journal's row of the clip whose export timed out last
+    EarlierExports earlier{};
 };
 
 // A row of the list view, mirrored in the report and the log.
@@ -73,6 +76,7 @@ Row StartRow(Run& run, int i, const std::string& clip) {
     ReportProgress(view, ProgressText(i, run.total));
     SetProgressSuffix(i, run.total);
     const Row row{run, view.AddRow(run.list), i - 1};
+    run.currentRow = row.number;
     run.journal.StartRow(row.number);
     row.Set(BatchColumn::Number, std::to_string(i) + "/" + std::to_string(run.total));
     row.Set(BatchColumn::ClipPath, clip);
@@ -161,14 +165,27 @@ ScriptResult InEditor(Run& run, const Row& row, Steps&& steps) {
 }
 
 ScriptResult DriveEditor(Run& run, const Row& row, Control subtitleBox, bool matting, const std::string& baseName) {
-    return InEditor(run, row, [&](ScriptContext& c) {
+    const ScriptResult result = InEditor(run, row, [&](ScriptContext& c) {
         ScriptResult result = OpenFirstDraft(c);
         if (result == ScriptResult::Done && c.view.IsChecked(subtitleBox)) result = RecognizeSubtitles(c);
         if (result == ScriptResult::Done) result = ExportVideo(c);
         if (result == ScriptResult::Done)
-            result = matting ? CollectMattingExport(c, baseName) : CollectExportedVideo(c, baseName);
+            result = matting ? CollectMattingExport(c, baseName, run.earlier)
+                             : CollectExportedVideo(c, baseName, run.earlier);
         return result;
     });
+    // The editor may still finish this export later: the file then belongs to this clip, not the next.
+    if (result == ScriptResult::ExportTimedOut) {
+        run.earlier.lateClip = baseName;
+        run.lateRow = row.number;
+    }
+    return result;
+}
+
+// A file moved out of an export's way is told in the day's log and in the report, on the row it belongs to.
+void TellMovedAside(Run& run, const std::string& from, const std::string& to, bool late) {
+    const int row = late ? run.lateRow : run.currentRow;
+    run.journal.Remark(row, (late ? "超时后导出的视频已移到：" : "导出前移开了已有的文件：") + from + " → " + to);
 }
 
 // A clip whose product exists is skipped (and disposed of); the others are measured. Empty when the
@@ -233,9 +250,8 @@ ClipEnd SingleVideoClip(Run& run, DraftDocument& draft, const Row& row, const st
         row.Status(RewriteProblem(rewritten, problem));
         return ClipEnd::Next;
     }
-    const int64_t trim = figures->trimDifference;
     row.Set(BatchColumn::Duration, FormatSeconds(*duration));
-    row.Set(BatchColumn::OutputDuration, FormatSeconds(*duration - trim > 0 ? *duration - trim : *duration));
+    row.Set(BatchColumn::OutputDuration, FormatSeconds(DraftLength(draft)));
     return AfterScripts(run, row, DriveEditor(run, row, Control::选择框_自动识别字幕, false, base.baseName), clip,
                         product);
 }
@@ -356,6 +372,9 @@ ClipEnd SubtitleClip(Run& run, DraftDocument& draft, const Row& row, const std::
 template <typename Name, typename Clip>
 void RunClips(Run& run, const std::vector<std::string>& clips, Name&& productPath, Clip&& work) {
     MainView& view = run.env.view;
+    run.earlier.moved = [&run](const std::string& from, const std::string& to, bool late) {
+        TellMovedAside(run, from, to, late);
+    };
     for (int i = 1; i <= run.total && !run.env.stop.stop_requested(); ++i) {
         const std::string& clip = clips[static_cast<size_t>(i - 1)];
         const Row row = StartRow(run, i, clip);
@@ -372,6 +391,8 @@ void RunClips(Run& run, const std::vector<std::string>& clips, Name&& productPat
     } else if (std::string problem; !run.keeper.Restore(&problem)) {
         view.AppendLog("模板草稿未能还原（下次启动时再试）：" + problem + "\r\n");
     }
+    if (const std::string beside = run.journal.Finish(); !beside.empty())
+        ReportProgress(view, "报告文件被其他程序占用，已另存为：" + beside);
     const BatchTally tally = run.journal.Tally();
     const std::string counts = "完成 " + std::to_string(tally.done) + " 个，失败 " + std::to_string(tally.failed) +
                                " 个，跳过 " + std::to_string(tally.skipped) + " 个";

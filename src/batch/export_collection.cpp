@@ -1,21 +1,28 @@
 #include "batch/export_collection.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "batch/file_search.h"
+#include "common/path_names.h"
 #include "common/paths.h"
 #include "foundation/progress.h"
 
 namespace plemora {
 namespace {
 
+std::string Pattern(std::string_view draftName) { return std::string(draftName) + "*.mp4"; }
+
 // Waits for the editor's export under `draftName` in the output folder, then files it under the clip's name.
-ScriptResult WaitForExportAndCollect(ScriptContext& c, std::string_view draftName, std::string_view clipBaseName) {
+// Only a file that was not there when the export started can be this clip's (`before`: the names there then).
+ScriptResult WaitForExportAndCollect(ScriptContext& c, const std::string& outputFolder, std::string_view draftName,
+                                     std::string_view clipBaseName, const std::vector<std::string>& before) {
     std::vector<std::string> found;
-    // Read once: the export is looked for and filed in the same folder, without asking the window each time.
-    const std::string outputFolder = c.view.OutputFolder();
     for (int waited = 0;; waited += 2) {
-        FindFiles(outputFolder, std::string(draftName) + "*.mp4", found, {.fullPaths = true});
+        FindFiles(outputFolder, Pattern(draftName), found);
+        std::erase_if(found, [&](const std::string& name) {
+            return std::find(before.begin(), before.end(), name) != before.end();
+        });
         if (!Wait(c, 2)) return ScriptResult::Stopped;
         SetStatus(c, "等待视频生成完成");
         ReportProgress(c.view, "等待视频生成完成：" + std::string(draftName));
@@ -32,8 +39,8 @@ ScriptResult WaitForExportAndCollect(ScriptContext& c, std::string_view draftNam
     }
     SetStatus(c, "视频生成完成");
     ReportProgress(c.view, "视频生成完成");
-    for (const std::string& path : found) {
-        RenameIfValid(path, JoinPath(outputFolder, std::string(clipBaseName) + ".mp4"));
+    for (const std::string& name : found) {
+        RenameIfValid(JoinPath(outputFolder, name), JoinPath(outputFolder, std::string(clipBaseName) + ".mp4"));
     }
     SetStatus(c, "处理窗口");
     ReportProgress(c.view, "处理窗口，关闭多余窗口");
@@ -43,22 +50,58 @@ ScriptResult WaitForExportAndCollect(ScriptContext& c, std::string_view draftNam
     return ScriptResult::Done;
 }
 
-}  // namespace
-
-ScriptResult CollectExportedVideo(ScriptContext& c, std::string_view clipBaseName) {
-    const ScriptResult started = StartExport(c);
-    if (started != ScriptResult::Done) return started;
-    return WaitForExportAndCollect(c, c.view.Text(Control::组合框_草稿箱), clipBaseName);
+// "<stem>.mp4" in the folder, or "<stem> (2).mp4" and on: nothing is replaced.
+std::string FreePath(const std::string& folder, const std::string& stem) {
+    std::string path = JoinPath(folder, stem + ".mp4");
+    for (int k = 2; FileExists(path); ++k) path = JoinPath(folder, stem + " (" + std::to_string(k) + ").mp4");
+    return path;
 }
 
-ScriptResult CollectMattingExport(ScriptContext& c, std::string_view clipBaseName) {
-    std::vector<std::string> files;
-    const size_t before = FindFiles(c.view.OutputFolder(), "*.mp4", files);
+}  // namespace
+
+std::vector<std::string> MoveEarlierExportsAside(const std::string& folder, std::string_view draftName,
+                                                 EarlierExports& earlier) {
+    std::vector<std::string> names, stayed;
+    FindFiles(folder, Pattern(draftName), names);
+    bool lateCame = false;
+    for (const std::string& name : names) {
+        const bool late = !earlier.lateClip.empty();
+        const std::string from = JoinPath(folder, name);
+        const std::string to = FreePath(folder, late ? "超时导出-" + earlier.lateClip : "遗留导出-" + FileNameOf(name));
+        if (!MoveFileTo(from, to)) {
+            stayed.push_back(name);  // still being written, or not ours to move: never taken for a product
+            continue;
+        }
+        lateCame = lateCame || late;
+        if (earlier.moved) earlier.moved(from, to, late);
+    }
+    if (lateCame) earlier.lateClip.clear();
+    return stayed;
+}
+
+ScriptResult CollectExportedVideo(ScriptContext& c, std::string_view clipBaseName, EarlierExports& earlier) {
+    // Read once: the export is looked for and filed in the same folder, without asking the window each time.
+    const std::string outputFolder = c.view.OutputFolder(), draftName = c.view.Text(Control::组合框_草稿箱);
+    std::vector<std::string> before;
     const ScriptResult started =
-        StartExportOnceAllowed(c, [&] { return FindFiles(c.view.OutputFolder(), "*.mp4", files) != before; });
+        StartExport(c, [&] { before = MoveEarlierExportsAside(outputFolder, draftName, earlier); });
+    if (started != ScriptResult::Done) return started;
+    return WaitForExportAndCollect(c, outputFolder, draftName, clipBaseName, before);
+}
+
+ScriptResult CollectMattingExport(ScriptContext& c, std::string_view clipBaseName, EarlierExports& earlier) {
+    const std::string outputFolder = c.view.OutputFolder();
+    std::vector<std::string> files, before;
+    size_t count = 0;
+    const ScriptResult started = StartExportOnceAllowed(
+        c, [&] { return FindFiles(outputFolder, "*.mp4", files) != count; },
+        [&] {
+            before = MoveEarlierExportsAside(outputFolder, "plemora", earlier);
+            count = FindFiles(outputFolder, "*.mp4", files);
+        });
     if (started != ScriptResult::Done) return started;
     if (!Wait(c, 3)) return ScriptResult::Stopped;
-    return WaitForExportAndCollect(c, "plemora", clipBaseName);
+    return WaitForExportAndCollect(c, outputFolder, "plemora", clipBaseName, before);
 }
 
 }  // namespace plemora

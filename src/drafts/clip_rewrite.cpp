@@ -122,6 +122,8 @@ std::string_view DescribeRewriteStatus(RewriteStatus status) {
     return {};
 }
 
+int64_t DraftLength(const DraftDocument& draft) { return draft.GetInt64(kDurationPath); }
+
 RewriteStatus RewriteForClip(DraftDocument& draft, const TemplateFigures& figures, int segment, bool replaceText,
                              const ClipInput& clip, std::string* problem, std::string_view source) {
     if (!KnowsSegment(figures.info, segment)) return RewriteStatus::NoTemplate;

@@ -41,6 +41,9 @@ RewriteStatus RewriteLoadedDraft(DraftDocument& draft, const TemplateFigures& fi
                                  const ClipInput& clip, std::string* problem = nullptr,
                                  TemplateTimes times = TemplateTimes::Figures);
 
+// The length of the draft as written: what the editor exports from it.
+int64_t DraftLength(const DraftDocument& draft);
+
 // The rewrite itself, in memory: Done or NoTemplate.
 RewriteStatus FitDraftToClip(DraftDocument& draft, const TemplateFigures& figures, int segment, bool replaceText,
                              const ClipInput& clip, TemplateTimes times = TemplateTimes::Figures);

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "foundation/dpi.h"
-#include "ui_driver/input_fence.h"
 
 namespace plemora {
 
@@ -31,7 +30,8 @@ inline constexpr std::string_view kEditorWindowTitle = "JianyingPro";
 class Desktop {
 public:
     virtual ~Desktop() = default;
-    // The topmost top-level window of the editor's class and title.
+    // The topmost visible top-level window of the editor's class and title. The editor hides windows it is done
+    // with (its recognition progress) and keeps them for a while: a hidden one is never returned.
     virtual WindowId FindEditorWindow() = 0;
     virtual Bounds GetWindowBounds(WindowId window) = 0;  // frame included, screen pixels
     virtual Point ClientOrigin(WindowId window) = 0;      // the client area's top-left on the screen
@@ -46,7 +46,7 @@ public:
     virtual ProcessId ProcessAtPoint(Point screen) = 0;
     // The title of that window, to tell the user which window is in the way.
     virtual std::string TitleAtPoint(Point screen) = 0;
-    virtual ProcessId ForegroundProcess() = 0;
+    virtual WindowId ForegroundWindow() = 0;
     // Restores the window when it is minimised and makes it the foreground window. True when it is.
     virtual bool BringToFront(WindowId window) = 0;
     // Waits the milliseconds while the thread's messages are served. False when `stop` cut it short.
@@ -67,14 +67,8 @@ int64_t DelayMilliseconds(int64_t amount, int64_t unit);
 // False when stopped. Zero and negative amounts return at once.
 bool Delay(Desktop& desktop, int64_t amount, int64_t unit, std::stop_token stop);
 
-// A 96-DPI client point on the screen, scaled to `dpi`; with no window the point is a screen point already.
+// A 96-DPI client point on the screen, scaled to `dpi`.
 Point ClientToScreen(Point clientOrigin, int x, int y, int dpi = kDesignDpi);
-void MoveCursorTo(Desktop& desktop, WindowId window, int x, int y);
-// Clicks at the client point and puts the pointer back where it was. Nothing is clicked once stopped:
-// after a stop no input reaches the editor. False when stopped.
-bool ClickAt(Desktop& desktop, InputFence& input, WindowId window, int x, int y, int kind);
-// Click, then Delay(seconds). False when stopped.
-bool ClickAndWait(Desktop& desktop, InputFence& input, WindowId window, int x, int y, int seconds);
 
 #ifdef _WIN32
 Desktop& SystemDesktop();

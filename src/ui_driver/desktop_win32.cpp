@@ -37,7 +37,12 @@ class Win32Desktop final : public Desktop {
 public:
     WindowId FindEditorWindow() override {
         static const std::wstring cls = Wide(kEditorWindowClass), title = Wide(kEditorWindowTitle);
-        return reinterpret_cast<WindowId>(FindWindowExW(nullptr, nullptr, cls.c_str(), title.c_str()));
+        // In Z order, hidden windows included: the first visible one is the editor's window.
+        HWND window = nullptr;
+        while ((window = FindWindowExW(nullptr, window, cls.c_str(), title.c_str())) != nullptr) {
+            if (::IsWindowVisible(window)) return reinterpret_cast<WindowId>(window);
+        }
+        return 0;
     }
     Bounds GetWindowBounds(WindowId window) override {
         RECT r{};
@@ -102,7 +107,7 @@ public:
         if (root || under) GetWindowTextW(root ? root : under, title, static_cast<int>(std::size(title)));
         return Narrow(title);
     }
-    ProcessId ForegroundProcess() override { return ProcessOf(reinterpret_cast<WindowId>(GetForegroundWindow())); }
+    WindowId ForegroundWindow() override { return reinterpret_cast<WindowId>(GetForegroundWindow()); }
     bool BringToFront(WindowId window) override {
         HWND target = H(window);
         if (!target) return false;

@@ -3,14 +3,23 @@
 namespace plemora {
 namespace {
 
-// Runs `check` after raising the editor, again and again for about 2 s while it fails.
-template <typename Check>
-Reach RaiseUntil(Desktop& desktop, std::stop_token stop, WindowId& editor, Check check) {
+// Tries `send` into the editor found afresh; while the editor's process refuses it (covered, not in front), the
+// editor is raised again and `send` tried again, for about 2 s.
+template <typename Send>
+Reach RaiseUntilSent(Desktop& desktop, InputFence& input, WindowId& editor, Send send) {
+    const std::stop_token& stop = input.Stop();
     for (int attempt = 0;; ++attempt) {
         if (stop.stop_requested()) return Reach::Stopped;
         editor = desktop.FindEditorWindow();
         if (!editor) return Reach::NoEditor;
-        if (check(editor)) return Reach::Ready;
+        switch (send(editor)) {
+            case Sent::Yes:
+                return Reach::Ready;
+            case Sent::Stopped:
+                return Reach::Stopped;
+            case Sent::Refused:
+                break;
+        }
         if (attempt == kCoverChecks) return Reach::Covered;
         desktop.BringToFront(editor);
         if (!Delay(desktop, kCoverCheckMillis, 0, stop)) return Reach::Stopped;
@@ -27,18 +36,32 @@ Reach RaiseEditor(Desktop& desktop, std::stop_token stop, WindowId& editor) {
     return Reach::Ready;
 }
 
-Reach ReachClientPoint(Desktop& desktop, std::stop_token stop, int x, int y, WindowId& editor, Point& screen) {
-    return RaiseUntil(desktop, stop, editor, [&](WindowId window) {
+Reach ClickEditor(Desktop& desktop, InputFence& input, int x, int y, WindowId& editor, Point& screen) {
+    return RaiseUntilSent(desktop, input, editor, [&](WindowId window) {
         screen = ClientToScreen(desktop.ClientOrigin(window), x, y, desktop.ScriptDpi(window));
         const ProcessId owner = desktop.ProcessOf(window);
-        return owner != 0 && desktop.ProcessAtPoint(screen) == owner;
+        const Point before = desktop.GetCursorPoint();
+        desktop.SetCursorPoint(screen);
+        // Checked with the pointer in place: moving it takes a while, and a window may come up meanwhile.
+        const Sent sent = input.SendIf(
+            [&] {
+                return owner != 0 && desktop.FindEditorWindow() == window && desktop.ProcessAtPoint(screen) == owner;
+            },
+            [&] { desktop.MouseClick(1); });
+        desktop.SetCursorPoint(before);
+        return sent;
     });
 }
 
-Reach ReachForeground(Desktop& desktop, std::stop_token stop, WindowId& editor) {
-    return RaiseUntil(desktop, stop, editor, [&](WindowId window) {
+Reach PressEditorChord(Desktop& desktop, InputFence& input, int first, int second, WindowId& editor) {
+    return RaiseUntilSent(desktop, input, editor, [&](WindowId window) {
         const ProcessId owner = desktop.ProcessOf(window);
-        return owner != 0 && desktop.ForegroundProcess() == owner;
+        return input.SendIf(
+            [&] {
+                const WindowId focus = desktop.ForegroundWindow();
+                return owner != 0 && focus && desktop.IsWindowVisible(focus) && desktop.ProcessOf(focus) == owner;
+            },
+            [&] { desktop.PressKeyChord(first, second); });
     });
 }
 

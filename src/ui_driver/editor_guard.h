@@ -1,10 +1,12 @@
-// Input reaches the editor only: before each script the editor comes to the front, before every click the
-// window under the click's point must be the editor's own, and a key chord goes only to a foreground window
-// of the editor. The editor's window is found afresh each time.
+// Input reaches the editor only: before each script the editor comes to the front; a click goes out only when,
+// right before it, the window under its point is the editor's own, and a key chord only when a visible window
+// of the editor has the focus. Both checks run inside the input fence, with nothing between them and the input.
+// "The editor's window" is its top visible one: a hidden window of the editor is never raised or clicked.
 #pragma once
 #include <stop_token>
 
 #include "ui_driver/desktop.h"
+#include "ui_driver/input_fence.h"
 
 namespace plemora {
 
@@ -21,9 +23,10 @@ inline constexpr int kCoverCheckMillis = 200;
 
 // The editor found afresh and brought to the front (restored when minimised).
 Reach RaiseEditor(Desktop& desktop, std::stop_token stop, WindowId& editor);
-// The editor found afresh with the window under its client point (x, y) its own; `screen` is that point.
-Reach ReachClientPoint(Desktop& desktop, std::stop_token stop, int x, int y, WindowId& editor, Point& screen);
-// The editor found afresh and the foreground window one of its process.
-Reach ReachForeground(Desktop& desktop, std::stop_token stop, WindowId& editor);
+// A left click at the editor's 96-DPI client point (x, y), the pointer put back where it was afterwards.
+// `editor` is the window clicked, `screen` the point (also when covered, to name what is in the way).
+Reach ClickEditor(Desktop& desktop, InputFence& input, int x, int y, WindowId& editor, Point& screen);
+// The key chord, into the editor's foreground window.
+Reach PressEditorChord(Desktop& desktop, InputFence& input, int first, int second, WindowId& editor);
 
 }  // namespace plemora

@@ -42,12 +42,49 @@ ScriptResult Begin(ScriptContext& c, std::string_view script) {
 ScriptResult Click(ScriptContext& c, std::string_view what, layout::ClientPoint at, int seconds) {
     WindowId editor;
     Point screen;
-    const ScriptResult reached = ResultOf(ReachClientPoint(c.desktop, c.stop, at.x, at.y, editor, screen));
-    if (reached == ScriptResult::Covered)
+    const ScriptResult clicked = ResultOf(ClickEditor(c.desktop, c.input, at.x, at.y, editor, screen));
+    if (clicked == ScriptResult::Covered)
         Note(c, "点击" + std::string(what) + "：剪映窗口被【" + c.desktop.TitleAtPoint(screen) + "】遮挡");
-    if (reached != ScriptResult::Done) return reached;
+    if (clicked != ScriptResult::Done) return clicked;
     Note(c, "点击" + std::string(what) + "（" + std::to_string(at.x) + "," + std::to_string(at.y) + "）");
-    return ClickAndWait(c.desktop, c.input, editor, at.x, at.y, seconds) ? ScriptResult::Done : ScriptResult::Stopped;
+    return Wait(c, seconds) ? ScriptResult::Done : ScriptResult::Stopped;
+}
+
+// Ctrl+E into the editor's foreground window; `editor` is the window that had the focus.
+ScriptResult PressExportChord(ScriptContext& c, WindowId& editor) {
+    const ScriptResult pressed =
+        ResultOf(PressEditorChord(c.desktop, c.input, layout::kCtrlKey, layout::kExportKey, editor));
+    if (pressed == ScriptResult::Done) Note(c, "按键 Ctrl+E");
+    return pressed;
+}
+
+constexpr int kWindowPollMillis = 100;
+constexpr int kChordAgainMillis = 10'000;  // no export dialog by then: the chord was lost
+
+std::string Seconds(int64_t milliseconds) {
+    return std::to_string(milliseconds / 1000) + "." + std::to_string(milliseconds % 1000 / 100) + " 秒";
+}
+
+// Waits, looking at once and then every 100 ms, until `seen` holds of the editor's window: the editor takes
+// its own time to open what a click or key asked for. NoEditor once it is gone, `timedOut` after `seconds`.
+// `between` runs before each further look, with the time waited; anything but Done from it ends the wait.
+template <typename Seen, typename Between>
+ScriptResult WaitForWindow(ScriptContext& c, std::string_view what, int seconds, ScriptResult timedOut, Seen seen,
+                           Between between) {
+    for (int64_t waited = 0;; waited += kWindowPollMillis) {
+        const WindowId top = c.desktop.FindEditorWindow();
+        if (!top) return ScriptResult::NoEditor;
+        if (seen(top)) {
+            Note(c, "等待" + std::string(what) + "：" + Seconds(waited));
+            return ScriptResult::Done;
+        }
+        if (waited >= seconds * int64_t{1000}) {
+            Note(c, "等待" + std::string(what) + "超时：" + Seconds(waited));
+            return timedOut;
+        }
+        if (const ScriptResult went = between(waited); went != ScriptResult::Done) return went;
+        if (!Delay(c.desktop, kWindowPollMillis, 0, c.stop)) return ScriptResult::Stopped;
+    }
 }
 
 }  // namespace
@@ -64,6 +101,8 @@ bool IsTimeOut(ScriptResult result) { return !TimeOutStatus(result).empty(); }
 
 std::string_view TimeOutStatus(ScriptResult result) {
     switch (result) {
+        case ScriptResult::OpenTimedOut:
+            return "打开草稿超时";
         case ScriptResult::RecognitionTimedOut:
             return "字幕识别超时";
         case ScriptResult::ExportTimedOut:
@@ -97,8 +136,14 @@ int PickSubtitleStyle() {
 
 ScriptResult OpenFirstDraft(ScriptContext& c) {
     if (const ScriptResult begun = Begin(c, "打开草稿"); begun != ScriptResult::Done) return begun;
-    if (const ScriptResult clicked = Click(c, "第一个草稿", layout::kFirstDraft, 3); clicked != ScriptResult::Done)
+    if (const ScriptResult clicked = Click(c, "第一个草稿", layout::kFirstDraft, 0); clicked != ScriptResult::Done)
         return clicked;
+    // A long template or a slow PC: the editing window takes its time, and the settling time follows it.
+    const ScriptResult opened = WaitForWindow(
+        c, "编辑窗口", c.limits.openSeconds, ScriptResult::OpenTimedOut,
+        [&](WindowId top) { return !IsDraftList(c.desktop, top); }, [](int64_t) { return ScriptResult::Done; });
+    if (opened != ScriptResult::Done) return opened;
+    if (!Wait(c, 3)) return ScriptResult::Stopped;
     ReportProgress(c.view, "打开草稿箱，开始操作");
     return Outcome(c);
 }
@@ -107,6 +152,7 @@ ScriptResult RecognizeSubtitles(ScriptContext& c) {
     if (const ScriptResult begun = Begin(c, "识别字幕"); begun != ScriptResult::Done) return begun;
     ReportProgress(c.view, "字幕识别开始");
     if (!Wait(c, 3)) return ScriptResult::Stopped;
+    const WindowId editing = c.desktop.FindEditorWindow();
     if (const ScriptResult clicked = Click(c, "文本", layout::kSubtitleTab, 2); clicked != ScriptResult::Done)
         return clicked;
     const bool speech = c.view.IsChecked(Control::单选框_普通识别);
@@ -115,18 +161,17 @@ ScriptResult RecognizeSubtitles(ScriptContext& c) {
             clicked != ScriptResult::Done)
             return clicked;
     }
-    WindowId editor = c.desktop.FindEditorWindow();
     if (!Wait(c, 1)) return ScriptResult::Stopped;
-    // The editing window hides once the editor has recognised the speech.
+    // The editor shows its progress in a window of its own over the editing window and hides it once done
+    // (it is destroyed only later): recognition runs while another window than the editing one is on top.
     int waited = 0;
-    while (editor && c.desktop.IsWindowVisible(editor)) {
+    for (WindowId top = c.desktop.FindEditorWindow(); top && top != editing; top = c.desktop.FindEditorWindow()) {
         if (waited >= c.limits.recognitionSeconds) {
             Note(c, "字幕识别超时：" + std::to_string(waited) + " 秒");
             return ScriptResult::RecognitionTimedOut;
         }
         if (!Wait(c, 1)) return ScriptResult::Stopped;
         ++waited;
-        editor = c.desktop.FindEditorWindow();
         ReportProgress(c.view, "等待字幕识别完成");
     }
     Note(c, "等待字幕识别：" + std::to_string(waited) + " 秒");
@@ -141,14 +186,20 @@ ScriptResult RecognizeSubtitles(ScriptContext& c) {
 
 ScriptResult ExportVideo(ScriptContext& c) {
     if (const ScriptResult begun = Begin(c, "打开导出"); begun != ScriptResult::Done) return begun;
-    // Ctrl+E goes to the window with the focus: only ever one of the editor's.
-    WindowId editor;
-    if (const ScriptResult reached = ResultOf(ReachForeground(c.desktop, c.stop, editor));
-        reached != ScriptResult::Done)
-        return reached;
-    Note(c, "按键 Ctrl+E");
-    if (!c.input.Send([&] { c.desktop.PressKeyChord(layout::kCtrlKey, layout::kExportKey); }))
-        return ScriptResult::Stopped;
+    WindowId editing;
+    if (const ScriptResult pressed = PressExportChord(c, editing); pressed != ScriptResult::Done) return pressed;
+    // The dialog comes up over the editing window; a chord the editor missed is sent once more.
+    bool again = false;
+    const ScriptResult shown = WaitForWindow(
+        c, "导出对话框", c.limits.openSeconds, ScriptResult::ExportTimedOut,
+        [&](WindowId top) { return top != editing && !IsDraftList(c.desktop, top); },
+        [&](int64_t waited) {
+            if (again || waited < kChordAgainMillis) return ScriptResult::Done;
+            again = true;
+            WindowId ignored;
+            return PressExportChord(c, ignored);
+        });
+    if (shown != ScriptResult::Done) return shown;
     if (!Wait(c, 2)) return ScriptResult::Stopped;
     ReportProgress(c.view, "导出视频");
     return Outcome(c);
@@ -182,15 +233,18 @@ bool CloseEditorWindows(Desktop& desktop, int seconds) {
     }
 }
 
-ScriptResult StartExport(ScriptContext& c) {
+ScriptResult StartExport(ScriptContext& c, const std::function<void()>& justBefore) {
     if (const ScriptResult begun = Begin(c, "开始导出"); begun != ScriptResult::Done) return begun;
     if (!Wait(c, 3)) return ScriptResult::Stopped;
+    if (justBefore) justBefore();
     return Click(c, "导出", layout::kExportButton, 3);
 }
 
-ScriptResult StartExportOnceAllowed(ScriptContext& c, const std::function<bool()>& started) {
+ScriptResult StartExportOnceAllowed(ScriptContext& c, const std::function<bool()>& started,
+                                    const std::function<void()>& justBefore) {
     if (const ScriptResult begun = Begin(c, "开始导出"); begun != ScriptResult::Done) return begun;
     if (!Wait(c, 2)) return ScriptResult::Stopped;
+    if (justBefore) justBefore();
     // The editor refuses to export until its matting is done: ask again every 2 s until the export begins.
     for (int waited = 0;; waited += 2) {
         if (const ScriptResult clicked = Click(c, "导出", layout::kExportButton, 2); clicked != ScriptResult::Done)

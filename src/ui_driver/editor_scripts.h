@@ -10,6 +10,7 @@
 
 #include "foundation/main_view.h"
 #include "ui_driver/desktop.h"
+#include "ui_driver/input_fence.h"
 
 namespace plemora {
 
@@ -18,6 +19,7 @@ enum class ScriptResult {
     Stopped,   // the user stopped the batch; nothing more was sent to the editor
     NoEditor,  // no editor window: nothing was clicked, the batch must stop
     Covered,   // another window stayed over the editor: nothing was clicked into it, the batch must stop
+    OpenTimedOut,  // the draft did not open
     RecognitionTimedOut,
     ExportTimedOut,
     CloseTimedOut,
@@ -28,6 +30,7 @@ struct WaitLimits {
     int recognitionSeconds = 600;
     int exportSeconds = 3600;  // the matting export's start included
     int closeSeconds = 60;
+    int openSeconds = 60;  // for the editing window after the draft's click, and the export dialog after Ctrl+E
 };
 
 struct ScriptContext {
@@ -50,7 +53,7 @@ inline constexpr std::string_view kCoveredStatus = "剪映窗口被遮挡，已�
 bool IsTimeOut(ScriptResult result);
 // The draft list stays open between clips; every other window of the editor is closed after each.
 bool IsDraftList(Desktop& desktop, WindowId editor);
-// "字幕识别超时", "导出超时" or "关闭窗口超时"; empty for the other results.
+// "打开草稿超时", "字幕识别超时", "导出超时" or "关闭窗口超时"; empty for the other results.
 std::string_view TimeOutStatus(ScriptResult result);
 
 void SetStatus(ScriptContext& c, std::string_view text);
@@ -66,11 +69,12 @@ ScriptResult CloseStrayWindows(ScriptContext& c);
 // The same outside a batch (the program closing in the middle of one): true once only the draft list, or no
 // editor, is left; false after `seconds`.
 bool CloseEditorWindows(Desktop& desktop, int seconds);
-// Waits 3 s, clicks the export dialog's export command, waits 3 s.
-ScriptResult StartExport(ScriptContext& c);
+// Waits 3 s, clicks the export dialog's export command, waits 3 s. `justBefore` runs right before the click.
+ScriptResult StartExport(ScriptContext& c, const std::function<void()>& justBefore = {});
 // Clicks the export command every 2 s, from 2 s on, until `started` says the export has begun (the editor
-// refuses while its matting runs), for at most limits.exportSeconds.
-ScriptResult StartExportOnceAllowed(ScriptContext& c, const std::function<bool()>& started);
+// refuses while its matting runs), for at most limits.exportSeconds. `justBefore` runs right before the first.
+ScriptResult StartExportOnceAllowed(ScriptContext& c, const std::function<bool()>& started,
+                                    const std::function<void()>& justBefore = {});
 
 // One of the six style buttons' x, at random.
 int PickSubtitleStyle();

@@ -8,6 +8,8 @@
 
 namespace plemora {
 
+enum class Sent { Yes, Refused, Stopped };
+
 class InputFence {
 public:
     explicit InputFence(std::stop_token stop);
@@ -16,6 +18,9 @@ public:
 
     // Runs `send` unless stopped; false when stopped.
     bool Send(const std::function<void()>& send);
+    // Runs `send` only when `check` holds right before it, inside the fence: nothing the check saw can change
+    // on this side between the two. Refused when the check failed.
+    Sent SendIf(const std::function<bool()>& check, const std::function<void()>& send);
     const std::stop_token& Stop() const { return stop_; }
 
 private:

@@ -20,7 +20,7 @@ class ModelEditor : public Desktop {
 public:
     struct Window {
         WindowId id;
-        std::string kind;  // list, editing, export; or foreign: another program's
+        std::string kind;  // list, editing, export, progress (of recognition); or foreign: another program's
         Bounds bounds;
         bool visible = true;
         bool topmost = false;
@@ -37,7 +37,7 @@ public:
 
     WindowId FindEditorWindow() override {
         for (const Window& w : windows_) {
-            if (w.process == kEditorProcess) return w.id;
+            if (w.process == kEditorProcess && w.visible) return w.id;
         }
         return 0;
     }
@@ -47,16 +47,24 @@ public:
         return w ? Point{w->bounds.left + 8, w->bounds.top + 31} : Point{};
     }
     Point GetCursorPoint() override { return cursor; }
-    void SetCursorPoint(Point p) override { cursor = p; }
+    void SetCursorPoint(Point p) override {
+        cursor = p;
+        if (onPointerMove) onPointerMove();
+    }
     void MouseClick(int kind) override;
-    // The chord reaches the foreground window.
+    // The chord reaches the foreground window, hidden or not.
     void PressKeyChord(int first, int second) override {
         ++inputs;
         const Window* target = Find(foreground_);
         const std::string kind = target ? target->kind : "desktop";
         log.push_back("key " + std::to_string(first) + "+" + std::to_string(second) +
-                      (kind == "foreign" ? " foreign" : ""));
-        if (kind == "editing" && first == 17 && second == 69) Open("export", 600, 500);
+                      (kind == "foreign" || kind == "progress" ? " " + kind : ""));
+        if (kind != "editing" || first != 17 || second != 69) return;
+        if (chordsToMiss > 0) {
+            --chordsToMiss;
+            return;
+        }
+        At(clock + dialogTakes, [this] { Open("export", 600, 500); });
     }
     void RequestClose(WindowId id) override {
         ++inputs;
@@ -66,7 +74,10 @@ public:
         if (w->kind == "list" || (w->kind == "editing" && refuseToClose)) return;
         if (w->kind == "editing" && !recognised_.empty()) SaveRecognisedSubtitles();
         std::erase_if(windows_, [id](const Window& x) { return x.id == id; });
-        if (foreground_ == id) foreground_ = windows_.empty() ? 0 : windows_.front().id;
+        if (foreground_ == id) {
+            const auto shown = std::find_if(windows_.begin(), windows_.end(), [](const Window& x) { return x.visible; });
+            foreground_ = shown == windows_.end() ? 0 : shown->id;
+        }
     }
     bool IsWindowVisible(WindowId id) override { return Find(id) && Find(id)->visible; }
     ProcessId ProcessOf(WindowId id) override { return Find(id) ? Find(id)->process : 0; }
@@ -78,12 +89,12 @@ public:
         const Window* w = At(p);
         return w ? w->kind : std::string();
     }
-    ProcessId ForegroundProcess() override { return ProcessOf(foreground_); }
+    WindowId ForegroundWindow() override { return foreground_; }
     // In front of every window but those that stay on top.
     bool BringToFront(WindowId id) override {
         ++raises;
         auto it = std::find_if(windows_.begin(), windows_.end(), [id](const Window& w) { return w.id == id; });
-        if (it == windows_.end()) return false;
+        if (it == windows_.end() || !it->visible) return false;
         Window w = *it;
         w.minimised = false;
         windows_.erase(it);
@@ -135,13 +146,19 @@ public:
     std::vector<std::string> log;
     std::atomic<int> inputs{0};  // clicks, keys and close requests received
     std::function<void()> onSleep;
+    std::function<void()> onPointerMove;  // moving the pointer takes a moment: another window may come up
     int scriptDpi = kDesignDpi;
     std::atomic<int> raises{0};
     bool exportTwice = false;              // a second file under the draft's name, as "<draft>_2.mp4"
     bool exportNever = false;              // the export starts and never ends
-    bool recognitionHangs = false;         // the editing window never hides
+    bool recognitionHangs = false;         // the recognition's progress window never hides
     bool refuseToClose = false;            // the editing window ignores being closed
     bool recognitionHearsNothing = false;  // no cues are added
+    int64_t openTakes = 0;                 // ms from the click on the draft to its editing window
+    int64_t dialogTakes = 0;               // ms from Ctrl+E to the export dialog
+    int chordsToMiss = 0;                  // Ctrl+E that the editing window misses
+    int64_t exportTakes = 1500;            // ms from the export click to the file
+    int64_t lateExportTakes = 0;           // when set, the first export lands this long after its click
     // Which video's speech a recognition hears: its path in the draft.
     std::string recognisedVideo = "//materials.videos[1].path";
     std::function<std::string(const DraftDocument&)> describe = [](const DraftDocument& d) {
@@ -171,11 +188,16 @@ private:
         return nullptr;
     }
     // A new window of the editor comes up in front (below windows that stay on top) and takes the focus.
-    void Open(const std::string& kind, int width, int height) {
+    WindowId Open(const std::string& kind, int width, int height) {
         const int left = 40 + 20 * static_cast<int>(windows_.size());
         const auto after = std::find_if(windows_.begin(), windows_.end(), [](const Window& x) { return !x.topmost; });
         windows_.insert(after, Window{next_, kind, {left, 30, left + width, 30 + height}});
-        foreground_ = next_++;
+        foreground_ = next_;
+        return next_++;
+    }
+    void At(int64_t when, std::function<void()> action) {
+        if (when <= clock) return action();
+        events_.emplace(when, std::move(action));
     }
     // The editor saves the open draft as its editing window closes, with what it recognised in it.
     void SaveRecognisedSubtitles() {
@@ -187,13 +209,16 @@ private:
         draft.SaveFile(draftFile_);
         recognised_.clear();
     }
-    void Export() {
+    std::string ExportContent() {
         DraftDocument draft;
         draft.LoadFile(draftFile_);
         // The open draft: what was saved, and what was recognised since.
         if (!recognised_.empty())
             draft.SetText("//recognised_subtitles", draft.GetText("//recognised_subtitles") + "[" + recognised_ + "]");
-        std::ofstream(ToFsPath(JoinPath(output_, exportName_ + ".mp4")), std::ios::binary) << describe(draft);
+        return describe(draft);
+    }
+    void Export(const std::string& content) {
+        std::ofstream(ToFsPath(JoinPath(output_, exportName_ + ".mp4")), std::ios::binary) << content;
         if (exportTwice)
             std::ofstream(ToFsPath(JoinPath(output_, exportName_ + "_2.mp4")), std::ios::binary) << "second";
     }
@@ -204,6 +229,7 @@ private:
     WindowId next_ = 100, foreground_ = 0;
     std::string recognised_;  // the speech of the clip recognised in the open editing window
     int64_t mattingReadyAt_ = 0, mattingTakes_ = 0;
+    int exports_ = 0;
 };
 
 inline void ModelEditor::MouseClick(int) {
@@ -219,27 +245,41 @@ inline void ModelEditor::MouseClick(int) {
     const std::string kind = hit->kind;
     log.push_back("click " + kind + " " + std::to_string(x) + "," + std::to_string(y));
     if (kind == "list" && x == 288 && y == 286) {
-        Open("editing", 1280, 720);
-        mattingReadyAt_ = clock + mattingTakes_;
+        At(clock + openTakes, [this] {
+            Open("editing", 1280, 720);
+            mattingReadyAt_ = clock + mattingTakes_;
+        });
     } else if (kind == "editing" && ((x == 193 && y == 246) || (x == 453 && y == 320))) {
-        // Recognition runs for a few seconds, then the editing window hides for a moment.
+        // Recognition shows its progress in a window of its own for a few seconds, then hides it, leaving it
+        // the foreground window; it sinks to the bottom later and is destroyed later still.
         DraftDocument draft;
         draft.LoadFile(draftFile_);
         recognised_ = draft.GetText(recognisedVideo);
+        const WindowId progress = Open("progress", 400, 150);
         if (recognitionHangs) return;
-        const WindowId id = hit->id;
-        events_.emplace(clock + 3000, [this, id] {
-            if (Window* w = Find(id)) w->visible = false;
+        At(clock + 3000, [this, progress] {
+            if (Window* w = Find(progress)) w->visible = false;
         });
-        events_.emplace(clock + 3999, [this, id] {
-            if (Window* w = Find(id)) w->visible = true;
+        At(clock + 5500, [this, progress] {
+            auto it = std::find_if(windows_.begin(), windows_.end(), [&](const Window& w) { return w.id == progress; });
+            if (it == windows_.end()) return;
+            const Window sunk = *it;
+            windows_.erase(it);
+            windows_.push_back(sunk);
+        });
+        At(clock + 23000, [this, progress] {
+            std::erase_if(windows_, [&](const Window& w) { return w.id == progress; });
+            if (foreground_ == progress) foreground_ = 0;
         });
     } else if (kind == "export" && x == 540 && y == 406) {
         if (clock < mattingReadyAt_) {
             log.push_back("refused: matting");
             return;
         }
-        if (!exportNever) events_.emplace(clock + 1500, [this] { Export(); });
+        if (exportNever) return;
+        const bool late = lateExportTakes > 0 && exports_++ == 0;
+        // What is exported is the draft as it is now: a late file still holds this clip.
+        At(clock + (late ? lateExportTakes : exportTakes), [this, content = ExportContent()] { Export(content); });
     }
 }
 

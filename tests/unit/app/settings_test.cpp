@@ -85,17 +85,20 @@ TEST(Settings, WaitLimitsInWholeSecondsOrTheirDefaults) {
     EXPECT_EQ(defaults.recognitionSeconds, 600);
     EXPECT_EQ(defaults.exportSeconds, 3600);
     EXPECT_EQ(defaults.closeSeconds, 60);
+    EXPECT_EQ(defaults.openSeconds, 60);
     const std::pair<std::string, int> cases[] = {{"90", 90},    {"0", 600}, {"-5", 600},
                                                  {"12秒", 600}, {"", 600},  {"99999999999", 600}};
     for (const auto& [stored, seconds] : cases) {
         IniFile ini;
         ini.Set(kBatchSection, kRecognitionLimitKey, stored);
         ini.Set(kBatchSection, kExportLimitKey, "7");
+        ini.Set(kBatchSection, kOpenLimitKey, "20");
         ASSERT_TRUE(ini.Save(file));
         const WaitLimits limits = LoadWaitLimits(file);
         EXPECT_EQ(limits.recognitionSeconds, seconds) << stored;
         EXPECT_EQ(limits.exportSeconds, 7);
         EXPECT_EQ(limits.closeSeconds, 60);
+        EXPECT_EQ(limits.openSeconds, 20);
     }
 }
 

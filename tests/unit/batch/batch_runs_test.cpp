@@ -189,7 +189,8 @@ TEST_F(SingleVideoBatch, EveryClipEndsAsItShould) {
         }
     };
     EXPECT_EQ(view.Cell(kSingleVideoList, row(a), 2), "6.993908");
-    EXPECT_EQ(view.Cell(kSingleVideoList, row(a), 3), "6.993908");  // the template trims more than the clip has
+    // The length of the draft the editor exports, as the product says it was.
+    EXPECT_EQ(view.Cell(kSingleVideoList, row(a), 3), "13");
     // One clip's input, in order.
     EXPECT_EQ(editor.log, (std::vector<std::string>{"click list 288,286", "key 17+69", "click export 540,406",
                                                     "close export", "close editing"}));
@@ -201,9 +202,9 @@ TEST_F(SingleVideoBatch, EveryClipEndsAsItShould) {
     const auto report = Report();
     ASSERT_EQ(report.size(), 4u);
     EXPECT_EQ(report[0], (std::vector<std::string>{"序号", "视频路径", "时长", "输出时长", "状态", "开始时间",
-                                                   "结束时间", "成品路径"}));
+                                                   "结束时间", "成品路径", "备注"}));
     for (size_t r = 1; r < report.size(); ++r) {
-        ASSERT_EQ(report[r].size(), 8u);
+        ASSERT_EQ(report[r].size(), 9u);
         const std::string clip = report[r][1];
         EXPECT_EQ(report[r][4], statusOf[clip]);
         EXPECT_EQ(report[r][5].size(), 19u) << report[r][5];  // 2026-12-13 21:30:05
@@ -313,6 +314,15 @@ TEST_F(SingleVideoBatch, OnlyTheEditorIsClicked) {
              };
          },
          {"成功", "成功"}},
+        {"a window popping up while the pointer moves to the export click",
+         [](ModelEditor& m) {
+             m.onPointerMove = [&m, popped = false]() mutable {
+                 if (popped || m.log.empty() || m.log.back() != "key 17+69") return;
+                 m.AddForeignWindow(false);
+                 popped = true;
+             };
+         },
+         {"成功", "成功"}},
         {"a window that stays on top", [](ModelEditor& m) { m.AddForeignWindow(true); }, {"剪映窗口被遮挡，已停止"}},
     };
     runner.seconds_ = {{"a.mp4", "10"}, {"b.mp4", "10"}};
@@ -344,7 +354,7 @@ TEST_F(SingleVideoBatch, OnlyTheEditorIsClicked) {
 }
 
 TEST_F(SingleVideoBatch, EveryWaitForTheEditorEnds) {
-    limits = {30, 40, 10};
+    limits = {30, 40, 10, 20};
     view.checks[Control::选择框_自动识别字幕] = true;
     struct Case {
         const char* name;
@@ -357,6 +367,8 @@ TEST_F(SingleVideoBatch, EveryWaitForTheEditorEnds) {
         {"recognition", [](ModelEditor& m) { m.recognitionHangs = true; }, "字幕识别超时", 30'000, true},
         {"export", [](ModelEditor& m) { m.exportNever = true; }, "导出超时", 40'000, true},
         {"closing", [](ModelEditor& m) { m.refuseToClose = true; }, "关闭窗口超时", 10'000, false},
+        {"the draft opening", [](ModelEditor& m) { m.openTakes = 1'000'000'000; }, "打开草稿超时", 20'000, true},
+        {"the export dialog", [](ModelEditor& m) { m.chordsToMiss = 5; }, "导出超时", 20'000, true},
     };
     runner.seconds_ = {{"a.mp4", "10"}};
     const std::string clip = clips.Write("a.mp4", "a");
@@ -442,21 +454,96 @@ TEST_F(SingleVideoBatch, UnreadableDraftMarksTheRowAndGoesOn) {
     EXPECT_TRUE(editor.log.empty());
 }
 
-TEST_F(SingleVideoBatch, OfTwoMatchingExportsTheFirstTakesTheName) {
-    clips.Write("a.mp4", "a");
-    clips.Write("b.mp4", "b");
+TEST_F(SingleVideoBatch, OfTwoMatchingExportsTheFirstTakesTheNameAndTheOtherIsMovedAside) {
+    const std::string a = clips.Write("a.mp4", "a"), b = clips.Write("b.mp4", "b");
     runner.seconds_ = {{"a.mp4", "10"}, {"b.mp4", "10"}};
     editor.exportTwice = true;
     BatchEnvironment env = Env();
     RunSingleVideoBatch(env);
-    // Each clip's wait ends on the first file found; a second one cannot take a name that exists already.
+    // Each clip's wait ends on the first file found; a second one cannot take a name that exists already, and
+    // is out of the way before the next export starts: the next clip gets its own.
     std::vector<std::string> names, left;
-    EXPECT_EQ(FindFiles(output.Path(), "*.mp4", names), 3u);
-    EXPECT_TRUE(FileExists(JoinPath(output.Path(), "a.mp4")));
-    EXPECT_TRUE(FileExists(JoinPath(output.Path(), "b.mp4")));
-    EXPECT_EQ(FindFiles(output.Path(), "带货模板*.mp4", left), 1u);  // which one stays is the file system's order
+    EXPECT_EQ(FindFiles(output.Path(), "*.mp4", names), 4u);
+    for (const std::string& clip : {a, b})
+        EXPECT_TRUE(ReadBytes(JoinPath(output.Path(), FileNameOf(clip, true))).starts_with("clip=" + clip + ";"));
+    EXPECT_EQ(FindFiles(output.Path(), "带货模板*.mp4", left), 1u);
+    EXPECT_EQ(FindFiles(output.Path(), "遗留导出-带货模板*.mp4", left), 1u);
     EXPECT_EQ(Status(kSingleVideoList, 0), "成功");
     EXPECT_EQ(Status(kSingleVideoList, 1), "成功");
+}
+
+// The editor takes its own time: a draft that opens late, an export dialog that comes late or not at the first
+// Ctrl+E, and a recognition whose progress window is hidden but kept, and left with the focus.
+TEST_F(SingleVideoBatch, TheEditorsOwnPace) {
+    struct Case {
+        const char* name;
+        std::function<void(ModelEditor&)> arrange;
+        bool recognise;
+        int chords;  // Ctrl+E sent over both clips
+    };
+    const Case cases[] = {
+        {"slow to open and to show the export dialog",
+         [](ModelEditor& m) {
+             m.openTakes = 7'000;
+             m.dialogTakes = 4'000;
+         },
+         false, 2},
+        {"the first Ctrl+E missed", [](ModelEditor& m) { m.chordsToMiss = 1; }, false, 3},
+        {"a hidden progress window after recognition", [](ModelEditor&) {}, true, 2},
+    };
+    runner.seconds_ = {{"a.mp4", "10"}, {"b.mp4", "10"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<std::string> made;
+        for (const char* name : {"a.mp4", "b.mp4"}) {
+            std::filesystem::remove(ToFsPath(JoinPath(output.Path(), name)));
+            made.push_back(clips.Write(name, name));
+        }
+        view.checks[Control::选择框_自动识别字幕] = k.recognise;
+        ModelEditor model{ContentFile(), "带货模板", output.Path()};
+        k.arrange(model);
+        BatchEnvironment env{view, model, runner, state, run.Path(), run.Path(), {}, limits};
+        RunSingleVideoBatch(env);
+        ASSERT_EQ(view.RowCount(kSingleVideoList), 2);
+        for (int row = 0; row < 2; ++row) {
+            EXPECT_EQ(Status(kSingleVideoList, row), "成功");
+            const std::string clip = view.Cell(kSingleVideoList, row, 1);
+            EXPECT_TRUE(ReadBytes(JoinPath(output.Path(), FileNameOf(clip) + ".mp4")).starts_with("clip=" + clip + ";"));
+        }
+        EXPECT_EQ(std::count(model.log.begin(), model.log.end(), "key 17+69"), k.chords);
+        EXPECT_EQ(std::count(model.log.begin(), model.log.end(), "click export 540,406"), 2);
+        for (const std::string& line : model.log) EXPECT_FALSE(line.starts_with("click desktop")) << line;
+    }
+}
+
+// An export the batch gave up on that the editor finishes later is the late clip's, never the next clip's: it is
+// moved aside under that clip's name before the next export starts, and the report says where it went.
+TEST_F(SingleVideoBatch, ALateExportIsNeverTheNextClipsProduct) {
+    limits.exportSeconds = 40;
+    editor.lateExportTakes = 50'000;  // lands while the next clip is being opened
+    std::vector<std::string> all;
+    for (const char* name : {"a.mp4", "b.mp4", "c.mp4"}) {
+        all.push_back(clips.Write(name, name));
+        runner.seconds_[name] = "10";
+    }
+    BatchEnvironment env = Env();
+    RunSingleVideoBatch(env);
+    ASSERT_EQ(view.RowCount(kSingleVideoList), 3);
+    const std::string late = view.Cell(kSingleVideoList, 0, 1);
+    EXPECT_EQ(Status(kSingleVideoList, 0), "导出超时");
+    EXPECT_TRUE(FileExists(late));
+    for (int row = 1; row < 3; ++row) {
+        EXPECT_EQ(Status(kSingleVideoList, row), "成功");
+        const std::string clip = view.Cell(kSingleVideoList, row, 1);
+        EXPECT_TRUE(ReadBytes(JoinPath(output.Path(), FileNameOf(clip) + ".mp4")).starts_with("clip=" + clip + ";"))
+            << clip;
+    }
+    const std::string aside = JoinPath(output.Path(), "超时导出-" + FileNameOf(late) + ".mp4");
+    EXPECT_TRUE(ReadBytes(aside).starts_with("clip=" + late + ";"));
+    const auto report = Report();
+    ASSERT_EQ(report.size(), 4u);
+    EXPECT_NE(report[1][8].find(aside), std::string::npos) << report[1][8];
+    EXPECT_EQ(report[2][8], "");
 }
 
 TEST_F(SingleVideoBatch, AFailureInAClipMarksItsRowAndEndsTheBatch) {
@@ -653,8 +740,8 @@ TEST_F(SubtitleBatch, RecordingsBecomeSubtitleFilesOfTheirOwnSpeech) {
     std::vector<std::string> reports;
     ASSERT_EQ(FindFiles(clips.Path(), "批量报告-*.csv", reports, {.fullPaths = true}), 1u);
     const std::string report = ReadBytes(reports[0]);
-    EXPECT_TRUE(report.starts_with("\xEF\xBB\xBF序号,视频路径,视频文件名,字幕,说明,开始时间,结束时间,成品路径\r\n"));
-    EXPECT_NE(report.find(song + ".srt\r\n"), std::string::npos) << report;
+    EXPECT_TRUE(report.starts_with("\xEF\xBB\xBF序号,视频路径,视频文件名,字幕,说明,开始时间,结束时间,成品路径,备注\r\n"));
+    EXPECT_NE(report.find(song + ".srt,\r\n"), std::string::npos) << report;
 }
 
 TEST_F(SubtitleBatch, WhatTheEditorDoesNotFinishEndsTheRowOrTheBatch) {

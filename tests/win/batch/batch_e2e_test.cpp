@@ -126,13 +126,13 @@ protected:
         HWND list = FindWindowW(L"Qt5152QWindowOwnDCIcon", L"JianyingPro");
         SetForegroundWindow(list);
         SetWindowPos(list, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-        PumpUntil([&] { return GetForegroundWindow() == list; }, 2000);
+        PumpUntil([&] { return GetForegroundWindow() == list; }, 10000);
     }
     void Set(Control control, const std::string& text) { SetWindowTextW(window->Hwnd(control), Wide(text).c_str()); }
     // As the user's click: the program's window comes to the front first.
     void Click(Control control) {
         SetForegroundWindow(window->Handle());
-        PumpUntil([&] { return GetForegroundWindow() == window->Handle(); }, 2000);
+        PumpUntil([&] { return GetForegroundWindow() == window->Handle(); }, 10000);
         SendMessageW(window->Hwnd(control), BM_CLICK, 0, 0);
     }
     bool RefreshDrafts() {
@@ -187,13 +187,16 @@ TEST_F(BatchEndToEnd, SingleVideoThenMattingThenTheHotkeyStops) {
     EXPECT_FALSE(FileExists(first));
     EXPECT_FALSE(FileExists(second));
     EXPECT_EQ(Template("带货模板"), userTemplate);
-    // Every click the program sent reached the editor.
+    // Every click the program sent reached the editor. After recognition the editor's progress window is hidden
+    // but kept, in front of the editing window: Ctrl+E went to the editing window all the same.
     const std::string editorLog = ReadBytes(log), dayLog = DayLog();
+    EXPECT_EQ(Occurrences(editorLog, "key ctrl+e in editing\n"), 2) << editorLog;
+    EXPECT_EQ(Occurrences(editorLog, "(hidden)"), 0) << editorLog;
     EXPECT_EQ(Occurrences(editorLog, "\nclick "), Occurrences(dayLog, "：点击")) << dayLog << editorLog;
     EXPECT_GE(Occurrences(dayLog, "：点击"), 2 * 6);
     // Once whatever input is still on its way has arrived, the pointer is where the user left it.
     POINT after{};
-    EXPECT_TRUE(PumpUntil([&] { return GetCursorPos(&after) && after.x == before.x && after.y == before.y; }, 3000))
+    EXPECT_TRUE(PumpUntil([&] { return GetCursorPos(&after) && after.x == before.x && after.y == before.y; }))
         << after.x << "," << after.y << " instead of " << before.x << "," << before.y;
 
     // Matting: two clips, one background picture, an editor that needs 9 s to matte.
@@ -223,9 +226,9 @@ TEST_F(BatchEndToEnd, SingleVideoThenMattingThenTheHotkeyStops) {
     Click(Control::按钮10);
     ASSERT_TRUE(PumpUntil(
         [&] { return window->View().RowCount(kMattingList) == 1 && Cell(kMattingList, 0, 4) == "3秒后开始"; }, 30000));
-    ASSERT_TRUE(PumpUntil([&] { return ReadBytes(log).ends_with("click list 288,286\n"); }, 10000));  // the first click
+    ASSERT_TRUE(PumpUntil([&] { return ReadBytes(log).ends_with("click list 288,286\n"); }));  // the first click
     testing::PressCtrlAltJ();
-    ASSERT_TRUE(PumpUntil([&] { return Caption(Control::按钮10) == "开始抠图换背景"; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return Caption(Control::按钮10) == "开始抠图换背景"; }));
     // Nothing can be waited for here: the test is that nothing comes, over the time the script would have clicked.
     const std::string logAtStop = ReadBytes(log);
     PumpFor(6000);
@@ -234,7 +237,7 @@ TEST_F(BatchEndToEnd, SingleVideoThenMattingThenTheHotkeyStops) {
     // start, the template goes back.
     EXPECT_NE(Template("plemora"), mattingTemplate);
     PostMessageW(FindWindowW(L"Qt5152QWindowOwnDCIcon", L"JianyingPro"), WM_CLOSE, 0, 0);
-    ASSERT_TRUE(PumpUntil([&] { return ReadBytes(log).ends_with("close editing\n"); }, 5000)) << ReadBytes(log);
+    ASSERT_TRUE(PumpUntil([&] { return ReadBytes(log).ends_with("close editing\n"); })) << ReadBytes(log);
     EXPECT_EQ(RestoreAbandonedTemplates(draftRoot), std::vector<std::string>{"plemora"});
     EXPECT_EQ(Template("plemora"), mattingTemplate);
     std::printf("[ timing ] single-video batch of two clips: %lld s\n", static_cast<long long>(singleSeconds.count()));
@@ -472,6 +475,50 @@ TEST_F(BatchEndToEnd, AnExportThatNeverEndsAndAnEditorThatCloses) {
     EXPECT_EQ(Template("带货模板"), userTemplate);
 }
 
+// The editor at its own pace: a draft that opens 7 s after the click, an export dialog 4 s after Ctrl+E.
+TEST_F(BatchEndToEnd, ASlowEditorIsWaitedFor) {
+    RestartEditor(L"open-ms=7000 dialog-ms=4000");
+    const std::string first = clips.Write("a.mp4", "1"), second = clips.Write("b.mp4", "2");
+    Set(Control::编辑框_单视频素材文件夹, clips.Path());
+    AnalyseTemplate();
+    BringEditorForward();
+    RunSingleVideoBatchTo(2);
+    for (int row = 0; row < 2; ++row) {
+        const std::string clip = Cell(kSingleVideoList, row, 1);
+        EXPECT_EQ(Cell(kSingleVideoList, row, 4), "成功") << ReadBytes(log);
+        EXPECT_NE(ReadBytes(JoinPath(output.Path(), FileNameOf(clip) + ".mp4")).find("video1=" + clip), std::string::npos);
+    }
+    EXPECT_EQ(Occurrences(ReadBytes(log), "key ctrl+e in editing\n"), 2) << ReadBytes(log);
+}
+
+// The first export lands after the batch gave up on it: it is that clip's, moved aside under its name before
+// the next export starts, and the next clip gets its own, although the editor takes its time to write it.
+TEST_F(BatchEndToEnd, ALateExportIsNeverTheNextClipsProduct) {
+    IniFile settings;
+    settings.Set(kBatchSection, kExportLimitKey, "8");
+    ASSERT_TRUE(settings.Save(SettingsFile(run.Path())));
+    RestartEditor(L"late-first-export=14000 export-ms=6000");
+    clips.Write("a.mp4", "1");
+    clips.Write("b.mp4", "2");
+    Set(Control::编辑框_单视频素材文件夹, clips.Path());
+    AnalyseTemplate();
+    BringEditorForward();
+    RunSingleVideoBatchTo(2);
+    const std::string late = Cell(kSingleVideoList, 0, 1), next = Cell(kSingleVideoList, 1, 1);
+    EXPECT_EQ(Cell(kSingleVideoList, 0, 4), "导出超时") << ReadBytes(log);
+    EXPECT_EQ(Cell(kSingleVideoList, 1, 4), "成功") << ReadBytes(log);
+    const std::string product = ReadBytes(JoinPath(output.Path(), FileNameOf(next) + ".mp4"));
+    EXPECT_NE(product.find("video1=" + next), std::string::npos) << product;
+    const std::string aside = ReadBytes(JoinPath(output.Path(), "超时导出-" + FileNameOf(late) + ".mp4"));
+    EXPECT_NE(aside.find("video1=" + late), std::string::npos) << aside << DayLog();
+    EXPECT_TRUE(FileExists(late));
+    EXPECT_NE(DayLog().find("超时后导出的视频已移到："), std::string::npos) << DayLog();
+}
+
+// A window that takes this long to answer is held by something it waits for, not by a busy machine: the
+// benchmark of the window's answers judges the milliseconds.
+constexpr std::chrono::milliseconds kFrozen{2000};
+
 // Answers WM_NULL from another thread every 20 ms and keeps the longest wait. A window that stays silent for
 // long has deadlocked: the process then ends, since nothing could unblock it.
 class AnswerWatch {
@@ -542,7 +589,7 @@ TEST_F(BatchEndToEnd, WindowKeepsAnsweringWhileTheUserChoosesAndChecksDuringABat
         << ReadBytes(log);
     EXPECT_EQ(Cell(kSingleVideoList, 0, 4), "成功") << ReadBytes(log);
     EXPECT_GT(presses, 100);
-    EXPECT_LT(watch.Longest(), std::chrono::milliseconds(200));
+    EXPECT_LT(watch.Longest(), kFrozen);
 }
 
 // 读取数据 on a draft of 12 MB, whose report runs to a million characters: the window keeps answering, the
@@ -559,7 +606,7 @@ TEST_F(BatchEndToEnd, ReadingABigTemplateLeavesTheWindowAnswering) {
         ASSERT_TRUE(PumpUntil([&] { return SendMessageW(materials, CB_GETCURSEL, 0, 0) == 0; }, 60000));
         std::printf("[ timing ] longest answer while reading a 12 MB template: %lld ms\n",
                     static_cast<long long>(watch.Longest().count()));
-        EXPECT_LT(watch.Longest(), std::chrono::milliseconds(200));
+        EXPECT_LT(watch.Longest(), kFrozen);
     }
     const std::string shown = Caption(Control::编辑框_显示日志);
     const std::string file = JoinPath(BatchLogFolder(run.Path()), "模板分析.txt");
