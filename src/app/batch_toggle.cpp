@@ -63,6 +63,9 @@ void BatchToggles::Start(Batch batch) {
         return;
     }
     ReportProgress(view_, "开始制作");
+    // Running before the worker starts: one that ends at once gives the caption back after this, not before.
+    lastStarted_ = static_cast<int>(batch);
+    view_.SetText(button.button, kStopCaption);
     MainView& view = view_;
     BatchRoutine routine = routines_[Index(batch)];
     workers_[Index(batch)] = StartWorker([&view, routine, button](std::stop_token stop) {
@@ -75,8 +78,10 @@ void BatchToggles::Start(Batch batch) {
         // Not once stopped: the stop gave the caption back already, and a new run may own the button.
         run.SetText(button.button, button.startCaption);
     });
-    lastStarted_ = static_cast<int>(batch);
-    view_.SetText(button.button, kStopCaption);
+    if (!workers_[Index(batch)]) {
+        view_.SetText(button.button, button.startCaption);
+        view_.ShowMessage("无法开始批量处理：系统资源不足，请关闭一些程序后再试。");
+    }
 }
 
 void BatchToggles::ToggleLastStarted() {

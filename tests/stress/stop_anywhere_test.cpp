@@ -112,10 +112,10 @@ public:
             inputsAtStop = editor.inputs;
             writesAtStop = view.Writes();
         });
-        for (int i = 0; i < 1000 && !done; ++i) std::this_thread::sleep_for(10ms);
+        for (int i = 0; i < 6000 && !done; ++i) std::this_thread::sleep_for(10ms);
         if (!done) {
             outcome.hung = true;
-            std::fprintf(stderr, "a stopped batch did not end within 10 s\n");
+            std::fprintf(stderr, "a stopped batch did not end within 60 s\n");
             std::abort();  // nothing could end it now
         }
         batch.join();

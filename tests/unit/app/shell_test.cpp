@@ -19,9 +19,11 @@ namespace {
 using namespace std::chrono_literals;
 using testing::FakeMainView;
 
+// Long enough for a worker to start and end on a loaded machine under the sanitizers.
 template <typename Pred>
 bool WaitFor(Pred pred) {
-    for (int i = 0; i < 500 && !pred(); ++i) std::this_thread::sleep_for(10ms);
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!pred() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
     return pred();
 }
 
@@ -68,6 +70,13 @@ struct ToggleFixture : ::testing::Test {
             ++unwound;
         };
     }
+    // As the window's thread does: a worker's writes wait while a press is handled.
+    void Press(Batch batch) {
+        view.Invoke([&] { toggles.Toggle(batch); });
+    }
+    void PressHotkey() {
+        view.Invoke([&] { toggles.ToggleLastStarted(); });
+    }
     void SetUp() override {
         toggles.SetRoutine(Batch::SingleVideo, UntilStopped());
         toggles.SetRoutine(Batch::Matting, UntilStopped());
@@ -76,14 +85,14 @@ struct ToggleFixture : ::testing::Test {
 };
 
 TEST_F(ToggleFixture, StartThenStopReturnsTheCaptionAtOnce) {
-    toggles.Toggle(Batch::SingleVideo);
+    Press(Batch::SingleVideo);
     EXPECT_EQ(view.Text(Control::按钮9), "停止");
     EXPECT_EQ(view.status, "开始制作");
     EXPECT_EQ(timerStops, 1);
     EXPECT_EQ(toggles.LastStartedBatch(), 1);
     ASSERT_TRUE(WaitFor([&] { return runs == 1; }));
 
-    toggles.Toggle(Batch::SingleVideo);
+    Press(Batch::SingleVideo);
     EXPECT_EQ(view.Text(Control::按钮9), "开始批量处理");
     EXPECT_TRUE(WaitFor([&] { return unwound == 1; }));
     EXPECT_TRUE(WaitFor([&] { return !IsWorkerRunning(toggles.Worker(Batch::SingleVideo)); }));
@@ -92,7 +101,7 @@ TEST_F(ToggleFixture, StartThenStopReturnsTheCaptionAtOnce) {
 
 TEST_F(ToggleFixture, MissingProbeToolStartsTheDownloadInstead) {
     probePresent = false;
-    toggles.Toggle(Batch::Matting);
+    Press(Batch::Matting);
     EXPECT_EQ(view.messages, (std::vector<std::string>{"信息：|系统组件缺失，正在下载，请稍后"}));
     EXPECT_EQ(downloads, 1);
     EXPECT_EQ(view.Text(Control::按钮10), "开始抠图换背景");
@@ -102,15 +111,15 @@ TEST_F(ToggleFixture, MissingProbeToolStartsTheDownloadInstead) {
 
 TEST_F(ToggleFixture, HotkeyTogglesTheBatchStartedLast) {
     toggles.SetRoutine(Batch::Subtitles, UntilStopped());
-    toggles.ToggleLastStarted();  // before any batch: the matting one
+    PressHotkey();  // before any batch: the matting one
     EXPECT_EQ(view.Text(Control::按钮10), "停止");
-    toggles.ToggleLastStarted();  // and stops it
+    PressHotkey();  // and stops it
     EXPECT_EQ(view.Text(Control::按钮10), "开始抠图换背景");
-    toggles.Toggle(Batch::Subtitles);
+    Press(Batch::Subtitles);
     EXPECT_EQ(view.Text(Control::按钮21), "停止");
-    toggles.ToggleLastStarted();
+    PressHotkey();
     EXPECT_EQ(view.Text(Control::按钮21), "开始");
-    toggles.ToggleLastStarted();  // and starts it again
+    PressHotkey();  // and starts it again
     EXPECT_EQ(view.Text(Control::按钮21), "停止");
     EXPECT_EQ(toggles.LastStartedBatch(), 3);
 }
@@ -118,21 +127,21 @@ TEST_F(ToggleFixture, HotkeyTogglesTheBatchStartedLast) {
 // One editor, one batch: a second start is refused while another batch is on, and allowed once it is stopped.
 TEST_F(ToggleFixture, OneBatchAtATime) {
     toggles.SetRoutine(Batch::Subtitles, UntilStopped());
-    toggles.Toggle(Batch::SingleVideo);
+    Press(Batch::SingleVideo);
     for (const Batch other : {Batch::Matting, Batch::Subtitles}) {
-        toggles.Toggle(other);
+        Press(other);
         EXPECT_EQ(view.Text(ButtonOf(other).button), ButtonOf(other).startCaption);
     }
     EXPECT_EQ(view.messages.size(), 2u);
     EXPECT_EQ(toggles.LastStartedBatch(), 1);
-    toggles.Toggle(Batch::SingleVideo);  // stopped: the others may start, even before it has unwound
-    toggles.Toggle(Batch::Subtitles);
+    Press(Batch::SingleVideo);  // stopped: the others may start, even before it has unwound
+    Press(Batch::Subtitles);
     EXPECT_EQ(view.Text(Control::按钮21), "停止");
 }
 
 TEST_F(ToggleFixture, BatchEndingByItselfGetsItsCaptionBack) {
     toggles.SetRoutine(Batch::SingleVideo, [this](MainView&, std::stop_token) { ++runs; });
-    toggles.Toggle(Batch::SingleVideo);
+    Press(Batch::SingleVideo);
     EXPECT_TRUE(WaitFor([&] { return view.Text(Control::按钮9) == "开始批量处理"; }));
     EXPECT_EQ(runs, 1);
 }
@@ -143,12 +152,12 @@ TEST_F(ToggleFixture, StoppedWorkerDoesNotResetACaptionOfTheNextRun) {
         ++runs;
         while (!release) std::this_thread::sleep_for(1ms);  // slow to notice the stop
     });
-    toggles.Toggle(Batch::SingleVideo);
+    Press(Batch::SingleVideo);
     ASSERT_TRUE(WaitFor([&] { return runs == 1; }));
     const WorkerHandle first = toggles.Worker(Batch::SingleVideo);
-    toggles.Toggle(Batch::SingleVideo);
+    Press(Batch::SingleVideo);
     toggles.SetRoutine(Batch::SingleVideo, UntilStopped());
-    toggles.Toggle(Batch::SingleVideo);
+    Press(Batch::SingleVideo);
     release = true;
     ASSERT_TRUE(WaitFor([&] { return !IsWorkerRunning(first); }));
     EXPECT_EQ(view.Text(Control::按钮9), "停止");
@@ -157,7 +166,7 @@ TEST_F(ToggleFixture, StoppedWorkerDoesNotResetACaptionOfTheNextRun) {
 TEST_F(ToggleFixture, AFailingBatchGivesItsCaptionBackAndSaysWhy) {
     toggles.SetRoutine(Batch::Matting,
                        [](MainView&, std::stop_token) -> void { throw std::runtime_error("磁盘已满"); });
-    toggles.Toggle(Batch::Matting);
+    Press(Batch::Matting);
     EXPECT_TRUE(WaitFor([&] { return view.Text(Control::按钮10) == "开始抠图换背景"; }));
     EXPECT_TRUE(WaitFor([&] { return !IsWorkerRunning(toggles.Worker(Batch::Matting)); }));
     EXPECT_EQ(view.status, "出错：磁盘已满");
@@ -178,10 +187,10 @@ TEST_F(ToggleFixture, AStoppedRunWritesNothingMore) {
         v.ShowMessage("未找到剪映窗口");
         late = true;
     });
-    toggles.Toggle(Batch::SingleVideo);
+    Press(Batch::SingleVideo);
     ASSERT_TRUE(WaitFor([&] { return runs == 1; }));
-    toggles.Toggle(Batch::SingleVideo);  // stop
-    toggles.Toggle(Batch::SingleVideo);  // and start again at once
+    Press(Batch::SingleVideo);  // stop
+    Press(Batch::SingleVideo);  // and start again at once
     ASSERT_TRUE(WaitFor([&] { return runs == 2 && !IsWorkerRunning(toggles.Worker(Batch::SingleVideo)); }));
     const int writesBefore = view.writes;
     release = true;

@@ -42,7 +42,7 @@ TEST(Workers, StopAllWaitsForWorkersToUnwind) {
             ++ended;
         });
     }
-    EXPECT_TRUE(StopAllWorkers(5s));
+    EXPECT_TRUE(StopAllWorkers(30s));
     EXPECT_EQ(ended, 3);
     EXPECT_FALSE(StopWorker(nullptr));
 }

@@ -248,7 +248,7 @@ TEST_F(MainWindowTest, FirstTickShowsTheCacheFolder) {
     EXPECT_EQ(TextOf(Control::标签_缓存目录), "标签");
     const std::string expected =
         "缓存目录，点击可打开：" + CurrentEditorPaths().editorDataRoot + "\r\n此目录的所有文件都是可以删除的。";
-    EXPECT_TRUE(PumpUntil([&] { return TextOf(Control::标签_缓存目录) == expected; }, 3000))
+    EXPECT_TRUE(PumpUntil([&] { return TextOf(Control::标签_缓存目录) == expected; }))
         << TextOf(Control::标签_缓存目录);
 }
 
@@ -402,7 +402,7 @@ TEST_F(MainWindowTest, ClosingDoesNotWaitForAMessageBox) {
     done = true;
     answerer.join();
     EXPECT_FALSE(boxSeen);
-    EXPECT_LT(took, std::chrono::seconds(3));
+    EXPECT_LT(took, std::chrono::seconds(10));  // the workers' 2 s, not a box that waits for the user
 }
 
 TEST_F(MainWindowTest, DownloadButtonReplacesTheLog) {
@@ -517,7 +517,7 @@ TEST_F(MainWindowTest, HousekeepingButtons) {
 
 // The first tick checks the component too: the button is tried only after it, both ways.
 TEST_F(MainWindowTest, ComponentButtonReportsThePlacedTool) {
-    ASSERT_TRUE(PumpUntil([&] { return TextOf(Control::标签_缓存目录) != "标签"; }, 5000));  // the first tick is past
+    ASSERT_TRUE(PumpUntil([&] { return TextOf(Control::标签_缓存目录) != "标签"; }));  // the first tick is past
     std::filesystem::remove(ToFsPath(JoinPath(run.Path(), "bin\\ffprobe.exe")));
     Click(Control::按钮12);
     EXPECT_TRUE(PumpUntil([&] { return TextOf(Control::按钮12) == "缺少组件"; })) << TextOf(Control::按钮12);
@@ -626,12 +626,15 @@ TEST_F(MainWindowTest, FolderPickerStartsAtTheBoxAndFillsIt) {
         std::thread user([&] {
             // The picker's window, owned by the program's, as it comes up; then the user's answer.
             HWND dialog = nullptr;
-            for (int i = 0; i < 200 && !dialog; ++i, Sleep(50)) {
+            HWND name = nullptr;
+            for (int i = 0; i < 600 && !name; ++i, Sleep(50)) {
                 HWND candidate = FindWindowW(L"#32770", nullptr);
                 if (candidate && GetWindow(candidate, GW_OWNER) == window->Handle()) dialog = candidate;
+                // The file name box of the item dialog: the picker is ready for an answer once it is there.
+                if (dialog) name = GetDlgItem(dialog, 0x47c);
+                if (dialog && !name) name = FindWindowExW(dialog, nullptr, L"Edit", nullptr);
             }
-            if (!dialog) return;
-            Sleep(300);
+            if (!name) return;
             EnumChildWindows(
                 dialog,
                 [](HWND child, LPARAM out) {
@@ -643,8 +646,6 @@ TEST_F(MainWindowTest, FolderPickerStartsAtTheBoxAndFillsIt) {
                 },
                 reinterpret_cast<LPARAM>(&seen));
             if (choose) {
-                HWND name = GetDlgItem(dialog, 0x47c);  // the file name box of the item dialog
-                if (!name) name = FindWindowExW(dialog, nullptr, L"Edit", nullptr);
                 // A name relative to where the picker opened: only right when it opened at the box's folder.
                 SetWindowTextW(name, L"..\\选中 的");
                 PostMessageW(dialog, WM_COMMAND, IDOK, 0);

@@ -464,9 +464,12 @@ TEST_F(BatchEndToEnd, AnExportThatNeverEndsAndAnEditorThatCloses) {
     // The editor ends while it exports: the batch stops, and not one click follows.
     RestartEditor(L"hang-first-export");
     BringEditorForward();
+    const int exportClicks = Occurrences(DayLog(), "：点击导出");
     Click(Control::按钮9);
     ASSERT_TRUE(PumpUntil([&] { return ReadBytes(log).find("export hangs") != std::string::npos; }, 60000))
         << ReadBytes(log);
+    // The program notes a click once it has sent it.
+    ASSERT_TRUE(PumpUntil([&] { return Occurrences(DayLog(), "：点击导出") > exportClicks; })) << DayLog();
     EndEditor();
     const size_t clicksBefore = DayLog().size();
     ASSERT_TRUE(PumpUntil([&] { return Caption(Control::按钮9) == "开始批量处理"; }, 30000));

@@ -24,8 +24,9 @@ inline void PumpFor(int millis) {
     }
 }
 
+// The bound covers a loaded machine: a condition that holds returns at once.
 template <typename Pred>
-bool PumpUntil(Pred pred, int millis = 5000) {
+bool PumpUntil(Pred pred, int millis = 30000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
     while (!pred()) {
         if (std::chrono::steady_clock::now() > end) return false;

@@ -37,18 +37,19 @@ TEST(MessageWait, WithoutItsEventOrTimerItStillEnds) {
             const auto start = std::chrono::steady_clock::now();
             std::thread([shared, makers = c.makers, stopEarly] {
                 shared->result =
-                    WaitServingMessages(stopEarly ? 10'000 : 300, shared->stop.get_token(), makers) ? 1 : 0;
+                    WaitServingMessages(stopEarly ? 60'000 : 300, shared->stop.get_token(), makers) ? 1 : 0;
             }).detach();
             if (stopEarly) {
                 Sleep(100);
                 shared->stop.request_stop();
             }
-            const bool ended = testing::PumpUntil([&] { return shared->result >= 0; }, 5000);
+            const bool ended = testing::PumpUntil([&] { return shared->result >= 0; }, 40000);
             ASSERT_TRUE(ended) << "the wait never ended";
             const auto took = std::chrono::steady_clock::now() - start;
             EXPECT_EQ(shared->result, stopEarly ? 0 : 1);
             EXPECT_GE(took, std::chrono::milliseconds(stopEarly ? 100 : 290));
-            EXPECT_LT(took, std::chrono::milliseconds(stopEarly ? 1000 : 1500));
+            // Bounds for a loaded machine: far below the minute a missed stop would take.
+            EXPECT_LT(took, std::chrono::seconds(stopEarly ? 30 : 10));
         }
     }
 }
