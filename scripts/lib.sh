@@ -9,7 +9,7 @@ set -uo pipefail
 
 PLEMORA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 PLEMORA_PACKAGES=(cmake ninja-build g++ g++-mingw-w64-x86-64-posix wine wine64 xvfb xdotool x11-utils
-                  fonts-wqy-microhei imagemagick rapidjson-dev googletest python3 openssl procps)
+                  fonts-wqy-microhei imagemagick rapidjson-dev googletest python3 openssl procps ffmpeg)
 export DEBIAN_FRONTEND=noninteractive
 
 log() { printf '\n== %s\n' "$*"; }

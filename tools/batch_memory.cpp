@@ -13,6 +13,7 @@
 #include "batch/batch_runs.h"
 #include "drafts/template_commands.h"
 #include "fake_main_view.h"
+#include "mini_media.h"
 #include "model_editor.h"
 #include "temp_folder.h"
 
@@ -80,7 +81,8 @@ int main(int argc, char** argv) {
     view.checks[Control::单选框_不处理] = true;
     view.checks[Control::选择框_显示进度] = true;
     run.Write("bin/ffprobe.exe", "MZ");
-    for (int i = 0; i < clipCount; ++i) clips.Write("第" + std::to_string(100000 + i) + "条 素材.mp4");
+    const std::string clip = testing::MiniMp4(12.5);
+    for (int i = 0; i < clipCount; ++i) clips.Write("第" + std::to_string(100000 + i) + "条 素材.mp4", clip);
 
     QuietEditor editor{JoinPath(draftFolder, "draft_content.json"), "带货模板", output.Path()};
     AnyClipRunner runner;

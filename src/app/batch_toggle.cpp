@@ -57,11 +57,6 @@ void BatchToggles::Start(Batch batch) {
         return;
     }
     if (hooks_.stopStartupTimer) hooks_.stopStartupTimer();
-    if (hooks_.probeToolPresent && !hooks_.probeToolPresent()) {
-        view_.ShowMessage(hooks_.missingProbeMessage ? hooks_.missingProbeMessage() : std::string());
-        if (hooks_.startProbeDownload) hooks_.startProbeDownload();
-        return;
-    }
     ReportProgress(view_, "开始制作");
     // Running before the worker starts: one that ends at once gives the caption back after this, not before.
     lastStarted_ = static_cast<int>(batch);

@@ -25,11 +25,6 @@ using BatchRoutine = std::function<void(MainView&, std::stop_token)>;
 
 struct BatchHooks {
     std::function<void()> stopStartupTimer;
-    std::function<bool()> probeToolPresent;
-    // What the user is told when a start finds the probe tool missing.
-    std::function<std::string()> missingProbeMessage;
-    // Fetches the probe tool when a start finds it missing; may be empty (nothing to fetch it with).
-    std::function<void()> startProbeDownload;
 };
 
 // Lives on the UI thread; every method is called there.

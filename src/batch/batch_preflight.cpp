@@ -40,6 +40,7 @@ std::string BatchSetupProblem(const BatchSetup& s) {
         return "素材文件夹里没有 " + extension + (extension == ".mp4" ? " 视频" : " 文件");
     }
     if (s.matting && s.backgrounds == 0) return "背景图片文件夹里没有图片（.jpg、.png）";
+    if (!s.probePresent && s.clipsReadItself == 0) return s.missingProbe;
     return {};
 }
 

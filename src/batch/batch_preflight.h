@@ -21,6 +21,10 @@ struct BatchSetup {
     bool moveExists = false;
     std::string analysedDraft;  // the draft whose analysis the batch would use; empty when none
     std::string chosenDraft;    // the draft the batch must use
+    // ffprobe.exe is needed only when not one clip can be read without it.
+    bool probePresent = true;
+    int clipsReadItself = 0;
+    std::string missingProbe;  // what to say then
 };
 
 // The message that says what to fix; empty when the batch can start.

@@ -1,5 +1,6 @@
 #include "batch/batch_runs.h"
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "batch/clip_disposal.h"
 #include "batch/export_collection.h"
 #include "batch/file_search.h"
+#include "batch/media_duration.h"
 #include "batch/template_keeper.h"
 #include "common/error_text.h"
 #include "common/path_names.h"
@@ -197,7 +199,7 @@ std::optional<int64_t> SkipOrMeasure(Run& run, const Row& row, const std::string
         DisposeUsedClip(env.view, clip);
         return 0;
     }
-    const ProbeResult probe = ProbeClip(env.runner, env.runFolder, clip, env.stop);
+    const ProbeResult probe = MeasureClip(env.runner, env.runFolder, clip, env.stop);
     if (env.stop.stop_requested()) return std::nullopt;
     if (probe.durationUs == 0) row.Status(probe.problem.empty() ? "时长读取失败" : "时长读取失败：" + probe.problem);
     return probe.durationUs;
@@ -404,7 +406,10 @@ void RunClips(Run& run, const std::vector<std::string>& clips, Name&& productPat
 }
 
 // Completes the setup with what every batch checks; false, with the message shown, when it cannot start.
-bool Preflight(BatchEnvironment& env, BatchSetup& setup) {
+bool Preflight(BatchEnvironment& env, BatchSetup& setup, const std::vector<std::string>& clips) {
+    setup.probePresent = FileExists(ProbeToolPath(env.runFolder));
+    setup.clipsReadItself = static_cast<int>(std::count_if(clips.begin(), clips.end(), ReadsDurationItself));
+    setup.missingProbe = MissingProbeMessage(env.runFolder, env.component);
     setup.materialExists = !setup.materialFolder.empty() && IsDirectory(setup.materialFolder);
     setup.outputFolder = env.view.OutputFolder();
     setup.outputExists = !setup.outputFolder.empty() && IsDirectory(setup.outputFolder);
@@ -419,6 +424,7 @@ bool Preflight(BatchEnvironment& env, BatchSetup& setup) {
     if (problem.empty()) return true;
     ReportProgress(env.view, problem);
     env.view.ShowMessage(problem);
+    if (problem == setup.missingProbe && CanDownload(env.component) && env.fetchProbeTool) env.fetchProbeTool();
     return false;
 }
 
@@ -445,7 +451,7 @@ void RunSingleVideoBatch(BatchEnvironment& env) {
     const int n = static_cast<int>(FindFiles(material, "*" + extension, clips, {.fullPaths = true}));
     BatchSetup setup{.materialFolder = material, .clips = n, .clipExtension = extension};
     setup.chosenDraft = view.Text(Control::组合框_草稿箱);
-    if (!Preflight(env, setup)) return;
+    if (!Preflight(env, setup, clips)) return;
     PrepareOutputFolders(env);
     view.ClearRows(kSingleVideoList);
     ReportProgress(view, "枚举素材，当前未处理" + std::to_string(n));
@@ -468,7 +474,7 @@ void RunSubtitleBatch(BatchEnvironment& env) {
     const int n = static_cast<int>(FindFiles(folder, kMediaPatterns, media, {.fullPaths = true, .sort = true}));
     BatchSetup setup{.subtitles = true, .materialFolder = folder, .clips = n};
     setup.chosenDraft = view.Text(Control::组合框_草稿箱);
-    if (!Preflight(env, setup)) return;
+    if (!Preflight(env, setup, media)) return;
     ReportProgress(view, "枚举素材，当前未处理" + std::to_string(n));
     // The list also holds the rows of 提取所有字幕: a batch adds its own after them.
     Run run{env, kSubtitleList, {kSubtitleList, folder, BatchLogFolder(env.runFolder), "识别字幕"}, {}, n};
@@ -490,7 +496,7 @@ void RunMattingBatch(BatchEnvironment& env) {
     setup.backgroundExists = !pictures.empty() && IsDirectory(pictures);
     setup.backgrounds = static_cast<int>(backgrounds.size());
     setup.chosenDraft = std::string(kMattingDraftName);
-    if (!Preflight(env, setup)) return;
+    if (!Preflight(env, setup, clips)) return;
     view.ClearRows(kMattingList);
     ReportProgress(view, "枚举素材，当前未处理" + std::to_string(n));
     EnsureMoveFolder(env);

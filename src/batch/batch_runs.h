@@ -1,10 +1,12 @@
 // The batches: every clip of a folder made into one exported video, or a folder of recordings into subtitle
 // files, with the editor driven meanwhile.
 #pragma once
+#include <functional>
 #include <stop_token>
 #include <string>
 
 #include "batch/duration_probe.h"
+#include "batch/probe_tool.h"
 #include "drafts/template_state.h"
 #include "foundation/main_view.h"
 #include "ui_driver/desktop.h"
@@ -21,6 +23,8 @@ struct BatchEnvironment {
     std::string mattingCacheRoot;  // emptied after each matting clip when asked
     std::stop_token stop;
     WaitLimits limits{};
+    ComponentSource component{};             // where ffprobe.exe could be fetched from
+    std::function<void()> fetchProbeTool{};  // fetches it; may be empty
 };
 
 inline constexpr Control kSingleVideoList = Control::超级列表框_单视频;

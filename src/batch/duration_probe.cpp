@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "batch/media_duration.h"
+#include "common/path_names.h"
 #include "common/paths.h"
 #include "common/text.h"
 
@@ -28,6 +30,25 @@ ProbeResult ProbeClip(ProcessRunner& runner, std::string_view runFolder, std::st
     if (!FileExists(ProbeToolPath(runFolder))) return {};
     const ProcessOutput output = runner.Run(ProbeCommandLine(runFolder, clip), stop, kProbeTimeLimit);
     return {output.finished ? ParseProbeDuration(output.standardOutput) : 0, output.error};
+}
+
+ProbeResult MeasureClip(ProcessRunner& runner, std::string_view runFolder, std::string_view clip,
+                        std::stop_token stop) {
+    const MediaDuration own = ReadMediaDuration(clip);
+    if (own.outcome == MediaDuration::Outcome::Read) return {own.durationUs, {}};
+    if (own.outcome == MediaDuration::Outcome::Damaged) return {0, own.problem};
+    if (!FileExists(ProbeToolPath(runFolder))) {
+        std::string extension = FileExtensionOf(clip);
+        if (extension.empty()) extension = "无扩展名";
+        // An .mp4 the reader leaves to ffprobe is another format under that name, or one it does not know.
+        std::string problem =
+            ReadsDurationItself(clip) ? "这个文件的内容不是常见的 MP4、MOV、M4A、WAV（" : "这种格式（";
+        problem.append(extension)
+            .append("）需要 ffprobe.exe 才能读取时长，请把它放到 ")
+            .append(JoinPath(runFolder, "bin"));
+        return {0, problem};
+    }
+    return ProbeClip(runner, runFolder, clip, stop);
 }
 
 int64_t ProbeDuration(ProcessRunner& runner, std::string_view runFolder, std::string_view clip, std::stop_token stop) {

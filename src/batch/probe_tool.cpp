@@ -36,15 +36,17 @@ void TellHowToPlaceByHand(MainView& view, std::string_view runFolder, std::strin
 }  // namespace
 
 std::string HowToPlaceProbeByHand(std::string_view runFolder) {
-    return "请下载 Windows 版 FFmpeg，把其中的 ffprobe.exe 放进文件夹 " + JoinPath(runFolder, "bin") +
-           " ，然后点击“下载组件”检查。";
+    return "只有 MP4、MOV、M4A、WAV 以外的格式（如 mkv、avi、flv、mp3）需要它：请下载 Windows 版 FFmpeg，把其中的 "
+           "ffprobe.exe 放进文件夹 " +
+           JoinPath(runFolder, "bin") + " ，然后点击“下载组件”检查。";
 }
 
 bool CanDownload(const ComponentSource& source) { return !source.sha256.empty() && !source.address.empty(); }
 
 std::string MissingProbeMessage(std::string_view runFolder, const ComponentSource& source) {
     if (CanDownload(source)) return std::string(kMissingProbeDownloading);
-    return "系统组件缺失：没有找到 ffprobe.exe。本程序没有配置它的下载地址和校验值，不会自动下载。\r\n" +
+    return "系统组件缺失：这些素材的格式要用 ffprobe.exe 读取时长，但没有找到它。本程序没有配置它的下载地址和校验值，"
+           "不会自动下载。\r\n" +
            HowToPlaceProbeByHand(runFolder);
 }
 

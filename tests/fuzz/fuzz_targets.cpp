@@ -6,6 +6,7 @@
 #include "app/ini_file.h"
 #include "app/settings.h"
 #include "batch/duration_probe.h"
+#include "batch/media_duration.h"
 #include "common/gbk.h"
 #include "common/text.h"
 #include "drafts/clip_rewrite.h"
@@ -125,6 +126,19 @@ void Text(std::string_view input) {
     const std::string back = Utf16ToUtf8(wide);
     if (back.find("\xEF\xBF\xBD") == std::string::npos && back != input) __builtin_trap();
     (void)Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(input.data()), input.size() / 2));
+}
+
+// Whatever the bytes, a duration is read only when it is above 0, and a file refused or damaged has none.
+void Media(std::string_view input) {
+    for (const bool wave : {false, true}) {
+        MemorySource file(input);
+        const MediaDuration read = wave ? ReadWaveDuration(file) : ReadIsoMediaDuration(file);
+        const bool consistent =
+            read.outcome == MediaDuration::Outcome::Read
+                ? read.durationUs > 0 && read.problem.empty()
+                : read.durationUs == 0 && read.problem.empty() == (read.outcome == MediaDuration::Outcome::Refused);
+        if (!consistent) __builtin_trap();
+    }
 }
 
 }  // namespace plemora::fuzz

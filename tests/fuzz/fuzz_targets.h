@@ -15,13 +15,15 @@ void Probe(std::string_view input);
 void Http(std::string_view input);
 // GBK, UTF-8 and UTF-16 conversions.
 void Text(std::string_view input);
+// Clip durations read from ISO media and WAV files.
+void Media(std::string_view input);
 
 struct Target {
     std::string_view name;
     void (*run)(std::string_view);
 };
 inline constexpr Target kTargets[] = {
-    {"draft", Draft}, {"settings", Settings}, {"probe", Probe}, {"http", Http}, {"text", Text},
+    {"draft", Draft}, {"settings", Settings}, {"probe", Probe}, {"http", Http}, {"text", Text}, {"media", Media},
 };
 
 }  // namespace plemora::fuzz

@@ -16,6 +16,7 @@
 #include "drafts/template_commands.h"
 #include "fake_main_view.h"
 #include "foundation/run_view.h"
+#include "mini_media.h"
 #include "model_editor.h"
 #include "temp_folder.h"
 
@@ -58,7 +59,7 @@ public:
                                      std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
         std::filesystem::remove_all(ToFsPath(clips.Path()));
         std::filesystem::remove_all(ToFsPath(output.Path()));
-        for (const char* clip : {"a.mp4", "b.mp4", "c.mp4"}) clips.Write(clip, "x");
+        for (const char* clip : {"a.mp4", "b.mp4", "c.mp4"}) clips.Write(clip, testing::MiniMp4(12.5));
         std::filesystem::create_directories(ToFsPath(output.Path()));
         backgrounds.Write("海边.jpg", "j");
 

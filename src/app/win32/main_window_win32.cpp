@@ -218,11 +218,7 @@ void MainWindow::OnCreate() {
 
     view_ = std::make_unique<Win32MainView>(hwnd_, controls_, GetCurrentThreadId(), options_.messageSink,
                                             options_.questionSink);
-    toggles_ = std::make_unique<BatchToggles>(
-        *view_,
-        BatchHooks{[this] { StopStartupTimer(); }, [this] { return ProbeToolPresent(); },
-                   [this] { return MissingProbeMessage(options_.runFolder, LoadComponentSource(SettingsPath())); },
-                   [this] { StartProbeToolCheck(); }});
+    toggles_ = std::make_unique<BatchToggles>(*view_, BatchHooks{[this] { StopStartupTimer(); }});
     toggles_->SetRoutine(Batch::SingleVideo,
                          options_.singleVideoBatch ? options_.singleVideoBatch : BatchRoutineOf(Batch::SingleVideo));
     toggles_->SetRoutine(Batch::Matting,
@@ -270,8 +266,6 @@ EditorPaths MainWindow::EditorFolders() {
 
 void MainWindow::StopStartupTimer() { KillTimer(hwnd_, kFirstTickTimer); }
 
-bool MainWindow::ProbeToolPresent() const { return FileExists(ProbeToolPath(options_.runFolder)); }
-
 void MainWindow::StartProbeToolCheck() {
     const ComponentSource source = LoadComponentSource(SettingsPath());
     StartWorker([this, source](std::stop_token) {
@@ -291,7 +285,9 @@ BatchRoutine MainWindow::BatchRoutineOf(Batch batch) {
                              options_.runFolder,
                              CurrentEditorPaths().mattingCacheRoot,
                              stop,
-                             LoadWaitLimits(SettingsPath())};
+                             LoadWaitLimits(SettingsPath()),
+                             LoadComponentSource(SettingsPath()),
+                             [this] { StartProbeToolCheck(); }};
         if (batch == Batch::Matting) {
             RunMattingBatch(env);
         } else if (batch == Batch::Subtitles) {
@@ -402,7 +398,7 @@ void MainWindow::Run(Command command) {
         case Command::OpenVideoTutorial:
             return OpenWithShell(VideoTutorialAddress());
         case Command::OpenTextTutorial:
-            return OpenWithShell(TextTutorialAddress());
+            return OpenWithShell(TextTutorialTarget(options_.runFolder));
     }
 }
 

@@ -73,7 +73,6 @@ private:
     bool MayClose();
     void OnClosing();
     void Run(Command command);
-    bool ProbeToolPresent() const;
     // The editor's folders for something the user asked for; when they cannot be known the log box says why.
     EditorPaths EditorFolders();
     void StopStartupTimer();

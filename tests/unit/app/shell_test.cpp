@@ -8,10 +8,12 @@
 #include "app/batch_toggle.h"
 #include "app/first_tick.h"
 #include "app/hotkey.h"
+#include "app/links.h"
 #include "app/sayings.h"
 #include "batch/probe_tool.h"
 #include "fake_main_view.h"
 #include "foundation/progress.h"
+#include "temp_folder.h"
 
 namespace plemora {
 namespace {
@@ -52,15 +54,9 @@ TEST(Hotkey, ProgramModifierBitsMapToTheSystems) {
 
 struct ToggleFixture : ::testing::Test {
     FakeMainView view;
-    bool probePresent = true;
-    int timerStops = 0, downloads = 0;
+    int timerStops = 0;
     std::atomic<int> runs{0}, unwound{0};
-    BatchToggles toggles{view,
-                         {[this] { ++timerStops; }, [this] { return probePresent; },
-                          [] {
-                              return MissingProbeMessage("C:\\程序", {"https://x.example/ffprobe.exe", "ab12"});
-                          },
-                          [this] { ++downloads; }}};
+    BatchToggles toggles{view, {[this] { ++timerStops; }}};
 
     // A batch that runs until it is stopped.
     BatchRoutine UntilStopped() {
@@ -97,16 +93,6 @@ TEST_F(ToggleFixture, StartThenStopReturnsTheCaptionAtOnce) {
     EXPECT_TRUE(WaitFor([&] { return unwound == 1; }));
     EXPECT_TRUE(WaitFor([&] { return !IsWorkerRunning(toggles.Worker(Batch::SingleVideo)); }));
     EXPECT_EQ(view.Text(Control::按钮9), "开始批量处理");
-}
-
-TEST_F(ToggleFixture, MissingProbeToolStartsTheDownloadInstead) {
-    probePresent = false;
-    Press(Batch::Matting);
-    EXPECT_EQ(view.messages, (std::vector<std::string>{"信息：|系统组件缺失，正在下载，请稍后"}));
-    EXPECT_EQ(downloads, 1);
-    EXPECT_EQ(view.Text(Control::按钮10), "开始抠图换背景");
-    EXPECT_EQ(toggles.LastStartedBatch(), 0);
-    EXPECT_EQ(runs, 0);
 }
 
 TEST_F(ToggleFixture, HotkeyTogglesTheBatchStartedLast) {
@@ -198,6 +184,14 @@ TEST_F(ToggleFixture, AStoppedRunWritesNothingMore) {
     EXPECT_EQ(view.writes, writesBefore);
     EXPECT_EQ(view.RowCount(Control::超级列表框_单视频), 0);
     EXPECT_TRUE(view.messages.empty());
+}
+
+// 图文教程 opens the guide that came with the program; a program copied without it opens the site's page.
+TEST(Links, TheTextTutorialIsTheGuideBesideTheProgram) {
+    testing::TempFolder program;
+    EXPECT_EQ(TextTutorialTarget(program.Path()), TextTutorialAddress());
+    const std::string guide = program.Write("使用说明.html", "<html></html>");
+    EXPECT_EQ(TextTutorialTarget(program.Path()), guide);
 }
 
 TEST(FirstTick, StartsTheChecksThenShowsTheCacheFolder) {

@@ -17,14 +17,16 @@
 #include "drafts/template_commands.h"
 #include "editor_env/folders.h"
 #include "fake_main_view.h"
+#include "mini_media.h"
 #include "model_editor.h"
-#include "ui_driver/editor_layout.h"
 #include "temp_folder.h"
+#include "ui_driver/editor_layout.h"
 
 namespace plemora {
 namespace {
 
 using testing::FakeMainView;
+using testing::MiniMp4;
 using testing::ModelEditor;
 using testing::ReadBytes;
 using testing::TempFolder;
@@ -159,11 +161,11 @@ protected:
 };
 
 TEST_F(SingleVideoBatch, EveryClipEndsAsItShould) {
-    const std::string a = clips.Write("a 一.mp4", "a"), b = clips.Write("b.mp4", "b"), c = clips.Write("c.mp4", "c");
+    const std::string a = clips.Write("a 一.mp4", MiniMp4(6.993908)), b = clips.Write("b.mp4", MiniMp4(3)),
+                      c = clips.Write("c.mp4", "c");
     clips.Write("other.mov", "x");
     output.Write("b.mp4", "made before");
     output.Write("带货模板_旧.mp4", "left over");  // a stale export of an earlier run
-    runner.seconds_ = {{"a 一.mp4", "6.993908"}, {"b.mp4", "3"}};
     BatchEnvironment env = Env();
     RunSingleVideoBatch(env);
 
@@ -172,7 +174,9 @@ TEST_F(SingleVideoBatch, EveryClipEndsAsItShould) {
         statusOf[view.Cell(kSingleVideoList, row, 1)] = Status(kSingleVideoList, row);
         EXPECT_EQ(view.Cell(kSingleVideoList, row, 0), std::to_string(row + 1) + "/3");
     }
-    EXPECT_EQ(statusOf, (std::map<std::string, std::string>{{a, "成功"}, {b, "已有成品，跳过"}, {c, "时长读取失败"}}));
+    EXPECT_EQ(statusOf,
+              (std::map<std::string, std::string>{
+                  {a, "成功"}, {b, "已有成品，跳过"}, {c, "时长读取失败：文件不完整：没有找到视频的索引（moov）"}}));
     // The export of a's rewritten draft, under a's name; the stale file was taken out of the way first.
     EXPECT_EQ(ReadBytes(JoinPath(output.Path(), "a 一.mp4")), "clip=" + a + ";duration=13000000");
     EXPECT_EQ(ReadBytes(JoinPath(output.Path(), "成品带货模板_旧.mp4")), "left over");
@@ -230,14 +234,13 @@ TEST_F(SingleVideoBatch, EveryClipEndsAsItShould) {
 }
 
 TEST_F(SingleVideoBatch, SubtitlesForSpeechAndSongs) {
-    clips.Write("a.mp4", "a");
-    runner.seconds_ = {{"a.mp4", "10"}};
+    clips.Write("a.mp4", MiniMp4(10));
     view.checks[Control::选择框_自动识别字幕] = true;
     for (const bool speech : {true, false}) {
         view.checks[Control::单选框_普通识别] = speech;
         editor.log.clear();
         std::filesystem::remove(ToFsPath(JoinPath(output.Path(), "a.mp4")));
-        if (!FileExists(JoinPath(clips.Path(), "a.mp4"))) clips.Write("a.mp4", "a");
+        if (!FileExists(JoinPath(clips.Path(), "a.mp4"))) clips.Write("a.mp4", MiniMp4(10));
         BatchEnvironment env = Env();
         RunSingleVideoBatch(env);
         EXPECT_EQ(Status(kSingleVideoList, 0), "成功");
@@ -253,9 +256,8 @@ TEST_F(SingleVideoBatch, SubtitlesForSpeechAndSongs) {
 }
 
 TEST_F(SingleVideoBatch, StopInTheMiddleSendsNothingMore) {
-    clips.Write("a.mp4", "a");
-    clips.Write("b.mp4", "b");
-    runner.seconds_ = {{"a.mp4", "10"}, {"b.mp4", "10"}};
+    clips.Write("a.mp4", MiniMp4(10));
+    clips.Write("b.mp4", MiniMp4(10));
     std::stop_source stop;
     size_t inputsAtStop = 0;
     editor.onSleep = [&] {
@@ -281,9 +283,8 @@ TEST_F(SingleVideoBatch, StopInTheMiddleSendsNothingMore) {
 }
 
 TEST_F(SingleVideoBatch, NoEditorWindowStopsTheBatchWithoutAClick) {
-    clips.Write("a.mp4", "a");
-    clips.Write("b.mp4", "b");
-    runner.seconds_ = {{"a.mp4", "10"}, {"b.mp4", "10"}};
+    clips.Write("a.mp4", MiniMp4(10));
+    clips.Write("b.mp4", MiniMp4(10));
     editor.CloseAll();
     BatchEnvironment env = Env();
     RunSingleVideoBatch(env);
@@ -325,12 +326,11 @@ TEST_F(SingleVideoBatch, OnlyTheEditorIsClicked) {
          {"成功", "成功"}},
         {"a window that stays on top", [](ModelEditor& m) { m.AddForeignWindow(true); }, {"剪映窗口被遮挡，已停止"}},
     };
-    runner.seconds_ = {{"a.mp4", "10"}, {"b.mp4", "10"}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         for (const char* name : {"a.mp4", "b.mp4"}) {
             std::filesystem::remove(ToFsPath(JoinPath(output.Path(), name)));
-            clips.Write(name, name);
+            clips.Write(name, MiniMp4(10));
         }
         view.messages.clear();
         ModelEditor model{ContentFile(), "带货模板", output.Path()};
@@ -370,8 +370,7 @@ TEST_F(SingleVideoBatch, EveryWaitForTheEditorEnds) {
         {"the draft opening", [](ModelEditor& m) { m.openTakes = 1'000'000'000; }, "打开草稿超时", 20'000, true},
         {"the export dialog", [](ModelEditor& m) { m.chordsToMiss = 5; }, "导出超时", 20'000, true},
     };
-    runner.seconds_ = {{"a.mp4", "10"}};
-    const std::string clip = clips.Write("a.mp4", "a");
+    const std::string clip = clips.Write("a.mp4", MiniMp4(10));
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         std::filesystem::remove(ToFsPath(JoinPath(output.Path(), "a.mp4")));
@@ -393,8 +392,7 @@ TEST_F(SingleVideoBatch, ThreeTimeOutsInARowStopTheBatch) {
     editor.exportNever = true;
     std::vector<std::string> all;
     for (const char* name : {"a.mp4", "b.mp4", "c.mp4", "d.mp4"}) {
-        all.push_back(clips.Write(name, name));
-        runner.seconds_[name] = "10";
+        all.push_back(clips.Write(name, MiniMp4(10)));
     }
     BatchEnvironment env = Env();
     RunSingleVideoBatch(env);
@@ -408,9 +406,8 @@ TEST_F(SingleVideoBatch, ThreeTimeOutsInARowStopTheBatch) {
 }
 
 TEST_F(SingleVideoBatch, AnEditorClosedDuringTheExportGetsNoMoreInput) {
-    clips.Write("a.mp4", "a");
-    clips.Write("b.mp4", "b");
-    runner.seconds_ = {{"a.mp4", "10"}, {"b.mp4", "10"}};
+    clips.Write("a.mp4", MiniMp4(10));
+    clips.Write("b.mp4", MiniMp4(10));
     editor.exportNever = true;
     int inputsAtClose = -1;
     editor.onSleep = [&] {
@@ -430,8 +427,7 @@ TEST_F(SingleVideoBatch, AnEditorClosedDuringTheExportGetsNoMoreInput) {
 // The editor saves what it recognised into the open draft as its editing window closes; the next clip's
 // rewrite must not start from that.
 TEST_F(SingleVideoBatch, EachClipStartsFromTheTemplateAsTheUserMadeIt) {
-    const std::string a = clips.Write("a.mp4", "a"), b = clips.Write("b.mp4", "b");
-    runner.seconds_ = {{"a.mp4", "10"}, {"b.mp4", "10"}};
+    const std::string a = clips.Write("a.mp4", MiniMp4(10)), b = clips.Write("b.mp4", MiniMp4(10));
     view.checks[Control::选择框_自动识别字幕] = true;
     BatchEnvironment env = Env();
     RunSingleVideoBatch(env);
@@ -444,8 +440,7 @@ TEST_F(SingleVideoBatch, EachClipStartsFromTheTemplateAsTheUserMadeIt) {
 }
 
 TEST_F(SingleVideoBatch, UnreadableDraftMarksTheRowAndGoesOn) {
-    clips.Write("a.mp4", "a");
-    runner.seconds_ = {{"a.mp4", "10"}};
+    clips.Write("a.mp4", MiniMp4(10));
     drafts.Write("带货模板/draft_content.json", "{broken");
     BatchEnvironment env = Env();
     RunSingleVideoBatch(env);
@@ -455,8 +450,7 @@ TEST_F(SingleVideoBatch, UnreadableDraftMarksTheRowAndGoesOn) {
 }
 
 TEST_F(SingleVideoBatch, OfTwoMatchingExportsTheFirstTakesTheNameAndTheOtherIsMovedAside) {
-    const std::string a = clips.Write("a.mp4", "a"), b = clips.Write("b.mp4", "b");
-    runner.seconds_ = {{"a.mp4", "10"}, {"b.mp4", "10"}};
+    const std::string a = clips.Write("a.mp4", MiniMp4(10)), b = clips.Write("b.mp4", MiniMp4(10));
     editor.exportTwice = true;
     BatchEnvironment env = Env();
     RunSingleVideoBatch(env);
@@ -491,13 +485,12 @@ TEST_F(SingleVideoBatch, TheEditorsOwnPace) {
         {"the first Ctrl+E missed", [](ModelEditor& m) { m.chordsToMiss = 1; }, false, 3},
         {"a hidden progress window after recognition", [](ModelEditor&) {}, true, 2},
     };
-    runner.seconds_ = {{"a.mp4", "10"}, {"b.mp4", "10"}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         std::vector<std::string> made;
         for (const char* name : {"a.mp4", "b.mp4"}) {
             std::filesystem::remove(ToFsPath(JoinPath(output.Path(), name)));
-            made.push_back(clips.Write(name, name));
+            made.push_back(clips.Write(name, MiniMp4(10)));
         }
         view.checks[Control::选择框_自动识别字幕] = k.recognise;
         ModelEditor model{ContentFile(), "带货模板", output.Path()};
@@ -508,7 +501,8 @@ TEST_F(SingleVideoBatch, TheEditorsOwnPace) {
         for (int row = 0; row < 2; ++row) {
             EXPECT_EQ(Status(kSingleVideoList, row), "成功");
             const std::string clip = view.Cell(kSingleVideoList, row, 1);
-            EXPECT_TRUE(ReadBytes(JoinPath(output.Path(), FileNameOf(clip) + ".mp4")).starts_with("clip=" + clip + ";"));
+            EXPECT_TRUE(
+                ReadBytes(JoinPath(output.Path(), FileNameOf(clip) + ".mp4")).starts_with("clip=" + clip + ";"));
         }
         EXPECT_EQ(std::count(model.log.begin(), model.log.end(), "key 17+69"), k.chords);
         EXPECT_EQ(std::count(model.log.begin(), model.log.end(), "click export 540,406"), 2);
@@ -523,8 +517,7 @@ TEST_F(SingleVideoBatch, ALateExportIsNeverTheNextClipsProduct) {
     editor.lateExportTakes = 50'000;  // lands while the next clip is being opened
     std::vector<std::string> all;
     for (const char* name : {"a.mp4", "b.mp4", "c.mp4"}) {
-        all.push_back(clips.Write(name, name));
-        runner.seconds_[name] = "10";
+        all.push_back(clips.Write(name, MiniMp4(10)));
     }
     BatchEnvironment env = Env();
     RunSingleVideoBatch(env);
@@ -547,8 +540,10 @@ TEST_F(SingleVideoBatch, ALateExportIsNeverTheNextClipsProduct) {
 }
 
 TEST_F(SingleVideoBatch, AFailureInAClipMarksItsRowAndEndsTheBatch) {
-    clips.Write("a.mp4", "a");
-    clips.Write("b.mp4", "b");
+    // Not ISO media inside: their durations are ffprobe's to read.
+    const std::string matroska = "\x1A\x45\xDF\xA3" + std::string(60, '\0');
+    clips.Write("a.mp4", matroska);
+    clips.Write("b.mp4", matroska);
     runner.failure = "无法启动 ffprobe.exe";
     BatchEnvironment env = Env();
     RunSingleVideoBatch(env);
@@ -592,7 +587,7 @@ TEST_F(SingleVideoBatch, ABatchThatCannotSucceedDoesNotStart) {
         view.texts = texts;
         state.Update([&](TemplateFigures& f) { f = *figures; });
         view.SelectItem(Control::组合框_草稿箱, 0);
-        clips.Write("a.mp4", "a");
+        clips.Write("a.mp4", MiniMp4(10));
         view.messages.clear();
         editor.log.clear();
         k.arrange();
@@ -628,10 +623,9 @@ protected:
 };
 
 TEST_F(MattingBatch, WaitsForMattingAndCleansTheCache) {
-    const std::string a = clips.Write("跳舞 a.mp4", "a"), b = clips.Write("b.mp4", "b");
+    const std::string a = clips.Write("跳舞 a.mp4", MiniMp4(30)), b = clips.Write("b.mp4", MiniMp4(1.5));
     const std::string bg = backgrounds.Write("海边.jpg", "j"), bg2 = backgrounds.Write("山.png", "p");
     backgrounds.Write("notes.txt", "x");
-    runner.seconds_ = {{"跳舞 a.mp4", "30"}, {"b.mp4", "1.5"}};
     cache.Write("JianyingPro/User Data/Cache/matting/job/frame.png", "x");
     view.checks[Control::选择框_清理缓存] = true;
     editor->MattingTakes(15000);
@@ -673,7 +667,7 @@ TEST_F(MattingBatch, ABatchThatCannotSucceedDoesNotStart) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         view.texts = texts;
-        clips.Write("a.mp4", "a");
+        clips.Write("a.mp4", MiniMp4(10));
         view.messages.clear();
         k.arrange();
         BatchEnvironment env = MattingEnv();
@@ -703,11 +697,11 @@ protected:
 };
 
 TEST_F(SubtitleBatch, RecordingsBecomeSubtitleFilesOfTheirOwnSpeech) {
-    const std::string talk = clips.Write("访谈 一.mp4", "1"), song = clips.Write("歌😀.MP3", "2");
+    const std::string talk = clips.Write("访谈 一.mp4", MiniMp4(10)), song = clips.Write("歌😀.MP3", "2");
     const std::string bad = clips.Write("坏.wav", "3");
     clips.Write("说明.txt", "not a medium");
     const std::string older = clips.Write("访谈 一.mp4.srt", "made before");
-    runner.seconds_ = {{"访谈 一.mp4", "10"}, {"歌😀.MP3", "4"}};
+    runner.seconds_ = {{"歌😀.MP3", "4"}};
     BatchEnvironment env = Env();
     RunSubtitleBatch(env);
 
@@ -740,7 +734,8 @@ TEST_F(SubtitleBatch, RecordingsBecomeSubtitleFilesOfTheirOwnSpeech) {
     std::vector<std::string> reports;
     ASSERT_EQ(FindFiles(clips.Path(), "批量报告-*.csv", reports, {.fullPaths = true}), 1u);
     const std::string report = ReadBytes(reports[0]);
-    EXPECT_TRUE(report.starts_with("\xEF\xBB\xBF序号,视频路径,视频文件名,字幕,说明,开始时间,结束时间,成品路径,备注\r\n"));
+    EXPECT_TRUE(
+        report.starts_with("\xEF\xBB\xBF序号,视频路径,视频文件名,字幕,说明,开始时间,结束时间,成品路径,备注\r\n"));
     EXPECT_NE(report.find(song + ".srt,\r\n"), std::string::npos) << report;
 }
 
@@ -766,11 +761,10 @@ TEST_F(SubtitleBatch, WhatTheEditorDoesNotFinishEndsTheRowOrTheBatch) {
          {"3秒后开始"}},
     };
     limits.recognitionSeconds = 30;
-    runner.seconds_ = {{"a.mp4", "10"}, {"b.mp4", "10"}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         view.ClearRows(kSubtitleList);
-        for (const char* name : {"a.mp4", "b.mp4"}) clips.Write(name, name);
+        for (const char* name : {"a.mp4", "b.mp4"}) clips.Write(name, MiniMp4(10));
         std::stop_source stop;
         ModelEditor model{ContentFile(), "带货模板", output.Path()};
         k.arrange(model, stop);
@@ -820,6 +814,45 @@ TEST_F(SubtitleBatch, DoesNotStartWithoutWhatItNeeds) {
         EXPECT_EQ(view.messages, std::vector<std::string>{"信息：|" + k.message});
         EXPECT_EQ(view.RowCount(kSubtitleList), 0);
         EXPECT_TRUE(editor.log.empty());
+    }
+}
+
+// Without ffprobe.exe the formats read here need nothing: the batch runs, and a recording of another format
+// says what it needs and where to put it. Only when no recording can be measured is the batch refused, with
+// the component fetched where it can be.
+TEST_F(SubtitleBatch, WithoutFfprobeOnlyTheOtherFormatsNeedIt) {
+    std::filesystem::remove(ToFsPath(ProbeToolPath(run.Path())));
+    clips.Write("访谈.mp4", MiniMp4(10));
+    clips.Write("录音.WAV", testing::MiniWav(4));
+    clips.Write("片段.mkv", "\x1A\x45\xDF\xA3");
+    BatchEnvironment env = Env();
+    RunSubtitleBatch(env);
+    ASSERT_EQ(view.RowCount(kSubtitleList), 3);
+    const auto rows = RowsByName();
+    for (const char* name : {"访谈.mp4", "录音.WAV"}) {
+        EXPECT_TRUE(Cell(rows.at(name), SubtitleColumn::Note).starts_with("成功（")) << name;
+        EXPECT_TRUE(FileExists(Cell(rows.at(name), SubtitleColumn::SubtitleFile))) << name;
+    }
+    EXPECT_EQ(Cell(rows.at("片段.mkv"), SubtitleColumn::Note),
+              "时长读取失败：这种格式（.mkv）需要 ffprobe.exe 才能读取时长，请把它放到 " + JoinPath(run.Path(), "bin"));
+
+    // Recordings that all need it: refused, and the component fetched when a checked source is configured.
+    for (const bool configured : {false, true}) {
+        SCOPED_TRACE(configured ? "a source to fetch from" : "no source");
+        TempFolder only;
+        only.Write("歌.mp3", "ID3");
+        view.texts[Control::编辑框7] = only.Path();
+        view.messages.clear();
+        view.ClearRows(kSubtitleList);
+        int fetched = 0;
+        BatchEnvironment refused = Env();
+        if (configured) refused.component = {"https://example.invalid/ffprobe.exe", "ab12"};
+        refused.fetchProbeTool = [&] { ++fetched; };
+        RunSubtitleBatch(refused);
+        ASSERT_EQ(view.messages.size(), 1u);
+        EXPECT_EQ(view.messages[0], "信息：|" + MissingProbeMessage(run.Path(), refused.component));
+        EXPECT_EQ(view.RowCount(kSubtitleList), 0);
+        EXPECT_EQ(fetched, configured ? 1 : 0);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "app/ini_file.h"
 #include "app/sayings.h"
@@ -15,6 +16,8 @@
 #include "common/gbk.h"
 #include "draft_builder.h"
 #include "editor_env/editor_paths.h"
+#include "mini_media.h"
+#include "plemora_version.h"
 #include "temp_folder.h"
 #include "win_test_util.h"
 
@@ -142,7 +145,8 @@ TEST_F(AppTest, ASecondStartShowsTheFirstCopyAndEnds) {
     STARTUPINFOW startup{sizeof startup};
     PROCESS_INFORMATION second{};
     std::wstring command = L"\"" + Wide(other) + L"\"";
-    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &second));
+    ASSERT_TRUE(
+        CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &second));
     const bool ended = WaitForSingleObject(second.hProcess, 30000) == WAIT_OBJECT_0;
     if (!ended) TerminateProcess(second.hProcess, 1);
     EXPECT_TRUE(ended) << "the second copy kept running";
@@ -181,7 +185,7 @@ TEST_F(AppTest, KilledInABatchTheTemplateIsBackAtTheNextStart) {
     } cleanup{draft};
 
     TempFolder clips, output;
-    clips.Write("片段.mp4", "1");
+    clips.Write("片段.mp4", testing::MiniMp4(12.5));
     CreateDirectoryTree(JoinPath(folder, "bin"));
     std::filesystem::copy_file(ToFsPath(HostPathForWine(PLEMORA_FIXED_PROBE)), ToFsPath(ProbeToolPath(folder)));
     run.Write("程序 🎬\\bin\\ffprobe-answer.txt", "[format]\r\nduration=12.500000\r\n");
@@ -239,6 +243,27 @@ TEST_F(AppTest, KilledInABatchTheTemplateIsBackAtTheNextStart) {
         [&] { return TextIn(main, Control::编辑框_显示日志).find("【杀进程测试模板】还原") != std::string::npos; },
         5000))
         << TextIn(main, Control::编辑框_显示日志);
+}
+
+// Both programs carry the version of the build and a manifest, as Windows shows them in a file's properties.
+TEST(Versions, BothProgramsCarryTheVersionAndAManifest) {
+    for (const char* exe : {PLEMORA_EXE, PLEMORA_DRAFT_EXE}) {
+        SCOPED_TRACE(exe);
+        const std::wstring path = Wide(HostPathForWine(exe));
+        DWORD ignored = 0;
+        std::vector<char> info(GetFileVersionInfoSizeW(path.c_str(), &ignored));
+        ASSERT_FALSE(info.empty());
+        ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, static_cast<DWORD>(info.size()), info.data()));
+        wchar_t* version = nullptr;
+        UINT length = 0;
+        ASSERT_TRUE(VerQueryValueW(info.data(), L"\\StringFileInfo\\080404b0\\FileVersion",
+                                   reinterpret_cast<void**>(&version), &length));
+        EXPECT_EQ(Narrow(std::wstring(version, length ? length - 1 : 0)), PLEMORA_VERSION_TEXT);
+        HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        ASSERT_NE(module, nullptr);
+        EXPECT_NE(FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24)), nullptr);  // RT_MANIFEST
+        FreeLibrary(module);
+    }
 }
 
 TEST(Splash, ShowsASayingAtOnceAndTheCloseLabelDestroysIt) {

@@ -265,14 +265,12 @@ TEST_F(MainWindowTest, BatchStartedInTheFirstSecondSuppressesTheFirstTick) {
     EXPECT_EQ(TextOf(Control::按钮9), "开始批量处理");
 }
 
-TEST_F(MainWindowTest, MissingProbeToolLeavesTheCaption) {
+// Without ffprobe.exe a batch is not refused for it: MP4s need nothing more. What is missing is said instead.
+TEST_F(MainWindowTest, WithoutTheProbeToolABatchIsRefusedOnlyForWhatIsMissing) {
     std::filesystem::remove(ToFsPath(JoinPath(run.Path(), "bin\\ffprobe.exe")));
     Click(Control::按钮10);
-    // This build has no digest to check a download against: the user is told to place the tool by hand.
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].starts_with("信息：|系统组件缺失：没有找到 ffprobe.exe。")) << messages[0];
-    EXPECT_NE(messages[0].find(JoinPath(run.Path(), "bin")), std::string::npos) << messages[0];
-    EXPECT_EQ(TextOf(Control::按钮10), "开始抠图换背景");
+    ASSERT_TRUE(PumpUntil([&] { return !messages.empty() && TextOf(Control::按钮10) == "开始抠图换背景"; }));
+    EXPECT_EQ(messages, std::vector<std::string>{"信息：|请先选择素材文件夹"});
 }
 
 TEST_F(MainWindowTest, HotkeyTogglesTheBatchStartedLast) {

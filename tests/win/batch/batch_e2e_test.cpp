@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include "app/ini_file.h"
@@ -20,7 +21,9 @@
 #include "batch/template_keeper.h"
 #include "common/path_names.h"
 #include "draft_builder.h"
+#include "drafts/template_state.h"
 #include "editor_env/editor_paths.h"
+#include "mini_media.h"
 #include "temp_folder.h"
 #include "win_test_util.h"
 
@@ -151,7 +154,8 @@ protected:
 };
 
 TEST_F(BatchEndToEnd, SingleVideoThenMattingThenTheHotkeyStops) {
-    const std::string first = clips.Write("片段 一.mp4", "1"), second = clips.Write("片段😀二.mp4", "2");
+    const std::string first = clips.Write("片段 一.mp4", testing::MiniMp4(12.5)),
+                      second = clips.Write("片段😀二.mp4", testing::MiniMp4(12.5));
     Set(Control::编辑框_单视频素材文件夹, clips.Path());
     AnalyseTemplate();
     SendMessageW(window->Hwnd(Control::选择框_自动识别字幕), BM_SETCHECK, BST_CHECKED, 0);
@@ -200,7 +204,8 @@ TEST_F(BatchEndToEnd, SingleVideoThenMattingThenTheHotkeyStops) {
         << after.x << "," << after.y << " instead of " << before.x << "," << before.y;
 
     // Matting: two clips, one background picture, an editor that needs 9 s to matte.
-    const std::string third = clips.Write("人物 三.mp4", "3"), fourth = clips.Write("人物 四.mp4", "4");
+    const std::string third = clips.Write("人物 三.mp4", testing::MiniMp4(12.5)),
+                      fourth = clips.Write("人物 四.mp4", testing::MiniMp4(12.5));
     const std::string picture = backgrounds.Write("海边.jpg", "j");
     Set(Control::编辑框_抠图素材, clips.Path());
     Set(Control::编辑框_抠图背景, backgrounds.Path());
@@ -222,7 +227,7 @@ TEST_F(BatchEndToEnd, SingleVideoThenMattingThenTheHotkeyStops) {
     EXPECT_EQ(Template("plemora"), mattingTemplate);
 
     // Ctrl+Alt+J stops the batch started last at once, and nothing more reaches the editor.
-    clips.Write("人物 五.mp4", "5");
+    clips.Write("人物 五.mp4", testing::MiniMp4(12.5));
     Click(Control::按钮10);
     ASSERT_TRUE(PumpUntil(
         [&] { return window->View().RowCount(kMattingList) == 1 && Cell(kMattingList, 0, 4) == "3秒后开始"; }, 30000));
@@ -245,7 +250,7 @@ TEST_F(BatchEndToEnd, SingleVideoThenMattingThenTheHotkeyStops) {
 
 // A set-up that cannot succeed is told in one message box, and no batch starts.
 TEST_F(BatchEndToEnd, ABatchThatCannotSucceedDoesNotStart) {
-    clips.Write("片段.mp4", "1");
+    clips.Write("片段.mp4", testing::MiniMp4(12.5));
     const std::string missing = JoinPath(output.Path(), "不存在");
     struct Case {
         const char* name;
@@ -288,7 +293,7 @@ TEST_F(BatchEndToEnd, ABatchThatCannotSucceedDoesNotStart) {
 // A folder of recordings: each fitted into the template, its speech recognised by the editor, and the cues the
 // editor saved written out as subtitles; a file the probe cannot read is named and skipped.
 TEST_F(BatchEndToEnd, AFolderOfRecordingsBecomesSubtitleFiles) {
-    const std::string talk = clips.Write("访谈 一.mp4", "1"), song = clips.Write("歌😀.MP3", "2");
+    const std::string talk = clips.Write("访谈 一.mp4", testing::MiniMp4(12.5)), song = clips.Write("歌😀.MP3", "2");
     clips.Write("坏.wav", "3");
     clips.Write("说明.txt", "not a medium");
     run.Write("bin\\ffprobe-answer.txt", "unreadable=坏.wav\r\n[format]\r\nduration=12.500000\r\n");
@@ -347,7 +352,7 @@ TEST_F(ScaledDisplay, ClicksHitAnEditorStretchedByWindowsAndOneThatScalesItself)
     for (const wchar_t* mode : {L"dpi-unaware", L"dpi-aware"}) {
         const bool pixels = std::wstring(mode) == L"dpi-aware";
         SCOPED_TRACE(pixels ? "scales itself" : "stretched");
-        const std::string clip = clips.Write("片段.mp4", "1");
+        const std::string clip = clips.Write("片段.mp4", testing::MiniMp4(12.5));
         std::filesystem::remove(ToFsPath(JoinPath(output.Path(), "片段.mp4")));
         RestartEditor(mode);
         RunSingleVideoBatchTo(1);
@@ -372,7 +377,7 @@ TEST_F(ScaledDisplay, ClicksHitAnEditorStretchedByWindowsAndOneThatScalesItself)
 // Closing the window in the middle of a batch: asked first; once confirmed the batch stops, the editor's
 // windows close as after a clip, and the template is the user's again.
 TEST_F(BatchEndToEnd, ClosingInTheMiddleOfABatchAsksThenTidiesUp) {
-    const std::string clip = clips.Write("片段.mp4", "1");
+    const std::string clip = clips.Write("片段.mp4", testing::MiniMp4(12.5));
     Set(Control::编辑框_单视频素材文件夹, clips.Path());
     AnalyseTemplate();
     const std::string userTemplate = Template("带货模板");
@@ -430,7 +435,7 @@ private:
 };
 
 TEST_F(BatchEndToEnd, AWindowOnTopOfTheEditorStopsTheBatchUnclicked) {
-    const std::string clip = clips.Write("片段.mp4", "1");
+    const std::string clip = clips.Write("片段.mp4", testing::MiniMp4(12.5));
     Set(Control::编辑框_单视频素材文件夹, clips.Path());
     AnalyseTemplate();
     TopmostCover cover;
@@ -447,7 +452,8 @@ TEST_F(BatchEndToEnd, AnExportThatNeverEndsAndAnEditorThatCloses) {
     settings.Set(kBatchSection, kExportLimitKey, "8");
     ASSERT_TRUE(settings.Save(SettingsFile(run.Path())));
     RestartEditor(L"hang-first-export");
-    const std::string first = clips.Write("a.mp4", "1"), second = clips.Write("b.mp4", "2");
+    const std::string first = clips.Write("a.mp4", testing::MiniMp4(12.5)),
+                      second = clips.Write("b.mp4", testing::MiniMp4(12.5));
     Set(Control::编辑框_单视频素材文件夹, clips.Path());
     AnalyseTemplate();
     const std::string userTemplate = Template("带货模板");
@@ -478,10 +484,48 @@ TEST_F(BatchEndToEnd, AnExportThatNeverEndsAndAnEditorThatCloses) {
     EXPECT_EQ(Template("带货模板"), userTemplate);
 }
 
+// Nothing but Plemora.exe, no ffprobe.exe in bin\: real MP4s made by ffmpeg are measured by the program itself,
+// with ffprobe's own figure; an MKV under an .mp4 name says what it needs and where to put it, and the batch
+// goes on.
+TEST_F(BatchEndToEnd, RealMp4sNeedNoFfprobe) {
+    std::filesystem::remove(ToFsPath(ProbeToolPath(run.Path())));
+    const std::string media = HostPathForWine(PLEMORA_TEST_MEDIA);
+    const std::pair<const char*, const char*> made[] = {
+        {"first.mp4", "第一条 😀.mp4"}, {"second.mp4", "第二条.mp4"}, {"matroska.mkv", "第三条.mp4"}};
+    std::map<std::string, std::string> sourceOf;
+    for (const auto& [file, name] : made) {
+        std::filesystem::copy_file(ToFsPath(JoinPath(media, file)), ToFsPath(JoinPath(clips.Path(), name)));
+        sourceOf[JoinPath(clips.Path(), name)] = file;
+    }
+    Set(Control::编辑框_单视频素材文件夹, clips.Path());
+    AnalyseTemplate();
+    BringEditorForward();
+    RunSingleVideoBatchTo(3);
+    for (int row = 0; row < 3; ++row) {
+        const std::string clip = Cell(kSingleVideoList, row, 1), source = sourceOf[clip];
+        SCOPED_TRACE(clip);
+        if (source == "matroska.mkv") {
+            EXPECT_EQ(Cell(kSingleVideoList, row, 4),
+                      "时长读取失败：这个文件的内容不是常见的 MP4、MOV、M4A、WAV（.mp4）需要 ffprobe.exe 才能读取时长，"
+                      "请把它放到 " +
+                          JoinPath(run.Path(), "bin"));
+            EXPECT_TRUE(FileExists(clip));
+            continue;
+        }
+        EXPECT_EQ(Cell(kSingleVideoList, row, 4), "成功") << ReadBytes(log);
+        const int64_t ffprobe = ParseProbeDuration(ReadBytes(JoinPath(media, source + ".ffprobe")));
+        ASSERT_GT(ffprobe, 0);
+        EXPECT_EQ(Cell(kSingleVideoList, row, 2), FormatSeconds(ffprobe));
+        const std::string product = ReadBytes(JoinPath(output.Path(), FileNameOf(clip) + ".mp4"));
+        EXPECT_NE(product.find("video1=" + clip), std::string::npos) << product;
+    }
+}
+
 // The editor at its own pace: a draft that opens 7 s after the click, an export dialog 4 s after Ctrl+E.
 TEST_F(BatchEndToEnd, ASlowEditorIsWaitedFor) {
     RestartEditor(L"open-ms=7000 dialog-ms=4000");
-    const std::string first = clips.Write("a.mp4", "1"), second = clips.Write("b.mp4", "2");
+    const std::string first = clips.Write("a.mp4", testing::MiniMp4(12.5)),
+                      second = clips.Write("b.mp4", testing::MiniMp4(12.5));
     Set(Control::编辑框_单视频素材文件夹, clips.Path());
     AnalyseTemplate();
     BringEditorForward();
@@ -489,7 +533,8 @@ TEST_F(BatchEndToEnd, ASlowEditorIsWaitedFor) {
     for (int row = 0; row < 2; ++row) {
         const std::string clip = Cell(kSingleVideoList, row, 1);
         EXPECT_EQ(Cell(kSingleVideoList, row, 4), "成功") << ReadBytes(log);
-        EXPECT_NE(ReadBytes(JoinPath(output.Path(), FileNameOf(clip) + ".mp4")).find("video1=" + clip), std::string::npos);
+        EXPECT_NE(ReadBytes(JoinPath(output.Path(), FileNameOf(clip) + ".mp4")).find("video1=" + clip),
+                  std::string::npos);
     }
     EXPECT_EQ(Occurrences(ReadBytes(log), "key ctrl+e in editing\n"), 2) << ReadBytes(log);
 }
@@ -501,8 +546,8 @@ TEST_F(BatchEndToEnd, ALateExportIsNeverTheNextClipsProduct) {
     settings.Set(kBatchSection, kExportLimitKey, "8");
     ASSERT_TRUE(settings.Save(SettingsFile(run.Path())));
     RestartEditor(L"late-first-export=14000 export-ms=6000");
-    clips.Write("a.mp4", "1");
-    clips.Write("b.mp4", "2");
+    clips.Write("a.mp4", testing::MiniMp4(12.5));
+    clips.Write("b.mp4", testing::MiniMp4(12.5));
     Set(Control::编辑框_单视频素材文件夹, clips.Path());
     AnalyseTemplate();
     BringEditorForward();
@@ -568,7 +613,7 @@ TEST_F(BatchEndToEnd, WindowKeepsAnsweringWhileTheUserChoosesAndChecksDuringABat
     for (int i = 0; i < 6000; ++i) stickers.segments.push_back({"STICKER", 0, 1'000'000, i * 1'000LL, 1'000});
     big.tracks.push_back(stickers);
     ASSERT_TRUE(draftgen::WriteDraftFolder(JoinPath(draftRoot, "带货模板"), big));
-    clips.Write("片段.mp4", "1");
+    clips.Write("片段.mp4", testing::MiniMp4(12.5));
     Set(Control::编辑框_单视频素材文件夹, clips.Path());
     ASSERT_TRUE(RefreshDrafts());
     Click(Control::按钮8);

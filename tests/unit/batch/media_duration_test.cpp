@@ -1,0 +1,160 @@
+// The durations read from the files themselves against the real ffprobe: Debian's ffmpeg makes a table of small
+// real files, and for each the built-in reader must give what ProbeDuration takes from ffprobe's output.
+#include "batch/media_duration.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "batch/duration_probe.h"
+#include "mini_media.h"
+#include "temp_folder.h"
+
+namespace plemora {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempFolder;
+
+std::string Shell(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+        pclose(pipe);
+    }
+    return output;
+}
+
+// What the batch takes from ffprobe for the file: the same command line, the same reading of its answer.
+int64_t FromFfprobe(const std::string& path) {
+    std::string output = Shell("ffprobe -v error -print_format ini -show_format -show_streams -i '" + path + "'");
+    // ffprobe.exe ends its lines with CR LF.
+    std::string crlf;
+    for (const char c : output) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return ParseProbeDuration(crlf);
+}
+
+struct Made {
+    const char* name;
+    const char* file;
+    std::string arguments;  // ffmpeg's, before the output file
+};
+
+const std::string kVideo = "-f lavfi -i testsrc=size=64x48:rate=25 ";
+const std::string kTone = "-f lavfi -i sine=frequency=440:sample_rate=44100 ";
+const std::string kH264 = "-c:v libx264 -preset ultrafast -pix_fmt yuv420p ";
+
+const Made kTable[] = {
+    {"h264 MP4 without sound", "v.mp4", kVideo + "-t 2.3 " + kH264},
+    {"h264 MP4 with AAC sound", "va.mp4",
+     "-f lavfi -i testsrc=size=64x48:rate=30000/1001 -f lavfi -i sine=sample_rate=48000 -t 3.37 " + kH264 +
+         "-c:a aac "},
+    {"the sound track first", "af.mp4", kTone + kVideo + "-t 2.1 -map 0:a -map 1:v " + kH264 + "-c:a aac "},
+    {"h264 with B-frames (composition offsets and an edit list), index in front", "bframes.mp4",
+     kVideo + kTone + "-t 2.96 -c:v libx264 -preset medium -bf 3 -pix_fmt yuv420p -c:a aac -movflags +faststart "},
+    {"AAC M4A", "a.m4a", kTone + "-t 4.7 -c:a aac "},
+    {"MOV", "v.mov",
+     "-f lavfi -i testsrc=size=64x48:rate=24 -f lavfi -i sine=sample_rate=48000 -t 1.9 " + kH264 + "-c:a aac "},
+    {"MOV with raw PCM sound first", "pcm.mov",
+     kTone + kVideo + "-t 1.7 -map 0:a -map 1:v " + kH264 + "-c:a pcm_s16le "},
+    {"fragmented MP4", "frag.mp4",
+     kVideo + kTone + "-t 3.3 -g 10 " + kH264 + "-c:a aac -movflags frag_keyframe+empty_moov "},
+    {"fragmented MP4 with its first fragment in the moov", "frag2.mp4",
+     kVideo + "-t 2.6 -g 8 " + kH264 + "-movflags frag_keyframe "},
+    {"an edit list that starts later (a cut copy)", "cut.mp4", "-ss 0.7 -i {va.mp4} -c copy "},
+    {"an edit list with a delay before the sound", "delay.mp4",
+     kVideo + "-itsoffset 0.6 " + kTone + "-t 2 -map 1:a -map 0:v " + kH264 + "-c:a aac "},
+    {"five and a half hours at a timescale of 1,000,000 (64-bit fields)", "long.mp4",
+     "-f lavfi -i color=c=black:size=16x16:rate=1 -t 19801 " + kH264 + "-video_track_timescale 1000000 "},
+    {"WAV, 16-bit", "s16.wav", "-f lavfi -i sine=sample_rate=22050 -t 1.234 -c:a pcm_s16le "},
+    {"WAV, 32-bit float, stereo", "f32.wav", "-f lavfi -i sine=sample_rate=48000 -ac 2 -t 2.5 -c:a pcm_f32le "},
+    {"WAV, 24-bit, six channels (extensible)", "s24.wav",
+     "-f lavfi -i sine=sample_rate=44100 -ac 6 -t 0.9 -c:a pcm_s24le "},
+    {"RF64", "rf64.wav", "-f lavfi -i sine=sample_rate=8000 -t 3.1 -c:a pcm_u8 -rf64 always "},
+};
+
+class MediaDurations : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder_ = new TempFolder;
+        for (const Made& m : kTable) {
+            std::string arguments = m.arguments;
+            if (const size_t at = arguments.find("{va.mp4}"); at != std::string::npos)
+                arguments.replace(at, 8, "'" + Path("va.mp4") + "'");
+            const std::string command = "ffmpeg -v error -y -nostdin " + arguments + "'" + Path(m.file) + "' 2>&1";
+            const std::string said = Shell(command);
+            ASSERT_TRUE(FileExists(Path(m.file))) << command << "\n" << said;
+        }
+    }
+    static void TearDownTestSuite() { delete folder_; }
+    static std::string Path(const char* file) { return JoinPath(folder_->Path(), file); }
+    static inline TempFolder* folder_ = nullptr;
+};
+
+TEST_F(MediaDurations, EveryFileReadsAsFfprobeReadsIt) {
+    for (const Made& m : kTable) {
+        SCOPED_TRACE(m.name);
+        const std::string path = Path(m.file);
+        const int64_t expected = FromFfprobe(path);
+        ASSERT_GT(expected, 0) << "ffprobe could not read " << path;
+        const MediaDuration read = ReadMediaDuration(path);
+        EXPECT_EQ(read.outcome, MediaDuration::Outcome::Read) << read.problem;
+        EXPECT_EQ(read.durationUs, expected);
+        std::printf("  %-66s %14lld us\n", m.name, static_cast<long long>(read.durationUs));
+    }
+}
+
+// The small files the batch tests measure are files ffprobe reads the same way.
+TEST_F(MediaDurations, TheTestsSmallFilesAreRealMedia) {
+    TempFolder scratch;
+    const std::string mp4 = scratch.Write("小.mp4", testing::MiniMp4(6.993908)),
+                      wav = scratch.Write("小.wav", testing::MiniWav(1.5));
+    for (const std::string& path : {mp4, wav}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(ReadMediaDuration(path).durationUs, FromFfprobe(path));
+        EXPECT_GT(FromFfprobe(path), 0);
+    }
+}
+
+// A file cut short, or one whose index never got written, has no duration: never a wrong one. What is not a
+// file of these formats is left to ffprobe.
+TEST_F(MediaDurations, DamagedFilesAreSaidToBeAndOthersAreLeftToFfprobe) {
+    TempFolder scratch;
+    const std::string whole = ReadBytes(Path("va.mp4")), wav = ReadBytes(Path("s16.wav"));
+    // ffmpeg writes the moov at the end: cut anywhere, the index is missing or incomplete.
+    const size_t moov = whole.rfind("moov") - 4;
+    struct Case {
+        const char* name;
+        std::string file, bytes;
+        MediaDuration::Outcome outcome;
+    };
+    const Case cases[] = {
+        {"an MP4 cut in its index", "cut-index.mp4", whole.substr(0, moov + 200), MediaDuration::Outcome::Damaged},
+        {"an MP4 whose recording never ended (no index)", "no-index.mp4", whole.substr(0, moov),
+         MediaDuration::Outcome::Damaged},
+        {"an MP4 cut in the middle of its data", "cut-data.mp4", whole.substr(0, moov / 2),
+         MediaDuration::Outcome::Damaged},
+        {"a WAV cut in its data", "cut.wav", wav.substr(0, wav.size() / 2), MediaDuration::Outcome::Damaged},
+        {"a WAV without its data", "header.wav", wav.substr(0, 36), MediaDuration::Outcome::Damaged},
+        {"a Matroska file named .mp4", "named.mp4", "\x1A\x45\xDF\xA3" + std::string(400, '\0'),
+         MediaDuration::Outcome::Refused},
+        {"an MKV", "a.mkv", whole, MediaDuration::Outcome::Refused},
+        {"an empty file", "empty.mov", "", MediaDuration::Outcome::Damaged},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const MediaDuration read = ReadMediaDuration(scratch.Write(k.file, k.bytes));
+        EXPECT_EQ(read.outcome, k.outcome);
+        EXPECT_EQ(read.durationUs, 0);
+        EXPECT_EQ(read.problem.empty(), k.outcome != MediaDuration::Outcome::Damaged) << read.problem;
+    }
+    EXPECT_FALSE(ReadsDurationItself("a.mkv"));
+    EXPECT_TRUE(ReadsDurationItself("C:\\素材\\片段.MP4"));
+}
+
+}  // namespace
+}  // namespace plemora
