@@ -71,9 +71,9 @@ private:
     std::string header_, reportPath_, logFolder_, batchName_;
     mutable std::mutex mutex_;
     std::vector<Row> rows_;
-    size_t unwritten_ = 0;    // the first row whose line the file does not hold as it stands
-    bool started_ = false;    // the file holds the header
-    bool blocked_ = false;    // the last write failed
+    size_t unwritten_ = 0;  // the first row whose line the file does not hold as it stands
+    bool started_ = false;  // the file holds the header
+    bool blocked_ = false;  // the last write failed
 };
 
 // A CSV field as spreadsheet programs read it back: quoted when it holds a comma, quote or line end.

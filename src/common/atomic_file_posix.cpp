@@ -54,7 +54,8 @@ void RemoveAbandonedTemporaries(std::string_view target) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(path.parent_path().empty() ? "." : path.parent_path(), ec)) {
         const std::string name = entry.path().filename().string();
-        if (name == shared || (name.starts_with(own) && name.ends_with(".tmp"))) RemoveIfAbandoned(entry.path().string());
+        if (name == shared || (name.starts_with(own) && name.ends_with(".tmp")))
+            RemoveIfAbandoned(entry.path().string());
     }
 }
 

@@ -9,8 +9,8 @@ namespace plemora {
 
 bool WriteFileFrom(std::string_view path, uint64_t offset, std::string_view bytes, std::string* error) {
     // Readers may look on; a program that keeps the file open for itself makes this open fail, and nothing changes.
-    const UniqueHandle file(CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const UniqueHandle file(CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     LARGE_INTEGER at;
     at.QuadPart = static_cast<LONGLONG>(offset);
     bool ok = file && SetFilePointerEx(file.get(), at, nullptr, FILE_BEGIN) && SetEndOfFile(file.get());

@@ -61,7 +61,6 @@ public:
 // Elsewhere the thread sees pixels, and the editor's interface appears at the display's DPI either way.
 int ScriptDpiFor(bool threadUnaware, int systemDpi);
 
-
 // Milliseconds of `amount` units: 0 ms, 1 s, 2 min, 3 h, any other n stands for n ms.
 int64_t DelayMilliseconds(int64_t amount, int64_t unit);
 // False when stopped. Zero and negative amounts return at once.

@@ -16,9 +16,9 @@ namespace plemora {
 
 enum class ScriptResult {
     Done,
-    Stopped,   // the user stopped the batch; nothing more was sent to the editor
-    NoEditor,  // no editor window: nothing was clicked, the batch must stop
-    Covered,   // another window stayed over the editor: nothing was clicked into it, the batch must stop
+    Stopped,       // the user stopped the batch; nothing more was sent to the editor
+    NoEditor,      // no editor window: nothing was clicked, the batch must stop
+    Covered,       // another window stayed over the editor: nothing was clicked into it, the batch must stop
     OpenTimedOut,  // the draft did not open
     RecognitionTimedOut,
     ExportTimedOut,

@@ -131,10 +131,11 @@ TEST(KillAnywhere, TheKeptTemplateComesBackWhole) {
         std::sort(left.begin(), left.end());
         ASSERT_EQ(left, (std::vector<std::string>{"draft_content.json", "draft_meta_info.json"})) << "kill " << i;
     }
-    std::printf("[ stress ] %d kills while a %.1f MB template was kept, rewritten and put back (one round: %lld us): "
-                "%d put back at the next start\n",
-                kTemplateKills, static_cast<double>(userContent.size()) / 1e6, static_cast<long long>(oneBatch.count()),
-                restored);
+    std::printf(
+        "[ stress ] %d kills while a %.1f MB template was kept, rewritten and put back (one round: %lld us): "
+        "%d put back at the next start\n",
+        kTemplateKills, static_cast<double>(userContent.size()) / 1e6, static_cast<long long>(oneBatch.count()),
+        restored);
     EXPECT_GT(restored, 0);
 }
 

@@ -65,8 +65,8 @@ TEST(BatchJournal, AReportHeldOpenLosesNoRow) {
         writes.emplace_back(offset, bytes.size());
         return WriteFileFrom(path, offset, bytes);
     };
-    BatchJournal journal(Control::超级列表框_单视频, output.Path(), logs.Path(), "单视频", [&] { return kNoon; },
-                         writer);
+    BatchJournal journal(
+        Control::超级列表框_单视频, output.Path(), logs.Path(), "单视频", [&] { return kNoon; }, writer);
     const auto row = [&](int i, std::string_view status) {
         journal.StartRow(i);
         journal.SetCell(i, 0, std::to_string(i + 1) + "/9");
