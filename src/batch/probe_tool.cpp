@@ -60,7 +60,7 @@ void EnsureProbeTool(MainView& view, std::string_view runFolder, const Component
     }
     // Code fetched from the network runs on the user's machine: only with a digest to check it against.
     if (!CanDownload(source)) {
-        view.SetText(kButton, "缺少组件");
+        view.SetText(kButton, "可选组件");  // MP4, MOV, M4A and WAV need none
         TellHowToPlaceByHand(view, runFolder, "没有配置组件的下载地址或校验值");
         return;
     }

@@ -52,7 +52,7 @@ TEST(ProbeTool, DownloadedOnlyWhenTheDigestMatches) {
         std::string caption;
         bool placed;
     } cases[] = {
-        {{"component.example/tool/ffprobe.exe", ""}, true, "缺少组件", false},
+        {{"component.example/tool/ffprobe.exe", ""}, true, "可选组件", false},
         {{"component.example/tool/ffprobe.exe", "hash-of-wrong"}, true, "校验失败", false},
         {{"component.example/tool/ffprobe.exe", "hash-of-mz probe"}, false, "下载失败", false},
         {{"component.example/tool/ffprobe.exe", "HASH-OF-MZ probe"}, true, "组件正常", true},

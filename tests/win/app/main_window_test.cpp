@@ -518,7 +518,7 @@ TEST_F(MainWindowTest, ComponentButtonReportsThePlacedTool) {
     ASSERT_TRUE(PumpUntil([&] { return TextOf(Control::标签_缓存目录) != "标签"; }));  // the first tick is past
     std::filesystem::remove(ToFsPath(JoinPath(run.Path(), "bin\\ffprobe.exe")));
     Click(Control::按钮12);
-    EXPECT_TRUE(PumpUntil([&] { return TextOf(Control::按钮12) == "缺少组件"; })) << TextOf(Control::按钮12);
+    EXPECT_TRUE(PumpUntil([&] { return TextOf(Control::按钮12) == "可选组件"; })) << TextOf(Control::按钮12);
     PlaceProbeTool();
     Click(Control::按钮12);
     EXPECT_TRUE(PumpUntil([&] { return TextOf(Control::按钮12) == "组件正常"; }));

@@ -81,7 +81,7 @@ TEST(ProbeToolDownload, PlacedOnlyWithTheRightDigest) {
     struct Case {
         std::string digest, caption;
         bool placed;
-    } cases[] = {{"", "缺少组件", false}, {std::string(64, '0'), "校验失败", false}, {kSha256OfAbc, "组件正常", true}};
+    } cases[] = {{"", "可选组件", false}, {std::string(64, '0'), "校验失败", false}, {kSha256OfAbc, "组件正常", true}};
     TempFolder run;
     FakeMainView view;
     for (const Case& c : cases) {
