@@ -23,12 +23,14 @@ constexpr std::string_view kUsage =
     "  analyse DRAFT_DIR\n"
     "      print the template analysis as the log box shows it\n"
     "  rewrite DRAFT_DIR --segment E --clip PATH --duration-us D [--replace-text]\n"
-    "      analyse, then rewrite the draft in place for one clip replacing main-track segment E\n"
+    "      analyse, then rewrite the draft in place for one clip (an existing file) of D microseconds, replacing\n"
+    "      segment E of the main track: E counts from 1, the first segment; prints duration_us=<the draft's length>\n"
     "  matting DRAFT_DIR --clip PATH --duration-us D --background PATH\n"
-    "      check and analyse a matting template, rewrite it, print the output length U\n"
+    "      check and analyse a matting template, rewrite it for the clip and the background picture (both existing\n"
+    "      files), print output_us=<the output length U>\n"
     "  subtitles DRAFT_DIR [--format txt|srt|ass|lrc|json]\n"
     "      write the draft's texts (txt, the default) or its timed subtitles beside its first video and print\n"
-    "      the file's path\n";
+    "      file=<the file's path>\n";
 
 struct Options {
     std::string command, folder;
@@ -75,8 +77,15 @@ int64_t PositiveNumber(const Options& options, std::string_view name) {
     return value;
 }
 
+// A file the draft will point at must be there: a draft pointing at nothing opens without its material.
+const std::string& ExistingFile(const Options& options, std::string_view name) {
+    const std::string& path = Required(options, name);
+    if (!FileExists(path)) throw Failure{"--" + std::string(name) + ": no such file: " + path};
+    return path;
+}
+
 ClipInput ClipOf(const Options& options) {
-    const std::string& path = Required(options, "clip");
+    const std::string& path = ExistingFile(options, "clip");
     return {path, FileNameOf(path, true), FileNameOf(path), PositiveNumber(options, "duration-us")};
 }
 
@@ -113,13 +122,13 @@ int Rewrite(const Options& options, std::ostream& out) {
     const RewriteStatus status = RewriteLoadedDraft(draft, figures, static_cast<int>(segment), options.replaceText,
                                                     clip, nullptr, TemplateTimes::Draft);
     if (status != RewriteStatus::Done) throw Failure{std::string(DescribeRewriteStatus(status))};
-    out << "duration=" << draft.GetInt64("//duration") << "\n";
+    out << "duration_us=" << DraftLength(draft) << "\n";
     return 0;
 }
 
 int Matting(const Options& options, std::ostream& out) {
     const ClipInput clip = ClipOf(options);
-    const std::string& background = Required(options, "background");
+    const std::string& background = ExistingFile(options, "background");
     if (!FileExists(JoinPath(options.folder, kDraftMetaFile))) {
         throw Failure{"not a matting template (no draft_meta_info.json): " + options.folder};
     }
@@ -129,7 +138,7 @@ int Matting(const Options& options, std::ostream& out) {
     figures.draftFile = DraftContentFile(options.folder);
     const MattingResult result = RewriteForMatting(draft, figures, clip, background, FileNameOf(background, true));
     if (result.status != RewriteStatus::Done) throw Failure{std::string(DescribeRewriteStatus(result.status))};
-    out << result.outputUs << "\n";
+    out << "output_us=" << result.outputUs << "\n";
     return 0;
 }
 
@@ -145,7 +154,7 @@ int Subtitles(const Options& options, std::ostream& out) {
     const ExtractedTexts texts = ExtractTexts(options.folder, format);
     if (texts.textFile.empty()) throw Failure{"the draft has no video material to put the subtitle file beside"};
     if (!texts.written) throw Failure{"cannot write " + texts.textFile};
-    out << texts.textFile << "\n";
+    out << "file=" << texts.textFile << "\n";
     return 0;
 }
 

@@ -36,46 +36,52 @@ TEST(DraftCli, CommandsOnTheFixtures) {
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_TRUE(run.out.starts_with("当前模板使用的剪映版本：2.3.0视频输出长度：18000000\r\n"));
 
-    const std::string clip = JoinPath(root.Path(), "片 1.mp4");
+    const std::string clip = root.Write("片 1.mp4", "clip");
     run = Cli({"rewrite", single, "--segment", "1", "--clip", clip, "--duration-us", "6993908", "--replace-text"});
     EXPECT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(run.out, "duration=13000000\n");
+    EXPECT_EQ(run.out, "duration_us=13000000\n");
     DraftDocument saved;
     ASSERT_TRUE(saved.LoadFile(DraftContentFile(single)));
     EXPECT_EQ(saved.GetText("//materials.texts[1].content"), "片 1");
     EXPECT_EQ(saved.GetText("//materials.videos[1].material_name"), "片 1.mp4");
 
-    run = Cli({"matting", matting, "--clip", "C:\\a.mp4", "--duration-us", "30000000", "--background", "C:\\b.jpg"});
+    const std::string person = root.Write("人物.mp4", "clip"), picture = root.Write("海边.jpg", "picture");
+    run = Cli({"matting", matting, "--clip", person, "--duration-us", "30000000", "--background", picture});
     EXPECT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(run.out, "28000000\n");
+    EXPECT_EQ(run.out, "output_us=28000000\n");
 
     run = Cli({"subtitles", single});  // beside the clip that is now its first video
     EXPECT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(run.out, clip + ".txt\n");
+    EXPECT_EQ(run.out, "file=" + clip + ".txt\n");
     EXPECT_TRUE(ReadBytes(clip + ".txt").ends_with("\r\n" + draftgen::TextMarkup("你好")));
     run = Cli({"subtitles", single, "--format", "srt"});
     EXPECT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(run.out, clip + ".srt\n");
+    EXPECT_EQ(run.out, "file=" + clip + ".srt\n");
     EXPECT_EQ(ReadBytes(clip + ".srt"), "1\r\n00:00:00,000 --> 00:00:13,000\r\n片 1\r\n\r\n");
-    EXPECT_EQ(Cli({"--help"}).code, 0);
+    run = Cli({"--help"});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_NE(run.out.find("E counts from 1, the first segment"), std::string::npos) << run.out;
 }
 
 TEST(DraftCli, ErrorsNeverTouchTheDraft) {
     TempFolder root;
     const std::string single = testing::CopyFixtureDraft(root, "带货模板");
     const std::string before = ReadBytes(DraftContentFile(single));
+    const std::string clip = root.Write("x.mp4", "clip"), missing = JoinPath(root.Path(), "不存在.mp4");
     const std::vector<std::vector<std::string>> bad = {
         {},
         {"rewrite"},
         {"frobnicate", single},
-        {"rewrite", single, "--segment", "1", "--clip", "x.mp4"},
-        {"rewrite", single, "--segment", "1", "--clip", "x.mp4", "--duration-us", "12abc"},
-        {"rewrite", single, "--segment", "0", "--clip", "x.mp4", "--duration-us", "5"},
-        {"rewrite", single, "--segment", "4", "--clip", "x.mp4", "--duration-us", "5"},
-        {"rewrite", single, "--segment", "1", "--clip", "x.mp4", "--duration-us", "-5"},
+        {"rewrite", single, "--segment", "1", "--clip", clip},
+        {"rewrite", single, "--segment", "1", "--clip", clip, "--duration-us", "12abc"},
+        {"rewrite", single, "--segment", "0", "--clip", clip, "--duration-us", "5"},
+        {"rewrite", single, "--segment", "4", "--clip", clip, "--duration-us", "5"},
+        {"rewrite", single, "--segment", "1", "--clip", clip, "--duration-us", "-5"},
         {"rewrite", single, "--bogus"},
         {"analyse", JoinPath(root.Path(), "missing")},
-        {"matting", single, "--clip", "a", "--duration-us", "5"},
+        {"matting", single, "--clip", clip, "--duration-us", "5"},
+        {"rewrite", single, "--segment", "1", "--clip", missing, "--duration-us", "5"},
+        {"matting", single, "--clip", clip, "--duration-us", "5", "--background", missing},
         {"subtitles", single, "--format", "docx"},
         {"subtitles", single, "--format"},
     };
@@ -88,7 +94,7 @@ TEST(DraftCli, ErrorsNeverTouchTheDraft) {
     EXPECT_EQ(ReadBytes(DraftContentFile(single)), before);
 
     root.Write("带货模板/draft_content.json", before.substr(0, 100));
-    const CliRun run = Cli({"rewrite", single, "--segment", "1", "--clip", "x.mp4", "--duration-us", "5"});
+    const CliRun run = Cli({"rewrite", single, "--segment", "1", "--clip", clip, "--duration-us", "5"});
     EXPECT_EQ(run.code, 2);
     EXPECT_EQ(ReadBytes(DraftContentFile(single)), before.substr(0, 100));
 }
