@@ -1,6 +1,9 @@
 #include "drafts/template_analysis.h"
 
+#include <algorithm>
+
 #include "drafts/draft_paths.h"
+#include "drafts/subtitles.h"
 
 namespace plemora {
 namespace {
@@ -79,6 +82,38 @@ bool MayNameAFigure(std::string_view id) {
 }  // namespace
 
 std::string OtherTrackKey(int track) { return "其他轨道" + std::to_string(track); }
+
+std::string TemplateSummary(const DraftDocument& draft) {
+    std::string version = draft.GetText(kAppVersionPath);
+    std::string summary = "【模板摘要】\r\n剪映版本：" + (version.empty() ? std::string("未知") : version) +
+                          "\r\n视频长度：" + FormatSeconds(draft.GetInt64(kDurationPath)) + " 秒\r\n";
+    const int tracks = draft.CountAt(TracksPath());
+    summary += "轨道：" + std::to_string(tracks) + " 条\r\n";
+    constexpr int kTracksShown = 20;
+    static constexpr std::pair<std::string_view, std::string_view> kKinds[] = {
+        {"video", "视频"},  {"audio", "音频"},  {"text", "文字"},   {"sticker", "贴纸"},
+        {"effect", "特效"}, {"filter", "滤镜"}, {"adjust", "调节"},
+    };
+    for (int t = 1; t <= std::min(tracks, kTracksShown); ++t) {
+        const std::string type = draft.GetText(TracksPath() + "[" + std::to_string(t) + "].type");
+        std::string kind = type.empty() ? "未知" : type;
+        for (const auto& [name, shown] : kKinds)
+            if (type == name) kind = shown;
+        summary += "  第 " + std::to_string(t) + " 条" + (t == 1 ? "（主轨道）" : "") + "：" + kind + "，" +
+                   std::to_string(draft.CountAt(SegmentsPath(t))) + " 段\r\n";
+    }
+    const int texts = draft.CountAt(TextsPath());
+    summary += "文字：" + std::to_string(texts) + " 段\r\n";
+    // A summary stays short however long the template: the first texts, the rest counted.
+    constexpr int kTextsShown = 20;
+    if (texts > kTextsShown) summary += "  （下面是前 " + std::to_string(kTextsShown) + " 段）\r\n";
+    for (int i = 1; i <= std::min(texts, kTextsShown); ++i) {
+        std::string text = SubtitleText(draft.GetText(TextPath(i, "content")));
+        for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) text[at] = ' ';
+        summary += "  " + std::to_string(i) + ". " + text + "\r\n";
+    }
+    return summary;
+}
 
 TemplateAnalysis AnalyseDraft(const DraftDocument& draft, TemplateInfo& info) {
     TemplateAnalysis out;

@@ -21,6 +21,10 @@ std::string OtherTrackKey(int track);
 // Writes the figures into `info` (TemplateInfo) and returns the rest.
 TemplateAnalysis AnalyseDraft(const DraftDocument& draft, TemplateInfo& info);
 
+// What a user reads first of a template: its editor version, its length in seconds, its tracks with their kinds
+// and segments, and its texts without the editor's markup. The exact report follows it in the log box.
+std::string TemplateSummary(const DraftDocument& draft);
+
 // Only the figures that the rewrite of main-track segment `segment` reads, recorded as AnalyseDraft records them
 // into an empty `info`, and all within RewriteReach(); returns the main track's segment count. The main track's
 // template times are left out but for that segment's: the rewrite takes them from the draft (TemplateTimes::Draft).

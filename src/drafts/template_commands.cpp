@@ -10,16 +10,17 @@
 
 namespace plemora {
 
-void ShowReport(MainView& view, std::string_view report, std::string_view reportFile) {
-    if (report.size() <= kLogBoxReportBytes) return view.ReplaceLog(report);
+void ShowReport(MainView& view, std::string_view report, std::string_view reportFile, std::string_view summary) {
+    const bool saved = !reportFile.empty() && WriteTextFile(reportFile, report);
+    const std::string lead = summary.empty() ? std::string() : std::string(summary) + "\r\n【详细报告】\r\n";
+    if (report.size() <= kLogBoxReportBytes) return view.ReplaceLog(lead + std::string(report));
     const size_t cut = report.rfind("\r\n", kLogBoxReportBytes);
     const std::string_view head = report.substr(0, cut == std::string_view::npos ? 0 : cut);
     const auto lines = [](std::string_view text) { return std::count(text.begin(), text.end(), '\n') + 1; };
     std::string note = "\r\n……（报告共 " + std::to_string(lines(report)) + " 行，这里显示前 " +
                        std::to_string(head.empty() ? 0 : lines(head)) + " 行";
-    if (!reportFile.empty() && WriteTextFile(reportFile, report))
-        note += "；完整报告已保存到：" + std::string(reportFile);
-    view.ReplaceLog(std::string(head) + note + "）");
+    if (saved) note += "；完整报告已保存到：" + std::string(reportFile);
+    view.ReplaceLog(lead + std::string(head) + note + "）");
 }
 
 namespace {
@@ -60,7 +61,7 @@ void AnalyseTemplate(MainView& view, TemplateState& state, std::string_view draf
         analysis = AnalyseDraft(draft, figures.info);
         if (analysis.trimDifference) figures.trimDifference = *analysis.trimDifference;
     });
-    ShowReport(view, analysis.report, reportFile);
+    ShowReport(view, analysis.report, reportFile, TemplateSummary(draft));
     ListMaterials(view, analysis.materials);
 }
 

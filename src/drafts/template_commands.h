@@ -12,11 +12,12 @@ namespace plemora {
 void AnalyseTemplate(MainView& view, TemplateState& state, std::string_view draftRoot,
                      std::string_view reportFile = {});
 
-// A report as the log box shows it: whole when short; else its first lines, how many there are, and where
-// the whole report was saved (`reportFile`, written here when given). A log box of a million characters
-// would hold the window for seconds; under Wine the box lays out each line at about a millisecond (long lines
-// of Chinese and emoji), so the head stays short enough to arrive within a few trips of well under 50 ms.
-void ShowReport(MainView& view, std::string_view report, std::string_view reportFile);
+// A report as the log box shows it, after `summary` when there is one: whole when short; else its first lines,
+// how many there are, and where the whole report was saved. `reportFile`, when given, always receives the whole
+// report. A log box of a million characters would hold the window for seconds; under Wine the box lays out each
+// line at about a millisecond (long lines of Chinese and emoji), so the head stays short enough to arrive
+// within a few trips of well under 50 ms.
+void ShowReport(MainView& view, std::string_view report, std::string_view reportFile, std::string_view summary = {});
 inline constexpr size_t kLogBoxReportBytes = 4'000;
 
 // An entry of 组合框_待替换素材 was chosen (and at the start of every single-video batch).

@@ -109,8 +109,13 @@ TEST(TemplateAnalysis, WindowGetsReportMaterialsAndChoice) {
     AnalyseTemplate(view, state, root.Path());
     EXPECT_EQ(state.Current()->draftFile, JoinPath(draft, "draft_content.json"));
     EXPECT_EQ(state.Current()->trimDifference, 13'054'724);
-    EXPECT_TRUE(
-        view.texts[Control::编辑框_显示日志].starts_with("当前模板使用的剪映版本：2.3.0视频输出长度：18000000\r\n"));
+    // A summary in seconds, with the tracks and the texts as a user reads them, then the exact report.
+    EXPECT_TRUE(view.texts[Control::编辑框_显示日志].starts_with(
+        "【模板摘要】\r\n剪映版本：2.3.0\r\n视频长度：18 秒\r\n轨道：4 条\r\n"
+        "  第 1 条（主轨道）：视频，3 段\r\n  第 2 条：文字，1 段\r\n  第 3 条：视频，1 段\r\n  第 4 条：视频，2 段\r\n"
+        "文字：2 段\r\n  1. 默认文本\r\n  2. 你好\r\n"
+        "\r\n【详细报告】\r\n当前模板使用的剪映版本：2.3.0视频输出长度：18000000\r\n"))
+        << view.texts[Control::编辑框_显示日志];
     EXPECT_EQ(view.ItemCount(Control::组合框_待替换素材), 3);
     EXPECT_EQ(view.SelectedIndex(Control::组合框_待替换素材), 0);
 
@@ -175,7 +180,7 @@ TEST(FormatSeconds, DecimalWithoutTrailingZeros) {
     for (const auto& [micros, text] : cases) EXPECT_EQ(FormatSeconds(micros), text);
 }
 
-// A long report goes whole to its file; the log box gets its head, cut at a line end, and says so.
+// The report goes whole to its file; the log box gets a long one's head, cut at a line end, and says so.
 TEST(TemplateAnalysis, ALongReportShowsItsHeadAndKeepsTheWholeInAFile) {
     TempFolder folder;
     std::string longReport;
@@ -196,7 +201,7 @@ TEST(TemplateAnalysis, ALongReportShowsItsHeadAndKeepsTheWholeInAFile) {
         const std::string& shown = view.texts[Control::编辑框_显示日志];
         if (k.report.size() <= kLogBoxReportBytes) {
             EXPECT_EQ(shown, k.report);
-            EXPECT_FALSE(FileExists(file));
+            EXPECT_EQ(testing::ReadBytes(file), "\xEF\xBB\xBF" + k.report);
             continue;
         }
         EXPECT_LT(shown.size(), kLogBoxReportBytes + 300);

@@ -426,8 +426,10 @@ TEST_F(MainWindowTest, ReadDataAnalysesTheChosenDraft) {
     EXPECT_TRUE(PumpUntil([&] { return TextOf(Control::组合框_待替换素材) == "D:/素材/模板片段.mp4"; }));
     EXPECT_EQ(TextOf(Control::组合框_草稿箱), "带货 模板😀");
     EXPECT_EQ(SendMessageW(window->Hwnd(Control::组合框_待替换素材), CB_GETCOUNT, 0, 0), 1);
-    EXPECT_TRUE(
-        TextOf(Control::编辑框_显示日志).starts_with("当前模板使用的剪映版本：2.3.0视频输出长度：10000000\r\n"));
+    const std::string log = TextOf(Control::编辑框_显示日志);
+    EXPECT_TRUE(log.starts_with("【模板摘要】\r\n剪映版本：2.3.0\r\n视频长度：10 秒\r\n")) << log;
+    EXPECT_NE(log.find("\r\n【详细报告】\r\n当前模板使用的剪映版本：2.3.0视频输出长度：10000000\r\n"),
+              std::string::npos);
     EXPECT_EQ(window->Template().Current()->trimDifference, 2'000'000);
     EXPECT_TRUE(window->Template().Current()->draftFile.ends_with("带货 模板😀\\draft_content.json"));
     // Choosing the material tells what the batch will do.
