@@ -346,7 +346,7 @@ int wmain(int argc, wchar_t** argv) {
     if (argc < 3) {
         std::fprintf(stderr,
                      "usage: demo_driver analyse DRAFT | start single|matting | wait single|matting [quiet] | "
-                     "refresh COUNT | read DRAFT | check - | rows COUNT\n");
+                     "refresh COUNT | read DRAFT | check - | rows COUNT | page LEFT,RIGHT\n");
         return 2;
     }
     const std::string command = Narrow(argv[1]), what = Narrow(argv[2]);
@@ -361,5 +361,12 @@ int wmain(int argc, wchar_t** argv) {
     if (command == "read") return Read(what);
     if (command == "check") return Check();
     if (command == "rows") return GrowList(std::atoi(what.c_str()));
+    if (command == "page") {  // "1,0": the left tabs' page 1 and the right tabs' page 0, clicked as a user would
+        const size_t comma = what.find(',');
+        if (comma == std::string::npos) return 2;
+        ClickTab(Control::高级选择夹1, std::atoi(what.substr(0, comma).c_str()));
+        ClickTab(Control::高级选择夹3, std::atoi(what.substr(comma + 1).c_str()));
+        return 0;
+    }
     return 2;
 }

@@ -29,6 +29,7 @@ void BatchToggles::Toggle(Batch batch) {
         // dropped. The worker sees its stop token and unwinds on its own.
         view_.Invoke([&] {
             StopWorker(workers_[Index(batch)]);
+            ClearProgressSuffix();
             view_.SetText(button.button, button.startCaption);
             view_.SetTaskbarProgress(0, 0, false);
         });
@@ -57,9 +58,8 @@ void BatchToggles::Start(Batch batch) {
         return;
     }
     if (hooks_.stopStartupTimer) hooks_.stopStartupTimer();
-    ReportProgress(view_, "开始制作");
     // Running before the worker starts: one that ends at once gives the caption back after this, not before.
-    lastStarted_ = static_cast<int>(batch);
+    // "开始制作" is the batch's to say, once it has found nothing missing.
     view_.SetText(button.button, kStopCaption);
     MainView& view = view_;
     BatchRoutine routine = routines_[Index(batch)];
@@ -79,8 +79,23 @@ void BatchToggles::Start(Batch batch) {
     }
 }
 
-void BatchToggles::ToggleLastStarted() {
-    Toggle(lastStarted_ == 0 ? Batch::Matting : static_cast<Batch>(lastStarted_));
+std::optional<Batch> BatchOfPage(int page) {
+    switch (page) {
+        case 1:
+            return Batch::SingleVideo;
+        case 2:
+            return Batch::Matting;
+        case 3:
+            return Batch::Subtitles;
+        default:
+            return std::nullopt;
+    }
+}
+
+void BatchToggles::ToggleOnPage(int page) {
+    if (const std::optional<Batch> batch = BatchOfPage(page)) return Toggle(*batch);
+    for (const Batch batch : {Batch::SingleVideo, Batch::Matting, Batch::Subtitles})
+        if (IsOn(batch)) return Toggle(batch);
 }
 
 }  // namespace plemora

@@ -1,6 +1,7 @@
-// The start and stop halves of the three batch buttons, and the hotkey that toggles the batch started last.
+// The start and stop halves of the three batch buttons, and the hotkey that toggles the batch of the page in front.
 #pragma once
 #include <functional>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -20,6 +21,8 @@ struct BatchButton {
 inline constexpr std::string_view kStopCaption = "停止";
 
 BatchButton ButtonOf(Batch batch);
+// The batch of a page of 高级选择夹1; none for the help and the tools.
+std::optional<Batch> BatchOfPage(int page);
 
 using BatchRoutine = std::function<void(MainView&, std::stop_token)>;
 
@@ -34,10 +37,9 @@ public:
 
     void SetRoutine(Batch batch, BatchRoutine routine);
     void Toggle(Batch batch);
-    // The hotkey: the batch started last, the matting batch before any was started.
-    void ToggleLastStarted();
+    // The hotkey: the batch of the page in front; on a page without one, the batch that runs, if any.
+    void ToggleOnPage(int page);
 
-    int LastStartedBatch() const { return lastStarted_; }
     bool AnyRunning() const;
     const WorkerHandle& Worker(Batch batch) const { return workers_[Index(batch)]; }
 
@@ -50,7 +52,6 @@ private:
     BatchHooks hooks_;
     BatchRoutine routines_[3];
     WorkerHandle workers_[3];
-    int lastStarted_ = 0;
 };
 
 }  // namespace plemora

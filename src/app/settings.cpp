@@ -1,8 +1,11 @@
 #include "app/settings.h"
 
 #include <charconv>
+#include <cstdint>
+#include <cstdio>
 
 #include "app/ini_file.h"
+#include "common/gbk.h"
 #include "common/paths.h"
 #include "common/text.h"
 #include "foundation/controls.h"
@@ -37,6 +40,68 @@ std::string_view SectionOf(SettingsGroup group) {
     return {};
 }
 
+// The log box tells what happened in one run: brought back at the next start it would speak of choices and
+// problems long past.
+bool IsKept(const ControlSpec& entry) { return entry.id != Control::编辑框_显示日志; }
+
+// A text the program itself once put into a box, which a settings file may still hold.
+bool IsRetiredDefault(Control id, std::string_view value) {
+    return id == Control::编辑框_建议 && value == controls_text::kRetiredFeedbackForm;
+}
+
+constexpr std::string_view kChoiceSection = "组合框";
+
+// A name GBK cannot hold (an emoji in a draft's name) must still find its draft again: such characters, and
+// '&' itself, are kept as "&#xHEX;".
+std::string KeepAnyCharacter(std::string_view text) {
+    const std::u16string wide = Utf8ToUtf16(text);
+    std::string kept;
+    for (size_t i = 0; i < wide.size();) {
+        const bool pair = wide[i] >= 0xD800 && wide[i] <= 0xDBFF && i + 1 < wide.size();
+        const size_t units = pair ? 2 : 1;
+        const std::string one = Utf16ToUtf8(std::u16string_view(wide).substr(i, units));
+        const uint32_t code =
+            pair ? 0x10000 + ((uint32_t{wide[i]} - 0xD800) << 10) + (uint32_t{wide[i + 1]} - 0xDC00) : wide[i];
+        if (code == '&' || GbkToUtf8(Utf8ToGbk(one)) != one) {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "&#x%X;", static_cast<unsigned>(code));
+            kept += hex;
+        } else {
+            kept += one;
+        }
+        i += units;
+    }
+    return kept;
+}
+
+std::string RestoreAnyCharacter(std::string_view kept) {
+    std::string text;
+    size_t at = 0;
+    while (at < kept.size()) {
+        const size_t start = kept.find("&#x", at);
+        const size_t end = start == std::string_view::npos ? start : kept.find(';', start);
+        uint32_t code = 0;
+        const char* digits = start == std::string_view::npos ? nullptr : kept.data() + start + 3;
+        if (end == std::string_view::npos ||
+            std::from_chars(digits, kept.data() + end, code, 16).ptr != kept.data() + end || code > 0x10FFFF) {
+            text += kept.substr(at);
+            break;
+        }
+        text += kept.substr(at, start - at);
+        std::u16string unit;
+        if (code >= 0x10000) {
+            unit = {static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)),
+                    static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF))};
+        } else {
+            unit = {static_cast<char16_t>(code)};
+        }
+        text += Utf16ToUtf8(unit);
+        at = end + 1;
+    }
+    return text;
+}
+constexpr std::string_view kMaterialIndexKey = "组合框_待替换素材序号";
+
 }  // namespace
 
 std::string SettingsFile(std::string_view runFolder) {
@@ -57,7 +122,7 @@ int SaveControlStates(MainView& view, std::string_view settingsFile, SettingsGro
     IniFile file = IniFile::Load(settingsFile);
     int count = 0;
     for (const ControlSpec& entry : MainControls()) {
-        if (!InGroup(entry.kind, group)) continue;
+        if (!InGroup(entry.kind, group) || !IsKept(entry)) continue;
         ++count;
         const std::string value = group == SettingsGroup::EditBoxes
                                       ? EscapeEditText(view.Text(entry.id))
@@ -73,12 +138,13 @@ int LoadControlStates(MainView& view, std::string_view settingsFile, SettingsGro
     const IniFile file = IniFile::Load(settingsFile);
     int count = 0;
     for (const ControlSpec& entry : MainControls()) {
-        if (!InGroup(entry.kind, group)) continue;
+        if (!InGroup(entry.kind, group) || !IsKept(entry)) continue;
         ++count;
         const auto value = file.Get(SectionOf(group), entry.name, kSettingsValueLimit);
         if (!value || value->empty()) continue;
         if (group == SettingsGroup::EditBoxes) {
-            view.SetText(entry.id, UnescapeEditText(*value));
+            const std::string text = UnescapeEditText(*value);
+            if (!IsRetiredDefault(entry.id, text)) view.SetText(entry.id, text);
         } else {
             view.SetChecked(entry.id, *value != kFalse);
         }
@@ -90,6 +156,34 @@ void SaveAllControlStates(MainView& view, std::string_view settingsFile) {
     SaveControlStates(view, settingsFile, SettingsGroup::EditBoxes);
     SaveControlStates(view, settingsFile, SettingsGroup::CheckBoxes);
     SaveControlStates(view, settingsFile, SettingsGroup::RadioButtons);
+    SaveChosenTemplate(view, settingsFile);
+}
+
+void SaveChosenTemplate(MainView& view, std::string_view settingsFile) {
+    const std::string draft = view.Text(Control::组合框_草稿箱);
+    // Nothing chosen yet (the start is still reading the draft box): what was kept stays kept.
+    if (draft.empty()) return;
+    IniFile file = IniFile::Load(settingsFile);
+    file.Set(kChoiceSection, NameOf(Control::组合框_草稿箱), KeepAnyCharacter(draft));
+    file.Set(kChoiceSection, NameOf(Control::组合框_待替换素材),
+             KeepAnyCharacter(view.Text(Control::组合框_待替换素材)));
+    file.Set(kChoiceSection, kMaterialIndexKey, std::to_string(view.SelectedIndex(Control::组合框_待替换素材)));
+    file.Save(settingsFile);
+}
+
+KeptTemplate LoadKeptTemplate(std::string_view settingsFile) {
+    const IniFile file = IniFile::Load(settingsFile);
+    KeptTemplate kept;
+    const auto read = [&](std::string_view key) {
+        return RestoreAnyCharacter(file.Get(kChoiceSection, key, kSettingsValueLimit).value_or(""));
+    };
+    kept.draft = read(NameOf(Control::组合框_草稿箱));
+    kept.material = read(NameOf(Control::组合框_待替换素材));
+    const std::string index = read(kMaterialIndexKey);
+    int parsed = -1;
+    const auto [end, error] = std::from_chars(index.data(), index.data() + index.size(), parsed);
+    if (error == std::errc() && end == index.data() + index.size()) kept.materialIndex = parsed;
+    return kept;
 }
 
 void LoadStartupControlStates(MainView& view, std::string_view settingsFile) {

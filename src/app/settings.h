@@ -1,8 +1,10 @@
-// The user's choices kept across runs: every edit box, check box and radio button, by control name.
+// The user's choices kept across runs: every edit box but the log box, every check box and radio button, by
+// control name; and the chosen template draft and material.
 #pragma once
 #include <string>
 #include <string_view>
 
+#include "drafts/template_commands.h"
 #include "foundation/main_view.h"
 #include "ui_driver/editor_scripts.h"
 
@@ -23,8 +25,11 @@ std::string UnescapeEditText(std::string_view stored);
 int SaveControlStates(MainView& view, std::string_view settingsFile, SettingsGroup group);
 int LoadControlStates(MainView& view, std::string_view settingsFile, SettingsGroup group);
 
-// Edit boxes, check boxes, radio buttons, in this order.
+// Edit boxes, check boxes, radio buttons and the chosen template, in this order.
 void SaveAllControlStates(MainView& view, std::string_view settingsFile);
+// Section [组合框]: the draft of 组合框_草稿箱 and the entry of 组合框_待替换素材, when a draft is chosen.
+void SaveChosenTemplate(MainView& view, std::string_view settingsFile);
+KeptTemplate LoadKeptTemplate(std::string_view settingsFile);
 // Edit boxes, then check boxes, then radio buttons.
 void LoadStartupControlStates(MainView& view, std::string_view settingsFile);
 

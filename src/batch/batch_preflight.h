@@ -1,6 +1,8 @@
 // What must hold before a batch's first clip, so that a batch that cannot succeed never starts.
 #pragma once
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace plemora {
 
@@ -20,14 +22,20 @@ struct BatchSetup {
     std::string moveFolder;  // where used clips go, when they are to be moved there
     bool moveExists = false;
     std::string analysedDraft;  // the draft whose analysis the batch would use; empty when none
-    std::string chosenDraft;    // the draft the batch must use
+    std::string chosenDraft;    // the draft the batch must use; empty when none is chosen
     // ffprobe.exe is needed only when not one clip can be read without it.
     bool probePresent = true;
     int clipsReadItself = 0;
     std::string missingProbe;  // what to say then
+    bool editorFound = true;   // the editor shows a window
 };
 
-// The message that says what to fix; empty when the batch can start.
-std::string BatchSetupProblem(const BatchSetup& setup);
+inline constexpr std::string_view kNoEditorBeforeStart =
+    "未找到剪映窗口：请先启动剪映，并打开它的草稿列表（首页），再开始批量处理";
+
+// Everything to fix, in the order of the batch's page, the editor last; empty when the batch can start.
+std::vector<std::string> BatchSetupProblems(const BatchSetup& setup);
+// One message for all of them: a single problem as it is, several numbered.
+std::string BatchSetupMessage(const std::vector<std::string>& problems);
 
 }  // namespace plemora

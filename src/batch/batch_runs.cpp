@@ -359,8 +359,8 @@ ClipEnd SubtitleClip(Run& run, DraftDocument& draft, const Row& row, const std::
         return ClipEnd::Next;
     }
     const std::string path = FreeSubtitlePath(media, SubtitleExtension(format));
-    if (!WriteSubtitleFile(path, heard, format)) {
-        row.Status("字幕文件写入失败：" + path);
+    if (std::string error; !WriteSubtitleFile(path, heard, format, &error)) {
+        row.Status("字幕文件写入失败：" + path + (error.empty() ? "" : "（" + error + "）"));
         return ClipEnd::Next;
     }
     written = path;
@@ -399,14 +399,19 @@ void RunClips(Run& run, const std::vector<std::string>& clips, Name&& productPat
     const std::string counts = "完成 " + std::to_string(tally.done) + " 个，失败 " + std::to_string(tally.failed) +
                                " 个，跳过 " + std::to_string(tally.skipped) + " 个";
     run.journal.Log("结束：" + counts);
+    ClearProgressSuffix();
+    // Not the last clip's countdown: what the batch came to.
+    view.SetStatusText("批量处理结束：" + counts);
     view.SetTaskbarProgress(0, 0, false);
     if (run.total == 0) return;
     view.FlashTaskbarButton();
     view.ShowBalloon(counts);
 }
 
-// Completes the setup with what every batch checks; false, with the message shown, when it cannot start.
+// Completes the setup with what every batch checks; false, with everything to fix in one message, when it
+// cannot start. A refusal is no progress: the balloon and the status bar stay as they were.
 bool Preflight(BatchEnvironment& env, BatchSetup& setup, const std::vector<std::string>& clips) {
+    ClearProgressSuffix();
     setup.probePresent = FileExists(ProbeToolPath(env.runFolder));
     setup.clipsReadItself = static_cast<int>(std::count_if(clips.begin(), clips.end(), ReadsDurationItself));
     setup.missingProbe = MissingProbeMessage(env.runFolder, env.component);
@@ -420,11 +425,17 @@ bool Preflight(BatchEnvironment& env, BatchSetup& setup, const std::vector<std::
     }
     const std::string draftFile = env.state.Current()->draftFile;
     if (!draftFile.empty()) setup.analysedDraft = FromFsPath(ToFsPath(draftFile).parent_path().filename());
-    const std::string problem = BatchSetupProblem(setup);
-    if (problem.empty()) return true;
-    ReportProgress(env.view, problem);
-    env.view.ShowMessage(problem);
-    if (problem == setup.missingProbe && CanDownload(env.component) && env.fetchProbeTool) env.fetchProbeTool();
+    // Without the editor the countdown would only end in a stop.
+    setup.editorFound = static_cast<bool>(env.desktop.FindEditorWindow());
+    const std::vector<std::string> problems = BatchSetupProblems(setup);
+    if (problems.empty()) {
+        ReportProgress(env.view, "开始制作");
+        return true;
+    }
+    if (env.refused) env.refused();
+    env.view.ShowMessage(BatchSetupMessage(problems));
+    const bool probeMissing = std::find(problems.begin(), problems.end(), setup.missingProbe) != problems.end();
+    if (probeMissing && CanDownload(env.component) && env.fetchProbeTool) env.fetchProbeTool();
     return false;
 }
 

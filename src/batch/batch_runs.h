@@ -25,6 +25,8 @@ struct BatchEnvironment {
     WaitLimits limits{};
     ComponentSource component{};             // where ffprobe.exe could be fetched from
     std::function<void()> fetchProbeTool{};  // fetches it; may be empty
+    // A batch that cannot start calls this before it says why: its button gives its caption back at once.
+    std::function<void()> refused{};
 };
 
 inline constexpr Control kSingleVideoList = Control::超级列表框_单视频;

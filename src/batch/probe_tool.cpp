@@ -14,31 +14,35 @@ namespace {
 constexpr Control kButton = Control::按钮12;
 constexpr std::string_view kCannotFetchLead = "无法自动获取组件 ffprobe.exe：";
 
-// The log box is kept between runs and this runs at every start: an earlier advice is taken out of it, and
-// only that, so that the log box says it once and keeps whatever else it says.
-void RemoveAdvice(MainView& view, std::string_view runFolder) {
+constexpr std::string_view kAdviceEnd = "”按钮检查。";
+
+// Every check ends in the same advice: an earlier one is taken out of the log box, and only that, so that the
+// log box says it once and keeps whatever else it says.
+void RemoveAdvice(MainView& view) {
     std::string log = view.Text(Control::编辑框_显示日志);
-    const std::string advice = HowToPlaceProbeByHand(runFolder) + "\r\n";
-    const size_t end = log.find(advice);
-    if (end == std::string::npos) return;
-    size_t start = log.rfind(kCannotFetchLead, end);
-    if (start == std::string::npos) start = end;
-    log.erase(start, end + advice.size() - start);
+    const size_t start = log.find(kCannotFetchLead);
+    if (start == std::string::npos) return;
+    const std::string end = std::string(kAdviceEnd) + "\r\n";
+    const size_t at = log.find(end, start);
+    if (at == std::string::npos) return;
+    log.erase(start, at + end.size() - start);
     view.ReplaceLog(log);
 }
 
-void TellHowToPlaceByHand(MainView& view, std::string_view runFolder, std::string_view why) {
-    RemoveAdvice(view, runFolder);
-    view.AppendLog(std::string(kCannotFetchLead) + std::string(why) + "。\r\n" + HowToPlaceProbeByHand(runFolder) +
-                   "\r\n");
+// The button is named by what it says now.
+void TellHowToPlaceByHand(MainView& view, std::string_view runFolder, std::string_view caption, std::string_view why) {
+    view.SetText(kButton, caption);
+    RemoveAdvice(view);
+    view.AppendLog(std::string(kCannotFetchLead) + std::string(why) + "。\r\n" +
+                   HowToPlaceProbeByHand(runFolder, caption) + "\r\n");
 }
 
 }  // namespace
 
-std::string HowToPlaceProbeByHand(std::string_view runFolder) {
+std::string HowToPlaceProbeByHand(std::string_view runFolder, std::string_view caption) {
     return "只有 MP4、MOV、M4A、WAV 以外的格式（如 mkv、avi、flv、mp3）需要它：请下载 Windows 版 FFmpeg，把其中的 "
            "ffprobe.exe 放进文件夹 " +
-           JoinPath(runFolder, "bin") + " ，然后点击“下载组件”检查。";
+           JoinPath(runFolder, "bin") + " ，然后点击设置页的“" + std::string(caption) + std::string(kAdviceEnd);
 }
 
 bool CanDownload(const ComponentSource& source) { return !source.sha256.empty() && !source.address.empty(); }
@@ -47,22 +51,29 @@ std::string MissingProbeMessage(std::string_view runFolder, const ComponentSourc
     if (CanDownload(source)) return std::string(kMissingProbeDownloading);
     return "系统组件缺失：这些素材的格式要用 ffprobe.exe 读取时长，但没有找到它。本程序没有配置它的下载地址和校验值，"
            "不会自动下载。\r\n" +
-           HowToPlaceProbeByHand(runFolder);
+           HowToPlaceProbeByHand(runFolder, kComponentOptional);
 }
 
-void EnsureProbeTool(MainView& view, std::string_view runFolder, const ComponentSource& source,
-                     Downloader& downloader) {
+void EnsureProbeTool(MainView& view, std::string_view runFolder, const ComponentSource& source, Downloader& downloader,
+                     bool clicked) {
     const std::string target = ProbeToolPath(runFolder);
+    // A click always answers, even when nothing has changed since the last.
+    const auto answer = [&] {
+        if (!clicked) return;
+        view.ShowMessage(FileExists(target) ? "已找到 ffprobe.exe：" + target
+                                            : "仍然没有找到 ffprobe.exe：" + target + "\r\n" +
+                                                  HowToPlaceProbeByHand(runFolder, view.Text(kButton)));
+    };
     if (FileExists(target)) {
         view.SetText(kButton, kComponentReady);
-        RemoveAdvice(view, runFolder);
-        return;
+        RemoveAdvice(view);
+        return answer();
     }
     // Code fetched from the network runs on the user's machine: only with a digest to check it against.
     if (!CanDownload(source)) {
-        view.SetText(kButton, "可选组件");  // MP4, MOV, M4A and WAV need none
-        TellHowToPlaceByHand(view, runFolder, "没有配置组件的下载地址或校验值");
-        return;
+        // MP4, MOV, M4A and WAV need none.
+        TellHowToPlaceByHand(view, runFolder, kComponentOptional, "没有配置组件的下载地址或校验值");
+        return answer();
     }
     view.SetText(kButton, kComponentDownloading);
     CreateDirectoryTree(JoinPath(runFolder, "bin"));
@@ -73,20 +84,19 @@ void EnsureProbeTool(MainView& view, std::string_view runFolder, const Component
     std::error_code ignored;
     if (!downloader.Download(address, temp)) {
         std::filesystem::remove(ToFsPath(temp), ignored);
-        view.SetText(kButton, "下载失败");
         const std::string reason = downloader.LastError();
-        TellHowToPlaceByHand(view, runFolder, reason.empty() ? "下载失败" : "下载失败（" + reason + "）");
-        return;
+        TellHowToPlaceByHand(view, runFolder, "下载失败", reason.empty() ? "下载失败" : "下载失败（" + reason + "）");
+        return answer();
     }
     if (!EqualsIgnoringAsciiCase(downloader.Sha256OfFile(temp), source.sha256)) {
         std::filesystem::remove(ToFsPath(temp), ignored);
-        view.SetText(kButton, "校验失败");
-        TellHowToPlaceByHand(view, runFolder, "下载的文件与校验值不符，已丢弃");
-        return;
+        TellHowToPlaceByHand(view, runFolder, "校验失败", "下载的文件与校验值不符，已丢弃");
+        return answer();
     }
     // Another download may have placed it meanwhile; it was checked the same way.
     if (!MoveFileTo(temp, target)) std::filesystem::remove(ToFsPath(temp), ignored);
     view.SetText(kButton, FileExists(target) ? kComponentReady : "下载失败");
+    answer();
 }
 
 }  // namespace plemora

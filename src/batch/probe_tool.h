@@ -28,17 +28,21 @@ Downloader& SystemDownloader();
 
 inline constexpr std::string_view kComponentReady = "组件正常";
 inline constexpr std::string_view kComponentDownloading = "正在下载请稍后";
+inline constexpr std::string_view kComponentOptional = "可选组件";  // missing, and not to be downloaded
 
 inline constexpr std::string_view kMissingProbeDownloading = "系统组件缺失，正在下载，请稍后";
 
 // Code fetched from the network runs on the user's machine: it is fetched only with a digest to check.
 bool CanDownload(const ComponentSource& source);
-std::string HowToPlaceProbeByHand(std::string_view runFolder);
+// Where to put it by hand, and to click the component button, which says `caption` then.
+std::string HowToPlaceProbeByHand(std::string_view runFolder, std::string_view caption);
 // What a batch start says when the tool is missing: that it is being downloaded, or, when it cannot be,
 // how to place it by hand.
 std::string MissingProbeMessage(std::string_view runFolder, const ComponentSource& source);
 
-// Shows the outcome on 按钮12; on a failure the log box tells how to place the tool by hand.
-void EnsureProbeTool(MainView& view, std::string_view runFolder, const ComponentSource& source, Downloader& downloader);
+// Shows the outcome on 按钮12; on a failure the log box tells how to place the tool by hand. `clicked`: the user
+// asked, and a message box answers whatever came of it.
+void EnsureProbeTool(MainView& view, std::string_view runFolder, const ComponentSource& source, Downloader& downloader,
+                     bool clicked = false);
 
 }  // namespace plemora

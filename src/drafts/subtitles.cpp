@@ -367,8 +367,8 @@ std::string RenderSubtitles(const SubtitleDraft& draft, SubtitleFormat format) {
     return std::string(kUtf8Mark) + JoinedRawTexts(draft);
 }
 
-bool WriteSubtitleFile(std::string_view path, const SubtitleDraft& draft, SubtitleFormat format) {
-    return WriteFileAtomically(path, RenderSubtitles(draft, format));
+bool WriteSubtitleFile(std::string_view path, const SubtitleDraft& draft, SubtitleFormat format, std::string* error) {
+    return WriteFileAtomically(path, RenderSubtitles(draft, format), error);
 }
 
 bool HasSubtitles(const SubtitleDraft& draft, SubtitleFormat format) {
@@ -387,7 +387,7 @@ ExtractedTexts ExtractTexts(std::string_view draftFolder, SubtitleFormat format)
     // program happens to run.
     if (!out.videoPath.empty()) {
         out.textFile = out.videoPath + std::string(SubtitleExtension(format));
-        out.written = WriteSubtitleFile(out.textFile, draft, format);
+        out.written = WriteSubtitleFile(out.textFile, draft, format, &out.problem);
     }
     return out;
 }

@@ -35,7 +35,9 @@ std::string SubtitleText(std::string_view content);
 std::string_view SubtitleExtension(SubtitleFormat format);                       // ".json" ".srt" ".ass" ".lrc" ".txt"
 std::optional<SubtitleFormat> SubtitleFormatNamed(std::string_view name);        // "txt","srt","ass","lrc","json"
 std::string RenderSubtitles(const SubtitleDraft& draft, SubtitleFormat format);  // the file's exact bytes
-bool WriteSubtitleFile(std::string_view path, const SubtitleDraft& draft, SubtitleFormat format);  // atomic replace
+// Atomic replace; `error` receives what the system said when it failed.
+bool WriteSubtitleFile(std::string_view path, const SubtitleDraft& draft, SubtitleFormat format,
+                       std::string* error = nullptr);
 bool HasSubtitles(const SubtitleDraft& draft, SubtitleFormat format);  // txt: any raw text; others: any cue
 
 struct ExtractedTexts {
@@ -43,6 +45,7 @@ struct ExtractedTexts {
     std::string textFile;   // videoPath + the format's extension; empty when the draft has no video to put it beside
     std::string text;       // every text material, "\r\n" between them
     bool written = false;
+    std::string problem;        // what the system said when the file could not be written
     bool hasSubtitles = false;  // HasSubtitles for the format written
 };
 

@@ -1,12 +1,14 @@
 #include "drafts/template_commands.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "common/path_names.h"
 #include "common/paths.h"
 #include "common/text_file.h"
 #include "drafts/draft_document.h"
 #include "drafts/template_analysis.h"
+#include "editor_env/draft_commands.h"
 
 namespace plemora {
 
@@ -30,7 +32,7 @@ namespace {
 // chosen entry means the list is whole.
 constexpr size_t kMaterialsPerTrip = 250;
 
-void ListMaterials(MainView& view, const std::vector<std::string>& materials) {
+void ListMaterials(MainView& view, const std::vector<std::string>& materials, int choose = 0) {
     constexpr Control kMaterials = Control::组合框_待替换素材;
     view.ClearItems(kMaterials);
     for (size_t from = 0; from < materials.size(); from += kMaterialsPerTrip) {
@@ -39,21 +41,21 @@ void ListMaterials(MainView& view, const std::vector<std::string>& materials) {
             for (size_t i = from; i < end; ++i) view.AddItem(kMaterials, materials[i]);
         });
     }
-    if (!materials.empty()) view.SelectItem(kMaterials, 0);
+    if (!materials.empty()) view.SelectItem(kMaterials, choose);
 }
 
-}  // namespace
-
-void AnalyseTemplate(MainView& view, TemplateState& state, std::string_view draftRoot, std::string_view reportFile) {
+// Reads the chosen draft into `state` and lists its materials; nullopt, with the state emptied, when it cannot
+// be read. The whole report goes to `reportFile`.
+std::optional<TemplateAnalysis> Analyse(MainView& view, TemplateState& state, std::string_view draftRoot,
+                                        std::string_view reportFile, std::string* summary) {
     const std::string name = view.Text(Control::组合框_草稿箱);
     const std::string draftFile = DraftContentFile(JoinPath(draftRoot, name));
     DraftDocument draft;
     if (name.empty() || !draft.LoadFile(draftFile)) {
         // Figures of zeros would pass for a template: nothing is kept, and the batch refuses to start.
         state.Update([](TemplateFigures& figures) { figures = TemplateFigures{}; });
-        view.ReplaceLog("草稿读取失败：" + name);
         view.ClearItems(Control::组合框_待替换素材);
-        return;
+        return std::nullopt;
     }
     TemplateAnalysis analysis;
     state.Update([&](TemplateFigures& figures) {
@@ -61,8 +63,63 @@ void AnalyseTemplate(MainView& view, TemplateState& state, std::string_view draf
         analysis = AnalyseDraft(draft, figures.info);
         if (analysis.trimDifference) figures.trimDifference = *analysis.trimDifference;
     });
-    ShowReport(view, analysis.report, reportFile, TemplateSummary(draft));
-    ListMaterials(view, analysis.materials);
+    if (!reportFile.empty()) WriteTextFile(reportFile, analysis.report);
+    *summary = TemplateSummary(draft);
+    return analysis;
+}
+
+}  // namespace
+
+void AnalyseTemplate(MainView& view, TemplateState& state, std::string_view draftRoot, std::string_view reportFile) {
+    std::string summary;
+    const auto analysis = Analyse(view, state, draftRoot, {}, &summary);
+    if (!analysis) return view.ReplaceLog("草稿读取失败：" + view.Text(Control::组合框_草稿箱));
+    ShowReport(view, analysis->report, reportFile, summary);
+    ListMaterials(view, analysis->materials);
+}
+
+void ReadTemplateData(MainView& view, TemplateState& state, std::string_view draftRoot, std::string_view reportFile) {
+    if (view.ItemCount(Control::组合框_草稿箱) == 0) ListDraftsChoosing(view, draftRoot, {});
+    if (view.ItemCount(Control::组合框_草稿箱) == 0) {
+        view.ShowMessage("剪映草稿箱里没有草稿（" + std::string(draftRoot) + "），请先在剪映里做一个模板");
+        return;
+    }
+    if (view.Text(Control::组合框_草稿箱).empty()) {
+        view.ShowMessage("请先在“要操作的草稿箱”里选择模板草稿，再点击“读取数据：”");
+        return;
+    }
+    AnalyseTemplate(view, state, draftRoot, reportFile);
+}
+
+void ChooseKeptTemplate(MainView& view, TemplateState& state, std::string_view draftRoot, const KeptTemplate& kept,
+                        std::string_view reportFile) {
+    if (!ListDraftsChoosing(view, draftRoot, kept.draft)) {
+        if (!kept.draft.empty())
+            view.AppendLog("上次使用的模板草稿【" + kept.draft +
+                           "】已不在草稿箱里，请重新选择草稿并点击“读取数据：”\r\n");
+        return;
+    }
+    std::string summary;
+    const auto analysis = Analyse(view, state, draftRoot, reportFile, &summary);
+    if (!analysis) {
+        view.AppendLog("上次使用的模板草稿【" + kept.draft + "】读取失败，请检查后重新点击“读取数据：”\r\n");
+        return;
+    }
+    const std::vector<std::string>& materials = analysis->materials;
+    // The same material may stand at two places of the timeline: the place decides while it still holds it.
+    int choose = 0;
+    if (kept.materialIndex >= 0 && kept.materialIndex < static_cast<int>(materials.size()) &&
+        materials[static_cast<size_t>(kept.materialIndex)] == kept.material) {
+        choose = kept.materialIndex;
+    } else if (const auto found = std::find(materials.begin(), materials.end(), kept.material);
+               found != materials.end()) {
+        choose = static_cast<int>(found - materials.begin());
+    }
+    ListMaterials(view, materials, choose);
+    const std::string material = view.Text(Control::组合框_待替换素材);
+    state.SetSelectedExtension(FileExtensionOf(material));
+    view.AppendLog("已选中上次使用的模板草稿【" + kept.draft + "】" +
+                   (material.empty() ? std::string() : "，待替换素材：" + material) + "\r\n");
 }
 
 void ShowMaterialChoice(MainView& view, TemplateState& state) {

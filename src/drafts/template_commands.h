@@ -1,5 +1,6 @@
 // The window's side of the template analysis: 读取数据： and the choice of the material to replace.
 #pragma once
+#include <string>
 #include <string_view>
 
 #include "drafts/template_state.h"
@@ -7,10 +8,26 @@
 
 namespace plemora {
 
-// "读取数据：": the draft chosen in 组合框_草稿箱 under draftRoot. Runs on a worker. The whole report goes to
-// `reportFile` when one is given.
+// The draft chosen in 组合框_草稿箱 under draftRoot. Runs on a worker. The whole report goes to `reportFile`
+// when one is given.
 void AnalyseTemplate(MainView& view, TemplateState& state, std::string_view draftRoot,
                      std::string_view reportFile = {});
+
+// "读取数据：": the draft list is filled first when it is empty; with nothing chosen, or nothing to choose, the
+// user is told so, and no draft is analysed by guess.
+void ReadTemplateData(MainView& view, TemplateState& state, std::string_view draftRoot, std::string_view reportFile);
+
+// The template chosen when the window last closed.
+struct KeptTemplate {
+    std::string draft;     // a name in 组合框_草稿箱
+    std::string material;  // the text of the chosen entry of 组合框_待替换素材
+    int materialIndex = -1;
+};
+
+// At start: the draft list filled, and the kept draft and material chosen and analysed again while the draft
+// exists. The log box gets one line, not the report: it holds what the start had to say.
+void ChooseKeptTemplate(MainView& view, TemplateState& state, std::string_view draftRoot, const KeptTemplate& kept,
+                        std::string_view reportFile);
 
 // A report as the log box shows it, after `summary` when there is one: whole when short; else its first lines,
 // how many there are, and where the whole report was saved. `reportFile`, when given, always receives the whole

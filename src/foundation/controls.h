@@ -65,9 +65,18 @@ inline constexpr std::string_view kSubtitleHelp =
 inline constexpr std::string_view kFeedbackForm =
     "软件有bug：\r\n\r\n\r\n"
     "我的建议：\r\n\r\n\r\n"
+    "我有功能需求：\r\n\r\n\r\n\r\n"
+    "（您提交的以上信息，会以弹窗的方式直接通知软件开发者）";
+// What the form said before it had a box of its own for the contact: a settings file may still hold it.
+inline constexpr std::string_view kRetiredFeedbackForm =
+    "软件有bug：\r\n\r\n\r\n"
+    "我的建议：\r\n\r\n\r\n"
     "我有功能需求：\r\n\r\n\r\n"
     "我的联系方式：QQ或微信 12345678\r\n\r\n\r\n\r\n"
     "（您提交的以上信息，会以弹窗的方式直接通知软件开发者）";
+inline constexpr std::string_view kSingleVideoSteps =
+    "步骤：选择草稿 → 读取数据 → 选择素材文件夹（右边填好保存文件夹）→ 开始批量处理";
+inline constexpr std::string_view kLogHint = "读取数据后，这里显示模板的摘要；处理中的提示也显示在这里。";
 inline constexpr std::string_view kReplaceText =
     "模板内的文本替换成视频文件名（从头持续到尾部的文字，这个是特殊情况，不明白请勿勾选）";
 inline constexpr std::string_view kFeedbackGroup =
@@ -96,7 +105,7 @@ inline constexpr std::string_view kFeedbackGroup =
     X(CheckBox, 选择框_替换文本, 高级选择夹1, 1, 24, 171, 528, 40, controls_text::kReplaceText, false, None)      \
     X(CheckBox, 选择框_自动识别字幕, 高级选择夹1, 1, 600, 179, 100, 20, "自动识别字幕", false, None)              \
     X(ListView, 超级列表框_单视频, 高级选择夹1, 1, 16, 216, 560, 171, "", false, None)                             \
-    X(Label, 标签6, 高级选择夹1, 1, 56, 411, 320, 20, "此功能可能有小问题，正在排查修复", false, None)             \
+    X(Label, 标签6, 高级选择夹1, 1, 16, 411, 680, 20, controls_text::kSingleVideoSteps, false, None)             \
     X(Balloon, 气球提示框1, 高级选择夹1, 1, 0, 0, 0, 0, "", false, None)                                           \
     /* Page 2: matting with background replacement */                                                            \
     X(Label, 标签3, 高级选择夹1, 2, 16, 48, 104, 20, "视频素材文件夹：", false, None)                              \
@@ -116,10 +125,12 @@ inline constexpr std::string_view kFeedbackGroup =
     X(RadioButton, 单选框10, 高级选择夹4, 0, 212, 32, 104, 20, "导出ass字幕", false, None)                         \
     X(RadioButton, 单选框11, 高级选择夹4, 0, 320, 32, 104, 20, "导出lrc格式", false, None)                         \
     X(RadioButton, 单选框12, 高级选择夹4, 0, 428, 32, 84, 20, "导出txt", true, None)                               \
-    X(Label, 标签106, 高级选择夹4, 0, 552, 32, 100, 20, "逐步完善中", false, None)                                 \
+    X(Label, 标签106, 高级选择夹4, 0, 552, 32, 100, 20, "", false, None)                                           \
     X(ListView, 超级列表框3, 高级选择夹4, 0, 16, 62, 384, 295, "", false, None)                                    \
+    X(Label, 标签_字幕草稿, 高级选择夹4, 0, 16, 368, 96, 20, "要提取的草稿：", false, None)                        \
+    X(ComboBox, 组合框_字幕草稿, 高级选择夹4, 0, 112, 365, 288, 20, "", false, None)                               \
     X(Button, 按钮4, 高级选择夹4, 0, 520, 360, 120, 40, "提取所有字幕", false, ExtractSubtitles)                   \
-    X(Label, 标签105, 高级选择夹4, 0, 16, 376, 320, 20, "提取好的字幕默认保存在视频素材文件夹", false, None)       \
+    X(Label, 标签105, 高级选择夹4, 0, 16, 400, 384, 20, "提取好的字幕默认保存在视频素材文件夹", false, None)       \
     X(GroupBox, 分组框32, 高级选择夹4, 0, 408, 69, 272, 280, "自动识别视频和音频字幕并导出字幕", false, None)      \
     X(Label, 标签103, 分组框32, -1, 16, 28, 240, 20, "视频或音频素材文件夹：", false, None)                        \
     X(EditBox, 编辑框7, 分组框32, -1, 16, 52, 212, 28, "", false, None)                                            \
@@ -144,7 +155,7 @@ inline constexpr std::string_view kFeedbackGroup =
     X(RadioButton, 单选框_移动目标, 分组框2, -1, 16, 60, 120, 20, "移动到文件夹：", false, None)                   \
     X(EditBox, 编辑框_移动目标, 分组框2, -1, 140, 56, 392, 28, "", false, None)                                    \
     X(Button, 按钮_选择移动目标, 分组框2, -1, 536, 56, 24, 28, "…", false, PickFolder)                             \
-    X(MultiEdit, 编辑框_显示日志, 高级选择夹3, 0, 8, 218, 584, 144, "界面很乱，后面更新下", false, None)           \
+    X(MultiEdit, 编辑框_显示日志, 高级选择夹3, 0, 8, 218, 584, 144, controls_text::kLogHint, false, None)          \
     X(CheckBox, 选择框_自动识别字幕1, 高级选择夹3, 0, 24, 368, 140, 20, "自动识别添加字幕", false, None)          \
     X(RadioButton, 单选框_普通识别, 高级选择夹3, 0, 176, 368, 130, 20, "音频是普通内容", true, None)               \
     X(RadioButton, 单选框_歌词识别, 高级选择夹3, 0, 312, 368, 110, 20, "音频是歌曲", false, None)                  \
@@ -156,6 +167,8 @@ inline constexpr std::string_view kFeedbackGroup =
     /* Page 1: feedback */                                                                                         \
     X(GroupBox, 分组框9, 高级选择夹3, 1, 8, 32, 608, 576, controls_text::kFeedbackGroup, false, None)              \
     X(MultiEdit, 编辑框_建议, 分组框9, -1, 16, 64, 496, 408, controls_text::kFeedbackForm, false, None)            \
+    X(Label, 标签_联系方式, 分组框9, -1, 16, 494, 72, 20, "联系方式：", false, None)                               \
+    X(EditBox, 编辑框_联系方式, 分组框9, -1, 88, 490, 232, 28, "", false, None)                                    \
     X(Button, 按钮1, 分组框9, -1, 336, 488, 144, 32, "提交信息", false, SubmitFeedback)
 // clang-format on
 
@@ -219,6 +232,13 @@ inline constexpr TabPageSpec kTabPages[] = {
     {Control::高级选择夹3, 0, "全局设置选项"},
     {Control::高级选择夹3, 1, "意见建议和功能需求"},
 };
+
+// Grey hints inside empty boxes: they are never the box's text, so nothing of them is saved or sent.
+struct CueBannerSpec {
+    Control box;
+    std::string_view text;
+};
+inline constexpr CueBannerSpec kCueBanners[] = {{Control::编辑框_联系方式, "QQ或微信（选填）"}};
 
 // The folder boxes, each with the "…" button beside it that opens the folder picker for it.
 struct FolderPickerSpec {

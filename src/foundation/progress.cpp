@@ -21,6 +21,11 @@ void SetProgressSuffix(int item, int count) {
     gSuffix = std::move(suffix);
 }
 
+void ClearProgressSuffix() {
+    std::lock_guard lock(gSuffixMutex);
+    gSuffix.clear();
+}
+
 void ReportProgress(MainView& view, std::string_view text) {
     const std::string balloon = std::string(text) + ProgressSuffix();
     // One trip to the window's thread rather than three: a waiting batch reports every few seconds.

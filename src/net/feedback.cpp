@@ -53,7 +53,10 @@ void SubmitFeedback(MainView& view, const FeedbackService& service, const Feedba
         return;
     }
     const std::string title = FeedbackTitle(fileName);
-    const std::string body = FeedbackBody(fileName, folder, systemName, view.Text(Control::编辑框_建议));
+    std::string message = view.Text(Control::编辑框_建议);
+    if (const std::string contact = view.Text(Control::编辑框_联系方式); !contact.empty())
+        message += "\r\n我的联系方式：" + contact;
+    const std::string body = FeedbackBody(fileName, folder, systemName, message);
     const auto [delivered, status] = sender.send(FeedbackAddress(service, title, body),
                                                  SignatureHeader(service.key, sender.timestamp(), sender.md5Hex));
     if (delivered) {

@@ -105,7 +105,11 @@ public:
         Locked([&] { ++flashes; });
     }
     void AppendLog(std::string_view t) override {
-        Locked([&] { texts[Control::编辑框_显示日志] += t; });
+        Locked([&] {
+            std::string& log = texts[Control::编辑框_显示日志];
+            if (log == controls_text::kLogHint) log.clear();  // as the window does
+            log += t;
+        });
     }
     void ShowMessage(std::string_view t, std::string_view title) override {
         Locked([&] { messages.push_back(std::string(title) + "|" + std::string(t)); });

@@ -214,6 +214,8 @@ ControlSet CreateMainControls(HWND owner, HINSTANCE instance, UINT dpi) {
         }
         set.windows[static_cast<size_t>(entry.id)] = hwnd;
     }
+    for (const CueBannerSpec& cue : kCueBanners)
+        SendMessageW(set[cue.box], EM_SETCUEBANNER, FALSE, reinterpret_cast<LPARAM>(Wide(cue.text).c_str()));
     std::array<int, kControlTable.size()> columnCount{};
     for (const ListColumnSpec& column : MainListColumns()) {
         std::wstring title = Wide(column.title);

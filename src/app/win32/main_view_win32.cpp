@@ -247,6 +247,10 @@ void Win32MainView::FlashTaskbarButton() {
 void Win32MainView::AppendLog(std::string_view text) {
     OnUi([&] {
         HWND log = Find(Control::编辑框_显示日志);
+        // The hint says where things will be told: the first thing told takes its place.
+        static const std::wstring hint = Wide(controls_text::kLogHint);
+        if (GetWindowTextLengthW(log) == static_cast<int>(hint.size()) && WindowTextOf(log) == controls_text::kLogHint)
+            SetWindowTextW(log, L"");
         const int end = GetWindowTextLengthW(log);
         SendMessageW(log, EM_SETSEL, end, end);
         SendMessageW(log, EM_SCROLLCARET, 0, 0);

@@ -227,6 +227,7 @@ void MainWindow::OnCreate() {
 
     LoadStartupControlStates(*view_, SettingsPath());
     RestoreKeptTemplates(*view_, CurrentEditorPaths().draftRoot);
+    ChooseDraftsAtStart();
     hotkeyId_ = RegisterHotkey(hwnd_, Hwnd(Control::标签106), kMainHotkeyModifiers, kMainHotkeyKey);
     SetWindowTextW(hwnd_, Wide(MainWindowCaption()).c_str());
     StartVersionNotice();
@@ -236,7 +237,9 @@ void MainWindow::OnCreate() {
 
 LRESULT CALLBACK MainWindow::ReceiverProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR self) {
     if (msg == kHotkeyMessage) {
-        reinterpret_cast<MainWindow*>(self)->toggles_->ToggleLastStarted();
+        auto* window = reinterpret_cast<MainWindow*>(self);
+        const int page = static_cast<int>(SendMessageW(window->Hwnd(Control::高级选择夹1), TCM_GETCURSEL, 0, 0));
+        window->toggles_->ToggleOnPage(page);
         return 0;
     }
     return DefSubclassProc(hwnd, msg, wp, lp);
@@ -264,13 +267,26 @@ EditorPaths MainWindow::EditorFolders() {
     return paths;
 }
 
+// The draft lists are filled as the window opens, and the template of the last close chosen and read again.
+// After the kept templates went back: it is their own content that is read.
+void MainWindow::ChooseDraftsAtStart() {
+    const std::string draftRoot = CurrentEditorPaths().draftRoot;
+    const KeptTemplate kept = LoadKeptTemplate(SettingsPath());
+    const std::string report = ReportFile("模板分析.txt");
+    StartWorker([this, draftRoot, kept, report](std::stop_token) {
+        ChooseKeptTemplate(*view_, template_, draftRoot, kept, report);
+        ListSubtitleDrafts(*view_, draftRoot);
+        draftsChosen_ = true;
+    });
+}
+
 void MainWindow::StopStartupTimer() { KillTimer(hwnd_, kFirstTickTimer); }
 
-void MainWindow::StartProbeToolCheck() {
+void MainWindow::StartProbeToolCheck(bool clicked) {
     const ComponentSource source = LoadComponentSource(SettingsPath());
-    StartWorker([this, source](std::stop_token) {
+    StartWorker([this, source, clicked](std::stop_token) {
         EnsureProbeTool(*view_, options_.runFolder, source,
-                        options_.downloader ? *options_.downloader : SystemDownloader());
+                        options_.downloader ? *options_.downloader : SystemDownloader(), clicked);
     });
 }
 
@@ -288,6 +304,7 @@ BatchRoutine MainWindow::BatchRoutineOf(Batch batch) {
                              LoadWaitLimits(SettingsPath()),
                              LoadComponentSource(SettingsPath()),
                              [this] { StartProbeToolCheck(); }};
+        env.refused = [&view, batch] { view.SetText(ButtonOf(batch).button, ButtonOf(batch).startCaption); };
         if (batch == Batch::Matting) {
             RunMattingBatch(env);
         } else if (batch == Batch::Subtitles) {
@@ -347,8 +364,7 @@ void MainWindow::Run(Command command) {
         case Command::AnalyseTemplate: {
             const std::string draftRoot = EditorFolders().draftRoot;
             StartWorker([this, draftRoot](std::stop_token) {
-                if (view_->ItemCount(Control::组合框_草稿箱) == 0) ListDrafts(*view_, draftRoot);
-                AnalyseTemplate(*view_, template_, draftRoot, ReportFile("模板分析.txt"));
+                ReadTemplateData(*view_, template_, draftRoot, ReportFile("模板分析.txt"));
             });
             return;
         }
@@ -387,7 +403,7 @@ void MainWindow::Run(Command command) {
             if (MayClose()) DestroyWindow(hwnd_);
             return;
         case Command::DownloadComponent:
-            return StartProbeToolCheck();
+            return StartProbeToolCheck(true);
         case Command::ShowEditorDownload:
             return view_->ReplaceLog("2.3.0版本剪映下载地址：" + EditorDownloadAddress());
         case Command::OpenCacheFolder:
@@ -406,7 +422,13 @@ void MainWindow::OnNotify(const NMHDR& header) {
     if (header.code != TCN_SELCHANGE) return;
     for (const TabPageSpec& page : MainTabPages()) {
         if (controls_[page.tab] != header.hwndFrom) continue;
-        ShowTabPage(controls_, page.tab, static_cast<int>(SendMessageW(header.hwndFrom, TCM_GETCURSEL, 0, 0)));
+        const int shown = static_cast<int>(SendMessageW(header.hwndFrom, TCM_GETCURSEL, 0, 0));
+        ShowTabPage(controls_, page.tab, shown);
+        // The subtitle page lists the drafts as they are now: one made meanwhile is there to choose.
+        if (page.tab == Control::高级选择夹1 && BatchOfPage(shown) == Batch::Subtitles) {
+            const std::string draftRoot = CurrentEditorPaths().draftRoot;
+            StartWorker([this, draftRoot](std::stop_token) { ListSubtitleDrafts(*view_, draftRoot); });
+        }
         return;
     }
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include <windows.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,8 @@ public:
     // The DPI the controls are laid out at: the monitor's, or less where the window would not fit.
     UINT LayoutDpi() const { return layoutDpi_; }
     TemplateState& Template() { return template_; }
+    // The draft lists were filled at start and the kept template chosen again (or found gone).
+    bool DraftsChosenAtStart() const { return draftsChosen_; }
     std::string SettingsPath() const;
     // A report file of the day-log folder, the folder made when missing.
     std::string ReportFile(std::string_view name) const;
@@ -76,7 +79,8 @@ private:
     // The editor's folders for something the user asked for; when they cannot be known the log box says why.
     EditorPaths EditorFolders();
     void StopStartupTimer();
-    void StartProbeToolCheck();
+    void ChooseDraftsAtStart();
+    void StartProbeToolCheck(bool clicked = false);  // clicked: a message box answers
     void StartVersionNotice();
     BatchRoutine BatchRoutineOf(Batch batch);
     void StartFeedback();
@@ -92,6 +96,7 @@ private:
     UINT layoutDpi_ = 96;
     bool closed_ = false;
     bool closeEditorWindows_ = false;  // closing was confirmed in the middle of a batch
+    std::atomic<bool> draftsChosen_{false};
     static constexpr int kCloseEditorSeconds = 10;
 };
 

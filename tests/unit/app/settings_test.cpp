@@ -35,7 +35,7 @@ TEST(Settings, SaveCreatesDataFolderAndGbkFileThatLoadsBack) {
     EXPECT_TRUE(IsDirectory(JoinPath(run.Path(), "data")));
     FakeMainView before;
     before.texts[Control::编辑框_单视频成品] = "D:\\成品 \"新\"";
-    before.texts[Control::编辑框_显示日志] = "开始制作\r\n第二行";
+    before.texts[Control::编辑框_建议] = "第一行\r\n第二行";
     before.checks[Control::选择框_清理缓存] = true;
     before.checks[Control::选择框_显示进度] = false;
     before.checks[Control::单选框_删除] = true;
@@ -44,19 +44,62 @@ TEST(Settings, SaveCreatesDataFolderAndGbkFileThatLoadsBack) {
 
     const std::string bytes = ReadBytes(file);
     EXPECT_NE(bytes.find(Utf8ToGbk("[编辑框]\r\n")), std::string::npos);
-    EXPECT_NE(bytes.find(Utf8ToGbk("编辑框_显示日志=开始制作><br><第二行\r\n")), std::string::npos);
+    EXPECT_NE(bytes.find(Utf8ToGbk("编辑框_建议=第一行><br><第二行\r\n")), std::string::npos);
     EXPECT_NE(bytes.find(Utf8ToGbk("选择框_清理缓存=真")), std::string::npos);
     EXPECT_NE(bytes.find(Utf8ToGbk("单选框_删除=真")), std::string::npos);
 
     FakeMainView after;
     LoadStartupControlStates(after, file);
     EXPECT_EQ(after.texts[Control::编辑框_单视频成品], "D:\\成品 \"新\"");
-    EXPECT_EQ(after.texts[Control::编辑框_显示日志], "开始制作\r\n第二行");
+    EXPECT_EQ(after.texts[Control::编辑框_建议], "第一行\r\n第二行");
     EXPECT_TRUE(after.checks[Control::选择框_清理缓存]);
     EXPECT_FALSE(after.checks[Control::选择框_显示进度]);
     // The choice of what becomes of used clips comes back too.
     EXPECT_TRUE(after.checks[Control::单选框_删除]);
     EXPECT_FALSE(after.checks[Control::单选框_不处理]);
+}
+
+// The log box speaks of one run and is not kept; a form text the program itself once filled in (with a made-up
+// contact number) is not brought back from an older settings file, while the user's own text is.
+TEST(Settings, NeitherTheLogNorAnOldDefaultComesBack) {
+    TempFolder run;
+    const std::string file = SettingsFile(run.Path());
+    IniFile old;
+    old.Set("编辑框", NameOf(Control::编辑框_显示日志), "界面很乱，后面更新下");
+    old.Set("编辑框", NameOf(Control::编辑框_建议), EscapeEditText(controls_text::kRetiredFeedbackForm));
+    old.Set("编辑框", NameOf(Control::编辑框_联系方式), "QQ 10001");
+    ASSERT_TRUE(old.Save(file));
+    FakeMainView view;
+    LoadStartupControlStates(view, file);
+    EXPECT_EQ(view.texts[Control::编辑框_显示日志], controls_text::kLogHint);
+    EXPECT_EQ(view.texts[Control::编辑框_建议], controls_text::kFeedbackForm);
+    EXPECT_EQ(view.texts[Control::编辑框_联系方式], "QQ 10001");
+    view.texts[Control::编辑框_显示日志] = "您选择替换的资源是：D:/a.mp4";
+    SaveAllControlStates(view, file);
+    EXPECT_EQ(ReadBytes(file).find(Utf8ToGbk("您选择替换的资源是")), std::string::npos);
+}
+
+// The chosen draft and material are kept; a close before the start had chosen anything keeps what was kept.
+TEST(Settings, TheChosenTemplateIsKept) {
+    TempFolder run;
+    const std::string file = SettingsFile(run.Path());
+    FakeMainView view;
+    // Names GBK cannot hold (an emoji, a character outside it, an escape's own look) come back as they were.
+    for (const char* draft : {"带货 模板😀 &#x41; 한", "plemora"}) view.AddItem(Control::组合框_草稿箱, draft);
+    for (const char* material : {"D:/a.mp4", "D:/b.png", "D:/a.mp4"})
+        view.AddItem(Control::组合框_待替换素材, material);
+    view.SelectItem(Control::组合框_草稿箱, 0);
+    view.SelectItem(Control::组合框_待替换素材, 2);
+    SaveAllControlStates(view, file);
+    const KeptTemplate kept = LoadKeptTemplate(file);
+    EXPECT_EQ(kept.draft, "带货 模板😀 &#x41; 한");
+    EXPECT_EQ(kept.material, "D:/a.mp4");
+    EXPECT_EQ(kept.materialIndex, 2);
+
+    FakeMainView fresh;
+    SaveAllControlStates(fresh, file);
+    EXPECT_EQ(LoadKeptTemplate(file).draft, "带货 模板😀 &#x41; 한");
+    EXPECT_EQ(LoadKeptTemplate(SettingsFile(TempFolder().Path())).draft, "");
 }
 
 TEST(Settings, OnlyTheFalseWordClearsACheckBox) {
@@ -109,11 +152,11 @@ TEST(Settings, LongValuesAreCutOnACharacterBoundary) {
     std::string log = "xy";
     while (log.size() < 3 * 6000) log += "字";
     IniFile ini;
-    ini.Set("编辑框", NameOf(Control::编辑框_显示日志), log);
+    ini.Set("编辑框", NameOf(Control::编辑框_建议), log);
     ASSERT_TRUE(ini.Save(file));
     FakeMainView view;
     LoadControlStates(view, file, SettingsGroup::EditBoxes);
-    const std::string restored = view.texts[Control::编辑框_显示日志];
+    const std::string restored = view.texts[Control::编辑框_建议];
     EXPECT_EQ(Utf8ToGbk(restored).size(), kSettingsValueLimit - 1);
     EXPECT_EQ(restored, log.substr(0, restored.size()));
 }

@@ -70,8 +70,8 @@ struct ToggleFixture : ::testing::Test {
     void Press(Batch batch) {
         view.Invoke([&] { toggles.Toggle(batch); });
     }
-    void PressHotkey() {
-        view.Invoke([&] { toggles.ToggleLastStarted(); });
+    void PressHotkey(int page) {
+        view.Invoke([&] { toggles.ToggleOnPage(page); });
     }
     void SetUp() override {
         toggles.SetRoutine(Batch::SingleVideo, UntilStopped());
@@ -83,9 +83,7 @@ struct ToggleFixture : ::testing::Test {
 TEST_F(ToggleFixture, StartThenStopReturnsTheCaptionAtOnce) {
     Press(Batch::SingleVideo);
     EXPECT_EQ(view.Text(Control::按钮9), "停止");
-    EXPECT_EQ(view.status, "开始制作");
     EXPECT_EQ(timerStops, 1);
-    EXPECT_EQ(toggles.LastStartedBatch(), 1);
     ASSERT_TRUE(WaitFor([&] { return runs == 1; }));
 
     Press(Batch::SingleVideo);
@@ -95,19 +93,30 @@ TEST_F(ToggleFixture, StartThenStopReturnsTheCaptionAtOnce) {
     EXPECT_EQ(view.Text(Control::按钮9), "开始批量处理");
 }
 
-TEST_F(ToggleFixture, HotkeyTogglesTheBatchStartedLast) {
+// The hotkey acts on the page in front: its batch, or on the help and the tools the batch that runs.
+TEST_F(ToggleFixture, TheHotkeyTogglesTheBatchOfThePageInFront) {
     toggles.SetRoutine(Batch::Subtitles, UntilStopped());
-    PressHotkey();  // before any batch: the matting one
-    EXPECT_EQ(view.Text(Control::按钮10), "停止");
-    PressHotkey();  // and stops it
-    EXPECT_EQ(view.Text(Control::按钮10), "开始抠图换背景");
-    Press(Batch::Subtitles);
-    EXPECT_EQ(view.Text(Control::按钮21), "停止");
-    PressHotkey();
-    EXPECT_EQ(view.Text(Control::按钮21), "开始");
-    PressHotkey();  // and starts it again
-    EXPECT_EQ(view.Text(Control::按钮21), "停止");
-    EXPECT_EQ(toggles.LastStartedBatch(), 3);
+    const auto on = [&](Batch batch) { return view.Text(ButtonOf(batch).button) == kStopCaption; };
+    struct Step {
+        int page;
+        bool single, matting, subtitles;  // which buttons say 停止 after the key
+    } steps[] = {
+        {0, false, false, false},  // help, nothing runs: nothing happens
+        {4, false, false, false},  // tools, the same
+        {1, true, false, false},   // the single-video page starts its batch
+        {4, false, false, false},  // the tools page stops the one that runs
+        {3, false, false, true},   // the subtitle page starts its batch, not the one started before
+        {1, false, false, true},   // another page's batch is refused while it runs
+        {3, false, false, false}, {2, false, true, false}, {0, false, false, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE("page " + std::to_string(step.page));
+        PressHotkey(step.page);
+        EXPECT_EQ(on(Batch::SingleVideo), step.single);
+        EXPECT_EQ(on(Batch::Matting), step.matting);
+        EXPECT_EQ(on(Batch::Subtitles), step.subtitles);
+    }
+    EXPECT_EQ(view.messages, std::vector<std::string>{"信息：|另一个批量任务正在进行，请先停止它，再开始这一个。"});
 }
 
 // One editor, one batch: a second start is refused while another batch is on, and allowed once it is stopped.
@@ -119,7 +128,6 @@ TEST_F(ToggleFixture, OneBatchAtATime) {
         EXPECT_EQ(view.Text(ButtonOf(other).button), ButtonOf(other).startCaption);
     }
     EXPECT_EQ(view.messages.size(), 2u);
-    EXPECT_EQ(toggles.LastStartedBatch(), 1);
     Press(Batch::SingleVideo);  // stopped: the others may start, even before it has unwound
     Press(Batch::Subtitles);
     EXPECT_EQ(view.Text(Control::按钮21), "停止");

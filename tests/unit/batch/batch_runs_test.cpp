@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "batch/batch_preflight.h"
 #include "batch/clip_disposal.h"
 #include "batch/file_search.h"
 #include "batch/random_names.h"
@@ -17,6 +18,7 @@
 #include "drafts/template_commands.h"
 #include "editor_env/folders.h"
 #include "fake_main_view.h"
+#include "foundation/progress.h"
 #include "mini_media.h"
 #include "model_editor.h"
 #include "temp_folder.h"
@@ -282,17 +284,56 @@ TEST_F(SingleVideoBatch, StopInTheMiddleSendsNothingMore) {
     EXPECT_FALSE(FileExists(ContentFile() + ".plemora-template"));
 }
 
-TEST_F(SingleVideoBatch, NoEditorWindowStopsTheBatchWithoutAClick) {
+// Without the editor the batch is refused before the countdown: no row, no input, one message that says
+// what to do; a hidden window of the editor does not count.
+TEST_F(SingleVideoBatch, NoEditorWindowRefusesTheBatchBeforeTheCountdown) {
     clips.Write("a.mp4", MiniMp4(10));
     clips.Write("b.mp4", MiniMp4(10));
     editor.CloseAll();
     BatchEnvironment env = Env();
     RunSingleVideoBatch(env);
-    EXPECT_EQ(view.RowCount(kSingleVideoList), 1);
-    EXPECT_EQ(Status(kSingleVideoList, 0), "未找到剪映窗口，已停止");
-    EXPECT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.RowCount(kSingleVideoList), 0);
+    EXPECT_EQ(view.messages, std::vector<std::string>{"信息：|" + std::string(kNoEditorBeforeStart)});
     EXPECT_TRUE(editor.log.empty());
     EXPECT_TRUE(FileExists(JoinPath(clips.Path(), "a.mp4")));
+    EXPECT_EQ(ReadBytes(ContentFile()), original);
+}
+
+// Everything missing at once is said at once, in the order of the page, in one box; the button has its caption
+// back before the box shows, and neither the balloon nor the status bar repeat it. A counter left by an
+// earlier batch is not carried into the messages after it.
+TEST_F(SingleVideoBatch, EverythingMissingIsSaidOnceInOneMessage) {
+    clips.Write("a.mp4", MiniMp4(10));
+    view.checks[Control::选择框_显示进度] = true;
+    {
+        BatchEnvironment env = Env();
+        RunSingleVideoBatch(env);  // a batch that ran: its counter was "：1/1"
+        ASSERT_EQ(Status(kSingleVideoList, 0), "成功");
+    }
+    ReportProgress(view, "检测成品文件夹完成");
+    EXPECT_EQ(view.balloons.back(), "检测成品文件夹完成");
+
+    view.ClearItems(Control::组合框_草稿箱);
+    view.texts[Control::编辑框_单视频素材文件夹] = "";
+    view.texts[Control::编辑框_单视频成品] = "";
+    editor.CloseAll();
+    view.messages.clear();
+    const size_t balloons = view.balloons.size();
+    const std::string status = view.status;
+    std::vector<std::string> order;
+    BatchEnvironment env = Env();
+    env.refused = [&] { order.push_back("caption back, " + std::to_string(view.messages.size()) + " messages"); };
+    RunSingleVideoBatch(env);
+    EXPECT_EQ(view.messages, std::vector<std::string>{"信息：|还不能开始，请先处理以下 4 个问题：\r\n"
+                                                      "1. 请先在“要操作的草稿箱”里选择模板草稿，再点击“读取数据：”\r\n"
+                                                      "2. 请先选择素材文件夹\r\n"
+                                                      "3. 保存文件夹为空：请填写剪映的导出文件夹\r\n"
+                                                      "4. " +
+                                                      std::string(kNoEditorBeforeStart)});
+    EXPECT_EQ(order, std::vector<std::string>{"caption back, 0 messages"});
+    EXPECT_EQ(view.balloons.size(), balloons);
+    EXPECT_EQ(view.status, status);
+    EXPECT_EQ(view.RowCount(kSingleVideoList), 1);  // the earlier batch's row
 }
 
 // Another program's window over the editor is never clicked into: the editor is raised past it, or, when it
@@ -573,6 +614,8 @@ TEST_F(SingleVideoBatch, ABatchThatCannotSucceedDoesNotStart) {
         {"no clip", [this] { std::filesystem::remove(ToFsPath(JoinPath(clips.Path(), "a.mp4"))); },
          "素材文件夹里没有 .mp4 视频"},
         {"never analysed", [this] { state.Update([](TemplateFigures& f) { f = {}; }); }, "请先读取模板数据"},
+        {"no draft chosen", [this] { view.SelectItem(Control::组合框_草稿箱, -1); },
+         "请先在“要操作的草稿箱”里选择模板草稿，再点击“读取数据：”"},
         {"another draft chosen since",
          [this] {
              view.AddItem(Control::组合框_草稿箱, "别的草稿");

@@ -38,7 +38,37 @@ TEST(ProbeTool, MissingToolMessageSaysWhatIsTrue) {
         EXPECT_EQ(message.find("正在下载"), std::string::npos) << message;
         EXPECT_NE(message.find("系统组件缺失"), std::string::npos) << message;
         EXPECT_NE(message.find(JoinPath("C:\\程序", "bin")), std::string::npos) << message;
+        // The button is named as it reads then.
+        EXPECT_NE(message.find("点击设置页的“可选组件”按钮"), std::string::npos) << message;
     }
+}
+
+// Every click on the component button answers, also when nothing has changed; the advice names the button by
+// the caption it has at that moment.
+TEST(ProbeTool, EveryClickAnswers) {
+    TempFolder run;
+    FakeMainView view;
+    FakeDownloader net;
+    const std::string tool = JoinPath(JoinPath(run.Path(), "bin"), "ffprobe.exe");
+    EnsureProbeTool(view, run.Path(), {}, net);  // at start: no box
+    EXPECT_TRUE(view.messages.empty());
+    for (int click = 0; click < 2; ++click) {
+        EnsureProbeTool(view, run.Path(), {}, net, true);
+        ASSERT_EQ(view.messages.size(), static_cast<size_t>(click + 1));
+        EXPECT_TRUE(view.messages.back().starts_with("信息：|仍然没有找到 ffprobe.exe：" + tool + "\r\n"))
+            << view.messages.back();
+        EXPECT_NE(view.messages.back().find("“可选组件”按钮"), std::string::npos);
+    }
+    net.serve = false;
+    EnsureProbeTool(view, run.Path(), {"component.example/ffprobe.exe", "ab"}, net, true);
+    EXPECT_EQ(view.texts[Control::按钮12], "下载失败");
+    EXPECT_NE(view.messages.back().find("“下载失败”按钮"), std::string::npos) << view.messages.back();
+    EXPECT_NE(view.texts[Control::编辑框_显示日志].find("“下载失败”按钮检查。"), std::string::npos);
+    run.Write("bin/ffprobe.exe", "MZ");
+    EnsureProbeTool(view, run.Path(), {}, net, true);
+    EXPECT_EQ(view.messages.back(), "信息：|已找到 ffprobe.exe：" + tool);
+    EXPECT_EQ(view.texts[Control::按钮12], "组件正常");
+    EXPECT_EQ(view.texts[Control::编辑框_显示日志].find("无法自动获取组件"), std::string::npos);
 }
 
 TEST(ProbeTool, DownloadedOnlyWhenTheDigestMatches) {
@@ -80,8 +110,8 @@ TEST(ProbeTool, DownloadedOnlyWhenTheDigestMatches) {
     EXPECT_EQ(view.texts[Control::按钮12], "组件正常");
 }
 
-// The log box is kept between runs: once the user has placed the tool, the advice from before goes, and
-// nothing else the log box holds.
+// Checked again, the advice is said once; once the user has placed the tool, it goes, and nothing else the log
+// box holds.
 TEST(ProbeTool, PlacedByHandTheAdviceGoes) {
     TempFolder run;
     FakeMainView view;
@@ -89,7 +119,7 @@ TEST(ProbeTool, PlacedByHandTheAdviceGoes) {
     const std::string notice = "上次批量处理没有正常结束，已把模板草稿【甲】还原成处理前的样子\r\n";
     view.texts[Control::编辑框_显示日志] = notice;
     EnsureProbeTool(view, run.Path(), {}, net);
-    EnsureProbeTool(view, run.Path(), {}, net);  // the next start: said once
+    EnsureProbeTool(view, run.Path(), {}, net);  // checked again: said once
     const std::string told = view.texts[Control::编辑框_显示日志];
     EXPECT_TRUE(told.starts_with(notice)) << told;
     EXPECT_EQ(told.find("无法自动获取组件"), told.rfind("无法自动获取组件")) << told;

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <optional>
 #include <utility>
 
 #include "draft_builder.h"
 #include "drafts/draft_document.h"
 #include "drafts/subtitle_commands.h"
+#include "editor_env/draft_commands.h"
 #include "fake_main_view.h"
 #include "temp_folder.h"
 
@@ -50,6 +53,45 @@ TEST(Subtitles, OnlyTheFirstDraftWithContentIsExtracted) {
     const std::string text = view.Cell(Control::超级列表框3, last, 4);
     EXPECT_TRUE(text == "你好\r\n世界" || text == "别的") << text;
     EXPECT_EQ(ReadBytes(video + ".txt"), "\xEF\xBB\xBF" + text);
+}
+
+// The subtitle page reads the draft chosen on it, the newest by default, not whatever draft the box lists
+// first; a file that cannot be written says why.
+TEST(Subtitles, ThePageReadsItsOwnChoiceAndSaysWhyAWriteFailed) {
+    TempFolder root, clips;
+    const std::string video = JoinPath(clips.Path(), "口播.mp4");
+    const std::string gone = JoinPath(JoinPath(clips.Path(), "不存在"), "bg1.jpg");
+    ASSERT_TRUE(gen::WriteDraftFolder(JoinPath(root.Path(), "带货模板"), WithTexts(video, {"你好"})));
+    ASSERT_TRUE(gen::WriteDraftFolder(JoinPath(root.Path(), "plemora"), WithTexts(gone, {"背景"})));
+    const auto age = [&](const char* draft, int hoursAgo) {
+        const auto folder = ToFsPath(JoinPath(root.Path(), draft));
+        const auto when = std::filesystem::file_time_type::clock::now() - std::chrono::hours(hoursAgo);
+        std::filesystem::last_write_time(folder / "draft_content.json", when);
+    };
+    age("带货模板", 1);
+    age("plemora", 2);
+
+    FakeMainView view;
+    ListSubtitleDrafts(view, root.Path());
+    EXPECT_EQ(view.items[Control::组合框_字幕草稿], (std::vector<std::string>{"带货模板", "plemora"}));
+    EXPECT_EQ(view.Text(Control::组合框_字幕草稿), "带货模板");  // the newest
+    age("带货模板", 3);
+    view.SelectItem(Control::组合框_字幕草稿, 1);
+    ListSubtitleDrafts(view, root.Path());  // listed again: the choice stays while the draft is there
+    EXPECT_EQ(view.items[Control::组合框_字幕草稿], (std::vector<std::string>{"plemora", "带货模板"}));
+    EXPECT_EQ(view.Text(Control::组合框_字幕草稿), "plemora");
+
+    ExtractAllSubtitles(view, root.Path());
+    ASSERT_EQ(view.RowCount(Control::超级列表框3), 1);
+    const std::string failed = view.Cell(Control::超级列表框3, 0, 3);
+    EXPECT_TRUE(failed.starts_with("字幕文件写入失败：" + gone + ".txt（")) << failed;
+    EXPECT_GT(failed.size(), ("字幕文件写入失败：" + gone + ".txt（）").size()) << failed;
+
+    view.SelectItem(Control::组合框_字幕草稿, 1);
+    ExtractAllSubtitles(view, root.Path());
+    ASSERT_EQ(view.RowCount(Control::超级列表框3), 2);
+    EXPECT_EQ(view.Cell(Control::超级列表框3, 1, 3), video + ".txt");
+    EXPECT_EQ(ReadBytes(video + ".txt"), "\xEF\xBB\xBF你好");
 }
 
 TEST(Subtitles, NoTextsAndNoVideo) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "common/path_names.h"
 #include "draft_builder.h"
 #include "drafts/template_commands.h"
 #include "fake_main_view.h"
@@ -170,6 +173,91 @@ TEST(TemplateAnalysis, ADraftThatCannotBeReadSaysSoAndLeavesNoTemplate) {
         EXPECT_EQ(state.Current()->trimDifference, 0);
         EXPECT_EQ(state.Current()->info.GetInt("轨道数量"), 0);
         EXPECT_EQ(view.ItemCount(Control::组合框_待替换素材), 0);
+    }
+}
+
+// 读取数据 never guesses: an empty draft box says where it looked, a list with nothing chosen asks for a choice,
+// and only a chosen draft is read.
+TEST(TemplateAnalysis, ReadDataAsksInsteadOfGuessing) {
+    TempFolder root;
+    FakeMainView view;
+    TemplateState state;
+    const std::string report = JoinPath(root.Path(), "模板分析.txt");
+    const std::string drafts = root.Folder("草稿箱");
+    ReadTemplateData(view, state, drafts, report);
+    EXPECT_EQ(view.messages,
+              std::vector<std::string>{"信息：|剪映草稿箱里没有草稿（" + drafts + "），请先在剪映里做一个模板"});
+
+    TempFolder box;
+    testing::CopyFixtureDraft(box, "plemora");
+    testing::CopyFixtureDraft(box, "带货模板");
+    view.messages.clear();
+    ReadTemplateData(view, state, box.Path(), report);  // the list is filled, and nothing is chosen for the user
+    EXPECT_EQ(view.ItemCount(Control::组合框_草稿箱), 2);
+    EXPECT_EQ(view.messages,
+              std::vector<std::string>{"信息：|请先在“要操作的草稿箱”里选择模板草稿，再点击“读取数据：”"});
+    EXPECT_TRUE(state.Current()->draftFile.empty());
+    EXPECT_FALSE(FileExists(report));
+
+    const auto& names = view.items[Control::组合框_草稿箱];
+    view.SelectItem(Control::组合框_草稿箱,
+                    static_cast<int>(std::find(names.begin(), names.end(), "带货模板") - names.begin()));
+    view.messages.clear();
+    ReadTemplateData(view, state, box.Path(), report);
+    EXPECT_TRUE(view.messages.empty());
+    EXPECT_TRUE(state.Current()->draftFile.ends_with("draft_content.json"));
+    EXPECT_EQ(view.Text(Control::组合框_待替换素材), "D:/素材/模板/片段1.mp4");
+    EXPECT_TRUE(FileExists(report));
+}
+
+// At start the draft and material kept from the last close are chosen and read again while they exist; the log
+// box gets one line, and what the start said before it stays.
+TEST(TemplateAnalysis, TheKeptTemplateIsChosenAndReadAgainAtStart) {
+    TempFolder box;
+    testing::CopyFixtureDraft(box, "plemora");
+    testing::CopyFixtureDraft(box, "带货模板");
+    const std::string report = JoinPath(box.Path(), "模板分析.txt");
+    const std::string notice = "上次批量处理没有正常结束\r\n";
+    struct Case {
+        const char* name;
+        KeptTemplate kept;
+        std::string draft, material;  // chosen afterwards
+        std::string log;              // after the notice
+    } cases[] = {
+        {"draft and material",
+         {"带货模板", "D:/素材/模板/封面3.png", 2},
+         "带货模板",
+         "D:/素材/模板/封面3.png",
+         "已选中上次使用的模板草稿【带货模板】，待替换素材：D:/素材/模板/封面3.png\r\n"},
+        {"a material no longer there",
+         {"带货模板", "D:/别处/x.mp4", 1},
+         "带货模板",
+         "D:/素材/模板/片段1.mp4",
+         "已选中上次使用的模板草稿【带货模板】，待替换素材：D:/素材/模板/片段1.mp4\r\n"},
+        {"the place moved",
+         {"带货模板", "D:/素材/模板/封面3.png", 0},
+         "带货模板",
+         "D:/素材/模板/封面3.png",
+         "已选中上次使用的模板草稿【带货模板】，待替换素材：D:/素材/模板/封面3.png\r\n"},
+        {"a draft that is gone",
+         {"旧模板", "D:/a.mp4", 0},
+         "",
+         "",
+         "上次使用的模板草稿【旧模板】已不在草稿箱里，请重新选择草稿并点击“读取数据：”\r\n"},
+        {"nothing kept", {}, "", "", ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        FakeMainView view;
+        TemplateState state;
+        view.texts[Control::编辑框_显示日志] = notice;
+        ChooseKeptTemplate(view, state, box.Path(), k.kept, report);
+        EXPECT_EQ(view.ItemCount(Control::组合框_草稿箱), 2);
+        EXPECT_EQ(view.Text(Control::组合框_草稿箱), k.draft);
+        EXPECT_EQ(view.Text(Control::组合框_待替换素材), k.material);
+        EXPECT_EQ(view.texts[Control::编辑框_显示日志], notice + k.log);
+        EXPECT_EQ(state.Current()->draftFile.empty(), k.draft.empty());
+        if (!k.material.empty()) EXPECT_EQ(state.SelectedExtension(), FileExtensionOf(k.material));
     }
 }
 

@@ -43,8 +43,8 @@ TEST(ControlTable, NamesAreUniqueAndContainersComeFirst) {
 // The settings file's keys are these names; a renamed control would silently lose the user's value.
 TEST(ControlTable, StoredControlsAreExactlyTheSettingsKeys) {
     const std::set<std::string> edits = {
-        "编辑框_建议",     "编辑框_单视频成品", "编辑框_移动目标",         "编辑框_显示日志",
-        "编辑框_抠图背景", "编辑框_抠图素材",   "编辑框_单视频素材文件夹", "编辑框7"};
+        "编辑框_建议",     "编辑框_单视频成品",       "编辑框_移动目标", "编辑框_显示日志", "编辑框_抠图背景",
+        "编辑框_抠图素材", "编辑框_单视频素材文件夹", "编辑框7",         "编辑框_联系方式"};
     const std::set<std::string> checks = {"选择框_随机字幕样式", "选择框_自动识别字幕1", "选择框_清理缓存",
                                           "选择框_显示进度",     "选择框_自动识别字幕",  "选择框_替换文本"};
     const std::set<std::string> radios = {"单选框_普通识别", "单选框_歌词识别", "单选框_移动目标", "单选框_删除",
@@ -62,12 +62,19 @@ TEST(ControlTable, InitialStates) {
         if (entry.checked) checked.insert(entry.name);
     }
     EXPECT_EQ(checked, (std::set<std::string_view>{"选择框_显示进度", "单选框_不处理", "单选框_普通识别", "单选框12"}));
-    EXPECT_EQ(FindControl("编辑框_显示日志")->text, "界面很乱，后面更新下");
     EXPECT_EQ(FindControl("标签_缓存目录")->text, "标签");
     const std::string_view form = FindControl("编辑框_建议")->text;
-    EXPECT_TRUE(
-        form.starts_with("软件有bug：\r\n\r\n\r\n我的建议：\r\n\r\n\r\n我有功能需求：\r\n\r\n\r\n我的联系方式："));
+    EXPECT_TRUE(form.starts_with("软件有bug：\r\n\r\n\r\n我的建议：\r\n\r\n\r\n我有功能需求：\r\n"));
     EXPECT_TRUE(form.ends_with("\r\n\r\n\r\n\r\n（您提交的以上信息，会以弹窗的方式直接通知软件开发者）"));
+    // No text that tells a user the program is unfinished, and no made-up contact that would be sent.
+    for (const ControlSpec& entry : MainControls()) {
+        for (const std::string_view placeholder : {"界面很乱", "正在排查", "逐步完善", "12345678"})
+            EXPECT_EQ(entry.text.find(placeholder), std::string_view::npos) << entry.name;
+    }
+    EXPECT_EQ(FindControl("编辑框_联系方式")->text, "");
+    ASSERT_EQ(std::size(kCueBanners), 1u);
+    EXPECT_EQ(kCueBanners[0].box, Control::编辑框_联系方式);
+    EXPECT_EQ(kCueBanners[0].text, "QQ或微信（选填）");
 }
 
 // The commands as the user gives them: which control, which notification.

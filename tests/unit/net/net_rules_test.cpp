@@ -139,6 +139,14 @@ TEST(Feedback, DeliveredOrNotTheUserIsToldTheTruth) {
     const size_t sent = view.messages.size();
     SubmitFeedback(view, {"n.example", "me@x.cn", ""}, sender, "C:\\Plemora.exe", "Windows 10");
     EXPECT_EQ(view.messages.size(), sent + 1);  // no key configured: said, not sent unsigned
+
+    // A contact given in its own box goes with the message; none given, nothing is added.
+    outcome = {true, "200 OK"};
+    view.texts[Control::编辑框_联系方式] = "微信 abc";
+    SubmitFeedback(view, service, sender, "C:\\Plemora.exe", "Windows 10");
+    EXPECT_NE(sentAddress.find(
+                  UrlEncode(FeedbackBody("Plemora.exe", "C:", "Windows 10", "我的建议\r\n我的联系方式：微信 abc"))),
+              std::string::npos);
 }
 
 TEST(VersionNotice, WritesThePaneOnceUnlessStopped) {

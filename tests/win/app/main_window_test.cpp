@@ -12,6 +12,7 @@
 
 #include "app/settings.h"
 #include "app/win32/main_window_win32.h"
+#include "batch/batch_preflight.h"
 #include "common/gbk.h"
 #include "draft_builder.h"
 #include "editor_env/editor_paths.h"
@@ -74,7 +75,12 @@ protected:
         };
         options.singleVideoBatch = std::move(single);
         options.mattingBatch = std::move(matting);
-        return MainWindow::Create(GetModuleHandleW(nullptr), std::move(options));
+        return Started(MainWindow::Create(GetModuleHandleW(nullptr), std::move(options)));
+    }
+    // A window once its start has listed the drafts: a test's own listing does not cross it.
+    static std::unique_ptr<MainWindow> Started(std::unique_ptr<MainWindow> window) {
+        if (window) EXPECT_TRUE(PumpUntil([&] { return window->DraftsChosenAtStart(); }));
+        return window;
     }
 
     void Click(Control control) { SendMessageW(window->Hwnd(control), BM_CLICK, 0, 0); }
@@ -189,7 +195,8 @@ TEST_F(MainWindowTest, CaptionAndStatusBar) {
 
 TEST_F(MainWindowTest, SettingsOutliveTheWindow) {
     SetWindowTextW(window->Hwnd(Control::编辑框_单视频成品), L"D:\\成品 \"一\"");
-    SetWindowTextW(window->Hwnd(Control::编辑框_显示日志), L"第一行\r\n第二行");
+    SetWindowTextW(window->Hwnd(Control::编辑框_建议), L"第一行\r\n第二行");
+    SetWindowTextW(window->Hwnd(Control::编辑框_显示日志), L"这一次的日志");
     SendMessageW(window->Hwnd(Control::选择框_显示进度), BM_SETCHECK, BST_UNCHECKED, 0);
     SendMessageW(window->Hwnd(Control::选择框_清理缓存), BM_SETCHECK, BST_CHECKED, 0);
     Click(Control::单选框_删除);
@@ -198,11 +205,13 @@ TEST_F(MainWindowTest, SettingsOutliveTheWindow) {
 
     const std::string saved = ReadBytes(window->SettingsPath());
     EXPECT_NE(saved.find(Utf8ToGbk("单选框_删除=真")), std::string::npos);
-    EXPECT_NE(saved.find(Utf8ToGbk("编辑框_显示日志=第一行><br><第二行")), std::string::npos);
+    EXPECT_NE(saved.find(Utf8ToGbk("编辑框_建议=第一行><br><第二行")), std::string::npos);
+    EXPECT_EQ(saved.find(Utf8ToGbk("这一次的日志")), std::string::npos);  // the log box speaks of one run
 
     Reopen();
     EXPECT_EQ(TextOf(Control::编辑框_单视频成品), "D:\\成品 \"一\"");
-    EXPECT_EQ(TextOf(Control::编辑框_显示日志), "第一行\r\n第二行");
+    EXPECT_EQ(TextOf(Control::编辑框_建议), "第一行\r\n第二行");
+    EXPECT_EQ(TextOf(Control::编辑框_显示日志), controls_text::kLogHint);
     EXPECT_EQ(SendMessageW(window->Hwnd(Control::选择框_显示进度), BM_GETCHECK, 0, 0), BST_UNCHECKED);
     EXPECT_EQ(SendMessageW(window->Hwnd(Control::选择框_清理缓存), BM_GETCHECK, 0, 0), BST_CHECKED);
     EXPECT_EQ(SendMessageW(window->Hwnd(Control::单选框_删除), BM_GETCHECK, 0, 0), BST_CHECKED);
@@ -233,10 +242,11 @@ TEST_F(MainWindowTest, RefreshListsTheDraftsOfTheEditor) {
     ASSERT_TRUE(draftRoot.starts_with(appData.Path())) << draftRoot;
     (void)appData.Write("Local/JianyingPro/User Data/Projects/com.lveditor.draft/带货模板/draft_meta_info.json", "{}");
     (void)appData.Write("Local/JianyingPro/User Data/Projects/com.lveditor.draft/空的/readme.txt", "");
-    // With no item, "读取数据：" refreshes the list first.
+    // With no item, "读取数据：" lists the drafts first, and leaves the choice to the user.
     Click(Control::按钮8);
     EXPECT_TRUE(PumpUntil([&] { return SendMessageW(window->Hwnd(Control::组合框_草稿箱), CB_GETCOUNT, 0, 0) == 1; }));
-    EXPECT_EQ(TextOf(Control::组合框_草稿箱), "带货模板");
+    EXPECT_TRUE(PumpUntil([&] { return !messages.empty(); }));
+    EXPECT_EQ(TextOf(Control::组合框_草稿箱), "");
 
     (void)appData.Write("Local/JianyingPro/User Data/Projects/com.lveditor.draft/空的/draft_meta_info.json", "{}");
     ASSERT_TRUE(RefreshDrafts());
@@ -265,15 +275,67 @@ TEST_F(MainWindowTest, BatchStartedInTheFirstSecondSuppressesTheFirstTick) {
     EXPECT_EQ(TextOf(Control::按钮9), "开始批量处理");
 }
 
-// Without ffprobe.exe a batch is not refused for it: MP4s need nothing more. What is missing is said instead.
-TEST_F(MainWindowTest, WithoutTheProbeToolABatchIsRefusedOnlyForWhatIsMissing) {
+// Each batch's refusals in the real window: everything to fix in one box, in the order of its page; the button
+// has its caption back while the box is up, and the balloon and the status bar stay as they were. Without
+// ffprobe.exe a batch is not refused for it: MP4s need nothing more. Without the editor's window nothing
+// starts, and the countdown never shows.
+TEST_F(MainWindowTest, ARefusalIsOneMessageWithTheCaptionBack) {
     std::filesystem::remove(ToFsPath(JoinPath(run.Path(), "bin\\ffprobe.exe")));
-    Click(Control::按钮10);
-    ASSERT_TRUE(PumpUntil([&] { return !messages.empty() && TextOf(Control::按钮10) == "开始抠图换背景"; }));
-    EXPECT_EQ(messages, std::vector<std::string>{"信息：|请先选择素材文件夹"});
+    struct Case {
+        Control button;
+        std::string_view caption;
+        std::vector<std::string_view> problems;
+    } cases[] = {
+        {Control::按钮9,
+         "开始批量处理",
+         {"请先在“要操作的草稿箱”里选择模板草稿，再点击“读取数据：”", "请先选择素材文件夹",
+          "保存文件夹为空：请填写剪映的导出文件夹", kNoEditorBeforeStart}},
+        {Control::按钮10,
+         "开始抠图换背景",
+         {"请先选择素材文件夹", "请先选择背景图片文件夹", "请先读取模板数据：点击“检测模板”读取抠图模板草稿【plemora】",
+          "保存文件夹为空：请填写剪映的导出文件夹", kNoEditorBeforeStart}},
+        {Control::按钮21,
+         "开始",
+         {"请先选择视频或音频素材文件夹", "请先在“要操作的草稿箱”里选择模板草稿，再点击“读取数据：”",
+          kNoEditorBeforeStart}},
+    };
+    std::string captionWhileShown;
+    Control pressed = Control::按钮9;
+    window.reset();
+    window = [&] {
+        MainWindowOptions options;
+        options.runFolder = run.Path();
+        options.endProcessOnClose = false;
+        options.messageSink = [&](std::string_view text, std::string_view title) {
+            messages.push_back(std::string(title) + "|" + std::string(text));
+            captionWhileShown = TextOf(pressed);
+        };
+        return Started(MainWindow::Create(GetModuleHandleW(nullptr), std::move(options)));
+    }();
+    ASSERT_NE(window, nullptr);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.caption));
+        messages.clear();
+        captionWhileShown.clear();
+        pressed = k.button;
+        SendMessageW(window->Hwnd(Control::状态条1), SB_SETTEXTW, 2, reinterpret_cast<LPARAM>(L"之前的状态"));
+        Click(k.button);
+        ASSERT_TRUE(PumpUntil([&] { return !messages.empty(); }));
+        PumpFor(300);
+        std::string expected = "信息：|还不能开始，请先处理以下 " + std::to_string(k.problems.size()) + " 个问题：";
+        for (size_t i = 0; i < k.problems.size(); ++i)
+            expected += "\r\n" + std::to_string(i + 1) + ". " + std::string(k.problems[i]);
+        EXPECT_EQ(messages, std::vector<std::string>{expected});
+        EXPECT_EQ(captionWhileShown, k.caption);
+        EXPECT_EQ(TextOf(k.button), k.caption);
+        EXPECT_FALSE(IsWindowVisible(window->Hwnd(Control::气球提示框1)));
+        EXPECT_EQ(StatusPane(window->Hwnd(Control::状态条1), 2), "之前的状态");
+        EXPECT_EQ(window->View().RowCount(Control::超级列表框_单视频), 0);
+    }
 }
 
-TEST_F(MainWindowTest, HotkeyTogglesTheBatchStartedLast) {
+// Ctrl+Alt+J acts on the page in front: its own batch, or on a page without one the batch that runs.
+TEST_F(MainWindowTest, TheHotkeyTogglesTheBatchOfThePageInFront) {
     PlaceProbeTool();
     std::atomic<int> singles{0}, mattings{0};
     const auto counting = [](std::atomic<int>& counter) {
@@ -284,25 +346,27 @@ TEST_F(MainWindowTest, HotkeyTogglesTheBatchStartedLast) {
     };
     Reopen(counting(singles), counting(mattings));
     ASSERT_GE(window->HotkeyId(), 33001) << "Ctrl+Alt+J was refused";
-    const auto hotkey = [&] { SendMessageW(window->Handle(), WM_HOTKEY, window->HotkeyId(), 0); };
-
-    hotkey();  // before any batch: the matting batch
-    EXPECT_EQ(TextOf(Control::按钮10), "停止");
-    EXPECT_EQ(StatusPane(window->Hwnd(Control::状态条1), 2), "开始制作");
-    Click(Control::按钮9);  // one batch at a time
+    const auto hotkey = [&](int page) {
+        SelectPage(Control::高级选择夹1, page);
+        SendMessageW(window->Handle(), WM_HOTKEY, window->HotkeyId(), 0);
+    };
+    hotkey(0);  // help, nothing runs: nothing happens
     EXPECT_EQ(TextOf(Control::按钮9), "开始批量处理");
-    ASSERT_EQ(messages.size(), 1u);
-    hotkey();  // stops the matting batch, still the one started last
     EXPECT_EQ(TextOf(Control::按钮10), "开始抠图换背景");
-    Click(Control::按钮9);
-    hotkey();  // the single-video batch was started last
-    EXPECT_EQ(TextOf(Control::按钮9), "开始批量处理");
-    hotkey();
+    hotkey(2);
+    EXPECT_EQ(TextOf(Control::按钮10), "停止");
+    hotkey(4);  // the tools: stops the batch that runs
+    EXPECT_EQ(TextOf(Control::按钮10), "开始抠图换背景");
+    hotkey(1);  // not the batch started last: the page's own
     EXPECT_EQ(TextOf(Control::按钮9), "停止");
-    EXPECT_TRUE(PumpUntil([&] { return singles == 2 && mattings == 1; }));
+    EXPECT_EQ(TextOf(Control::按钮10), "开始抠图换背景");
+    hotkey(1);
+    EXPECT_EQ(TextOf(Control::按钮9), "开始批量处理");
+    EXPECT_TRUE(PumpUntil([&] { return singles == 1 && mattings == 1; }));
+    EXPECT_TRUE(messages.empty());
     // An id that is not ours does nothing.
     SendMessageW(window->Handle(), WM_HOTKEY, 1, 0);
-    EXPECT_EQ(TextOf(Control::按钮9), "停止");
+    EXPECT_EQ(TextOf(Control::按钮9), "开始批量处理");
 }
 
 TEST_F(MainWindowTest, WorkersReportThroughTheWindow) {
@@ -316,7 +380,7 @@ TEST_F(MainWindowTest, WorkersReportThroughTheWindow) {
     Click(Control::按钮9);
     EXPECT_TRUE(PumpUntil([&] { return TextOf(Control::按钮9) == "开始批量处理"; }));
     EXPECT_EQ(StatusPane(window->Hwnd(Control::状态条1), 2), "当前处理第3个，一共有10个");
-    EXPECT_EQ(TextOf(Control::编辑框_显示日志), "界面很乱，后面更新下第一条\r\n第二条\r\n");
+    EXPECT_EQ(TextOf(Control::编辑框_显示日志), "第一条\r\n第二条\r\n");  // the hint gave way
 
     HWND balloon = window->Hwnd(Control::气球提示框1);
     EXPECT_EQ(BalloonText(), "当前处理第3个，一共有10个：3/10");
@@ -417,14 +481,30 @@ std::string DraftRootOf(const TempFolder& appData) {
     return JoinPath(appData.Path(), "Local\\JianyingPro\\User Data\\Projects\\com.lveditor.draft");
 }
 
+// 读取数据 as a newcomer meets it: an empty draft box is said with its place; with drafts but none chosen it asks;
+// a chosen draft is read, its summary first.
 TEST_F(MainWindowTest, ReadDataAnalysesTheChosenDraft) {
     CreateDirectoryTree(DraftRootOf(appData));
+    Click(Control::按钮8);
+    ASSERT_TRUE(PumpUntil([&] { return !messages.empty(); }));
+    EXPECT_EQ(messages, std::vector<std::string>{"信息：|剪映草稿箱里没有草稿（" + DraftRootOf(appData) +
+                                                 "），请先在剪映里做一个模板"});
     ASSERT_TRUE(
         draftgen::WriteDraftFolder(JoinPath(DraftRootOf(appData), "带货 模板😀"), draftgen::SampleTemplate("D:/素材")));
-    Click(Control::按钮8);  // the list is empty: it is refreshed first
-    // The worker fills the list, then selects its first entry.
+    (void)appData.Write("Local\\JianyingPro\\User Data\\Projects\\com.lveditor.draft\\plemora\\draft_meta_info.json",
+                        "{}");
+    messages.clear();
+    Click(Control::按钮8);  // the list is filled, and nothing chosen for the user
+    ASSERT_TRUE(PumpUntil([&] { return !messages.empty(); }));
+    EXPECT_EQ(messages, std::vector<std::string>{"信息：|请先在“要操作的草稿箱”里选择模板草稿，再点击“读取数据：”"});
+    EXPECT_EQ(SendMessageW(window->Hwnd(Control::组合框_草稿箱), CB_GETCOUNT, 0, 0), 2);
+    EXPECT_EQ(TextOf(Control::组合框_草稿箱), "");
+    EXPECT_TRUE(window->Template().Current()->draftFile.empty());
+
+    SendMessageW(window->Hwnd(Control::组合框_草稿箱), CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                 reinterpret_cast<LPARAM>(L"带货 模板😀"));
+    Click(Control::按钮8);
     EXPECT_TRUE(PumpUntil([&] { return TextOf(Control::组合框_待替换素材) == "D:/素材/模板片段.mp4"; }));
-    EXPECT_EQ(TextOf(Control::组合框_草稿箱), "带货 模板😀");
     EXPECT_EQ(SendMessageW(window->Hwnd(Control::组合框_待替换素材), CB_GETCOUNT, 0, 0), 1);
     const std::string log = TextOf(Control::编辑框_显示日志);
     EXPECT_TRUE(log.starts_with("【模板摘要】\r\n剪映版本：2.3.0\r\n视频长度：10 秒\r\n")) << log;
@@ -440,6 +520,37 @@ TEST_F(MainWindowTest, ReadDataAnalysesTheChosenDraft) {
     EXPECT_EQ(TextOf(Control::编辑框_显示日志),
               "您选择替换的资源是：\r\nD:/素材/"
               "模板片段.mp4\r\n\r\n软件将会使用目录：【E:\\素材】中的所有.mp4文件替换此资源，并批量生成视频");
+}
+
+// Closed and opened again, the window lists the drafts at once, chooses the draft and the material of the last
+// close again and reads the template; the log box does not bring back the old run's words.
+TEST_F(MainWindowTest, TheChosenDraftAndMaterialComeBackAfterARestart) {
+    CreateDirectoryTree(DraftRootOf(appData));
+    draftgen::Draft sample = draftgen::SampleTemplate("D:/素材");
+    sample.videos.push_back({"A1B2C3D4-0009-4000-8000-000000000009", "D:/素材/第二段.mp4", "第二段.mp4", 3'000'000});
+    sample.tracks[0].segments.push_back({sample.videos.back().id, 0, 3'000'000, 10'000'000, 3'000'000});
+    sample.duration = 13'000'000;
+    ASSERT_TRUE(draftgen::WriteDraftFolder(JoinPath(DraftRootOf(appData), "带货 模板😀"), sample));
+    ASSERT_TRUE(draftgen::WriteDraftFolder(JoinPath(DraftRootOf(appData), "别的"), draftgen::SampleTemplate("D:/x")));
+    ASSERT_TRUE(RefreshDrafts());
+    SendMessageW(window->Hwnd(Control::组合框_草稿箱), CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                 reinterpret_cast<LPARAM>(L"带货 模板😀"));
+    Click(Control::按钮8);
+    ASSERT_TRUE(PumpUntil([&] { return TextOf(Control::组合框_待替换素材) == "D:/素材/模板片段.mp4"; }));
+    HWND combo = window->Hwnd(Control::组合框_待替换素材);
+    SendMessageW(combo, CB_SETCURSEL, 1, 0);
+    SendMessageW(window->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(combo));
+
+    Reopen();
+    EXPECT_TRUE(PumpUntil([&] { return TextOf(Control::组合框_待替换素材) == "D:/素材/第二段.mp4"; }))
+        << TextOf(Control::组合框_待替换素材);
+    EXPECT_EQ(TextOf(Control::组合框_草稿箱), "带货 模板😀");
+    EXPECT_EQ(SendMessageW(window->Hwnd(Control::组合框_草稿箱), CB_GETCOUNT, 0, 0), 2);
+    EXPECT_TRUE(window->Template().Current()->draftFile.ends_with("带货 模板😀\\draft_content.json"));
+    EXPECT_EQ(window->Template().SelectedExtension(), ".mp4");
+    EXPECT_EQ(TextOf(Control::编辑框_显示日志),
+              "已选中上次使用的模板草稿【带货 模板😀】，待替换素材：D:/素材/第二段.mp4\r\n");
 }
 
 TEST_F(MainWindowTest, CheckTemplateWithAndWithoutPlemora) {
@@ -466,6 +577,8 @@ TEST_F(MainWindowTest, ExtractSubtitlesFillsTheListAndWritesTheFile) {
     draftgen::Draft draft = draftgen::SampleTemplate(clips.Path());
     draft.texts.push_back({"T2", "第二句"});
     ASSERT_TRUE(draftgen::WriteDraftFolder(JoinPath(DraftRootOf(appData), "字幕"), draft));
+    SelectPage(Control::高级选择夹1, 3);  // the page lists the drafts as they are now, the newest chosen
+    ASSERT_TRUE(PumpUntil([&] { return TextOf(Control::组合框_字幕草稿) == "字幕"; }));
     Click(Control::按钮4);
     EXPECT_TRUE(PumpUntil([&] {
         return window->View().RowCount(Control::超级列表框3) == 1 &&
@@ -519,11 +632,19 @@ TEST_F(MainWindowTest, HousekeepingButtons) {
 TEST_F(MainWindowTest, ComponentButtonReportsThePlacedTool) {
     ASSERT_TRUE(PumpUntil([&] { return TextOf(Control::标签_缓存目录) != "标签"; }));  // the first tick is past
     std::filesystem::remove(ToFsPath(JoinPath(run.Path(), "bin\\ffprobe.exe")));
-    Click(Control::按钮12);
-    EXPECT_TRUE(PumpUntil([&] { return TextOf(Control::按钮12) == "可选组件"; })) << TextOf(Control::按钮12);
+    const std::string tool = JoinPath(JoinPath(run.Path(), "bin"), "ffprobe.exe");
+    for (int click = 1; click <= 2; ++click) {  // the second click changes nothing, and still answers
+        Click(Control::按钮12);
+        ASSERT_TRUE(PumpUntil([&] { return messages.size() == static_cast<size_t>(click); }));
+        EXPECT_EQ(TextOf(Control::按钮12), "可选组件");
+        EXPECT_TRUE(messages.back().starts_with("信息：|仍然没有找到 ffprobe.exe：" + tool)) << messages.back();
+        EXPECT_NE(messages.back().find("点击设置页的“可选组件”按钮检查。"), std::string::npos);
+    }
     PlaceProbeTool();
     Click(Control::按钮12);
-    EXPECT_TRUE(PumpUntil([&] { return TextOf(Control::按钮12) == "组件正常"; }));
+    ASSERT_TRUE(PumpUntil([&] { return messages.size() == 3; }));
+    EXPECT_EQ(messages.back(), "信息：|已找到 ffprobe.exe：" + tool);
+    EXPECT_EQ(TextOf(Control::按钮12), "组件正常");
 }
 
 // The user's roaming folder pointed elsewhere, as a redirected or an old-style profile has it, through the

@@ -16,6 +16,7 @@
 #include "app/ini_file.h"
 #include "app/settings.h"
 #include "app/win32/main_window_win32.h"
+#include "batch/batch_preflight.h"
 #include "batch/batch_runs.h"
 #include "batch/duration_probe.h"
 #include "batch/template_keeper.h"
@@ -63,6 +64,7 @@ protected:
         };
         window = MainWindow::Create(GetModuleHandleW(nullptr), std::move(options));
         ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return window->DraftsChosenAtStart(); }));  // before the test lists them
         // Out of the editor's way: the scripts click wherever the editor's windows are.
         SetWindowPos(window->Handle(), nullptr, 1450, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         Set(Control::编辑框_单视频成品, output.Path());
@@ -258,7 +260,13 @@ TEST_F(BatchEndToEnd, ABatchThatCannotSucceedDoesNotStart) {
         std::string message;
     };
     const Case cases[] = {
-        {"no material folder", [] {}, "请先选择素材文件夹"},
+        {"no material folder, and the chosen draft never read",
+         [&] {
+             ASSERT_TRUE(RefreshDrafts());
+             SendMessageW(window->Hwnd(Control::组合框_草稿箱), CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                          reinterpret_cast<LPARAM>(L"带货模板"));
+         },
+         BatchSetupMessage({"请先读取模板数据", "请先选择素材文件夹"})},
         {"never analysed", [&] { Set(Control::编辑框_单视频素材文件夹, clips.Path()); }, "请先读取模板数据"},
         {"no output folder",
          [&] {
