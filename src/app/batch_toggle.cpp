@@ -63,15 +63,20 @@ void BatchToggles::Start(Batch batch) {
     view_.SetText(button.button, kStopCaption);
     MainView& view = view_;
     BatchRoutine routine = routines_[Index(batch)];
-    workers_[Index(batch)] = StartWorker([&view, routine, button](std::stop_token stop) {
-        RunView run(view, stop);
+    const int run = ++runs_[Index(batch)];
+    workers_[Index(batch)] = StartWorker([this, &view, routine, button, batch, run](std::stop_token stop) {
+        RunView runView(view, stop);
         try {
-            if (routine) routine(run, stop);
+            if (routine) routine(runView, stop);
         } catch (...) {
-            ReportProgress(run, "出错：" + DescribeError(std::current_exception()));
+            if (!stop.stop_requested()) ClearProgressSuffix();
+            ReportProgress(runView, "出错：" + DescribeError(std::current_exception()));
         }
-        // Not once stopped: the stop gave the caption back already, and a new run may own the button.
-        run.SetText(button.button, button.startCaption);
+        // Not once stopped: the stop gave the caption back already. Nor once a newer run owns the button: a
+        // refused run gave it back before its message, and the user may have started another meanwhile.
+        view.Invoke([&] {
+            if (!stop.stop_requested() && runs_[Index(batch)] == run) view.SetText(button.button, button.startCaption);
+        });
     });
     if (!workers_[Index(batch)]) {
         view_.SetText(button.button, button.startCaption);
@@ -93,9 +98,10 @@ std::optional<Batch> BatchOfPage(int page) {
 }
 
 void BatchToggles::ToggleOnPage(int page) {
-    if (const std::optional<Batch> batch = BatchOfPage(page)) return Toggle(*batch);
+    // A batch that runs is stopped from any page: the key is how the user takes the mouse back.
     for (const Batch batch : {Batch::SingleVideo, Batch::Matting, Batch::Subtitles})
         if (IsOn(batch)) return Toggle(batch);
+    if (const std::optional<Batch> batch = BatchOfPage(page)) Toggle(*batch);
 }
 
 }  // namespace plemora

@@ -37,7 +37,7 @@ public:
 
     void SetRoutine(Batch batch, BatchRoutine routine);
     void Toggle(Batch batch);
-    // The hotkey: the batch of the page in front; on a page without one, the batch that runs, if any.
+    // The hotkey: stops the batch that runs, whatever the page; else starts the batch of the page in front.
     void ToggleOnPage(int page);
 
     bool AnyRunning() const;
@@ -52,6 +52,7 @@ private:
     BatchHooks hooks_;
     BatchRoutine routines_[3];
     WorkerHandle workers_[3];
+    int runs_[3] = {};  // started so far, per batch: the last one owns the button
 };
 
 }  // namespace plemora

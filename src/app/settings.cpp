@@ -51,18 +51,21 @@ bool IsRetiredDefault(Control id, std::string_view value) {
 
 constexpr std::string_view kChoiceSection = "组合框";
 
-// A name GBK cannot hold (an emoji in a draft's name) must still find its draft again: such characters, and
-// '&' itself, are kept as "&#xHEX;".
+// A name GBK cannot hold (an emoji in a draft's name) must still find its draft again: such characters, '&'
+// itself, quotes, and blanks at either end (which the settings file trims) are kept as "&#xHEX;".
 std::string KeepAnyCharacter(std::string_view text) {
     const std::u16string wide = Utf8ToUtf16(text);
     std::string kept;
     for (size_t i = 0; i < wide.size();) {
-        const bool pair = wide[i] >= 0xD800 && wide[i] <= 0xDBFF && i + 1 < wide.size();
+        const bool pair = wide[i] >= 0xD800 && wide[i] <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
+                          wide[i + 1] <= 0xDFFF;
         const size_t units = pair ? 2 : 1;
         const std::string one = Utf16ToUtf8(std::u16string_view(wide).substr(i, units));
         const uint32_t code =
             pair ? 0x10000 + ((uint32_t{wide[i]} - 0xD800) << 10) + (uint32_t{wide[i + 1]} - 0xDC00) : wide[i];
-        if (code == '&' || GbkToUtf8(Utf8ToGbk(one)) != one) {
+        const bool atEnd = i == 0 || i + units == wide.size();
+        const bool blank = code == ' ' || code == '\t' || code == 0x3000;
+        if (code == '&' || code == '"' || code == '\'' || (atEnd && blank) || GbkToUtf8(Utf8ToGbk(one)) != one) {
             char hex[16];
             std::snprintf(hex, sizeof hex, "&#x%X;", static_cast<unsigned>(code));
             kept += hex;
@@ -79,15 +82,24 @@ std::string RestoreAnyCharacter(std::string_view kept) {
     size_t at = 0;
     while (at < kept.size()) {
         const size_t start = kept.find("&#x", at);
-        const size_t end = start == std::string_view::npos ? start : kept.find(';', start);
-        uint32_t code = 0;
-        const char* digits = start == std::string_view::npos ? nullptr : kept.data() + start + 3;
-        if (end == std::string_view::npos ||
-            std::from_chars(digits, kept.data() + end, code, 16).ptr != kept.data() + end || code > 0x10FFFF) {
+        if (start == std::string_view::npos) {
             text += kept.substr(at);
             break;
         }
         text += kept.substr(at, start - at);
+        const size_t end = kept.find(';', start);
+        uint32_t code = 0;
+        const char* digits = kept.data() + start + 3;
+        const auto [stop, error] = end == std::string_view::npos
+                                       ? std::from_chars_result{digits, std::errc::invalid_argument}
+                                       : std::from_chars(digits, kept.data() + end, code, 16);
+        // Not one of ours: kept as it stands, and what follows is read on.
+        if (error != std::errc() || stop != kept.data() + end || code == 0 || code > 0x10FFFF ||
+            (code >= 0xD800 && code <= 0xDFFF)) {
+            text += "&#x";
+            at = start + 3;
+            continue;
+        }
         std::u16string unit;
         if (code >= 0x10000) {
             unit = {static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)),
@@ -165,9 +177,11 @@ void SaveChosenTemplate(MainView& view, std::string_view settingsFile) {
     if (draft.empty()) return;
     IniFile file = IniFile::Load(settingsFile);
     file.Set(kChoiceSection, NameOf(Control::组合框_草稿箱), KeepAnyCharacter(draft));
-    file.Set(kChoiceSection, NameOf(Control::组合框_待替换素材),
-             KeepAnyCharacter(view.Text(Control::组合框_待替换素材)));
-    file.Set(kChoiceSection, kMaterialIndexKey, std::to_string(view.SelectedIndex(Control::组合框_待替换素材)));
+    // No material listed (the draft not read yet, or still being read): the one kept stays kept.
+    if (const std::string material = view.Text(Control::组合框_待替换素材); !material.empty()) {
+        file.Set(kChoiceSection, NameOf(Control::组合框_待替换素材), KeepAnyCharacter(material));
+        file.Set(kChoiceSection, kMaterialIndexKey, std::to_string(view.SelectedIndex(Control::组合框_待替换素材)));
+    }
     file.Save(settingsFile);
 }
 

@@ -1,5 +1,7 @@
 #include "batch/batch_preflight.h"
 
+#include <algorithm>
+
 namespace plemora {
 namespace {
 
@@ -9,8 +11,10 @@ std::string FolderProblem(const std::string& folder, bool exists, std::string_vi
     return {};
 }
 
+// Two boxes naming the same missing folder are one thing to fix.
 void Add(std::vector<std::string>& problems, std::string problem) {
-    if (!problem.empty()) problems.push_back(std::move(problem));
+    if (!problem.empty() && std::find(problems.begin(), problems.end(), problem) == problems.end())
+        problems.push_back(std::move(problem));
 }
 
 std::string TemplateProblem(const BatchSetup& s) {
@@ -57,7 +61,9 @@ std::vector<std::string> BatchSetupProblems(const BatchSetup& s) {
         Add(problems, FolderProblem(s.outputFolder, s.outputExists, "保存文件夹为空：请填写剪映的导出文件夹"));
         if (!s.moveFolder.empty() && !s.moveExists) Add(problems, "文件夹不存在：" + s.moveFolder);
     }
-    if (s.clips > 0 && !s.probePresent && s.clipsReadItself == 0) Add(problems, s.missingProbe);
+    // The single-video clips' kind comes from the template: before it is read, any file looks like a clip.
+    const bool clipsKnown = s.matting || s.subtitles || templateProblem.empty();
+    if (clipsKnown && s.clips > 0 && !s.probePresent && s.clipsReadItself == 0) Add(problems, s.missingProbe);
     if (!s.editorFound) Add(problems, std::string(kNoEditorBeforeStart));
     return problems;
 }

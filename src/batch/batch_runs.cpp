@@ -399,7 +399,8 @@ void RunClips(Run& run, const std::vector<std::string>& clips, Name&& productPat
     const std::string counts = "完成 " + std::to_string(tally.done) + " 个，失败 " + std::to_string(tally.failed) +
                                " 个，跳过 " + std::to_string(tally.skipped) + " 个";
     run.journal.Log("结束：" + counts);
-    ClearProgressSuffix();
+    // A stopped run may unwind after a new one has started: the counter is the new one's then.
+    if (!run.env.stop.stop_requested()) ClearProgressSuffix();
     // Not the last clip's countdown: what the batch came to.
     view.SetStatusText("批量处理结束：" + counts);
     view.SetTaskbarProgress(0, 0, false);

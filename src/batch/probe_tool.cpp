@@ -29,7 +29,6 @@ void RemoveAdvice(MainView& view) {
     view.ReplaceLog(log);
 }
 
-// The button is named by what it says now.
 void TellHowToPlaceByHand(MainView& view, std::string_view runFolder, std::string_view caption, std::string_view why) {
     view.SetText(kButton, caption);
     RemoveAdvice(view);

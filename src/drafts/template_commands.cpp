@@ -47,8 +47,7 @@ void ListMaterials(MainView& view, const std::vector<std::string>& materials, in
 // Reads the chosen draft into `state` and lists its materials; nullopt, with the state emptied, when it cannot
 // be read. The whole report goes to `reportFile`.
 std::optional<TemplateAnalysis> Analyse(MainView& view, TemplateState& state, std::string_view draftRoot,
-                                        std::string_view reportFile, std::string* summary) {
-    const std::string name = view.Text(Control::组合框_草稿箱);
+                                        const std::string& name, std::string_view reportFile, std::string* summary) {
     const std::string draftFile = DraftContentFile(JoinPath(draftRoot, name));
     DraftDocument draft;
     if (name.empty() || !draft.LoadFile(draftFile)) {
@@ -72,13 +71,18 @@ std::optional<TemplateAnalysis> Analyse(MainView& view, TemplateState& state, st
 
 void AnalyseTemplate(MainView& view, TemplateState& state, std::string_view draftRoot, std::string_view reportFile) {
     std::string summary;
-    const auto analysis = Analyse(view, state, draftRoot, {}, &summary);
-    if (!analysis) return view.ReplaceLog("草稿读取失败：" + view.Text(Control::组合框_草稿箱));
+    const std::string name = view.Text(Control::组合框_草稿箱);
+    const auto analysis = Analyse(view, state, draftRoot, name, {}, &summary);
+    if (!analysis) return view.ReplaceLog("草稿读取失败：" + name);
     ShowReport(view, analysis->report, reportFile, summary);
     ListMaterials(view, analysis->materials);
 }
 
 void ReadTemplateData(MainView& view, TemplateState& state, std::string_view draftRoot, std::string_view reportFile) {
+    if (draftRoot.empty()) {
+        view.ShowMessage("找不到剪映的草稿箱文件夹，请先安装剪映并打开一次");
+        return;
+    }
     if (view.ItemCount(Control::组合框_草稿箱) == 0) ListDraftsChoosing(view, draftRoot, {});
     if (view.ItemCount(Control::组合框_草稿箱) == 0) {
         view.ShowMessage("剪映草稿箱里没有草稿（" + std::string(draftRoot) + "），请先在剪映里做一个模板");
@@ -100,7 +104,8 @@ void ChooseKeptTemplate(MainView& view, TemplateState& state, std::string_view d
         return;
     }
     std::string summary;
-    const auto analysis = Analyse(view, state, draftRoot, reportFile, &summary);
+    // The kept name, not the list's choice: the user may have chosen another meanwhile, and reads that one.
+    const auto analysis = Analyse(view, state, draftRoot, kept.draft, reportFile, &summary);
     if (!analysis) {
         view.AppendLog("上次使用的模板草稿【" + kept.draft + "】读取失败，请检查后重新点击“读取数据：”\r\n");
         return;

@@ -96,10 +96,30 @@ TEST(Settings, TheChosenTemplateIsKept) {
     EXPECT_EQ(kept.material, "D:/a.mp4");
     EXPECT_EQ(kept.materialIndex, 2);
 
+    // A start that has not listed the materials yet keeps what was kept; nothing chosen keeps it all.
+    view.ClearItems(Control::组合框_待替换素材);
+    SaveAllControlStates(view, file);
+    EXPECT_EQ(LoadKeptTemplate(file).material, "D:/a.mp4");
+    EXPECT_EQ(LoadKeptTemplate(file).materialIndex, 2);
     FakeMainView fresh;
     SaveAllControlStates(fresh, file);
     EXPECT_EQ(LoadKeptTemplate(file).draft, "带货 模板😀 &#x41; 한");
     EXPECT_EQ(LoadKeptTemplate(SettingsFile(TempFolder().Path())).draft, "");
+
+    // Whatever a folder's name holds comes back: the settings file trims blanks and one pair of quotes.
+    for (const std::string name : {" 前后有空格 ", "\"引号\"", "'单引号'", "　全角空格　", "a&b", "&#x41;", "😀"}) {
+        SCOPED_TRACE(name);
+        FakeMainView one;
+        one.AddItem(Control::组合框_草稿箱, name);
+        one.SelectItem(Control::组合框_草稿箱, 0);
+        SaveChosenTemplate(one, file);
+        EXPECT_EQ(LoadKeptTemplate(file).draft, name);
+    }
+    // A value written by hand with what only looks like an escape is read as it stands, the rest decoded.
+    IniFile hand = IniFile::Load(file);
+    hand.Set("组合框", "组合框_草稿箱", "&#xZZ;&#xFFFFFFFFF;&#xD800;&#x;&#x6A21;&#x");
+    ASSERT_TRUE(hand.Save(file));
+    EXPECT_EQ(LoadKeptTemplate(file).draft, "&#xZZ;&#xFFFFFFFFF;&#xD800;&#x;模&#x");
 }
 
 TEST(Settings, OnlyTheFalseWordClearsACheckBox) {

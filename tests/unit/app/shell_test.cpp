@@ -93,7 +93,8 @@ TEST_F(ToggleFixture, StartThenStopReturnsTheCaptionAtOnce) {
     EXPECT_EQ(view.Text(Control::按钮9), "开始批量处理");
 }
 
-// The hotkey acts on the page in front: its batch, or on the help and the tools the batch that runs.
+// The hotkey stops the batch that runs from any page, and otherwise starts the batch of the page in front; on
+// the help and the tools it starts nothing.
 TEST_F(ToggleFixture, TheHotkeyTogglesTheBatchOfThePageInFront) {
     toggles.SetRoutine(Batch::Subtitles, UntilStopped());
     const auto on = [&](Batch batch) { return view.Text(ButtonOf(batch).button) == kStopCaption; };
@@ -106,8 +107,8 @@ TEST_F(ToggleFixture, TheHotkeyTogglesTheBatchOfThePageInFront) {
         {1, true, false, false},   // the single-video page starts its batch
         {4, false, false, false},  // the tools page stops the one that runs
         {3, false, false, true},   // the subtitle page starts its batch, not the one started before
-        {1, false, false, true},   // another page's batch is refused while it runs
-        {3, false, false, false}, {2, false, true, false}, {0, false, false, false},
+        {1, false, false, false},  // another batch's page stops the one that runs
+        {2, false, true, false},  {2, false, false, false}, {0, false, false, false},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE("page " + std::to_string(step.page));
@@ -116,7 +117,35 @@ TEST_F(ToggleFixture, TheHotkeyTogglesTheBatchOfThePageInFront) {
         EXPECT_EQ(on(Batch::Matting), step.matting);
         EXPECT_EQ(on(Batch::Subtitles), step.subtitles);
     }
-    EXPECT_EQ(view.messages, std::vector<std::string>{"信息：|另一个批量任务正在进行，请先停止它，再开始这一个。"});
+    EXPECT_TRUE(view.messages.empty());
+}
+
+// A refused batch gives its caption back before its message; a run started while that message is up keeps the
+// button when the refused one ends.
+TEST_F(ToggleFixture, ARefusedRunLeavesTheButtonToTheRunAfterIt) {
+    std::atomic<bool> boxUp{false}, boxClosed{false};
+    std::atomic<int> calls{0};
+    toggles.SetRoutine(Batch::SingleVideo, [&](MainView& v, std::stop_token stop) {
+        if (++calls == 1) {
+            v.SetText(Control::按钮9, "开始批量处理");
+            boxUp = true;
+            while (!boxClosed) std::this_thread::sleep_for(1ms);
+            return;
+        }
+        while (!stop.stop_requested()) std::this_thread::sleep_for(1ms);
+    });
+    Press(Batch::SingleVideo);
+    const WorkerHandle refused = toggles.Worker(Batch::SingleVideo);
+    ASSERT_TRUE(WaitFor([&] { return boxUp.load(); }));
+    EXPECT_EQ(view.Text(Control::按钮9), "开始批量处理");
+    Press(Batch::SingleVideo);
+    EXPECT_EQ(view.Text(Control::按钮9), "停止");
+    boxClosed = true;
+    ASSERT_TRUE(WaitFor([&] { return !IsWorkerRunning(refused); }));
+    EXPECT_EQ(view.Text(Control::按钮9), "停止");
+    EXPECT_TRUE(IsWorkerRunning(toggles.Worker(Batch::SingleVideo)));
+    Press(Batch::SingleVideo);
+    EXPECT_EQ(view.Text(Control::按钮9), "开始批量处理");
 }
 
 // One editor, one batch: a second start is refused while another batch is on, and allowed once it is stopped.
@@ -214,9 +243,11 @@ TEST(FirstTick, StartsTheChecksThenShowsTheCacheFolder) {
     EXPECT_EQ(view.texts[Control::标签_缓存目录],
               "缓存目录，点击可打开：C:\\Users\\a\\AppData\\Local\\JianyingPro\\User "
               "Data\r\n此目录的所有文件都是可以删除的。");
-    const std::string log = view.texts[Control::编辑框_显示日志];
+    EXPECT_EQ(view.texts[Control::编辑框_显示日志], controls_text::kLogHint);  // nothing to say
+    const std::string log = "上次批量处理没有正常结束\r\n";
+    view.texts[Control::编辑框_显示日志] = log;
 
-    // Folders that cannot be known: the log box says why.
+    // Folders that cannot be known: the log box says why, after what it held.
     const EditorPaths unknown = DeriveEditorPaths("D:\\漫游\\", "C:\\Users\\a\\AppData\\Local\\JianyingPro\\User Data");
     EXPECT_TRUE(RunFirstTick(view, unknown, {}).empty());
     EXPECT_EQ(view.texts[Control::编辑框_显示日志], log + unknown.problem + "\r\n");

@@ -91,6 +91,29 @@ TEST(ScaledDisplays, ClicksLandOnTheDesignedPoint) {
     EXPECT_EQ(ScaleToDpi(286, 120), 358);  // 357.5 rounds up
 }
 
+// Before the template is read any file looks like a single-video clip: the component is judged only on clips of
+// the template's kind. Two boxes naming the same missing folder are one problem.
+TEST(BatchSetupProblems, WhatIsSaidDependsOnWhatIsKnown) {
+    BatchSetup s;
+    s.materialFolder = "M";
+    s.materialExists = true;
+    s.clips = 2;
+    s.outputFolder = "O";
+    s.outputExists = true;
+    s.chosenDraft = "甲";
+    s.probePresent = false;
+    s.missingProbe = "缺少 ffprobe.exe";
+    EXPECT_EQ(BatchSetupProblems(s), std::vector<std::string>{"请先读取模板数据"});
+    s.analysedDraft = "甲";
+    EXPECT_EQ(BatchSetupProblems(s), std::vector<std::string>{"缺少 ffprobe.exe"});
+    s.clipsReadItself = 1;
+    EXPECT_TRUE(BatchSetupProblems(s).empty());
+    s.outputFolder = s.moveFolder = "X";
+    s.outputExists = s.moveExists = false;
+    EXPECT_EQ(BatchSetupProblems(s), std::vector<std::string>{"文件夹不存在：X"});
+    EXPECT_EQ(BatchSetupMessage(BatchSetupProblems(s)), "文件夹不存在：X");
+}
+
 class SingleVideoBatch : public ::testing::Test {
 protected:
     void SetUp() override {

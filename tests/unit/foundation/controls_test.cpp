@@ -40,7 +40,8 @@ TEST(ControlTable, NamesAreUniqueAndContainersComeFirst) {
     }
 }
 
-// The settings file's keys are these names; a renamed control would silently lose the user's value.
+// The settings file's keys are these names (the log box's kind included, though its text is not kept); a renamed
+// control would silently lose the user's value.
 TEST(ControlTable, StoredControlsAreExactlyTheSettingsKeys) {
     const std::set<std::string> edits = {
         "编辑框_建议",     "编辑框_单视频成品",       "编辑框_移动目标", "编辑框_显示日志", "编辑框_抠图背景",

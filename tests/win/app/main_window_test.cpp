@@ -334,7 +334,7 @@ TEST_F(MainWindowTest, ARefusalIsOneMessageWithTheCaptionBack) {
     }
 }
 
-// Ctrl+Alt+J acts on the page in front: its own batch, or on a page without one the batch that runs.
+// Ctrl+Alt+J stops the batch that runs from any page; else it starts the batch of the page in front.
 TEST_F(MainWindowTest, TheHotkeyTogglesTheBatchOfThePageInFront) {
     PlaceProbeTool();
     std::atomic<int> singles{0}, mattings{0};
@@ -360,8 +360,9 @@ TEST_F(MainWindowTest, TheHotkeyTogglesTheBatchOfThePageInFront) {
     hotkey(1);  // not the batch started last: the page's own
     EXPECT_EQ(TextOf(Control::按钮9), "停止");
     EXPECT_EQ(TextOf(Control::按钮10), "开始抠图换背景");
-    hotkey(1);
+    hotkey(2);  // another batch's page: the batch that runs is stopped, nothing started
     EXPECT_EQ(TextOf(Control::按钮9), "开始批量处理");
+    EXPECT_EQ(TextOf(Control::按钮10), "开始抠图换背景");
     EXPECT_TRUE(PumpUntil([&] { return singles == 1 && mattings == 1; }));
     EXPECT_TRUE(messages.empty());
     // An id that is not ours does nothing.
@@ -441,7 +442,7 @@ TEST_F(MainWindowTest, ClosingDoesNotWaitForAMessageBox) {
     MainWindowOptions options;
     options.runFolder = run.Path();
     options.endProcessOnClose = false;  // real message boxes: no sink
-    window = MainWindow::Create(GetModuleHandleW(nullptr), std::move(options));
+    window = Started(MainWindow::Create(GetModuleHandleW(nullptr), std::move(options)));
     ASSERT_NE(window, nullptr);
     MainView& view = window->View();
     StartWorker([&view](std::stop_token stop) {
