@@ -50,6 +50,7 @@ bool IsRetiredDefault(Control id, std::string_view value) {
 }
 
 constexpr std::string_view kChoiceSection = "组合框";
+constexpr std::string_view kMaterialIndexKey = "组合框_待替换素材序号";
 
 // A name GBK cannot hold (an emoji in a draft's name) must still find its draft again: such characters, '&'
 // itself, quotes, and blanks at either end (which the settings file trims) are kept as "&#xHEX;".
@@ -112,7 +113,6 @@ std::string RestoreAnyCharacter(std::string_view kept) {
     }
     return text;
 }
-constexpr std::string_view kMaterialIndexKey = "组合框_待替换素材序号";
 
 }  // namespace
 
