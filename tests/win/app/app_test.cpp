@@ -1,6 +1,7 @@
 // Plemora.exe as a user starts it: splash, main window, closing.
 #include <windows.h>
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -122,7 +123,11 @@ TEST_F(AppTest, RealCtrlAltJReachesTheBatchToggle) {
     ASSERT_TRUE(PumpUntil([] { return FindWindowW(nullptr, kSplashCaption) == nullptr; }));
     SetForegroundWindow(main);
     PumpUntil([&] { return GetForegroundWindow() == main; }, 10000);
-    // No bin\ffprobe.exe beside the program: the matting batch's start half asks for the component.
+    // The key starts the batch of the page in front: the matting page, whose start half, with nothing filled
+    // in, answers with its message box. (The tab's selection is what the key reads.)
+    HWND tabs = GetDlgItem(main, kFirstControlId + static_cast<int>(Control::高级选择夹1));
+    ASSERT_NE(tabs, nullptr);
+    SendMessageW(tabs, TCM_SETCURSEL, 2, 0);
     testing::PressCtrlAltJ();
     HWND box = nullptr;
     EXPECT_TRUE(PumpUntil([&] { return (box = FindWindowW(nullptr, L"信息：")) != nullptr; }));
