@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -123,24 +124,29 @@ TEST_F(ToggleFixture, TheHotkeyTogglesTheBatchOfThePageInFront) {
 // A refused batch gives its caption back before its message; a run started while that message is up keeps the
 // button when the refused one ends.
 TEST_F(ToggleFixture, ARefusedRunLeavesTheButtonToTheRunAfterIt) {
-    std::atomic<bool> boxUp{false}, boxClosed{false};
-    std::atomic<int> calls{0};
-    toggles.SetRoutine(Batch::SingleVideo, [&](MainView& v, std::stop_token stop) {
-        if (++calls == 1) {
+    // Shared with the workers, which may still be starting when the test ends.
+    struct Shared {
+        std::atomic<bool> boxUp{false}, boxClosed{false};
+        std::atomic<int> calls{0};
+    };
+    const auto shared = std::make_shared<Shared>();
+    toggles.SetRoutine(Batch::SingleVideo, [shared](MainView& v, std::stop_token stop) {
+        if (++shared->calls == 1) {
             v.SetText(Control::按钮9, "开始批量处理");
-            boxUp = true;
-            while (!boxClosed) std::this_thread::sleep_for(1ms);
+            shared->boxUp = true;
+            while (!shared->boxClosed) std::this_thread::sleep_for(1ms);
             return;
         }
         while (!stop.stop_requested()) std::this_thread::sleep_for(1ms);
     });
     Press(Batch::SingleVideo);
     const WorkerHandle refused = toggles.Worker(Batch::SingleVideo);
-    ASSERT_TRUE(WaitFor([&] { return boxUp.load(); }));
+    ASSERT_TRUE(WaitFor([&] { return shared->boxUp.load(); }));
     EXPECT_EQ(view.Text(Control::按钮9), "开始批量处理");
     Press(Batch::SingleVideo);
     EXPECT_EQ(view.Text(Control::按钮9), "停止");
-    boxClosed = true;
+    ASSERT_TRUE(WaitFor([&] { return shared->calls == 2; }));
+    shared->boxClosed = true;
     ASSERT_TRUE(WaitFor([&] { return !IsWorkerRunning(refused); }));
     EXPECT_EQ(view.Text(Control::按钮9), "停止");
     EXPECT_TRUE(IsWorkerRunning(toggles.Worker(Batch::SingleVideo)));
