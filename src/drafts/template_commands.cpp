@@ -44,8 +44,8 @@ void ListMaterials(MainView& view, const std::vector<std::string>& materials, in
     if (!materials.empty()) view.SelectItem(kMaterials, choose);
 }
 
-// Reads the chosen draft into `state` and lists its materials; nullopt, with the state emptied, when it cannot
-// be read. The whole report goes to `reportFile`.
+// Reads draft `name` into `state`; nullopt, with the state and the material list emptied, when it cannot be read.
+// The whole report goes to `reportFile` when one is given; the callers list the materials.
 std::optional<TemplateAnalysis> Analyse(MainView& view, TemplateState& state, std::string_view draftRoot,
                                         const std::string& name, std::string_view reportFile, std::string* summary) {
     const std::string draftFile = DraftContentFile(JoinPath(draftRoot, name));
@@ -104,7 +104,7 @@ void ChooseKeptTemplate(MainView& view, TemplateState& state, std::string_view d
         return;
     }
     std::string summary;
-    // The kept name, not the list's choice: the user may have chosen another meanwhile, and reads that one.
+    // The kept name, not the list's choice: a choice the user made meanwhile is read by its own 读取数据.
     const auto analysis = Analyse(view, state, draftRoot, kept.draft, reportFile, &summary);
     if (!analysis) {
         view.AppendLog("上次使用的模板草稿【" + kept.draft + "】读取失败，请检查后重新点击“读取数据：”\r\n");
