@@ -223,4 +223,13 @@ WaitLimits LoadWaitLimits(std::string_view settingsFile) {
     return limits;
 }
 
+std::optional<uint32_t> LoadBackgroundSeed(std::string_view settingsFile) {
+    const auto value = IniFile::Load(settingsFile).Get(kBatchSection, kBackgroundSeedKey, 32);
+    uint32_t seed = 0;
+    if (!value || value->empty()) return std::nullopt;
+    const auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), seed);
+    if (error != std::errc() || end != value->data() + value->size()) return std::nullopt;
+    return seed;
+}
+
 }  // namespace plemora

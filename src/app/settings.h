@@ -1,6 +1,8 @@
 // The user's choices kept across runs: every edit box but the log box, every check box and radio button, by
 // control name; and the chosen template draft and material.
 #pragma once
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,5 +43,9 @@ inline constexpr std::string_view kRecognitionLimitKey = "字幕识别超时秒�
 inline constexpr std::string_view kExportLimitKey = "导出超时秒数";
 inline constexpr std::string_view kCloseLimitKey = "关闭窗口超时秒数";
 WaitLimits LoadWaitLimits(std::string_view settingsFile);
+// Matting: the seed its background pictures are drawn with, in [批量]; none, or one that is not a whole number
+// from 0 to 4294967295, draws afresh for every batch.
+inline constexpr std::string_view kBackgroundSeedKey = "抠图背景种子";
+std::optional<uint32_t> LoadBackgroundSeed(std::string_view settingsFile);
 
 }  // namespace plemora

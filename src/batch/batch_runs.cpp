@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <optional>
-#include <random>
 #include <utility>
 #include <vector>
 
 #include "batch/batch_journal.h"
+#include "batch/batch_plan.h"
 #include "batch/batch_preflight.h"
 #include "batch/clip_disposal.h"
 #include "batch/export_collection.h"
@@ -195,20 +195,14 @@ void TellMovedAside(Run& run, const std::string& from, const std::string& to, bo
 std::optional<int64_t> SkipOrMeasure(Run& run, const Row& row, const std::string& clip, const std::string& product) {
     BatchEnvironment& env = run.env;
     if (FileExists(product)) {
-        row.Status("已有成品，跳过");
+        row.Status(kProductExistsStatus);
         DisposeUsedClip(env.view, clip);
         return 0;
     }
     const ProbeResult probe = MeasureClip(env.runner, env.runFolder, clip, env.stop);
     if (env.stop.stop_requested()) return std::nullopt;
-    if (probe.durationUs == 0) row.Status(probe.problem.empty() ? "时长读取失败" : "时长读取失败：" + probe.problem);
+    if (probe.durationUs == 0) row.Status(UnmeasuredStatus(probe.problem));
     return probe.durationUs;
-}
-
-// "草稿保存失败" and what the system said.
-std::string RewriteProblem(RewriteStatus status, const std::string& problem) {
-    const std::string_view described = DescribeRewriteStatus(status);
-    return problem.empty() ? std::string(described) : std::string(described) + "：" + problem;
 }
 
 // A clip whose work fails (no memory for a huge draft, a file system error) marks its row and ends the batch.
@@ -234,7 +228,7 @@ std::string TemplateSource(Run& run, const Row& row, const TemplateFigures& figu
 ClipEnd SingleVideoClip(Run& run, DraftDocument& draft, const Row& row, const std::string& clip) {
     BatchEnvironment& env = run.env;
     const ClipInput base{clip, FileNameOf(clip, true), FileNameOf(clip), 0};
-    const std::string product = JoinPath(env.view.OutputFolder(), base.baseName + ".mp4");
+    const std::string product = SingleVideoProduct(env.view.OutputFolder(), clip);
     const auto duration = SkipOrMeasure(run, row, clip, product);
     if (!duration) return ClipEnd::StopBatch;
     if (*duration == 0) return ClipEnd::Next;
@@ -259,17 +253,14 @@ ClipEnd SingleVideoClip(Run& run, DraftDocument& draft, const Row& row, const st
 }
 
 ClipEnd MattingClip(Run& run, DraftDocument& draft, const Row& row, const std::string& clip,
-                    const std::vector<std::string>& backgrounds) {
+                    const std::string& background) {
     BatchEnvironment& env = run.env;
     const std::string name = FileNameOf(clip, true), baseName = FileNameOf(clip);
-    const std::string product = JoinPath(env.view.OutputFolder(), name);
+    const std::string product = MattingProduct(env.view.OutputFolder(), clip);
     const auto duration = SkipOrMeasure(run, row, clip, product);
     if (!duration) return ClipEnd::StopBatch;
     if (*duration == 0) return ClipEnd::Next;
     row.Set(BatchColumn::Duration, FormatSeconds(*duration));
-    std::mt19937 random(std::random_device{}());
-    const std::string& background =
-        backgrounds[std::uniform_int_distribution<size_t>(0, backgrounds.size() - 1)(random)];
     const auto figures = env.state.Current();
     const std::string source = TemplateSource(run, row, *figures);
     if (source.empty() && !figures->draftFile.empty()) return ClipEnd::Next;
@@ -411,21 +402,8 @@ void RunClips(Run& run, const std::vector<std::string>& clips, Name&& productPat
 
 // Completes the setup with what every batch checks; false, with everything to fix in one message, when it
 // cannot start. A refusal is no progress: the balloon and the status bar stay as they were.
-bool Preflight(BatchEnvironment& env, BatchSetup& setup, const std::vector<std::string>& clips) {
+bool Preflight(BatchEnvironment& env, BatchSetup setup) {
     ClearProgressSuffix();
-    setup.probePresent = FileExists(ProbeToolPath(env.runFolder));
-    setup.clipsReadItself = static_cast<int>(std::count_if(clips.begin(), clips.end(), ReadsDurationItself));
-    setup.missingProbe = MissingProbeMessage(env.runFolder, env.component);
-    setup.materialExists = !setup.materialFolder.empty() && IsDirectory(setup.materialFolder);
-    setup.outputFolder = env.view.OutputFolder();
-    setup.outputExists = !setup.outputFolder.empty() && IsDirectory(setup.outputFolder);
-    // An empty move-to folder is made when the batch starts; one that was given must be there.
-    if (env.view.IsChecked(Control::单选框_移动目标)) {
-        setup.moveFolder = env.view.Text(Control::编辑框_移动目标);
-        setup.moveExists = !setup.moveFolder.empty() && IsDirectory(setup.moveFolder);
-    }
-    const std::string draftFile = env.state.Current()->draftFile;
-    if (!draftFile.empty()) setup.analysedDraft = FromFsPath(ToFsPath(draftFile).parent_path().filename());
     // Without the editor the countdown would only end in a stop.
     setup.editorFound = static_cast<bool>(env.desktop.FindEditorWindow());
     const std::vector<std::string> problems = BatchSetupProblems(setup);
@@ -457,13 +435,10 @@ std::string BatchLogFolder(std::string_view runFolder) { return JoinPath(JoinPat
 void RunSingleVideoBatch(BatchEnvironment& env) {
     DraftDocument draft;
     MainView& view = env.view;
-    const std::string extension = FileExtensionOf(view.Text(Control::组合框_待替换素材));
-    std::vector<std::string> clips;
-    const std::string material = view.Text(Control::编辑框_单视频素材文件夹);
-    const int n = static_cast<int>(FindFiles(material, "*" + extension, clips, {.fullPaths = true}));
-    BatchSetup setup{.materialFolder = material, .clips = n, .clipExtension = extension};
-    setup.chosenDraft = view.Text(Control::组合框_草稿箱);
-    if (!Preflight(env, setup, clips)) return;
+    const BatchFolders folders = FindSingleVideoClips(view);
+    const std::vector<std::string>& clips = folders.clips;
+    const int n = static_cast<int>(clips.size());
+    if (!Preflight(env, SingleVideoSetup(env, folders))) return;
     PrepareOutputFolders(env);
     view.ClearRows(kSingleVideoList);
     ReportProgress(view, "枚举素材，当前未处理" + std::to_string(n));
@@ -473,7 +448,7 @@ void RunSingleVideoBatch(BatchEnvironment& env) {
             {},
             n};
     RunClips(
-        run, clips, [&](const std::string& clip) { return JoinPath(view.OutputFolder(), FileNameOf(clip) + ".mp4"); },
+        run, clips, [&](const std::string& clip) { return SingleVideoProduct(view.OutputFolder(), clip); },
         [&](const Row& row, const std::string& clip) { return SingleVideoClip(run, draft, row, clip); });
 }
 
@@ -484,9 +459,7 @@ void RunSubtitleBatch(BatchEnvironment& env) {
     const SubtitleFormat format = SelectedSubtitleFormat(view);
     std::vector<std::string> media;
     const int n = static_cast<int>(FindFiles(folder, kMediaPatterns, media, {.fullPaths = true, .sort = true}));
-    BatchSetup setup{.subtitles = true, .materialFolder = folder, .clips = n};
-    setup.chosenDraft = view.Text(Control::组合框_草稿箱);
-    if (!Preflight(env, setup, media)) return;
+    if (!Preflight(env, SubtitleSetup(env, folder, media))) return;
     ReportProgress(view, "枚举素材，当前未处理" + std::to_string(n));
     // The list also holds the rows of 提取所有字幕: a batch adds its own after them.
     Run run{env, kSubtitleList, {kSubtitleList, folder, BatchLogFolder(env.runFolder), "识别字幕"}, {}, n};
@@ -499,23 +472,23 @@ void RunSubtitleBatch(BatchEnvironment& env) {
 void RunMattingBatch(BatchEnvironment& env) {
     DraftDocument draft;
     MainView& view = env.view;
-    std::vector<std::string> clips, backgrounds;
-    const std::string material = view.Text(Control::编辑框_抠图素材), pictures = view.Text(Control::编辑框_抠图背景);
-    const int n = static_cast<int>(FindFiles(material, "*.mp4", clips, {.fullPaths = true}));
-    FindFiles(pictures, "*.*g", backgrounds, {.fullPaths = true});
-    BatchSetup setup{.matting = true, .materialFolder = material, .clips = n, .clipExtension = ".mp4"};
-    setup.backgroundFolder = pictures;
-    setup.backgroundExists = !pictures.empty() && IsDirectory(pictures);
-    setup.backgrounds = static_cast<int>(backgrounds.size());
-    setup.chosenDraft = std::string(kMattingDraftName);
-    if (!Preflight(env, setup, clips)) return;
+    const BatchFolders folders = FindMattingClips(view);
+    const std::vector<std::string>&clips = folders.clips, &backgrounds = folders.backgrounds;
+    const int n = static_cast<int>(clips.size());
+    if (!Preflight(env, MattingSetup(env, folders))) return;
     view.ClearRows(kMattingList);
     ReportProgress(view, "枚举素材，当前未处理" + std::to_string(n));
     EnsureMoveFolder(env);
     Run run{env, kMattingList, {kMattingList, view.OutputFolder(), BatchLogFolder(env.runFolder), "抠图换背景"}, {}, n};
+    // With the seed of the settings the pictures are those its dry run showed.
+    const uint32_t seed = env.backgroundSeed ? *env.backgroundSeed : FreshSeed();
+    run.journal.Log("背景图片的随机种子：" + std::to_string(seed));
+    const std::vector<size_t> drawn = DrawBackgrounds(seed, clips.size(), backgrounds.size());
     RunClips(
-        run, clips, [&](const std::string& clip) { return JoinPath(view.OutputFolder(), FileNameOf(clip, true)); },
-        [&](const Row& row, const std::string& clip) { return MattingClip(run, draft, row, clip, backgrounds); });
+        run, clips, [&](const std::string& clip) { return MattingProduct(view.OutputFolder(), clip); },
+        [&](const Row& row, const std::string& clip) {
+            return MattingClip(run, draft, row, clip, backgrounds[drawn[static_cast<size_t>(row.number)]]);
+        });
 }
 
 }  // namespace plemora

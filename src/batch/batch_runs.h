@@ -1,7 +1,9 @@
 // The batches: every clip of a folder made into one exported video, or a folder of recordings into subtitle
 // files, with the editor driven meanwhile.
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <stop_token>
 #include <string>
 
@@ -27,6 +29,8 @@ struct BatchEnvironment {
     std::function<void()> fetchProbeTool{};  // fetches it; may be empty
     // A batch that cannot start calls this before it says why: its button gives its caption back at once.
     std::function<void()> refused{};
+    // Matting: the background pictures are drawn with this seed when it is set (its dry run shows the draws).
+    std::optional<uint32_t> backgroundSeed{};
 };
 
 inline constexpr Control kSingleVideoList = Control::超级列表框_单视频;

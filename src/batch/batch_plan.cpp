@@ -1,0 +1,108 @@
+#include "batch/batch_plan.h"
+
+#include <algorithm>
+#include <random>
+
+#include "batch/duration_probe.h"
+#include "batch/file_search.h"
+#include "batch/media_duration.h"
+#include "batch/probe_tool.h"
+#include "common/path_names.h"
+#include "common/paths.h"
+#include "drafts/matting_template.h"
+
+namespace plemora {
+namespace {
+
+// What every batch checks of the clips, the output and the template.
+void CompleteSetup(BatchEnvironment& env, BatchSetup& setup, const std::vector<std::string>& clips) {
+    setup.clips = static_cast<int>(clips.size());
+    setup.probePresent = FileExists(ProbeToolPath(env.runFolder));
+    setup.clipsReadItself = static_cast<int>(std::count_if(clips.begin(), clips.end(), ReadsDurationItself));
+    setup.missingProbe = MissingProbeMessage(env.runFolder, env.component);
+    setup.materialExists = !setup.materialFolder.empty() && IsDirectory(setup.materialFolder);
+    setup.outputFolder = env.view.OutputFolder();
+    setup.outputExists = !setup.outputFolder.empty() && IsDirectory(setup.outputFolder);
+    // An empty move-to folder is made when the batch starts; one that was given must be there.
+    if (env.view.IsChecked(Control::单选框_移动目标)) {
+        setup.moveFolder = env.view.Text(Control::编辑框_移动目标);
+        setup.moveExists = !setup.moveFolder.empty() && IsDirectory(setup.moveFolder);
+    }
+    const std::string draftFile = env.state.Current()->draftFile;
+    if (!draftFile.empty()) setup.analysedDraft = FromFsPath(ToFsPath(draftFile).parent_path().filename());
+}
+
+}  // namespace
+
+BatchFolders FindSingleVideoClips(MainView& view) {
+    BatchFolders folders;
+    folders.extension = FileExtensionOf(view.Text(Control::组合框_待替换素材));
+    folders.material = view.Text(Control::编辑框_单视频素材文件夹);
+    FindFiles(folders.material, "*" + folders.extension, folders.clips, {.fullPaths = true});
+    return folders;
+}
+
+BatchFolders FindMattingClips(MainView& view) {
+    BatchFolders folders;
+    folders.extension = ".mp4";
+    folders.material = view.Text(Control::编辑框_抠图素材);
+    folders.pictures = view.Text(Control::编辑框_抠图背景);
+    FindFiles(folders.material, "*.mp4", folders.clips, {.fullPaths = true});
+    FindFiles(folders.pictures, "*.*g", folders.backgrounds, {.fullPaths = true});
+    return folders;
+}
+
+std::string SingleVideoProduct(std::string_view outputFolder, std::string_view clip) {
+    return JoinPath(outputFolder, FileNameOf(clip) + ".mp4");
+}
+
+std::string MattingProduct(std::string_view outputFolder, std::string_view clip) {
+    return JoinPath(outputFolder, FileNameOf(clip, true));
+}
+
+BatchSetup SingleVideoSetup(BatchEnvironment& env, const BatchFolders& folders) {
+    BatchSetup setup{.materialFolder = folders.material, .clipExtension = folders.extension};
+    setup.chosenDraft = env.view.Text(Control::组合框_草稿箱);
+    CompleteSetup(env, setup, folders.clips);
+    return setup;
+}
+
+BatchSetup MattingSetup(BatchEnvironment& env, const BatchFolders& folders) {
+    BatchSetup setup{.matting = true, .materialFolder = folders.material, .clipExtension = folders.extension};
+    setup.backgroundFolder = folders.pictures;
+    setup.backgroundExists = !folders.pictures.empty() && IsDirectory(folders.pictures);
+    setup.backgrounds = static_cast<int>(folders.backgrounds.size());
+    setup.chosenDraft = std::string(kMattingDraftName);
+    CompleteSetup(env, setup, folders.clips);
+    return setup;
+}
+
+BatchSetup SubtitleSetup(BatchEnvironment& env, std::string_view folder, const std::vector<std::string>& media) {
+    BatchSetup setup{.subtitles = true, .materialFolder = std::string(folder)};
+    setup.chosenDraft = env.view.Text(Control::组合框_草稿箱);
+    CompleteSetup(env, setup, media);
+    return setup;
+}
+
+std::vector<size_t> DrawBackgrounds(uint32_t seed, size_t clips, size_t backgrounds) {
+    std::vector<size_t> drawn(clips);
+    if (backgrounds == 0) return drawn;
+    // The engine's numbers are the same everywhere; a library's distributions need not be, so the picture is
+    // taken from the number itself.
+    std::mt19937 engine(seed);
+    for (size_t& picture : drawn) picture = static_cast<size_t>((uint64_t{engine()} * backgrounds) >> 32);
+    return drawn;
+}
+
+uint32_t FreshSeed() { return std::random_device{}(); }
+
+std::string UnmeasuredStatus(std::string_view problem) {
+    return problem.empty() ? "时长读取失败" : "时长读取失败：" + std::string(problem);
+}
+
+std::string RewriteProblem(RewriteStatus status, std::string_view problem) {
+    const std::string_view described = DescribeRewriteStatus(status);
+    return problem.empty() ? std::string(described) : std::string(described) + "：" + std::string(problem);
+}
+
+}  // namespace plemora

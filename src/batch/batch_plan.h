@@ -1,0 +1,46 @@
+// What a batch goes through, read from the window as it starts: its clips in order, where each one's product
+// goes, what must hold before the first, and for matting the background picture of each clip. The batches and
+// their dry run read it alike, so that the dry run shows what the batch will do.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "batch/batch_preflight.h"
+#include "batch/batch_runs.h"
+#include "drafts/clip_rewrite.h"
+
+namespace plemora {
+
+struct BatchFolders {
+    std::string material;            // the clips' folder
+    std::string extension;           // single video: the extension of the material to replace
+    std::vector<std::string> clips;  // full paths, in the batch's order
+    std::string pictures;            // matting: the background pictures' folder
+    std::vector<std::string> backgrounds;
+};
+
+BatchFolders FindSingleVideoClips(MainView& view);
+BatchFolders FindMattingClips(MainView& view);
+
+std::string SingleVideoProduct(std::string_view outputFolder, std::string_view clip);  // "<name>.mp4"
+std::string MattingProduct(std::string_view outputFolder, std::string_view clip);      // the clip's own name
+
+// Everything the pre-flight checks but the editor, read from the window and the disk.
+BatchSetup SingleVideoSetup(BatchEnvironment& env, const BatchFolders& folders);
+BatchSetup MattingSetup(BatchEnvironment& env, const BatchFolders& folders);
+BatchSetup SubtitleSetup(BatchEnvironment& env, std::string_view folder, const std::vector<std::string>& media);
+
+// The picture of each of `clips` clips, as indices into the backgrounds, drawn in the clips' order: the same seed
+// draws the same pictures, on every machine.
+std::vector<size_t> DrawBackgrounds(uint32_t seed, size_t clips, size_t backgrounds);
+uint32_t FreshSeed();
+
+// What a clip's row says when the batch does not make it.
+inline constexpr std::string_view kProductExistsStatus = "已有成品，跳过";
+std::string UnmeasuredStatus(std::string_view problem);  // "时长读取失败" and why
+// "草稿保存失败" and what the system said.
+std::string RewriteProblem(RewriteStatus status, std::string_view problem);
+
+}  // namespace plemora
