@@ -6,6 +6,12 @@
 #include <map>
 #include <optional>
 
+#include "batch/batch_plan.h"
+#include "batch/file_search.h"
+#include "batch/media_duration.h"
+#include "batch/preview_page.h"
+#include "batch/probe_tool.h"
+#include "common/atomic_file.h"
 #include "common/draft_files.h"
 #include "common/path_names.h"
 #include "common/paths.h"
@@ -30,10 +36,18 @@ constexpr std::string_view kUsage =
     "      files), print output_us=<the output length U>\n"
     "  subtitles DRAFT_DIR [--format txt|srt|ass|lrc|json]\n"
     "      write the draft's texts (txt, the default) or its timed subtitles beside its first video and print\n"
-    "      file=<the file's path>\n";
+    "      file=<the file's path>\n"
+    "  preview TEMPLATE_DIR CLIPS_DIR [--segment E] [--replace-text] [--output DIR] [--out FILE]\n"
+    "      the dry run of a single-video batch: every clip of CLIPS_DIR of the replaced material's kind measured\n"
+    "      and rewritten in memory (E counts from 1, 1 by default), nothing written but the page: FILE, or\n"
+    "      预演-<date>-<time>.html in DIR (the batch's output folder, whose products are skipped) or here;\n"
+    "      prints page=<its path> and made=, skipped=, refused= counts\n"
+    "  preview-matting TEMPLATE_DIR CLIPS_DIR BACKGROUNDS_DIR [--seed N] [--output DIR] [--out FILE]\n"
+    "      the same for a matting batch; the pictures are drawn with seed N (a fresh one when not given)\n";
 
 struct Options {
     std::string command, folder;
+    std::vector<std::string> positional;  // after the draft folder
     std::map<std::string, std::string, std::less<>> values;
     bool replaceText = false;
 };
@@ -45,15 +59,17 @@ struct Failure {
 
 Options Parse(const std::vector<std::string>& args) {
     if (args.size() < 2) throw Failure{"a command and a draft folder are needed (see --help)"};
-    Options options{args[0], args[1], {}, false};
+    Options options{args[0], args[1], {}, {}, false};
     for (size_t i = 2; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--replace-text") {
             options.replaceText = true;
         } else if (arg == "--segment" || arg == "--clip" || arg == "--duration-us" || arg == "--background" ||
-                   arg == "--format") {
+                   arg == "--format" || arg == "--out" || arg == "--output" || arg == "--seed") {
             if (i + 1 >= args.size()) throw Failure{arg + " needs a value"};
             options.values[arg.substr(2)] = args[++i];
+        } else if (!arg.starts_with("--")) {
+            options.positional.push_back(arg);
         } else {
             throw Failure{"unknown option: " + arg};
         }
@@ -65,6 +81,19 @@ const std::string& Required(const Options& options, std::string_view name) {
     const auto found = options.values.find(name);
     if (found == options.values.end()) throw Failure{"--" + std::string(name) + " is needed"};
     return found->second;
+}
+
+// The folders a command names after its draft folder: exactly `count`, each one there.
+std::vector<std::string> Folders(const Options& options, size_t count, std::string_view names) {
+    if (options.positional.size() != count) throw Failure{options.command + " needs " + std::string(names)};
+    for (const std::string& folder : options.positional)
+        if (!IsDirectory(folder)) throw Failure{"no such folder: " + folder};
+    return options.positional;
+}
+
+const std::string* Optional(const Options& options, std::string_view name) {
+    const auto found = options.values.find(name);
+    return found == options.values.end() ? nullptr : &found->second;
 }
 
 int64_t PositiveNumber(const Options& options, std::string_view name) {
@@ -158,19 +187,117 @@ int Subtitles(const Options& options, std::ostream& out) {
     return 0;
 }
 
+// A runner for a build without ffprobe.exe: nothing is run.
+class NoRunner final : public ProcessRunner {
+public:
+    ProcessOutput Run(std::string_view, std::stop_token, std::chrono::milliseconds) override {
+        return {false, {}, "ffprobe.exe cannot be run here"};
+    }
+};
+
+// The request of a dry run: what the window would hold after 读取数据 (or 检测模板) and the folders.
+PreviewRequest PreviewOf(const Options& options, bool matting, const CliTools& tools) {
+    const std::vector<std::string> folders =
+        matting ? Folders(options, 2, "CLIPS_DIR and BACKGROUNDS_DIR") : Folders(options, 1, "CLIPS_DIR");
+    PreviewRequest request;
+    request.matting = matting;
+    request.templateName = FileNameOf(options.folder, true);
+    request.clipsFolder = folders[0];
+    request.runFolder = tools.runFolder;
+    if (const std::string* output = Optional(options, "output")) {
+        if (!IsDirectory(*output)) throw Failure{"--output: no such folder: " + *output};
+        request.outputFolder = *output;
+    }
+    DraftDocument draft;
+    LoadDraft(options.folder, draft);
+    request.figures.draftFile = DraftContentFile(options.folder);
+    BatchSetup setup{.matting = matting, .materialFolder = folders[0], .materialExists = true};
+    if (matting) {
+        AnalyseMattingDraft(draft, request.figures);
+        request.backgroundFolder = folders[1];
+        FindFiles(folders[1], "*.*g", request.backgrounds, {.fullPaths = true});
+        request.seed = FreshSeed();
+        if (const std::string* seed = Optional(options, "seed")) {
+            const auto [end, ec] = std::from_chars(seed->data(), seed->data() + seed->size(), request.seed);
+            if (ec != std::errc() || end != seed->data() + seed->size())
+                throw Failure{"--seed must be a whole number from 0 to 4294967295: " + *seed};
+            request.seedFromSettings = true;
+        }
+        setup.clipExtension = ".mp4";
+        setup.backgroundFolder = folders[1];
+        setup.backgroundExists = true;
+        setup.backgrounds = static_cast<int>(request.backgrounds.size());
+    } else {
+        const TemplateAnalysis analysis = AnalyseDraft(draft, request.figures.info);
+        request.figures.trimDifference = analysis.trimDifference.value_or(0);
+        request.segment = Optional(options, "segment")
+                              ? static_cast<int>(std::min<int64_t>(PositiveNumber(options, "segment"), INT_MAX))
+                              : 1;
+        if (static_cast<size_t>(request.segment) > analysis.materials.size()) {
+            throw Failure{"--segment " + std::to_string(request.segment) + ": the main track has " +
+                          std::to_string(analysis.materials.size()) + " segments"};
+        }
+        request.material = analysis.materials[static_cast<size_t>(request.segment) - 1];
+        request.replaceText = options.replaceText;
+        setup.clipExtension = FileExtensionOf(request.material);
+    }
+    FindFiles(folders[0], matting ? std::string("*.mp4") : "*" + setup.clipExtension, request.clips,
+              {.fullPaths = true});
+    // The checks of a batch's start that concern these folders and this template.
+    setup.clips = static_cast<int>(request.clips.size());
+    setup.outputFolder = request.outputFolder;
+    setup.outputExists = true;
+    setup.analysedDraft = setup.chosenDraft = request.templateName;
+    setup.probePresent = FileExists(ProbeToolPath(tools.runFolder));
+    setup.clipsReadItself =
+        static_cast<int>(std::count_if(request.clips.begin(), request.clips.end(), ReadsDurationItself));
+    setup.missingProbe = MissingProbeMessage(tools.runFolder, {});
+    request.problems = BatchSetupProblems(setup);
+    return request;
+}
+
+int Preview(const Options& options, std::ostream& out, bool matting, const CliTools& tools) {
+    PreviewRequest request = PreviewOf(options, matting, tools);
+    const std::string outputFolder = request.outputFolder;
+    NoRunner none;
+    const PreviewPlan plan = MakePreview(std::move(request), tools.runner ? *tools.runner : none);
+    std::string page, error;
+    if (const std::string* file = Optional(options, "out")) {
+        if (!WriteFileAtomically(*file, PreviewPage(plan, "命令行"), &error))
+            throw Failure{"cannot write " + *file + ": " + error};
+        page = *file;
+    } else {
+        page =
+            WritePreviewPage(plan, outputFolder.empty() ? "." : outputFolder, std::chrono::system_clock::now(), &error);
+        if (page.empty()) throw Failure{"cannot write the page: " + error};
+    }
+    int made = 0, skipped = 0;
+    for (const PreviewClip& clip : plan.clips) {
+        made += clip.fate == ClipFate::Made;
+        skipped += clip.fate == ClipFate::Skipped;
+    }
+    out << "page=" << page << "\nmade=" << made << "\nskipped=" << skipped
+        << "\nrefused=" << plan.clips.size() - static_cast<size_t>(made + skipped) << "\n";
+    return 0;
+}
+
 }  // namespace
 
-int RunDraftCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunDraftCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const CliTools& tools) {
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
         out << kUsage;
         return 0;
     }
     try {
         const Options options = Parse(args);
+        const bool previews = options.command == "preview" || options.command == "preview-matting";
+        if (!previews && !options.positional.empty()) throw Failure{"unexpected argument: " + options.positional[0]};
         if (options.command == "analyse") return Analyse(options, out);
         if (options.command == "rewrite") return Rewrite(options, out);
         if (options.command == "matting") return Matting(options, out);
         if (options.command == "subtitles") return Subtitles(options, out);
+        if (options.command == "preview") return Preview(options, out, false, tools);
+        if (options.command == "preview-matting") return Preview(options, out, true, tools);
         throw Failure{"unknown command: " + options.command + " (see --help)"};
     } catch (const Failure& failure) {
         err << "plemora-draft: " << failure.message << "\n";

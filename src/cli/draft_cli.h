@@ -4,9 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "batch/duration_probe.h"
+
 namespace plemora {
 
+// How the dry runs measure clips, as a batch would: ffprobe.exe under runFolder\bin through `runner`.
+struct CliTools {
+    ProcessRunner* runner = nullptr;  // none: a clip that needs ffprobe.exe is not measured
+    std::string runFolder;
+};
+
 // Arguments without the program name, UTF-8. Returns the exit code: 0 done, 2 usage or draft errors.
-int RunDraftCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunDraftCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const CliTools& tools = {});
 
 }  // namespace plemora

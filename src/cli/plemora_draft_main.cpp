@@ -7,13 +7,17 @@
 #ifdef _WIN32
 #include <windows.h>
 
+#include "common/paths.h"
 #include "common/win32/wide.h"
 
 int wmain(int argc, wchar_t** argv) {
     SetConsoleOutputCP(CP_UTF8);
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.push_back(plemora::Narrow(argv[i]));
-    return plemora::RunDraftCli(args, std::cout, std::cerr);
+    // Clips are measured as the batch measures them: with the ffprobe.exe of bin\ beside the program.
+    plemora::CliTools tools{&plemora::SystemProcessRunner(),
+                            plemora::FromFsPath(plemora::ToFsPath(plemora::ProgramPath()).parent_path())};
+    return plemora::RunDraftCli(args, std::cout, std::cerr, tools);
 }
 #else
 int main(int argc, char** argv) {

@@ -11,26 +11,8 @@ std::string Seg(int a, int n, std::string_view member) { return SegmentPath(a, n
 constexpr std::string_view kStart = kTargetStart;
 constexpr std::string_view kDuration = kTargetDuration;
 
-// Where the fitted timeline ends and how much the clip differs from the material it replaces.
-struct Fit {
-    int64_t delta;  // Δ: how much shorter the clip is
-    int64_t newTotal;
-};
-
-Fit FitClip(const TemplateInfo& info, int segment, const std::string& materialNo, int64_t clipLength) {
-    const std::string key = "主素材" + std::to_string(segment);
-    int64_t length = info.GetInt64("轨道" + materialNo + "长度");
-    if (length == kStillPictureLength) length = info.GetInt64(key + "素材持续");
-    int64_t delta = length - clipLength;
-    // A clip shorter than what the template cut from the material would leave the segment empty or
-    // negative: then the clip is used whole.
-    const int64_t templateDuration = info.GetInt64(key + "轨道持续");
-    if (templateDuration - delta <= 0) delta = templateDuration - clipLength;
-    return {delta, info.GetInt64("总时长") - delta};
-}
-
 void FitMainTrack(DraftDocument& draft, const TemplateInfo& info, TemplateTimes times, const std::string& q,
-                  const Fit& fit, bool replaceText, const std::string& textId) {
+                  const ClipFit& fit, bool replaceText, const std::string& textId) {
     const int analysed = info.GetInt("主素材数量");
     const int segments = draft.CountAt(SegmentsPath(1));
     int64_t shift = 0;
@@ -74,7 +56,7 @@ void FitMainTrack(DraftDocument& draft, const TemplateInfo& info, TemplateTimes 
     }
 }
 
-void FitOtherTracks(DraftDocument& draft, const TemplateInfo& info, const Fit& fit, bool replaceText,
+void FitOtherTracks(DraftDocument& draft, const TemplateInfo& info, const ClipFit& fit, bool replaceText,
                     const std::string& textId) {
     const int64_t templateTotal = info.GetInt64("总时长");
     const int tracks = draft.CountAt(TracksPath());
@@ -122,6 +104,23 @@ std::string_view DescribeRewriteStatus(RewriteStatus status) {
     return {};
 }
 
+ClipFit FitOfClip(const TemplateInfo& info, int segment, int64_t clipLength) {
+    const std::string key = "主素材" + std::to_string(segment);
+    const std::string materialNo = info.GetText(info.GetText(key + "id"));
+    int64_t length = info.GetInt64("轨道" + materialNo + "长度");
+    if (length == kStillPictureLength) length = info.GetInt64(key + "素材持续");
+    ClipFit fit{length - clipLength, 0, false};
+    // A clip shorter than what the template cut from the material would leave the segment empty or
+    // negative: then the clip is used whole.
+    const int64_t templateDuration = info.GetInt64(key + "轨道持续");
+    if (templateDuration - fit.delta <= 0) {
+        fit.delta = templateDuration - clipLength;
+        fit.usedWhole = true;
+    }
+    fit.newTotal = info.GetInt64("总时长") - fit.delta;
+    return fit;
+}
+
 int64_t DraftLength(const DraftDocument& draft) { return draft.GetInt64(kDurationPath); }
 
 RewriteStatus RewriteForClip(DraftDocument& draft, const TemplateFigures& figures, int segment, bool replaceText,
@@ -155,7 +154,7 @@ RewriteStatus FitDraftToClip(DraftDocument& draft, const TemplateFigures& figure
     draft.SetText(video + "material_name", clip.fileName);
     draft.SetInt64(video + "duration", clip.durationUs);
 
-    const Fit fit = FitClip(info, segment, r, clip.durationUs);
+    const ClipFit fit = FitOfClip(info, segment, clip.durationUs);
     draft.SetInt64(kDurationPath, fit.newTotal);
 
     const std::string key = "主素材" + std::to_string(segment);

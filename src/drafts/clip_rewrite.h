@@ -41,6 +41,15 @@ RewriteStatus RewriteLoadedDraft(DraftDocument& draft, const TemplateFigures& fi
                                  const ClipInput& clip, std::string* problem = nullptr,
                                  TemplateTimes times = TemplateTimes::Figures);
 
+// How a clip fits main-track segment `segment`: Δ, how much shorter it is than the material it replaces, and the
+// new total length. A clip shorter than what the template cut from the material is used whole.
+struct ClipFit {
+    int64_t delta = 0;
+    int64_t newTotal = 0;
+    bool usedWhole = false;
+};
+ClipFit FitOfClip(const TemplateInfo& info, int segment, int64_t clipLength);
+
 // The length of the draft as written: what the editor exports from it.
 int64_t DraftLength(const DraftDocument& draft);
 

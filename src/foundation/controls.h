@@ -33,8 +33,10 @@ enum class Command {
     AnalyseTemplate,         // 读取数据：
     ChooseMaterial,          // an entry of 组合框_待替换素材
     ToggleSingleVideoBatch,  // 开始批量处理 / 停止
+    PreviewSingleVideo,      // 预演 of the single-video page
     CheckMattingTemplate,    // 检测模板
     ToggleMattingBatch,      // 开始抠图换背景 / 停止
+    PreviewMatting,          // 预演 of the matting page
     ExtractSubtitles,        // 提取所有字幕
     ToggleSubtitleBatch,     // 开始 / 停止 of the folder of recordings
     PickFolder,              // a "…" button: the system's folder picker for the box beside it
@@ -101,6 +103,7 @@ inline constexpr std::string_view kFeedbackGroup =
     X(Label, 标签2, 高级选择夹1, 1, 24, 123, 88, 20, "素材文件夹：", false, None)                                  \
     X(EditBox, 编辑框_单视频素材文件夹, 高级选择夹1, 1, 112, 126, 360, 32, "", false, None)                        \
     X(Button, 按钮_选择素材文件夹, 高级选择夹1, 1, 476, 126, 28, 32, "…", false, PickFolder)                       \
+    X(Button, 按钮_预演, 高级选择夹1, 1, 512, 123, 72, 32, "预演", false, PreviewSingleVideo)                      \
     X(Button, 按钮9, 高级选择夹1, 1, 592, 115, 96, 48, "开始批量处理", false, ToggleSingleVideoBatch)              \
     X(CheckBox, 选择框_替换文本, 高级选择夹1, 1, 24, 171, 528, 40, controls_text::kReplaceText, false, None)      \
     X(CheckBox, 选择框_自动识别字幕, 高级选择夹1, 1, 600, 179, 100, 20, "自动识别字幕", false, None)              \
@@ -116,6 +119,7 @@ inline constexpr std::string_view kFeedbackGroup =
     X(Button, 按钮_选择抠图背景, 高级选择夹1, 2, 484, 107, 28, 32, "…", false, PickFolder)                         \
     X(Button, 按钮11, 高级选择夹1, 2, 112, 155, 112, 40, "检测模板", false, CheckMattingTemplate)                  \
     X(Button, 按钮10, 高级选择夹1, 2, 296, 152, 112, 40, "开始抠图换背景", false, ToggleMattingBatch)              \
+    X(Button, 按钮_预演抠图, 高级选择夹1, 2, 424, 152, 88, 40, "预演", false, PreviewMatting)                      \
     X(ListView, 超级列表框抠图, 高级选择夹1, 2, 16, 208, 576, 171, "", false, None)                                \
     X(Picture, 图片框2, 高级选择夹1, 2, 16, 395, 608, 216, "", false, None)                                        \
     /* Page 3: subtitle extraction */                                                                              \

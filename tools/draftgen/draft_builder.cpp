@@ -178,6 +178,27 @@ Draft SampleTemplate(std::string_view clipFolder) {
     return draft;
 }
 
+Draft ShowcaseTemplate(std::string_view clipFolder) {
+    Draft draft;
+    draft.duration = 12'000'000;
+    const std::string folder(clipFolder);
+    draft.videos = {{"B1B2C3D4-0001-4000-8000-000000000001", folder + "/口播.mp4", "口播.mp4", 15'000'000},
+                    {"B1B2C3D4-0002-4000-8000-000000000002", folder + "/封面.png", "封面.png", 10'800'000'000, true},
+                    {"B1B2C3D4-0003-4000-8000-000000000003", folder + "/角标.mp4", "角标.mp4", 12'000'000}};
+    draft.texts = {{"B1B2C3D4-0004-4000-8000-000000000004", TextMarkup("开场白")},
+                   {"B1B2C3D4-0005-4000-8000-000000000005", TextMarkup("标题")}};
+    draft.tracks = {
+        // 8 s cut from the 15 s recording from its second 2, then a still picture for 4 s.
+        {"video",
+         {{draft.videos[0].id, 2'000'000, 8'000'000, 0, 8'000'000},
+          {draft.videos[1].id, 0, 4'000'000, 8'000'000, 4'000'000}}},
+        {"audio", {{"B1B2C3D4-0006-4000-8000-000000000006", 0, 12'000'000, 0, 12'000'000}}},
+        {"text", {TextSegment(draft.texts[0].id, 0, 4'000'000), TextSegment(draft.texts[1].id, 4'000'000, 8'000'000)}},
+        {"video", {{draft.videos[2].id, 0, 12'000'000, 0, 12'000'000}}},
+    };
+    return draft;
+}
+
 bool WriteDraftFolder(const std::string& folder, const Draft& draft) {
     std::error_code ec;
     std::filesystem::create_directories(ToFsPath(folder), ec);

@@ -51,6 +51,10 @@ Draft LargeDraft(size_t minBytes, unsigned seed);
 // The three-part sample template of the demo: a main-track video, a title over the whole length, an overlay.
 Draft SampleTemplate(std::string_view clipFolder);
 
+// A template with a main track of a trimmed recording and a still picture, music, two texts and an overlay:
+// 12 s long, of which 7 s of the 15 s recording were cut away.
+Draft ShowcaseTemplate(std::string_view clipFolder);
+
 // Writes draft_content.json and draft_meta_info.json into `folder` (made when missing).
 bool WriteDraftFolder(const std::string& folder, const Draft& draft);
 

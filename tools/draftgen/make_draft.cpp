@@ -1,6 +1,7 @@
 // make-draft: writes a draft folder in the editor's format.
 //   make-draft large FOLDER MIN_MEGABYTES [SEED]   a big realistic draft, for benchmarks
 //   make-draft sample FOLDER CLIP_FOLDER           the demo's template
+//   make-draft showcase FOLDER CLIP_FOLDER         video, audio, text and overlay tracks
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,7 +20,8 @@ namespace {
 int Run(int argc, const std::string* argv) {
     using namespace plemora::draftgen;
     if (argc < 4) {
-        std::fprintf(stderr, "usage: make-draft large FOLDER MIN_MEGABYTES [SEED] | sample FOLDER CLIP_FOLDER\n");
+        std::fprintf(stderr,
+                     "usage: make-draft large FOLDER MIN_MEGABYTES [SEED] | sample|showcase FOLDER CLIP_FOLDER\n");
         return 2;
     }
     const std::string& kind = argv[1];
@@ -35,6 +37,8 @@ int Run(int argc, const std::string* argv) {
             LargeDraft(static_cast<size_t>(megabytes) << 20, argc > 4 ? std::strtoul(argv[4].c_str(), nullptr, 10) : 1);
     } else if (kind == "sample") {
         draft = SampleTemplate(argv[3]);
+    } else if (kind == "showcase") {
+        draft = ShowcaseTemplate(argv[3]);
     } else {
         std::fprintf(stderr, "make-draft: unknown kind %s\n", kind.c_str());
         return 2;

@@ -15,6 +15,7 @@
 #include "app/window_fit.h"
 #include "batch/batch_runs.h"
 #include "batch/duration_probe.h"
+#include "batch/preview_runs.h"
 #include "batch/probe_tool.h"
 #include "common/paths.h"
 #include "common/win32/wide.h"
@@ -304,6 +305,7 @@ BatchRoutine MainWindow::BatchRoutineOf(Batch batch) {
                              LoadWaitLimits(SettingsPath()),
                              LoadComponentSource(SettingsPath()),
                              [this] { StartProbeToolCheck(); }};
+        env.backgroundSeed = LoadBackgroundSeed(SettingsPath());
         env.refused = [&view, batch] { view.SetText(ButtonOf(batch).button, ButtonOf(batch).startCaption); };
         if (batch == Batch::Matting) {
             RunMattingBatch(env);
@@ -313,6 +315,34 @@ BatchRoutine MainWindow::BatchRoutineOf(Batch batch) {
             RunSingleVideoBatch(env);
         }
     };
+}
+
+void MainWindow::StartPreview(bool matting) {
+    const Control button = matting ? Control::按钮_预演抠图 : Control::按钮_预演;
+    const std::optional<uint32_t> seed = LoadBackgroundSeed(SettingsPath());
+    const ComponentSource component = LoadComponentSource(SettingsPath());
+    view_->SetEnabled(button, false);
+    const WorkerHandle worker = StartWorker([this, matting, button, seed, component](std::stop_token stop) {
+        // The button comes back however the run ends.
+        struct Enable {
+            MainView& view;
+            Control button;
+            ~Enable() { view.SetEnabled(button, true); }
+        } enable{*view_, button};
+        BatchEnvironment env{*view_, SystemDesktop(), SystemProcessRunner(), template_, options_.runFolder, {}, stop};
+        env.component = component;
+        env.backgroundSeed = seed;
+        const OpenPage open = [this](const std::string& page) {
+            if (options_.openPage) return options_.openPage(page);
+            view_->Invoke([&page] { OpenWithShell(page); });
+        };
+        if (matting) {
+            RunMattingPreview(env, open);
+        } else {
+            RunSingleVideoPreview(env, open);
+        }
+    });
+    if (!worker) view_->SetEnabled(button, true);
 }
 
 void MainWindow::StartVersionNotice() {
@@ -374,6 +404,10 @@ void MainWindow::Run(Command command) {
             return toggles_->Toggle(Batch::SingleVideo);
         case Command::ToggleMattingBatch:
             return toggles_->Toggle(Batch::Matting);
+        case Command::PreviewSingleVideo:
+            return StartPreview(false);
+        case Command::PreviewMatting:
+            return StartPreview(true);
         case Command::ToggleSubtitleBatch:
             return toggles_->Toggle(Batch::Subtitles);
         case Command::CheckMattingTemplate:

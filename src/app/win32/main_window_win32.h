@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,8 @@ struct MainWindowOptions {
     const FeedbackSender* feedbackSender = nullptr;
     BatchRoutine singleVideoBatch;
     BatchRoutine mattingBatch;
+    // tests: receives the dry run's page instead of the default browser
+    std::function<void(const std::string&)> openPage;
 };
 
 std::string MainWindowCaption();
@@ -84,6 +87,8 @@ private:
     void StartVersionNotice();
     BatchRoutine BatchRoutineOf(Batch batch);
     void StartFeedback();
+    // 预演: the dry run of the page's batch on a worker, its button greyed meanwhile.
+    void StartPreview(bool matting);
 
     MainWindowOptions options_;
     HWND hwnd_ = nullptr;

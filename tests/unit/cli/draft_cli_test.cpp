@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <sstream>
 
+#include "batch/file_search.h"
 #include "draft_builder.h"
 #include "drafts/draft_document.h"
 #include "drafts/template_state.h"
+#include "mini_media.h"
 #include "temp_folder.h"
 
 namespace plemora {
@@ -63,6 +65,53 @@ TEST(DraftCli, CommandsOnTheFixtures) {
     EXPECT_NE(run.out.find("E counts from 1, the first segment"), std::string::npos) << run.out;
 }
 
+// The dry runs write their page and nothing else: into the output folder they are given (whose products are
+// skipped), or where --out says; the same seed draws the same pictures.
+TEST(DraftCli, DryRunsWriteOnlyTheirPage) {
+    TempFolder root, clips, output, pictures;
+    const std::string single = testing::CopyFixtureDraft(root, "带货模板");
+    const std::string matting = testing::CopyFixtureDraft(root, "plemora");
+    const std::string before = ReadBytes(DraftContentFile(single)),
+                      mattingBefore = ReadBytes(DraftContentFile(matting));
+    clips.Write("a.mp4", testing::MiniMp4(6));
+    clips.Write("b.mp4", testing::MiniMp4(20));
+    clips.Write("c.mp4", "broken");
+    output.Write("b.mp4", "made before");
+    for (const char* name : {"1.jpg", "2.jpg", "3.png"}) pictures.Write(name, "p");
+
+    CliRun run = Cli({"preview", single, clips.Path(), "--output", output.Path(), "--replace-text"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    std::vector<std::string> pages;
+    ASSERT_EQ(FindFiles(output.Path(), "预演-*.html", pages, {.fullPaths = true}), 1u);
+    EXPECT_EQ(run.out, "page=" + pages[0] + "\nmade=1\nskipped=1\nrefused=1\n");
+    EXPECT_NE(ReadBytes(pages[0]).find("文本：「a」"), std::string::npos);
+    EXPECT_EQ(ReadBytes(DraftContentFile(single)), before);
+
+    const std::string file = JoinPath(root.Path(), "看看.html");
+    run = Cli({"preview", single, clips.Path(), "--segment", "2", "--out", file});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "page=" + file + "\nmade=2\nskipped=0\nrefused=1\n");
+    EXPECT_NE(ReadBytes(file).find("主轨道第 2 段：D:/素材/模板/片段2.mp4"), std::string::npos);
+
+    const auto draws = [&](const std::string& seed) {
+        const std::string page = JoinPath(root.Path(), "抠图-" + seed + ".html");
+        const CliRun matted =
+            Cli({"preview-matting", matting, clips.Path(), pictures.Path(), "--seed", seed, "--out", page});
+        EXPECT_EQ(matted.code, 0) << matted.err;
+        std::string drawn;
+        const std::string text = ReadBytes(page);
+        for (size_t at = text.find(" · 背景："); at != std::string::npos; at = text.find(" · 背景：", at + 1))
+            drawn += text.substr(at, text.find('<', at) - at);
+        return drawn;
+    };
+    EXPECT_EQ(draws("42"), draws("42"));
+    EXPECT_NE(draws("42").find("背景："), std::string::npos);
+    EXPECT_EQ(ReadBytes(DraftContentFile(matting)), mattingBefore);
+    std::vector<std::string> left;
+    EXPECT_EQ(FindFiles(clips.Path(), "*", left), 3u);
+    EXPECT_EQ(FindFiles(output.Path(), "*", left), 2u);  // the product made before and the first page
+}
+
 TEST(DraftCli, ErrorsNeverTouchTheDraft) {
     TempFolder root;
     const std::string single = testing::CopyFixtureDraft(root, "带货模板");
@@ -84,6 +133,13 @@ TEST(DraftCli, ErrorsNeverTouchTheDraft) {
         {"matting", single, "--clip", clip, "--duration-us", "5", "--background", missing},
         {"subtitles", single, "--format", "docx"},
         {"subtitles", single, "--format"},
+        {"analyse", single, "extra"},
+        {"preview", single},
+        {"preview", single, JoinPath(root.Path(), "missing")},
+        {"preview", single, root.Path(), "--segment", "4"},
+        {"preview", single, root.Path(), "--output", JoinPath(root.Path(), "missing")},
+        {"preview-matting", single, root.Path()},
+        {"preview-matting", single, root.Path(), root.Path(), "--seed", "-1"},
     };
     for (const auto& args : bad) {
         const CliRun run = Cli(args);

@@ -62,6 +62,7 @@ protected:
             questions.emplace_back(text);
             return answer;
         };
+        options.openPage = [this](const std::string& page) { pages.push_back(page); };
         window = MainWindow::Create(GetModuleHandleW(nullptr), std::move(options));
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(PumpUntil([&] { return window->DraftsChosenAtStart(); }));  // before the test lists them
@@ -151,7 +152,7 @@ protected:
     std::string draftRoot, log;
     PROCESS_INFORMATION editor{};
     std::unique_ptr<MainWindow> window;
-    std::vector<std::string> messages, questions;
+    std::vector<std::string> messages, questions, pages;
     bool answer = true;
 };
 
@@ -569,6 +570,61 @@ TEST_F(BatchEndToEnd, ALateExportIsNeverTheNextClipsProduct) {
     EXPECT_NE(aside.find("video1=" + late), std::string::npos) << aside << DayLog();
     EXPECT_TRUE(FileExists(late));
     EXPECT_NE(DayLog().find("超时后导出的视频已移到："), std::string::npos) << DayLog();
+}
+
+// 预演 of both pages with the editor running: it receives no input, and the template, the clips and the output
+// folder are as they were but for the page.
+TEST_F(BatchEndToEnd, ADryRunSendsTheEditorNothingAndWritesOnlyItsPage) {
+    const std::string a = clips.Write("a.mp4", testing::MiniMp4(12.5)),
+                      b = clips.Write("b 二.mp4", testing::MiniMp4(3));
+    backgrounds.Write("海.jpg", "j");
+    backgrounds.Write("山.png", "p");
+    output.Write("旧成品.mp4", "made before");
+    Set(Control::编辑框_单视频素材文件夹, clips.Path());
+    Set(Control::编辑框_抠图素材, clips.Path());
+    Set(Control::编辑框_抠图背景, backgrounds.Path());
+    AnalyseTemplate();
+    BringEditorForward();
+    const std::string single = Template("带货模板"), matting = Template("plemora"), clipA = ReadBytes(a);
+    const auto listing = [](const std::string& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(ToFsPath(folder)))
+            names.push_back(FromFsPath(entry.path().filename()));
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> clipsBefore = listing(clips.Path());
+    const auto dryRun = [&](Control button) {
+        const size_t before = pages.size();
+        Click(button);
+        EXPECT_TRUE(PumpUntil([&] { return pages.size() > before && IsWindowEnabled(window->Hwnd(button)); }));
+        return pages.size() > before ? ReadBytes(pages.back()) : std::string();
+    };
+    const std::string page = dryRun(Control::按钮_预演);
+    for (const char* piece : {"<b id=\"n-all\">2</b>", "<b id=\"n-made\">2</b>", ">a.mp4</span>", ">b 二.mp4</span>"})
+        EXPECT_NE(page.find(piece), std::string::npos) << piece;
+
+    Click(Control::按钮11);  // 检测模板
+    ASSERT_TRUE(PumpUntil([&] { return !messages.empty(); }));
+    EXPECT_EQ(messages, std::vector<std::string>{"环境正常，可以进行制作了"});
+    messages.clear();
+    const std::string mattingPage = dryRun(Control::按钮_预演抠图);
+    EXPECT_NE(mattingPage.find("预演：抠图换背景"), std::string::npos);
+    EXPECT_NE(mattingPage.find(" · 背景："), std::string::npos);
+
+    const std::string editorLog = ReadBytes(log);
+    for (const char* input : {"click", "key", "close"})
+        EXPECT_EQ(editorLog.find(input), std::string::npos) << editorLog;
+    EXPECT_EQ(Template("带货模板"), single);
+    EXPECT_EQ(Template("plemora"), matting);
+    EXPECT_EQ(listing(clips.Path()), clipsBefore);
+    EXPECT_EQ(ReadBytes(a), clipA);
+    ASSERT_EQ(pages.size(), 2u);
+    std::vector<std::string> expected{"旧成品.mp4", FileNameOf(pages[0], true), FileNameOf(pages[1], true)};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listing(output.Path()), expected);
+    EXPECT_NE(WindowTextOf(window->Hwnd(Control::编辑框_显示日志)).find("结果页：" + pages[1]), std::string::npos);
+    EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
 // A window that takes this long to answer is held by something it waits for, not by a busy machine: the

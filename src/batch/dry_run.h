@@ -1,0 +1,66 @@
+// The dry run (预演): what a batch would make of every clip of its folder, worked out without the editor. Each
+// clip goes through the batch's own steps in the batch's order (the product looked for, the duration measured,
+// the template rewritten), but the rewrite stays in memory: no file is written, moved or renamed.
+#pragma once
+#include <cstdint>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "batch/duration_probe.h"
+#include "drafts/template_state.h"
+#include "drafts/timeline.h"
+
+namespace plemora {
+
+enum class ClipFate {
+    Made,        // the batch makes it
+    Skipped,     // its product is there already
+    Unmeasured,  // its duration cannot be read
+    Refused,     // anything else the batch would say before the editor: the template cannot be rewritten
+};
+
+struct PreviewClip {
+    int number = 0;  // from 1
+    std::string path, name;
+    int64_t durationUs = 0;  // 0 when not measured
+    int64_t outputUs = 0;    // the rewritten draft's length
+    ClipFate fate = ClipFate::Refused;
+    std::string status;      // what the batch's row would say
+    std::string text;        // the text put into the draft; empty when none
+    std::string background;  // matting: the picture drawn for it
+    bool usedWhole = false;  // shorter than what the template cut from the material
+    Timeline timeline;       // the rewritten draft's, when made
+};
+
+// What the batch would take from the window, and what it would check first.
+struct PreviewRequest {
+    bool matting = false;
+    std::string templateName;  // the draft's folder name
+    TemplateFigures figures;   // the analysis the batch would use
+    int segment = 1;           // the main-track segment replaced, from 1
+    std::string material;      // its file, as 组合框_待替换素材 shows it
+    bool replaceText = false;
+    std::string clipsFolder, outputFolder, backgroundFolder;
+    std::vector<std::string> clips, backgrounds;  // in the batch's order
+    std::vector<std::string> problems;            // why the batch would not start; empty when it would
+    uint32_t seed = 0;                            // matting: the pictures' draws
+    bool seedFromSettings = false;
+    std::string runFolder;  // where bin\ffprobe.exe would be
+};
+
+struct PreviewPlan {
+    PreviewRequest request;
+    std::string templateFile;     // what the rewrite starts from: the kept copy while there is one
+    std::string templateProblem;  // why the template could not be read; empty when it was
+    std::string summary;          // the template in short, as the log box shows it
+    Timeline templateTimeline;
+    std::vector<std::string> replacedIds;  // the material ids a clip replaces
+    std::vector<PreviewClip> clips;
+    bool stopped = false;  // the stop token ended it before the last clip
+};
+
+// Goes through every clip. Durations are read as the batch reads them, with ffprobe.exe through `runner`.
+PreviewPlan MakePreview(PreviewRequest request, ProcessRunner& runner, std::stop_token stop = {});
+
+}  // namespace plemora

@@ -1,0 +1,23 @@
+// The dry run as one page: self-contained HTML (no script, nothing fetched) with a timeline picture per clip
+// in inline SVG, readable in Chinese and printable on A4.
+#pragma once
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "batch/dry_run.h"
+
+namespace plemora {
+
+// `madeAt`: when the dry run was made, as the page shows it.
+std::string PreviewPage(const PreviewPlan& plan, std::string_view madeAt);
+
+// Writes the page into `folder` as "预演-YYYYMMDD-HHMMSS.html" ("… (2).html" and on when taken); returns its
+// path, or empty with what the system said in `error`.
+std::string WritePreviewPage(const PreviewPlan& plan, std::string_view folder,
+                             std::chrono::system_clock::time_point now, std::string* error = nullptr);
+
+// Clips whose pictures are open when the page opens; the later ones are folded until opened.
+inline constexpr int kOpenPictures = 30;
+
+}  // namespace plemora

@@ -1,0 +1,73 @@
+#include "batch/preview_runs.h"
+
+#include <chrono>
+
+#include "batch/batch_plan.h"
+#include "batch/preview_page.h"
+#include "drafts/matting_template.h"
+
+namespace plemora {
+namespace {
+
+// The dry run of a batch whose setup is read; the editor is no concern of it.
+void Preview(BatchEnvironment& env, const BatchSetup& setup, PreviewRequest request, const OpenPage& open) {
+    MainView& view = env.view;
+    request.problems = BatchSetupProblems(setup);
+    // The page goes where the products go: without that folder there is nowhere to put it.
+    if (!setup.outputExists) {
+        view.ShowMessage("预演的结果页保存在保存文件夹里，请先处理：\r\n" + BatchSetupMessage(request.problems));
+        return;
+    }
+    request.figures = *env.state.Current();
+    request.clipsFolder = setup.materialFolder;
+    request.outputFolder = setup.outputFolder;
+    request.runFolder = env.runFolder;
+    request.seedFromSettings = env.backgroundSeed.has_value();
+    request.seed = env.backgroundSeed ? *env.backgroundSeed : FreshSeed();
+    view.SetStatusText("预演中：" + std::to_string(request.clips.size()) + " 个视频");
+    const PreviewPlan plan = MakePreview(std::move(request), env.runner, env.stop);
+    if (plan.stopped) return;
+    std::string error;
+    const std::string page = WritePreviewPage(plan, setup.outputFolder, std::chrono::system_clock::now(), &error);
+    if (page.empty()) {
+        view.SetStatusText("预演结果页保存失败");
+        view.ShowMessage("预演结果页保存失败：" + error);
+        return;
+    }
+    int made = 0;
+    for (const PreviewClip& clip : plan.clips) made += clip.fate == ClipFate::Made;
+    view.SetStatusText("预演完成：将制作 " + std::to_string(made) + " 个，共 " + std::to_string(plan.clips.size()) +
+                       " 个");
+    view.AppendLog("预演完成：将制作 " + std::to_string(made) + " 个，共 " + std::to_string(plan.clips.size()) +
+                   " 个视频。结果页：" + page + "\r\n");
+    if (open) open(page);
+}
+
+}  // namespace
+
+void RunSingleVideoPreview(BatchEnvironment& env, const OpenPage& open) {
+    MainView& view = env.view;
+    BatchFolders folders = FindSingleVideoClips(view);
+    const BatchSetup setup = SingleVideoSetup(env, folders);
+    PreviewRequest request;
+    request.templateName = setup.chosenDraft;
+    request.segment = view.SelectedIndex(Control::组合框_待替换素材) + 1;
+    request.material = view.Text(Control::组合框_待替换素材);
+    request.replaceText = view.IsChecked(Control::选择框_替换文本);
+    request.clips = std::move(folders.clips);
+    Preview(env, setup, std::move(request), open);
+}
+
+void RunMattingPreview(BatchEnvironment& env, const OpenPage& open) {
+    BatchFolders folders = FindMattingClips(env.view);
+    const BatchSetup setup = MattingSetup(env, folders);
+    PreviewRequest request;
+    request.matting = true;
+    request.templateName = std::string(kMattingDraftName);
+    request.backgroundFolder = folders.pictures;
+    request.clips = std::move(folders.clips);
+    request.backgrounds = std::move(folders.backgrounds);
+    Preview(env, setup, std::move(request), open);
+}
+
+}  // namespace plemora

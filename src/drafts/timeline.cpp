@@ -1,0 +1,77 @@
+#include "drafts/timeline.h"
+
+#include <algorithm>
+
+#include "drafts/draft_paths.h"
+
+namespace plemora {
+namespace {
+
+TrackKind KindOf(std::string_view type) {
+    if (type == "video") return TrackKind::Video;
+    if (type == "audio") return TrackKind::Audio;
+    if (type == "text") return TrackKind::Text;
+    return TrackKind::Other;
+}
+
+std::vector<TimelineSegment> ReadSegments(const DraftDocument& draft, int t) {
+    std::vector<TimelineSegment> segments(static_cast<size_t>(draft.CountAt(SegmentsPath(t))));
+    for (size_t k = 0; k < segments.size(); ++k) {
+        const int n = static_cast<int>(k) + 1;
+        segments[k] = {draft.GetInt64(SegmentPath(t, n, kTargetStart)),
+                       draft.GetInt64(SegmentPath(t, n, kTargetDuration)),
+                       draft.GetText(SegmentPath(t, n, "material_id"))};
+    }
+    return segments;
+}
+
+}  // namespace
+
+int64_t Timeline::End() const {
+    int64_t end = length;
+    for (const TimelineTrack& track : tracks)
+        for (const TimelineSegment& s : track.segments) end = std::max(end, s.End());
+    return end;
+}
+
+Timeline ReadTimeline(const DraftDocument& draft) {
+    Timeline timeline{draft.GetInt64(kDurationPath), {}};
+    const int tracks = draft.CountAt(TracksPath());
+    for (int t = 1; t <= tracks; ++t) {
+        const std::string type = draft.GetText(TracksPath() + "[" + std::to_string(t) + "].type");
+        timeline.tracks.push_back({KindOf(type), type, ReadSegments(draft, t)});
+    }
+    return timeline;
+}
+
+Timeline ReadTimelineLike(const DraftDocument& draft, const Timeline& shape) {
+    Timeline timeline{draft.GetInt64(kDurationPath), {}};
+    const int tracks = draft.CountAt(TracksPath());
+    for (int t = 1; t <= tracks; ++t) {
+        const size_t i = static_cast<size_t>(t - 1);
+        TimelineTrack track = i < shape.tracks.size() ? shape.tracks[i] : TimelineTrack{};
+        track.segments = ReadSegments(draft, t);
+        timeline.tracks.push_back(std::move(track));
+    }
+    return timeline;
+}
+
+std::string TrackKindName(const TimelineTrack& track) {
+    switch (track.kind) {
+        case TrackKind::Video:
+            return "视频";
+        case TrackKind::Audio:
+            return "音频";
+        case TrackKind::Text:
+            return "文字";
+        case TrackKind::Other:
+            break;
+    }
+    static constexpr std::pair<std::string_view, std::string_view> kOthers[] = {
+        {"sticker", "贴纸"}, {"effect", "特效"}, {"filter", "滤镜"}, {"adjust", "调节"}};
+    for (const auto& [type, name] : kOthers)
+        if (track.type == type) return std::string(name);
+    return track.type.empty() ? "其他" : track.type;
+}
+
+}  // namespace plemora
