@@ -48,9 +48,12 @@ BatchFolders FindMattingClips(MainView& view) {
     folders.material = view.Text(Control::编辑框_抠图素材);
     folders.pictures = view.Text(Control::编辑框_抠图背景);
     FindFiles(folders.material, "*.mp4", folders.clips, {.fullPaths = true});
-    FindFiles(folders.pictures, "*.*g", folders.backgrounds, {.fullPaths = true});
+    // In name order: a seed draws the same pictures wherever the folder is copied.
+    FindFiles(folders.pictures, "*.*g", folders.backgrounds, {.fullPaths = true, .sort = true});
     return folders;
 }
+
+std::string LeftoverExportPattern(std::string_view draftName) { return std::string(draftName) + "*.mp4"; }
 
 std::string SingleVideoProduct(std::string_view outputFolder, std::string_view clip) {
     return JoinPath(outputFolder, FileNameOf(clip) + ".mp4");

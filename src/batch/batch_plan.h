@@ -24,6 +24,10 @@ struct BatchFolders {
 BatchFolders FindSingleVideoClips(MainView& view);
 BatchFolders FindMattingClips(MainView& view);
 
+// Exports of the template left in the output folder: a single-video batch renames them "成品<name>" before its
+// first clip, so a product whose name matches is made again.
+std::string LeftoverExportPattern(std::string_view draftName);  // "<draft>*.mp4"
+
 std::string SingleVideoProduct(std::string_view outputFolder, std::string_view clip);  // "<name>.mp4"
 std::string MattingProduct(std::string_view outputFolder, std::string_view clip);      // the clip's own name
 

@@ -195,6 +195,7 @@ void TellMovedAside(Run& run, const std::string& from, const std::string& to, bo
 std::optional<int64_t> SkipOrMeasure(Run& run, const Row& row, const std::string& clip, const std::string& product) {
     BatchEnvironment& env = run.env;
     if (FileExists(product)) {
+        run.earlier.products.push_back(FileNameOf(product, true));
         row.Status(kProductExistsStatus);
         DisposeUsedClip(env.view, clip);
         return 0;
@@ -424,7 +425,7 @@ void PrepareOutputFolders(BatchEnvironment& env) {
     ShowMaterialChoice(env.view, env.state);
     const std::string output = env.view.OutputFolder();
     std::vector<std::string> leftovers;
-    FindFiles(output, env.view.Text(Control::组合框_草稿箱) + "*.mp4", leftovers);
+    FindFiles(output, LeftoverExportPattern(env.view.Text(Control::组合框_草稿箱)), leftovers);
     for (const std::string& name : leftovers) RenameIfValid(JoinPath(output, name), JoinPath(output, "成品" + name));
     ReportProgress(env.view, "检测成品文件夹完成");
     EnsureMoveFolder(env);

@@ -4,7 +4,9 @@
 #include <iterator>
 
 #include "batch/batch_plan.h"
+#include "batch/file_search.h"
 #include "batch/template_keeper.h"
+#include "common/error_text.h"
 #include "common/path_names.h"
 #include "common/paths.h"
 #include "drafts/clip_rewrite.h"
@@ -25,35 +27,56 @@ bool ReadBytes(const std::string& path, std::string& bytes) {
 }
 
 // The template as a batch starting now would rewrite it: its kept copy while one is there (a batch runs, or one
-// was killed), for the template file itself holds a clip's rewrite then.
+// was killed), for the template file itself holds a clip's rewrite then. A batch that starts while the template
+// is read keeps its copy first, so a copy found after the read is the one to take.
 void ReadTemplate(PreviewPlan& plan, std::string& bytes) {
     const std::string& draftFile = plan.request.figures.draftFile;
     if (draftFile.empty()) return;
     const std::string kept = draftFile + std::string(kKeptTemplateSuffix);
-    plan.templateFile = FileExists(kept) ? kept : draftFile;
+    plan.templateFile = kept;
+    if (!ReadBytes(kept, bytes)) {
+        plan.templateFile = draftFile;
+        const bool read = ReadBytes(draftFile, bytes);
+        if (FileExists(kept) && ReadBytes(kept, bytes)) {
+            plan.templateFile = kept;
+        } else if (!read) {
+            plan.templateMissing = true;
+            plan.templateProblem = "模板草稿读取失败：" + draftFile;
+            bytes.clear();
+            return;
+        }
+    }
     DraftDocument whole;
-    if (!ReadBytes(plan.templateFile, bytes)) {
-        plan.templateProblem = "模板草稿读取失败：" + plan.templateFile;
-    } else if (!whole.LoadText(bytes)) {
+    if (!whole.LoadText(bytes)) {
         plan.templateProblem = "模板草稿不是剪映能打开的草稿文件（JSON 不完整或已损坏）：" + plan.templateFile;
-    } else {
-        plan.summary = TemplateSummary(whole);
-        plan.templateTimeline = ReadTimeline(whole);
+        bytes.clear();
         return;
     }
-    bytes.clear();
+    plan.summary = TemplateSummary(whole);
+    plan.templateTimeline = ReadTimeline(whole);
 }
 
-// The batch's rewrite of one clip, in memory. Refused, with what its row would say, when it cannot be made.
+// The batch's rewrite of one clip, in memory, with its checks in the batch's order. Refused, with what the
+// batch's row would say, when it cannot be made.
 void Rewrite(const PreviewPlan& plan, const std::string& bytes, PreviewClip& clip) {
     const PreviewRequest& r = plan.request;
+    const std::string_view unreadable = DescribeRewriteStatus(RewriteStatus::LoadFailed);
     if (r.figures.draftFile.empty()) {
+        // A matting batch without a template loads nothing; a single-video one knows no segment.
+        clip.status = r.matting ? unreadable : DescribeRewriteStatus(RewriteStatus::NoTemplate);
+        return;
+    }
+    if (plan.templateMissing) {  // the batch cannot keep a copy of it
+        clip.status = RewriteProblem(RewriteStatus::LoadFailed, plan.templateProblem);
+        return;
+    }
+    if (!r.matting && !KnowsSegment(r.figures.info, r.segment)) {
         clip.status = DescribeRewriteStatus(RewriteStatus::NoTemplate);
         return;
     }
     DraftDocument draft;
     if (bytes.empty() || !draft.LoadText(bytes, RewriteReach())) {
-        clip.status = RewriteProblem(RewriteStatus::LoadFailed, plan.templateProblem);
+        clip.status = unreadable;
         return;
     }
     const ClipInput input{clip.path, clip.name, FileNameOf(clip.path), clip.durationUs};
@@ -72,6 +95,15 @@ void Rewrite(const PreviewPlan& plan, const std::string& bytes, PreviewClip& cli
     clip.timeline = ReadTimelineLike(draft, plan.templateTimeline);
     clip.fate = ClipFate::Made;
     clip.status = kMadeStatus;
+}
+
+// A product is there unless it is an old export of the template, which a single-video batch renames first.
+bool ProductThere(const PreviewRequest& r, const std::string& product, bool& leftover) {
+    if (r.outputFolder.empty() || !FileExists(product)) return false;
+    const std::string name = FileNameOf(product, true);
+    leftover = !r.matting && WildcardMatch(LeftoverExportPattern(r.templateName), name) &&
+               !FileExists(JoinPath(r.outputFolder, "成品" + name));
+    return !leftover;
 }
 
 }  // namespace
@@ -101,24 +133,32 @@ PreviewPlan MakePreview(PreviewRequest request, ProcessRunner& runner, std::stop
         if (r.matting && !r.backgrounds.empty()) clip.background = r.backgrounds[drawn[i]];
         const std::string product =
             r.matting ? MattingProduct(r.outputFolder, clip.path) : SingleVideoProduct(r.outputFolder, clip.path);
-        if (!r.outputFolder.empty() && FileExists(product)) {
+        if (ProductThere(r, product, clip.leftoverRenamed)) {
             clip.fate = ClipFate::Skipped;
             clip.status = kProductExistsStatus;
             continue;
         }
-        const ProbeResult probe = MeasureClip(runner, r.runFolder, clip.path, stop);
-        if (stop.stop_requested()) {  // a measure cut short says nothing of the clip
-            plan.clips.pop_back();
-            plan.stopped = true;
+        // As the batch: a clip whose work fails (no memory for a huge draft) ends it there.
+        try {
+            const ProbeResult probe = MeasureClip(runner, r.runFolder, clip.path, stop);
+            if (stop.stop_requested()) {  // a measure cut short says nothing of the clip
+                plan.clips.pop_back();
+                plan.stopped = true;
+                break;
+            }
+            clip.durationUs = probe.durationUs;
+            if (probe.durationUs == 0) {
+                clip.fate = ClipFate::Unmeasured;
+                clip.status = UnmeasuredStatus(probe.problem);
+                continue;
+            }
+            Rewrite(plan, bytes, clip);
+        } catch (...) {
+            clip.fate = ClipFate::Refused;
+            clip.status = "出错：" + DescribeError(std::current_exception());
+            plan.failure = "第 " + std::to_string(clip.number) + " 个视频出错，批量处理会在这里停止：" + clip.status;
             break;
         }
-        clip.durationUs = probe.durationUs;
-        if (probe.durationUs == 0) {
-            clip.fate = ClipFate::Unmeasured;
-            clip.status = UnmeasuredStatus(probe.problem);
-            continue;
-        }
-        Rewrite(plan, bytes, clip);
     }
     return plan;
 }

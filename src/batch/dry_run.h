@@ -26,11 +26,12 @@ struct PreviewClip {
     int64_t durationUs = 0;  // 0 when not measured
     int64_t outputUs = 0;    // the rewritten draft's length
     ClipFate fate = ClipFate::Refused;
-    std::string status;      // what the batch's row would say
-    std::string text;        // the text put into the draft; empty when none
-    std::string background;  // matting: the picture drawn for it
-    bool usedWhole = false;  // shorter than what the template cut from the material
-    Timeline timeline;       // the rewritten draft's, when made
+    std::string status;            // what the batch's row would say
+    std::string text;              // the text put into the draft; empty when none
+    std::string background;        // matting: the picture drawn for it
+    bool usedWhole = false;        // shorter than what the template cut from the material
+    bool leftoverRenamed = false;  // a file of its product's name is an old export the batch renames first
+    Timeline timeline;             // the rewritten draft's, when made
 };
 
 // What the batch would take from the window, and what it would check first.
@@ -51,13 +52,15 @@ struct PreviewRequest {
 
 struct PreviewPlan {
     PreviewRequest request;
-    std::string templateFile;     // what the rewrite starts from: the kept copy while there is one
-    std::string templateProblem;  // why the template could not be read; empty when it was
-    std::string summary;          // the template in short, as the log box shows it
+    std::string templateFile;      // what the rewrite starts from: the kept copy while there is one
+    std::string templateProblem;   // why the template could not be read; empty when it was
+    bool templateMissing = false;  // the file itself could not be read (not: it is no draft)
+    std::string summary;           // the template in short, as the log box shows it
     Timeline templateTimeline;
     std::vector<std::string> replacedIds;  // the material ids a clip replaces
     std::vector<PreviewClip> clips;
     bool stopped = false;  // the stop token ended it before the last clip
+    std::string failure;   // a clip whose work failed ends the batch there, and the dry run with it
 };
 
 // Goes through every clip. Durations are read as the batch reads them, with ffprobe.exe through `runner`.

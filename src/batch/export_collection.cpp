@@ -65,6 +65,10 @@ std::vector<std::string> MoveEarlierExportsAside(const std::string& folder, std:
     FindFiles(folder, Pattern(draftName), names);
     bool lateCame = false;
     for (const std::string& name : names) {
+        if (std::find(earlier.products.begin(), earlier.products.end(), name) != earlier.products.end()) {
+            stayed.push_back(name);
+            continue;
+        }
         const bool late = !earlier.lateClip.empty();
         const std::string from = JoinPath(folder, name);
         const std::string to = FreePath(folder, late ? "超时导出-" + earlier.lateClip : "遗留导出-" + FileNameOf(name));
@@ -86,7 +90,9 @@ ScriptResult CollectExportedVideo(ScriptContext& c, std::string_view clipBaseNam
     const ScriptResult started =
         StartExport(c, [&] { before = MoveEarlierExportsAside(outputFolder, draftName, earlier); });
     if (started != ScriptResult::Done) return started;
-    return WaitForExportAndCollect(c, outputFolder, draftName, clipBaseName, before);
+    const ScriptResult collected = WaitForExportAndCollect(c, outputFolder, draftName, clipBaseName, before);
+    earlier.products.push_back(std::string(clipBaseName) + ".mp4");
+    return collected;
 }
 
 ScriptResult CollectMattingExport(ScriptContext& c, std::string_view clipBaseName, EarlierExports& earlier) {
@@ -101,7 +107,9 @@ ScriptResult CollectMattingExport(ScriptContext& c, std::string_view clipBaseNam
         });
     if (started != ScriptResult::Done) return started;
     if (!Wait(c, 3)) return ScriptResult::Stopped;
-    return WaitForExportAndCollect(c, outputFolder, "plemora", clipBaseName, before);
+    const ScriptResult collected = WaitForExportAndCollect(c, outputFolder, "plemora", clipBaseName, before);
+    earlier.products.push_back(std::string(clipBaseName) + ".mp4");
+    return collected;
 }
 
 }  // namespace plemora

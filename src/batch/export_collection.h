@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui_driver/editor_scripts.h"
 
@@ -17,6 +18,9 @@ struct EarlierExports {
     std::string lateClip;  // base name of the clip whose export timed out and has not come yet; may be empty
     // Hears each move: the file's path before and after, and whether it was the late clip's.
     std::function<void(const std::string& from, const std::string& to, bool late)> moved;
+    // Products of this batch (file names): a clip named like the template ("<draft> 花絮.mp4") has a product that
+    // matches the exports' names, and it is never an export to move.
+    std::vector<std::string> products;
 };
 
 // The single-video batch's: the export is named after the draft chosen in 组合框_草稿箱.

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <mutex>
 
 #include "common/atomic_file.h"
+#include "common/path_names.h"
 #include "common/paths.h"
 #include "common/program_info.h"
 
@@ -150,9 +152,8 @@ constexpr double kWidth = 720, kPlotLeft = 70, kPlotRight = 710, kRowHeight = 14
 
 struct Scale {
     int64_t end;
-    double X(int64_t micros) const {
-        return kPlotLeft + (kPlotRight - kPlotLeft) * static_cast<double>(micros) / static_cast<double>(end);
-    }
+    double X(int64_t micros) const { return kPlotLeft + Width(static_cast<double>(micros)); }
+    double Width(double micros) const { return (kPlotRight - kPlotLeft) * micros / static_cast<double>(end); }
 };
 
 std::string Num(double v) {
@@ -201,13 +202,12 @@ void Bar(std::string& out, const Scale& scale, double y, TrackKind kind, const T
          " data-start=\"" + std::to_string(s.start) + "\" data-end=\"" + std::to_string(s.End()) + "\"");
     if (change.replaced) Rect(out, "mark replaced", x, y, w, kRowHeight);
     if (change.before && !dropped && s.duration != change.before->duration) {
-        const int64_t by = s.duration - change.before->duration;
+        const double end = scale.X(s.End());
+        const double by = scale.Width(static_cast<double>(s.duration) - static_cast<double>(change.before->duration));
         if (by > 0) {
-            Rect(out, "mark tail longer", scale.X(s.End() - by), y + kRowHeight - 4,
-                 scale.X(s.End()) - scale.X(s.End() - by), 4);
+            Rect(out, "mark tail longer", end - by, y + kRowHeight - 4, by, 4);
         } else {
-            Rect(out, "mark tail shorter", scale.X(s.End()), y + 1, scale.X(s.End() - by) - scale.X(s.End()),
-                 kRowHeight - 2);
+            Rect(out, "mark tail shorter", end, y + 1, -by, kRowHeight - 2);
         }
     }
     // Its start and end where they fit; the table and the bar's data hold them exactly.
@@ -242,11 +242,12 @@ void Tracks(std::string& out, const Scale& scale, double& y, std::string_view si
     }
 }
 
+// About ten lines, on round seconds while the length is that of a video.
 int64_t TickStep(int64_t end) {
-    for (const int64_t seconds : {1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 1200, 1800, 3600}) {
+    for (const int64_t seconds : {1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 1200, 1800, 3600, 7200}) {
         if (end / (seconds * 1'000'000) <= 10) return seconds * 1'000'000;
     }
-    return 7200 * 1'000'000LL;
+    return end / 10 + 1;  // a length no video has: a draft that says so is drawn, not trusted
 }
 
 void EndLine(std::string& out, const Scale& scale, double top, double bottom, int64_t at) {
@@ -265,10 +266,11 @@ std::string Picture(const PreviewPlan& plan, const PreviewClip& clip) {
     // The seconds' lines in one path: a page of thousands of pictures stays light.
     const int64_t step = TickStep(scale.end);
     std::string ticks, labels;
-    for (int64_t at = 0; at <= scale.end; at += step) {
+    for (int64_t at = 0; at <= scale.end; at = at > INT64_MAX - step ? INT64_MAX : at + step) {
         ticks += "M" + Num(scale.X(at)) + " 4V" + Num(height - 14);
         labels += "<text class=\"lab\" text-anchor=\"" + std::string(scale.X(at) > kPlotRight - 12 ? "end" : "middle") +
                   "\" x=\"" + Num(scale.X(at)) + "\" y=\"" + Num(height - 3) + "\">" + Seconds(at) + "s</text>";
+        if (at == INT64_MAX) break;
     }
     body += "<path class=\"tick\" d=\"" + ticks + "\"/>" + labels;
     body += "<text class=\"side\" x=\"4\" y=\"" + Num(y + 10) + "\">模板（" + Seconds(before.length) + " 秒）</text>";
@@ -298,7 +300,10 @@ void Summary(std::string& out, const PreviewPlan& plan) {
     for (const PreviewClip& clip : plan.clips) {
         if (clip.fate == ClipFate::Made) {
             ++made;
-            total += clip.outputUs;
+            // Held within 64 bits whatever a draft says.
+            total = clip.outputUs > 0 && total > INT64_MAX - clip.outputUs
+                        ? INT64_MAX
+                        : total + std::max<int64_t>(clip.outputUs, 0);
         } else if (clip.fate == ClipFate::Skipped) {
             ++skipped;
         } else {
@@ -350,6 +355,9 @@ void Clip(std::string& out, const PreviewPlan& plan, const PreviewClip& clip, in
         if (clip.usedWhole) line += " · 视频比模板剪掉的部分还短，整段使用";
     }
     if (!clip.background.empty()) line += " · 背景：" + Escape(clip.background);
+    if (clip.leftoverRenamed)
+        line +=
+            " · 保存文件夹里的同名文件是模板的旧导出，开始时会改名为“成品" + Escape(FileNameOf(clip.path)) + ".mp4”";
     if (!line.empty()) out += "<p class=\"line\">" + line + "</p>\n";
     out += "<p class=\"line\">" + Escape(clip.path) + "</p>\n";
     if (clip.fate == ClipFate::Made) {
@@ -413,12 +421,14 @@ std::string PreviewPage(const PreviewPlan& plan, std::string_view madeAt) {
                    ? "这个种子来自设置文件 data\\setsoft.ini 的 [批量] 一节，批量处理会抽到与本页相同的背景。"
                    : "要让批量处理抽到与本页相同的背景，请在设置文件 data\\setsoft.ini 的 [批量] "
                      "一节写入一行：<b>抠图背景种子=" +
-                         seed + "</b>，保存后再预演或开始批量处理。";
+                         seed + "</b>，保存后再预演或开始批量处理。用完后删掉这一行，以后每次又会随机抽取。";
         out += "</div>\n";
     }
     if (plan.stopped)
         out += "<div class=\"box problems\">预演被停止，下面只有前 " + std::to_string(plan.clips.size()) +
                " 个视频。</div>\n";
+    if (!plan.failure.empty())
+        out += "<div class=\"box problems\" id=\"failure\">" + Escape(plan.failure) + "。之后的视频没有预演。</div>\n";
     if (!plan.summary.empty())
         out += "<details><summary>模板摘要</summary><pre>" + Escape(plan.summary) + "</pre></details>\n";
     out += std::string(kLegend);
@@ -434,6 +444,9 @@ std::string PreviewPage(const PreviewPlan& plan, std::string_view madeAt) {
 
 std::string WritePreviewPage(const PreviewPlan& plan, std::string_view folder,
                              std::chrono::system_clock::time_point now, std::string* error) {
+    // Two dry runs of one second (both pages of the window) each take a name of their own.
+    static std::mutex naming;
+    const std::lock_guard lock(naming);
     const std::string stem = JoinPath(folder, "预演-" + Stamp(now, "%Y%m%d-%H%M%S"));
     std::string path = stem + ".html";
     for (int k = 2; FileExists(path); ++k) path = stem + " (" + std::to_string(k) + ").html";

@@ -4,6 +4,7 @@
 
 #include "batch/batch_plan.h"
 #include "batch/preview_page.h"
+#include "common/error_text.h"
 #include "drafts/matting_template.h"
 
 namespace plemora {
@@ -25,10 +26,18 @@ void Preview(BatchEnvironment& env, const BatchSetup& setup, PreviewRequest requ
     request.seedFromSettings = env.backgroundSeed.has_value();
     request.seed = env.backgroundSeed ? *env.backgroundSeed : FreshSeed();
     view.SetStatusText("预演中：" + std::to_string(request.clips.size()) + " 个视频");
-    const PreviewPlan plan = MakePreview(std::move(request), env.runner, env.stop);
-    if (plan.stopped) return;
-    std::string error;
-    const std::string page = WritePreviewPage(plan, setup.outputFolder, std::chrono::system_clock::now(), &error);
+    PreviewPlan plan;
+    std::string page, error;
+    try {
+        plan = MakePreview(std::move(request), env.runner, env.stop);
+        if (plan.stopped) {
+            view.SetStatusText("预演已停止");
+            return;
+        }
+        page = WritePreviewPage(plan, setup.outputFolder, std::chrono::system_clock::now(), &error);
+    } catch (...) {
+        error = DescribeError(std::current_exception());
+    }
     if (page.empty()) {
         view.SetStatusText("预演结果页保存失败");
         view.ShowMessage("预演结果页保存失败：" + error);

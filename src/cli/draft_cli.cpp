@@ -11,6 +11,7 @@
 #include "batch/media_duration.h"
 #include "batch/preview_page.h"
 #include "batch/probe_tool.h"
+#include "batch/template_keeper.h"
 #include "common/atomic_file.h"
 #include "common/draft_files.h"
 #include "common/path_names.h"
@@ -75,6 +76,28 @@ Options Parse(const std::vector<std::string>& args) {
         }
     }
     return options;
+}
+
+// What each command takes besides its draft folder: an option meant for another is an error, not ignored.
+void CheckOptions(const Options& options) {
+    static const std::map<std::string_view, std::vector<std::string_view>> kTaken = {
+        {"analyse", {}},
+        {"rewrite", {"segment", "clip", "duration-us", "replace-text"}},
+        {"matting", {"clip", "duration-us", "background"}},
+        {"subtitles", {"format"}},
+        {"preview", {"segment", "replace-text", "output", "out"}},
+        {"preview-matting", {"seed", "output", "out"}},
+    };
+    const auto taken = kTaken.find(options.command);
+    if (taken == kTaken.end()) return;  // said as an unknown command
+    const auto takes = [&](std::string_view name) {
+        return std::find(taken->second.begin(), taken->second.end(), name) != taken->second.end();
+    };
+    for (const auto& [name, value] : options.values)
+        if (!takes(name)) throw Failure{options.command + " takes no --" + name};
+    if (options.replaceText && !takes("replace-text")) throw Failure{options.command + " takes no --replace-text"};
+    if (!options.command.starts_with("preview") && !options.positional.empty())
+        throw Failure{"unexpected argument: " + options.positional[0]};
 }
 
 const std::string& Required(const Options& options, std::string_view name) {
@@ -211,6 +234,10 @@ PreviewRequest PreviewOf(const Options& options, bool matting, const CliTools& t
     DraftDocument draft;
     LoadDraft(options.folder, draft);
     request.figures.draftFile = DraftContentFile(options.folder);
+    // While a batch keeps the template (or one was killed), its copy is what the rewrite starts from.
+    if (const std::string kept = request.figures.draftFile + std::string(kKeptTemplateSuffix);
+        FileExists(kept) && !draft.LoadFile(kept))
+        throw Failure{"not a readable draft: " + kept};
     BatchSetup setup{.matting = matting, .materialFolder = folders[0], .materialExists = true};
     if (matting) {
         AnalyseMattingDraft(draft, request.figures);
@@ -290,8 +317,7 @@ int RunDraftCli(const std::vector<std::string>& args, std::ostream& out, std::os
     }
     try {
         const Options options = Parse(args);
-        const bool previews = options.command == "preview" || options.command == "preview-matting";
-        if (!previews && !options.positional.empty()) throw Failure{"unexpected argument: " + options.positional[0]};
+        CheckOptions(options);
         if (options.command == "analyse") return Analyse(options, out);
         if (options.command == "rewrite") return Rewrite(options, out);
         if (options.command == "matting") return Matting(options, out);

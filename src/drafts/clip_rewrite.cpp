@@ -83,12 +83,12 @@ void FitOtherTracks(DraftDocument& draft, const TemplateInfo& info, const ClipFi
     }
 }
 
+}  // namespace
+
 bool KnowsSegment(const TemplateInfo& info, int segment) {
     const std::string q = info.GetText("主素材" + std::to_string(segment) + "id");
     return segment >= 1 && !q.empty() && !info.GetText(q).empty();
 }
-
-}  // namespace
 
 std::string_view DescribeRewriteStatus(RewriteStatus status) {
     switch (status) {

@@ -41,6 +41,9 @@ RewriteStatus RewriteLoadedDraft(DraftDocument& draft, const TemplateFigures& fi
                                  const ClipInput& clip, std::string* problem = nullptr,
                                  TemplateTimes times = TemplateTimes::Figures);
 
+// The analysis knows main-track segment `segment` (from 1) and its material.
+bool KnowsSegment(const TemplateInfo& info, int segment);
+
 // How a clip fits main-track segment `segment`: Δ, how much shorter it is than the material it replaces, and the
 // new total length. A clip shorter than what the template cut from the material is used whole.
 struct ClipFit {

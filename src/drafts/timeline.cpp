@@ -1,6 +1,7 @@
 #include "drafts/timeline.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "drafts/draft_paths.h"
 
@@ -26,6 +27,12 @@ std::vector<TimelineSegment> ReadSegments(const DraftDocument& draft, int t) {
 }
 
 }  // namespace
+
+int64_t TimelineSegment::End() const {
+    int64_t end = 0;
+    if (__builtin_add_overflow(start, duration, &end)) return duration > 0 ? INT64_MAX : INT64_MIN;
+    return end;
+}
 
 int64_t Timeline::End() const {
     int64_t end = length;

@@ -13,7 +13,7 @@ enum class TrackKind { Video, Audio, Text, Other };
 struct TimelineSegment {
     int64_t start = 0, duration = 0;  // on the timeline, microseconds
     std::string materialId;
-    int64_t End() const { return start + duration; }
+    int64_t End() const;  // start + duration, held within 64 bits whatever a draft says
 };
 
 struct TimelineTrack {

@@ -47,7 +47,7 @@ class Page(html.parser.HTMLParser):
 
     def __init__(self):
         super().__init__()
-        self.rows, self.track, self.in_name = [], None, False
+        self.rows, self.track, self.in_name, self.open = [], None, False, 0
 
     def handle_starttag(self, tag, attrs):
         a = dict(attrs)
@@ -59,6 +59,8 @@ class Page(html.parser.HTMLParser):
             self.track = self.rows[-1]["tracks"].setdefault(int(a["data-track"]), [])
         elif tag == "rect" and "bar" in classes and self.track is not None:
             self.track.append((int(a["data-start"]), int(a["data-end"])))
+        elif tag == "details" and "open" in a and self.rows:
+            self.open += 1
         elif tag == "span" and "name" in classes:
             self.in_name = True
 
@@ -80,12 +82,15 @@ def read_page(work, page):
     took = time.monotonic() - start
     parser = Page()
     parser.feed(dom)
-    return parser.rows, took
+    return parser.rows, parser.open, took
 
 
 def ffprobe_us(clip):
     out = run("ffprobe", "-v", "error", "-print_format", "ini", "-show_format", "-show_streams", "-i", clip)
-    return int(float(next(l for l in out.splitlines() if l.startswith("duration=")).split("=")[1]) * 1e6)
+    # As the program reads ffprobe's answer: the seconds' text, to the microsecond.
+    seconds = next(l for l in out.splitlines() if l.startswith("duration=")).split("=")[1]
+    whole, _, fraction = seconds.partition(".")
+    return int(whole) * 1000000 + int((fraction + "000000")[:6])
 
 
 def rewritten_tracks(work, template, clip, duration):
@@ -129,7 +134,7 @@ def main():
         run(CLI, "preview", template, clips, "--output", output, "--out", page)
         check({n: open(os.path.join(template, n), "rb").read() for n in os.listdir(template)} == before,
               "the template's files are unchanged")
-        rows, _ = read_page(work, page)
+        rows, _, _ = read_page(work, page)
         print("a page of %d clips: %d rows" % (len(os.listdir(clips)), len(rows)))
         check(len(rows) == len(os.listdir(clips)), "one row per clip")
         by_name = {row["name"]: row for row in rows}
@@ -165,8 +170,9 @@ def main():
         empty = os.path.join(work, "empty.html")
         with open(empty, "w") as f:
             f.write("<!DOCTYPE html><title>x</title>")
-        _, bare = read_page(work, empty)
-        rows, opened = read_page(work, big)
+        _, _, bare = read_page(work, empty)
+        rows, open_pictures, opened = read_page(work, big)
+        check(open_pictures == 30, "the first 30 pictures open, the rest folded (%d open)" % open_pictures)
         check(len(rows) == 2000 and all(row["fate"] == "made" for row in rows), "2,000 rows, every clip made")
         check(all(len(row["tracks"]) == 4 for row in rows), "2,000 pictures of four tracks")
         print("2,000 clips: the dry run %.2f s; the page %.1f MB; chromium opens it in %.2f s (%.2f s for an empty page)"

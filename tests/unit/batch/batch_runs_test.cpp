@@ -603,6 +603,27 @@ TEST_F(SingleVideoBatch, ALateExportIsNeverTheNextClipsProduct) {
     EXPECT_EQ(report[2][8], "");
 }
 
+// Clips named like the template have products that look like its exports: each keeps its own, and none is
+// moved aside by a later clip's export. A product of that name from before is an old export, renamed first.
+TEST_F(SingleVideoBatch, AProductNamedLikeTheTemplateIsNeverTakenForAnExport) {
+    std::vector<std::string> all;
+    for (const char* name : {"带货模板 甲.mp4", "带货模板 乙.mp4", "带货模板 丙.mp4"})
+        all.push_back(clips.Write(name, MiniMp4(10)));
+    output.Write("带货模板 丙.mp4", "an old export");
+    BatchEnvironment env = Env();
+    RunSingleVideoBatch(env);
+    ASSERT_EQ(view.RowCount(kSingleVideoList), 3);
+    for (int row = 0; row < 3; ++row) {
+        const std::string clip = view.Cell(kSingleVideoList, row, 1);
+        EXPECT_EQ(Status(kSingleVideoList, row), "成功") << clip;
+        EXPECT_TRUE(ReadBytes(JoinPath(output.Path(), FileNameOf(clip) + ".mp4")).starts_with("clip=" + clip + ";"))
+            << clip;
+    }
+    std::vector<std::string> aside;
+    EXPECT_EQ(FindFiles(output.Path(), "遗留导出-*", aside), 0u) << aside[0];
+    EXPECT_EQ(ReadBytes(JoinPath(output.Path(), "成品带货模板 丙.mp4")), "an old export");
+}
+
 TEST_F(SingleVideoBatch, AFailureInAClipMarksItsRowAndEndsTheBatch) {
     // Not ISO media inside: their durations are ffprobe's to read.
     const std::string matroska = "\x1A\x45\xDF\xA3" + std::string(60, '\0');

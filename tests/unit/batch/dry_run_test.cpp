@@ -173,11 +173,13 @@ TEST_F(DryRun, ThePageShowsWhatTheBatchWritesIntoTheDraft) {
     for (const auto& [name, seconds] : made) clips.Write(name, MiniMp4(seconds));
     clips.Write("坏.mp4", "not a video");
     clips.Write("已做.mp4", MiniMp4(3));
+    clips.Write("样板 旧.mp4", MiniMp4(8));  // named like a template: its product there is an old export
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.draft) + " material " + std::to_string(k.material) + (k.replaceText ? " text" : ""));
         for (const std::string& name : Listing(output.Path()))
             std::filesystem::remove(ToFsPath(JoinPath(output.Path(), name)));
         output.Write("已做.mp4", "made before");
+        output.Write("样板 旧.mp4", "an old export");
         opened.clear();
         Choose(k.draft, k.material);
         view.checks[Control::选择框_替换文本] = k.replaceText;
@@ -194,14 +196,14 @@ TEST_F(DryRun, ThePageShowsWhatTheBatchWritesIntoTheDraft) {
         EXPECT_EQ(ReadBytes(Content(k.draft)), templateBytes);
         EXPECT_EQ(Listing(clips.Path()), clipsBefore);
         const std::string page = Page();
-        EXPECT_EQ(Listing(output.Path()).size(), 2u);  // the product made before, and the page
+        EXPECT_EQ(Listing(output.Path()).size(), 3u);  // the two files there before, and the page
         const std::vector<PageClip> shown = ReadPage(page);
 
         // The batch itself, over the same clips.
         RunSingleVideoBatch(env);
-        ASSERT_EQ(shown.size(), 7u);
-        ASSERT_EQ(view.RowCount(kSingleVideoList), 7);
-        for (int row = 0; row < 7; ++row) {
+        ASSERT_EQ(shown.size(), 8u);
+        ASSERT_EQ(view.RowCount(kSingleVideoList), 8);
+        for (int row = 0; row < 8; ++row) {
             const PageClip& clip = shown[static_cast<size_t>(row)];
             const std::string path = view.Cell(kSingleVideoList, row, BatchColumn::ClipPath);
             SCOPED_TRACE(path);
@@ -230,6 +232,8 @@ TEST_F(DryRun, ThePageShowsWhatTheBatchWritesIntoTheDraft) {
         };
         EXPECT_EQ(fate("已做.mp4"), "skipped|已有成品，跳过");
         EXPECT_TRUE(fate("坏.mp4").starts_with("unmeasured|时长读取失败：")) << fate("坏.mp4");
+        // The batch renames an old export of the 样板 template before its first clip, and makes the clip again.
+        EXPECT_EQ(fate("样板 旧.mp4"), std::string(k.draft) == "样板" ? "made|将制作" : "skipped|已有成品，跳过");
         // Every kind of track is drawn as its kind.
         if (std::string(k.draft) == "样板") {
             const auto first =
@@ -249,7 +253,10 @@ TEST_F(DryRun, ThePageShowsWhatTheBatchWritesIntoTheDraft) {
 // The summary counts what the rows say, gives the products' total length, and a batch that would be refused says
 // why at the top while its clips are still shown.
 TEST_F(DryRun, TheSummaryAndTheRefusalsAreOnThePage) {
-    draftgen::WriteDraftFolder(JoinPath(drafts.Path(), "样板"), draftgen::ShowcaseTemplate("D:/素材"));
+    draftgen::Draft showcase = draftgen::ShowcaseTemplate("D:/素材");
+    // A draft's own words are shown as text, never taken for markup.
+    showcase.tracks.push_back({"<script>alert(1)</script>", {{"x", 0, 1'000'000, 0, 1'000'000}}});
+    draftgen::WriteDraftFolder(JoinPath(drafts.Path(), "样板"), showcase);
     Choose("样板", 0);
     clips.Write("a.mp4", MiniMp4(10));
     clips.Write("b.mp4", MiniMp4(20));
@@ -264,8 +271,10 @@ TEST_F(DryRun, TheSummaryAndTheRefusalsAreOnThePage) {
     // 10 s: 12 - 5 = 7 s; 20 s: 12 + 5 = 17 s.
     for (const char* piece :
          {"<b id=\"n-all\">3</b>", "<b id=\"n-made\">2</b>", "<b id=\"n-skipped\">0</b>", "<b id=\"n-refused\">1</b>",
-          "<td>24 秒</td>", "现在开始批量处理会被拒绝", "文件夹不存在：", "时长读取失败：文件不完整", "【模板摘要】"})
+          "<td>24 秒</td>", "现在开始批量处理会被拒绝", "文件夹不存在：", "时长读取失败：文件不完整", "【模板摘要】",
+          "&lt;script&gt;alert(1)&lt;/script&gt;"})
         EXPECT_NE(page.find(piece), std::string::npos) << piece;
+    EXPECT_EQ(page.find("<script"), std::string::npos);
     EXPECT_EQ(view.messages, std::vector<std::string>{});
     const std::string log = view.texts[Control::编辑框_显示日志];
     EXPECT_NE(log.find("预演完成：将制作 2 个，共 3 个视频。结果页：" + opened.at(0)), std::string::npos) << log;
@@ -329,6 +338,7 @@ TEST_F(DryRun, TheMattingSeedDrawsTheSamePicturesInTheBatch) {
     const std::string page = Page();
     EXPECT_NE(page.find("这个种子来自设置文件"), std::string::npos);
     EXPECT_NE(page.find("<b>20261214</b>"), std::string::npos);
+    EXPECT_EQ(page.find("<details><summary>时间线"), std::string::npos);  // eight pictures: all open
     const std::vector<PageClip> shown = ReadPage(page);
     ASSERT_EQ(shown.size(), 8u);
     std::set<std::string> drawn;

@@ -140,6 +140,9 @@ TEST(DraftCli, ErrorsNeverTouchTheDraft) {
         {"preview", single, root.Path(), "--output", JoinPath(root.Path(), "missing")},
         {"preview-matting", single, root.Path()},
         {"preview-matting", single, root.Path(), root.Path(), "--seed", "-1"},
+        {"preview", single, root.Path(), "--seed", "5"},
+        {"analyse", single, "--out", "x.html"},
+        {"matting", single, "--replace-text"},
     };
     for (const auto& args : bad) {
         const CliRun run = Cli(args);
