@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     size_t made = 0, bytes = 0;
     const double dryRun = MedianMs(repetitions, [&] {
         const PreviewPlan plan = MakePreview(request, runner);
-        bytes = PreviewPage(plan, "bench").size();
+        bytes = PreviewPage(plan, std::chrono::system_clock::now()).size();
         made = static_cast<size_t>(std::count_if(plan.clips.begin(), plan.clips.end(),
                                                  [](const PreviewClip& c) { return c.fate == ClipFate::Made; }));
     });

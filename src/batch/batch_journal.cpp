@@ -1,9 +1,9 @@
 #include "batch/batch_journal.h"
 
-#include <ctime>
 #include <fstream>
 
 #include "common/file_tail.h"
+#include "common/local_time.h"
 #include "common/paths.h"
 #include "common/text_file.h"
 
@@ -13,18 +13,6 @@ namespace {
 constexpr int kStatusColumn = 4;
 constexpr std::string_view kMade = "成功", kSkipped = "已有成品，跳过";
 constexpr char kBom[] = "\xEF\xBB\xBF";
-
-std::string Format(std::chrono::system_clock::time_point when, const char* format) {
-    const std::time_t t = std::chrono::system_clock::to_time_t(when);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &t);
-#else
-    localtime_r(&t, &local);
-#endif
-    char text[64];
-    return std::string(text, std::strftime(text, sizeof text, format, &local));
-}
 
 // "<stem> (2).csv" and on beside `path`: a name no file has.
 std::string FreeSibling(const std::string& path) {
@@ -65,7 +53,7 @@ BatchJournal::BatchJournal(Control list, std::string_view outputFolder, std::str
     reportPath_ = JoinPath(outputFolder, "批量报告-" + Stamp("%Y%m%d-%H%M%S") + ".csv");
 }
 
-std::string BatchJournal::Stamp(const char* format) const { return Format(clock_(), format); }
+std::string BatchJournal::Stamp(const char* format) const { return FormatLocalTime(clock_(), format); }
 
 BatchJournal::Row& BatchJournal::At(int row) {
     if (rows_.size() <= static_cast<size_t>(row)) {
@@ -146,8 +134,8 @@ BatchTally BatchJournal::Tally() const {
 void BatchJournal::Render(Row& r) {
     r.line.clear();
     for (const std::string& cell : r.cells) r.line += CsvField(cell) + ",";
-    r.line += CsvField(r.started) + "," + CsvField(r.ended) + "," + CsvField(r.product) + "," + CsvField(r.remarks) +
-              "\r\n";
+    r.line +=
+        CsvField(r.started) + "," + CsvField(r.ended) + "," + CsvField(r.product) + "," + CsvField(r.remarks) + "\r\n";
 }
 
 void BatchJournal::Changed(Row& changed) {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <map>
 #include <mutex>
 
 #include "common/atomic_file.h"
+#include "common/local_time.h"
 #include "common/path_names.h"
 #include "common/paths.h"
 #include "common/program_info.h"
@@ -383,21 +383,10 @@ constexpr std::string_view kLegend =
     R"~(</svg>)~"
     "\n";
 
-std::string Stamp(std::chrono::system_clock::time_point when, const char* format) {
-    const std::time_t t = std::chrono::system_clock::to_time_t(when);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &t);
-#else
-    localtime_r(&t, &local);
-#endif
-    char text[64];
-    return std::string(text, std::strftime(text, sizeof text, format, &local));
-}
-
 }  // namespace
 
-std::string PreviewPage(const PreviewPlan& plan, std::string_view madeAt) {
+std::string PreviewPage(const PreviewPlan& plan, std::chrono::system_clock::time_point made) {
+    const std::string madeAt = FormatLocalTime(made, "%Y-%m-%d %H:%M:%S");
     const PreviewRequest& r = plan.request;
     const std::string kind = r.matting ? "抠图换背景" : "单视频替换";
     std::string out = "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n";
@@ -447,10 +436,10 @@ std::string WritePreviewPage(const PreviewPlan& plan, std::string_view folder,
     // Two dry runs of one second (both pages of the window) each take a name of their own.
     static std::mutex naming;
     const std::lock_guard lock(naming);
-    const std::string stem = JoinPath(folder, "预演-" + Stamp(now, "%Y%m%d-%H%M%S"));
+    const std::string stem = JoinPath(folder, "预演-" + FormatLocalTime(now, "%Y%m%d-%H%M%S"));
     std::string path = stem + ".html";
     for (int k = 2; FileExists(path); ++k) path = stem + " (" + std::to_string(k) + ").html";
-    if (!WriteFileAtomically(path, PreviewPage(plan, Stamp(now, "%Y-%m-%d %H:%M:%S")), error)) return {};
+    if (!WriteFileAtomically(path, PreviewPage(plan, now), error)) return {};
     return path;
 }
 

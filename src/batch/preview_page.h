@@ -9,8 +9,8 @@
 
 namespace plemora {
 
-// `madeAt`: when the dry run was made, as the page shows it.
-std::string PreviewPage(const PreviewPlan& plan, std::string_view madeAt);
+// `made`: when the dry run was made, shown in local time.
+std::string PreviewPage(const PreviewPlan& plan, std::chrono::system_clock::time_point made);
 
 // Writes the page into `folder` as "预演-YYYYMMDD-HHMMSS.html" ("… (2).html" and on when taken); returns its
 // path, or empty with what the system said in `error`.

@@ -290,7 +290,7 @@ int Preview(const Options& options, std::ostream& out, bool matting, const CliTo
     const PreviewPlan plan = MakePreview(std::move(request), tools.runner ? *tools.runner : none);
     std::string page, error;
     if (const std::string* file = Optional(options, "out")) {
-        if (!WriteFileAtomically(*file, PreviewPage(plan, "命令行"), &error))
+        if (!WriteFileAtomically(*file, PreviewPage(plan, std::chrono::system_clock::now()), &error))
             throw Failure{"cannot write " + *file + ": " + error};
         page = *file;
     } else {
