@@ -85,6 +85,13 @@ def read_page(work, page):
     return parser.rows, parser.open, took
 
 
+def shot_seconds(work, page):
+    """How long the browser takes to open a page and paint its first screen."""
+    start = time.monotonic()
+    chromium(work, "--window-size=800,1200", "--screenshot=" + os.path.join(work, "shot.png"), "file://" + page)
+    return time.monotonic() - start
+
+
 def ffprobe_us(clip):
     out = run("ffprobe", "-v", "error", "-print_format", "ini", "-show_format", "-show_streams", "-i", clip)
     # As the program reads ffprobe's answer: the seconds' text, to the microsecond.
@@ -175,8 +182,10 @@ def main():
         check(open_pictures == 30, "the first 30 pictures open, the rest folded (%d open)" % open_pictures)
         check(len(rows) == 2000 and all(row["fate"] == "made" for row in rows), "2,000 rows, every clip made")
         check(all(len(row["tracks"]) == 4 for row in rows), "2,000 pictures of four tracks")
-        print("2,000 clips: the dry run %.2f s; the page %.1f MB; chromium opens it in %.2f s (%.2f s for an empty page)"
-              % (dry_run, os.path.getsize(big) / 1e6, opened, bare))
+        shown, bare_shown = (shot_seconds(work, page_) for page_ in (big, empty))
+        print("2,000 clips: the dry run %.2f s; the page %.1f MB; chromium shows its first screen in %.2f s (%.2f s for "
+              "an empty page) and hands back its whole DOM in %.2f s (%.2f s)"
+              % (dry_run, os.path.getsize(big) / 1e6, shown, bare_shown, opened, bare))
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("browser checks: %s" % ("all passed" if not failures else "%d failed" % len(failures)))
