@@ -11,7 +11,6 @@
 #include "batch/clip_disposal.h"
 #include "batch/export_collection.h"
 #include "batch/file_search.h"
-#include "batch/media_duration.h"
 #include "batch/template_keeper.h"
 #include "common/error_text.h"
 #include "common/path_names.h"
@@ -401,8 +400,8 @@ void RunClips(Run& run, const std::vector<std::string>& clips, Name&& productPat
     view.ShowBalloon(counts);
 }
 
-// Completes the setup with what every batch checks; false, with everything to fix in one message, when it
-// cannot start. A refusal is no progress: the balloon and the status bar stay as they were.
+// The setup's checks, and whether the editor is there; false, with everything to fix in one message, when the
+// batch cannot start. A refusal is no progress: the balloon and the status bar stay as they were.
 bool Preflight(BatchEnvironment& env, BatchSetup setup) {
     ClearProgressSuffix();
     // Without the editor the countdown would only end in a stop.
