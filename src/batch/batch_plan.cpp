@@ -16,10 +16,7 @@ namespace {
 
 // What every batch checks of the clips, the output and the template.
 void CompleteSetup(BatchEnvironment& env, BatchSetup& setup, const std::vector<std::string>& clips) {
-    setup.clips = static_cast<int>(clips.size());
-    setup.probePresent = FileExists(ProbeToolPath(env.runFolder));
-    setup.clipsReadItself = static_cast<int>(std::count_if(clips.begin(), clips.end(), ReadsDurationItself));
-    setup.missingProbe = MissingProbeMessage(env.runFolder, env.component);
+    AddClipChecks(setup, clips, env.runFolder, env.component);
     setup.materialExists = !setup.materialFolder.empty() && IsDirectory(setup.materialFolder);
     setup.outputFolder = env.view.OutputFolder();
     setup.outputExists = !setup.outputFolder.empty() && IsDirectory(setup.outputFolder);
@@ -33,6 +30,14 @@ void CompleteSetup(BatchEnvironment& env, BatchSetup& setup, const std::vector<s
 }
 
 }  // namespace
+
+void AddClipChecks(BatchSetup& setup, const std::vector<std::string>& clips, std::string_view runFolder,
+                   const ComponentSource& component) {
+    setup.clips = static_cast<int>(clips.size());
+    setup.probePresent = FileExists(ProbeToolPath(runFolder));
+    setup.clipsReadItself = static_cast<int>(std::count_if(clips.begin(), clips.end(), ReadsDurationItself));
+    setup.missingProbe = MissingProbeMessage(runFolder, component);
+}
 
 BatchFolders FindSingleVideoClips(MainView& view) {
     BatchFolders folders;

@@ -9,6 +9,7 @@
 
 #include "batch/batch_preflight.h"
 #include "batch/batch_runs.h"
+#include "batch/probe_tool.h"
 #include "drafts/clip_rewrite.h"
 
 namespace plemora {
@@ -31,6 +32,9 @@ std::string LeftoverExportPattern(std::string_view draftName);  // "<draft>*.mp4
 std::string SingleVideoProduct(std::string_view outputFolder, std::string_view clip);  // "<name>.mp4"
 std::string MattingProduct(std::string_view outputFolder, std::string_view clip);      // the clip's own name
 
+// The clips' count and whether they can be measured (ffprobe.exe under runFolder\bin when they need it).
+void AddClipChecks(BatchSetup& setup, const std::vector<std::string>& clips, std::string_view runFolder,
+                   const ComponentSource& component);
 // Everything the pre-flight checks but the editor, read from the window and the disk.
 BatchSetup SingleVideoSetup(BatchEnvironment& env, const BatchFolders& folders);
 BatchSetup MattingSetup(BatchEnvironment& env, const BatchFolders& folders);

@@ -8,9 +8,7 @@
 
 #include "batch/batch_plan.h"
 #include "batch/file_search.h"
-#include "batch/media_duration.h"
 #include "batch/preview_page.h"
-#include "batch/probe_tool.h"
 #include "batch/template_keeper.h"
 #include "common/atomic_file.h"
 #include "common/draft_files.h"
@@ -271,14 +269,10 @@ PreviewRequest PreviewOf(const Options& options, bool matting, const CliTools& t
     FindFiles(folders[0], matting ? std::string("*.mp4") : "*" + setup.clipExtension, request.clips,
               {.fullPaths = true});
     // The checks of a batch's start that concern these folders and this template.
-    setup.clips = static_cast<int>(request.clips.size());
+    AddClipChecks(setup, request.clips, tools.runFolder, {});
     setup.outputFolder = request.outputFolder;
     setup.outputExists = true;
     setup.analysedDraft = setup.chosenDraft = request.templateName;
-    setup.probePresent = FileExists(ProbeToolPath(tools.runFolder));
-    setup.clipsReadItself =
-        static_cast<int>(std::count_if(request.clips.begin(), request.clips.end(), ReadsDurationItself));
-    setup.missingProbe = MissingProbeMessage(tools.runFolder, {});
     request.problems = BatchSetupProblems(setup);
     return request;
 }

@@ -5,6 +5,9 @@
 namespace plemora {
 
 std::string TracksPath() { return "//tracks"; }
+std::string TrackPath(int track, std::string_view member) {
+    return "//tracks[" + std::to_string(track) + "]." + std::string(member);
+}
 std::string SegmentsPath(int track) { return "//tracks[" + std::to_string(track) + "].segments"; }
 // Built in one piece: a rewrite asks for thousands of these.
 std::string SegmentPath(int track, int segment, std::string_view member) {

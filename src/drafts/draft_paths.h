@@ -11,6 +11,7 @@ namespace plemora {
 inline constexpr std::string_view kDurationPath = "//duration";  // the total length
 inline constexpr std::string_view kAppVersionPath = "//last_modified_platform.app_version";
 std::string TracksPath();                                                  // "//tracks"
+std::string TrackPath(int track, std::string_view member);                 // "//tracks[t]." + member
 std::string SegmentsPath(int track);                                       // "//tracks[t].segments"
 std::string SegmentPath(int track, int segment, std::string_view member);  // "//tracks[t].segments[k]." + member
 std::string VideosPath();                                                  // "//materials.videos"

@@ -4,6 +4,7 @@
 
 #include "drafts/draft_paths.h"
 #include "drafts/subtitles.h"
+#include "drafts/timeline.h"
 
 namespace plemora {
 namespace {
@@ -90,15 +91,9 @@ std::string TemplateSummary(const DraftDocument& draft) {
     const int tracks = draft.CountAt(TracksPath());
     summary += "轨道：" + std::to_string(tracks) + " 条\r\n";
     constexpr int kTracksShown = 20;
-    static constexpr std::pair<std::string_view, std::string_view> kKinds[] = {
-        {"video", "视频"},  {"audio", "音频"},  {"text", "文字"},   {"sticker", "贴纸"},
-        {"effect", "特效"}, {"filter", "滤镜"}, {"adjust", "调节"},
-    };
     for (int t = 1; t <= std::min(tracks, kTracksShown); ++t) {
-        const std::string type = draft.GetText(TracksPath() + "[" + std::to_string(t) + "].type");
-        std::string kind = type.empty() ? "未知" : type;
-        for (const auto& [name, shown] : kKinds)
-            if (type == name) kind = shown;
+        const std::string type = draft.GetText(TrackPath(t, "type"));
+        const std::string kind = type.empty() ? "未知" : TrackTypeName(type);
         summary += "  第 " + std::to_string(t) + " 条" + (t == 1 ? "（主轨道）" : "") + "：" + kind + "，" +
                    std::to_string(draft.CountAt(SegmentsPath(t))) + " 段\r\n";
     }

@@ -45,7 +45,7 @@ Timeline ReadTimeline(const DraftDocument& draft) {
     Timeline timeline{draft.GetInt64(kDurationPath), {}};
     const int tracks = draft.CountAt(TracksPath());
     for (int t = 1; t <= tracks; ++t) {
-        const std::string type = draft.GetText(TracksPath() + "[" + std::to_string(t) + "].type");
+        const std::string type = draft.GetText(TrackPath(t, "type"));
         timeline.tracks.push_back({KindOf(type), type, ReadSegments(draft, t)});
     }
     return timeline;
@@ -63,22 +63,18 @@ Timeline ReadTimelineLike(const DraftDocument& draft, const Timeline& shape) {
     return timeline;
 }
 
+std::string TrackTypeName(std::string_view type) {
+    static constexpr std::pair<std::string_view, std::string_view> kNames[] = {
+        {"video", "视频"},  {"audio", "音频"},  {"text", "文字"},   {"sticker", "贴纸"},
+        {"effect", "特效"}, {"filter", "滤镜"}, {"adjust", "调节"},
+    };
+    for (const auto& [word, name] : kNames)
+        if (type == word) return std::string(name);
+    return std::string(type);
+}
+
 std::string TrackKindName(const TimelineTrack& track) {
-    switch (track.kind) {
-        case TrackKind::Video:
-            return "视频";
-        case TrackKind::Audio:
-            return "音频";
-        case TrackKind::Text:
-            return "文字";
-        case TrackKind::Other:
-            break;
-    }
-    static constexpr std::pair<std::string_view, std::string_view> kOthers[] = {
-        {"sticker", "贴纸"}, {"effect", "特效"}, {"filter", "滤镜"}, {"adjust", "调节"}};
-    for (const auto& [type, name] : kOthers)
-        if (track.type == type) return std::string(name);
-    return track.type.empty() ? "其他" : track.type;
+    return track.type.empty() ? "其他" : TrackTypeName(track.type);
 }
 
 }  // namespace plemora

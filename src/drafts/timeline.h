@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "drafts/draft_document.h"
@@ -34,7 +35,9 @@ Timeline ReadTimeline(const DraftDocument& draft);
 // draft loaded for a rewrite is never built whole. A track `shape` lacks is of no known kind.
 Timeline ReadTimelineLike(const DraftDocument& draft, const Timeline& shape);
 
-// "视频", "音频", "文字" or the draft's own word.
+// A track's type as the user reads it: "视频", "音频", "文字", "贴纸", … or the draft's own word.
+std::string TrackTypeName(std::string_view type);
+// The same for a track read, "其他" when it has no type.
 std::string TrackKindName(const TimelineTrack& track);
 
 }  // namespace plemora
