@@ -7,38 +7,42 @@
 namespace plemora {
 
 BatchButton ButtonOf(Batch batch) {
-    switch (batch) {
-        case Batch::SingleVideo:
-            return {Control::按钮9, "开始批量处理"};
-        case Batch::Matting:
-            return {Control::按钮10, "开始抠图换背景"};
-        case Batch::Subtitles:
-            break;
-    }
-    return {Control::按钮21, "开始"};
+    Control button = Control::按钮21;
+    if (batch == Batch::SingleVideo) button = Control::按钮9;
+    if (batch == Batch::Matting) button = Control::按钮10;
+    return {button, SpecOf(button).text};
 }
 
 BatchToggles::BatchToggles(MainView& view, BatchHooks hooks) : view_(view), hooks_(std::move(hooks)) {}
 
-void BatchToggles::SetRoutine(Batch batch, BatchRoutine routine) { routines_[Index(batch)] = std::move(routine); }
+void BatchToggles::SetRoutine(Batch batch, RefusingRoutine routine) { routines_[Index(batch)] = std::move(routine); }
+
+void BatchToggles::SetRoutine(Batch batch, BatchRoutine routine) {
+    if (!routine) return SetRoutine(batch, RefusingRoutine());
+    SetRoutine(batch, [routine = std::move(routine)](MainView& view, std::stop_token stop, const auto&) {
+        routine(view, std::move(stop));
+    });
+}
+
+void BatchToggles::Show(Batch batch, BatchState state) {
+    states_[Index(batch)] = state;
+    const BatchButton button = ButtonOf(batch);
+    view_.SetText(button.button, state == BatchState::Running ? kStopCaption : button.startCaption);
+}
 
 void BatchToggles::Toggle(Batch batch) {
-    const BatchButton button = ButtonOf(batch);
-    if (view_.Text(button.button) != button.startCaption) {
+    if (State(batch) == BatchState::Running) {
         // Stopped and captioned in one step on the window's thread: whatever the run writes after this is
         // dropped. The worker sees its stop token and unwinds on its own.
         view_.Invoke([&] {
             StopWorker(workers_[Index(batch)]);
-            ClearProgressSuffix();
-            view_.SetText(button.button, button.startCaption);
+            Show(batch, BatchState::Idle);
             view_.SetTaskbarProgress(0, 0, false);
         });
         return;
     }
     Start(batch);
 }
-
-bool BatchToggles::IsOn(Batch batch) { return view_.Text(ButtonOf(batch).button) == kStopCaption; }
 
 bool BatchToggles::AnyRunning() const {
     for (const WorkerHandle& worker : workers_)
@@ -47,12 +51,11 @@ bool BatchToggles::AnyRunning() const {
 }
 
 void BatchToggles::Start(Batch batch) {
-    const BatchButton button = ButtonOf(batch);
     // There is one editor to drive: two batches would click into each other's drafts. A stopped batch that
-    // is still unwinding sends nothing more, so the captions decide.
+    // is still unwinding sends nothing more, so the states decide.
     bool otherOn = false;
     for (const Batch other : {Batch::SingleVideo, Batch::Matting, Batch::Subtitles})
-        otherOn = otherOn || (other != batch && IsOn(other));
+        otherOn = otherOn || (other != batch && State(other) == BatchState::Running);
     if (otherOn) {
         view_.ShowMessage("另一个批量任务正在进行，请先停止它，再开始这一个。");
         return;
@@ -60,26 +63,34 @@ void BatchToggles::Start(Batch batch) {
     if (hooks_.stopStartupTimer) hooks_.stopStartupTimer();
     // Running before the worker starts: one that ends at once gives the caption back after this, not before.
     // "开始制作" is the batch's to say, once it has found nothing missing.
-    view_.SetText(button.button, kStopCaption);
-    MainView& view = view_;
-    BatchRoutine routine = routines_[Index(batch)];
+    Show(batch, BatchState::Running);
+    RefusingRoutine routine = routines_[Index(batch)];
     const int run = ++runs_[Index(batch)];
-    workers_[Index(batch)] = StartWorker([this, &view, routine, button, batch, run](std::stop_token stop) {
-        RunView runView(view, stop);
+    workers_[Index(batch)] = StartWorker([this, routine, batch, run](std::stop_token stop) {
+        RunView runView(view_, stop);
+        // Only while this run still owns the button: the user may have stopped it and started another.
+        const auto idleIfOwner = [this, batch, run] {
+            if (runs_[Index(batch)] == run) Show(batch, BatchState::Idle);
+        };
         try {
-            if (routine) routine(runView, stop);
+            if (routine) {
+                routine(runView, stop, [&] {
+                    runView.Invoke([&] {
+                        if (!stop.stop_requested()) idleIfOwner();
+                    });
+                });
+            }
         } catch (...) {
-            if (!stop.stop_requested()) ClearProgressSuffix();
             ReportProgress(runView, "出错：" + DescribeError(std::current_exception()));
         }
         // Not once stopped: the stop gave the caption back already. Nor once a newer run owns the button: a
         // refused run gave it back before its message, and the user may have started another meanwhile.
-        view.Invoke([&] {
-            if (!stop.stop_requested() && runs_[Index(batch)] == run) view.SetText(button.button, button.startCaption);
+        view_.Invoke([&] {
+            if (!stop.stop_requested()) idleIfOwner();
         });
     });
     if (!workers_[Index(batch)]) {
-        view_.SetText(button.button, button.startCaption);
+        Show(batch, BatchState::Idle);
         view_.ShowMessage("无法开始批量处理：系统资源不足，请关闭一些程序后再试。");
     }
 }
@@ -100,7 +111,7 @@ std::optional<Batch> BatchOfPage(int page) {
 void BatchToggles::ToggleOnPage(int page) {
     // A batch that runs is stopped from any page: the key is how the user takes the mouse back.
     for (const Batch batch : {Batch::SingleVideo, Batch::Matting, Batch::Subtitles})
-        if (IsOn(batch)) return Toggle(batch);
+        if (State(batch) == BatchState::Running) return Toggle(batch);
     if (const std::optional<Batch> batch = BatchOfPage(page)) Toggle(*batch);
 }
 

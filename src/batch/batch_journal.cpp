@@ -10,8 +10,8 @@
 namespace plemora {
 namespace {
 
-constexpr int kStatusColumn = 4;
-constexpr std::string_view kMade = "成功", kSkipped = "已有成品，跳过";
+constexpr int kStatusColumn = static_cast<int>(BatchColumn::Status);
+static_assert(kStatusColumn == static_cast<int>(SubtitleColumn::Note), "both lists end with the row's status");
 constexpr char kBom[] = "\xEF\xBB\xBF";
 
 // "<stem> (2).csv" and on beside `path`: a name no file has.
@@ -24,6 +24,18 @@ std::string FreeSibling(const std::string& path) {
 }
 
 }  // namespace
+
+std::string_view OutcomeStatus(ClipOutcome outcome) {
+    switch (outcome) {
+        case ClipOutcome::Made:
+            return "成功";
+        case ClipOutcome::Skipped:
+            return "已有成品，跳过";
+        case ClipOutcome::NotMade:
+            break;
+    }
+    return "失败";
+}
 
 std::string CsvField(std::string_view text) {
     if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
@@ -90,9 +102,10 @@ void BatchJournal::Remark(int row, std::string_view text) {
     LogLocked("第 " + std::to_string(row + 1) + " 个视频：" + std::string(text));
 }
 
-void BatchJournal::EndRow(int row, std::string_view product) {
+void BatchJournal::EndRow(int row, std::string_view product, ClipOutcome outcome) {
     std::lock_guard lock(mutex_);
     Row& r = At(row);
+    r.outcome = outcome;
     r.ended = Stamp("%Y-%m-%d %H:%M:%S");
     r.product = FileExists(product) ? std::string(product) : std::string();
     r.isEnded = true;
@@ -125,8 +138,7 @@ BatchTally BatchJournal::Tally() const {
     BatchTally tally;
     for (const Row& r : rows_) {
         if (!r.isEnded) continue;
-        const std::string& status = r.cells[kStatusColumn];
-        (status.starts_with(kMade) ? tally.done : status == kSkipped ? tally.skipped : tally.failed)++;
+        (r.outcome == ClipOutcome::Made ? tally.done : r.outcome == ClipOutcome::Skipped ? tally.skipped : tally.failed)++;
     }
     return tally;
 }

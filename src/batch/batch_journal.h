@@ -18,6 +18,11 @@ using Clock = std::function<std::chrono::system_clock::time_point()>;
 // Writes `bytes` into the report from `offset` on, cutting it there; false when it could not.
 using ReportWriter = std::function<bool(const std::string& path, uint64_t offset, std::string_view bytes)>;
 
+// How a clip of a batch ended: what the report's counts, the taskbar and the end balloon go by.
+enum class ClipOutcome { NotMade, Made, Skipped };
+// The row's status for the outcome: "成功", "已有成品，跳过", "失败".
+std::string_view OutcomeStatus(ClipOutcome outcome);
+
 struct BatchTally {
     int done = 0, failed = 0, skipped = 0;
 };
@@ -32,12 +37,12 @@ public:
 
     // Rows count from 0; a row starts now.
     void StartRow(int row);
-    // Column 4 is the row's status, whatever the list calls it.
+    // A change of the status column (whatever the list calls it) is logged too.
     void SetCell(int row, int column, std::string_view text);
     // A remark on the row: added to the report's last column, and a line in the day's log.
     void Remark(int row, std::string_view text);
-    // The row's end time, and its product's path when the product exists.
-    void EndRow(int row, std::string_view product);
+    // The row's end time, its outcome, and its product's path when the product exists.
+    void EndRow(int row, std::string_view product, ClipOutcome outcome);
     void Log(std::string_view text);
     // At the batch's end. A report that could not be written since some change (another program kept it open)
     // is written whole into a new file beside it; returns that file's path, empty when the report is up to date.
@@ -45,7 +50,7 @@ public:
 
     const std::string& ReportPath() const { return reportPath_; }
     int EndedRows() const;
-    // Of the ended rows: made (a status from "成功"), skipped as made before, and every other end.
+    // The ended rows by their outcomes.
     BatchTally Tally() const;
     bool AnyFailed() const { return Tally().failed > 0; }
 
@@ -54,6 +59,7 @@ private:
         std::string cells[5];
         std::string started, ended, product, remarks;
         bool isEnded = false;
+        ClipOutcome outcome = ClipOutcome::NotMade;
         std::string line;  // as the report has it
         uint64_t end = 0;  // where the line ends in the file, once written
     };

@@ -46,7 +46,6 @@ std::vector<size_t> DrawBackgrounds(uint32_t seed, size_t clips, size_t backgrou
 uint32_t FreshSeed();
 
 // What a clip's row says when the batch does not make it.
-inline constexpr std::string_view kProductExistsStatus = "已有成品，跳过";
 std::string UnmeasuredStatus(std::string_view problem);  // "时长读取失败" and why
 // "草稿保存失败" and what the system said.
 std::string RewriteProblem(RewriteStatus status, std::string_view problem);

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "batch/batch_journal.h"
 #include "batch/batch_plan.h"
 #include "batch/file_search.h"
 #include "batch/template_keeper.h"
@@ -135,7 +136,7 @@ PreviewPlan MakePreview(PreviewRequest request, ProcessRunner& runner, std::stop
             r.matting ? MattingProduct(r.outputFolder, clip.path) : SingleVideoProduct(r.outputFolder, clip.path);
         if (ProductThere(r, product, clip.leftoverRenamed)) {
             clip.fate = ClipFate::Skipped;
-            clip.status = kProductExistsStatus;
+            clip.status = OutcomeStatus(ClipOutcome::Skipped);
             continue;
         }
         // As the batch: a clip whose work fails (no memory for a huge draft) ends it there.

@@ -25,7 +25,7 @@ ScriptResult WaitForExportAndCollect(ScriptContext& c, const std::string& output
         });
         if (!Wait(c, 2)) return ScriptResult::Stopped;
         SetStatus(c, "等待视频生成完成");
-        ReportProgress(c.view, "等待视频生成完成：" + std::string(draftName));
+        ReportProgress(c.view, "等待视频生成完成：" + std::string(draftName), c.counter);
         if (!found.empty()) {
             Note(c, "等待导出：" + std::to_string(waited + 2) + " 秒");
             break;
@@ -38,12 +38,12 @@ ScriptResult WaitForExportAndCollect(ScriptContext& c, const std::string& output
         }
     }
     SetStatus(c, "视频生成完成");
-    ReportProgress(c.view, "视频生成完成");
+    ReportProgress(c.view, "视频生成完成", c.counter);
     for (const std::string& name : found) {
         RenameIfValid(JoinPath(outputFolder, name), JoinPath(outputFolder, std::string(clipBaseName) + ".mp4"));
     }
     SetStatus(c, "处理窗口");
-    ReportProgress(c.view, "处理窗口，关闭多余窗口");
+    ReportProgress(c.view, "处理窗口，关闭多余窗口", c.counter);
     const ScriptResult closed = CloseStrayWindows(c);
     if (closed != ScriptResult::Done) return closed;
     SetStatus(c, "完成");

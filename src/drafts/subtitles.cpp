@@ -10,6 +10,7 @@
 #include "common/ascii.h"
 #include "common/atomic_file.h"
 #include "common/draft_files.h"
+#include "common/paths.h"
 #include "drafts/draft_document.h"
 #include "drafts/draft_paths.h"
 
@@ -375,6 +376,30 @@ bool HasSubtitles(const SubtitleDraft& draft, SubtitleFormat format) {
     if (format != SubtitleFormat::Txt) return !draft.cues.empty();
     return std::any_of(draft.rawTexts.begin(), draft.rawTexts.end(),
                        [](const std::string& text) { return !text.empty(); });
+}
+
+std::vector<SubtitleCue> AddedCues(const std::vector<SubtitleCue>& before, const std::vector<SubtitleCue>& after) {
+    std::vector<bool> matched(before.size());
+    std::vector<SubtitleCue> added;
+    for (const SubtitleCue& cue : after) {
+        size_t i = 0;
+        while (i < before.size() && (matched[i] || before[i].startUs != cue.startUs || before[i].endUs != cue.endUs ||
+                                     before[i].text != cue.text))
+            ++i;
+        if (i < before.size()) {
+            matched[i] = true;
+        } else {
+            added.push_back(cue);
+        }
+    }
+    return added;
+}
+
+std::string FreeSubtitlePath(std::string_view media, std::string_view extension) {
+    const std::string stem(media);
+    std::string path = stem + std::string(extension);
+    for (int k = 2; FileExists(path); ++k) path = stem + " (" + std::to_string(k) + ")" + std::string(extension);
+    return path;
 }
 
 ExtractedTexts ExtractTexts(std::string_view draftFolder, SubtitleFormat format) {

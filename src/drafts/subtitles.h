@@ -39,6 +39,11 @@ std::string RenderSubtitles(const SubtitleDraft& draft, SubtitleFormat format); 
 bool WriteSubtitleFile(std::string_view path, const SubtitleDraft& draft, SubtitleFormat format,
                        std::string* error = nullptr);
 bool HasSubtitles(const SubtitleDraft& draft, SubtitleFormat format);  // txt: any raw text; others: any cue
+// The cues of `after` that `before` did not hold, each of `before` matching one at most: what the editor
+// recognised, not the template's own texts.
+std::vector<SubtitleCue> AddedCues(const std::vector<SubtitleCue>& before, const std::vector<SubtitleCue>& after);
+// "<media><extension>", or "<media> (2)<extension>" and on when that exists: a file made before is never replaced.
+std::string FreeSubtitlePath(std::string_view media, std::string_view extension);
 
 struct ExtractedTexts {
     std::string videoPath;  // first video material

@@ -11,19 +11,19 @@ void ClearDraftBox(MainView& view, std::string_view draftRoot) {
     if (drafts.empty()) return view.ShowMessage("剪映草稿箱里没有草稿");
     if (!view.Confirm("将删除剪映草稿箱中的全部 " + std::to_string(drafts.size()) + " 个草稿，无法恢复。确定吗？"))
         return;
-    view.SetText(Control::按钮2, "开始");
+    view.SetText(Control::按钮2, kClearingCaption);
     view.SetEnabled(Control::按钮2, false);
     for (const std::string& folder : drafts) DeleteEditorFolder(folder);
-    view.SetText(Control::按钮2, "清空草稿箱");
+    view.SetText(Control::按钮2, SpecOf(Control::按钮2).text);
     view.SetEnabled(Control::按钮2, true);
     ListDrafts(view, draftRoot);
     view.ShowMessage("清除完毕，请打开剪映");
 }
 
 void CleanMattingCache(MainView& view, std::string_view mattingCacheRoot) {
-    view.SetText(Control::按钮15, "开始清理");
+    view.SetText(Control::按钮15, kCleaningCaption);
     for (const std::string& folder : ListSubfolders(mattingCacheRoot, true)) DeleteEditorFolder(folder);
-    view.SetText(Control::按钮15, "清理完成");
+    view.SetText(Control::按钮15, kCleanedCaption);
 }
 
 void CleanMattingCacheByHand(MainView& view, std::string_view mattingCacheRoot) {

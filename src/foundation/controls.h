@@ -220,6 +220,12 @@ inline constexpr auto kControlTable = std::to_array<ControlSpec>({
 constexpr const ControlSpec& SpecOf(Control control) { return kControlTable[static_cast<size_t>(control)]; }
 constexpr std::string_view NameOf(Control control) { return SpecOf(control).name; }
 
+// Captions a button takes while it works, or once it is done; its own caption is the table's.
+inline constexpr std::string_view kStopCaption = "停止";          // a batch's button while the batch runs
+inline constexpr std::string_view kClearingCaption = "开始";      // 按钮2 while the draft box is emptied
+inline constexpr std::string_view kCleaningCaption = "开始清理";  // 按钮15 while the matting cache is emptied
+inline constexpr std::string_view kCleanedCaption = "清理完成";   // 按钮15 once it is
+
 struct TabPageSpec {
     Control tab;
     int index;

@@ -1,33 +1,9 @@
 #include "foundation/progress.h"
 
-#include <mutex>
-
 namespace plemora {
-namespace {
 
-std::mutex gSuffixMutex;
-std::string gSuffix;
-
-}  // namespace
-
-std::string ProgressSuffix() {
-    std::lock_guard lock(gSuffixMutex);
-    return gSuffix;
-}
-
-void SetProgressSuffix(int item, int count) {
-    std::string suffix = "：" + std::to_string(item) + "/" + std::to_string(count);
-    std::lock_guard lock(gSuffixMutex);
-    gSuffix = std::move(suffix);
-}
-
-void ClearProgressSuffix() {
-    std::lock_guard lock(gSuffixMutex);
-    gSuffix.clear();
-}
-
-void ReportProgress(MainView& view, std::string_view text) {
-    const std::string balloon = std::string(text) + ProgressSuffix();
+void ReportProgress(MainView& view, std::string_view text, const ProgressCounter* counter) {
+    const std::string balloon = std::string(text) + (counter ? counter->Suffix() : std::string());
     // One trip to the window's thread rather than three: a waiting batch reports every few seconds.
     view.Invoke([&] {
         view.SetStatusText(text);

@@ -7,14 +7,21 @@
 
 namespace plemora {
 
-// The counter appended to the balloon text, e.g. "：3/10". Safe to read and replace from any thread.
-std::string ProgressSuffix();
-void SetProgressSuffix(int item, int count);
-// Outside a batch a message carries no counter.
-void ClearProgressSuffix();
+// A batch's clip counter, appended to its balloons: "：3/10". Each run owns its own, so a stopped run that is
+// still unwinding never shows the counter of the run after it. Used by the run's thread alone.
+class ProgressCounter {
+public:
+    void Set(int item, int count) { suffix_ = "：" + std::to_string(item) + "/" + std::to_string(count); }
+    void Clear() { suffix_.clear(); }
+    const std::string& Suffix() const { return suffix_; }
 
-// Status bar pane 2; and, when 选择框_显示进度 is checked, the balloon with ProgressSuffix appended.
-void ReportProgress(MainView& view, std::string_view text);
+private:
+    std::string suffix_;
+};
+
+// Status bar pane 2; and, when 选择框_显示进度 is checked, the balloon with the counter appended. Outside a batch a
+// message carries no counter.
+void ReportProgress(MainView& view, std::string_view text, const ProgressCounter* counter = nullptr);
 
 // "当前处理第3个，一共有10个"
 std::string ProgressText(int item, int count);

@@ -144,13 +144,13 @@ ScriptResult OpenFirstDraft(ScriptContext& c) {
         [&](WindowId top) { return !IsDraftList(c.desktop, top); }, [](int64_t) { return ScriptResult::Done; });
     if (opened != ScriptResult::Done) return opened;
     if (!Wait(c, 3)) return ScriptResult::Stopped;
-    ReportProgress(c.view, "打开草稿箱，开始操作");
+    ReportProgress(c.view, "打开草稿箱，开始操作", c.counter);
     return Outcome(c);
 }
 
 ScriptResult RecognizeSubtitles(ScriptContext& c) {
     if (const ScriptResult begun = Begin(c, "识别字幕"); begun != ScriptResult::Done) return begun;
-    ReportProgress(c.view, "字幕识别开始");
+    ReportProgress(c.view, "字幕识别开始", c.counter);
     if (!Wait(c, 3)) return ScriptResult::Stopped;
     const WindowId editing = c.desktop.FindEditorWindow();
     if (const ScriptResult clicked = Click(c, "文本", layout::kSubtitleTab, 2); clicked != ScriptResult::Done)
@@ -172,10 +172,10 @@ ScriptResult RecognizeSubtitles(ScriptContext& c) {
         }
         if (!Wait(c, 1)) return ScriptResult::Stopped;
         ++waited;
-        ReportProgress(c.view, "等待字幕识别完成");
+        ReportProgress(c.view, "等待字幕识别完成", c.counter);
     }
     Note(c, "等待字幕识别：" + std::to_string(waited) + " 秒");
-    ReportProgress(c.view, "字幕识别成功");
+    ReportProgress(c.view, "字幕识别成功", c.counter);
     if (!Wait(c, 1)) return ScriptResult::Stopped;
     const int x = c.view.IsChecked(Control::选择框_随机字幕样式) ? PickSubtitleStyle() : layout::kDefaultSubtitleStyleX;
     if (const ScriptResult clicked = Click(c, "字幕样式", {x, layout::kSubtitleStyleY}, 1);
@@ -201,7 +201,7 @@ ScriptResult ExportVideo(ScriptContext& c) {
         });
     if (shown != ScriptResult::Done) return shown;
     if (!Wait(c, 2)) return ScriptResult::Stopped;
-    ReportProgress(c.view, "导出视频");
+    ReportProgress(c.view, "导出视频", c.counter);
     return Outcome(c);
 }
 
@@ -257,7 +257,7 @@ ScriptResult StartExportOnceAllowed(ScriptContext& c, const std::function<bool()
             Note(c, "等待抠图超时：" + std::to_string(waited + 2) + " 秒");
             return ScriptResult::ExportTimedOut;
         }
-        ReportProgress(c.view, "等待抠图完成");
+        ReportProgress(c.view, "等待抠图完成", c.counter);
     }
 }
 

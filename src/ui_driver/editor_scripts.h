@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "foundation/main_view.h"
+#include "foundation/progress.h"
 #include "ui_driver/desktop.h"
 #include "ui_driver/input_fence.h"
 
@@ -45,6 +46,8 @@ struct ScriptContext {
     std::function<void(std::string_view)> status{};
     // When set, hears every click, key chord and finished wait.
     std::function<void(std::string_view)> note{};
+    // The run's clip counter, for the balloons.
+    const ProgressCounter* counter = nullptr;
 };
 
 inline constexpr std::string_view kNoEditorStatus = "未找到剪映窗口，已停止";

@@ -12,6 +12,7 @@
 #include "app/settings.h"
 #include "app/win32/folder_boxes_win32.h"
 #include "app/win32/hotkey_win32.h"
+#include "app/win32/timers.h"
 #include "app/window_fit.h"
 #include "batch/batch_runs.h"
 #include "batch/duration_probe.h"
@@ -38,8 +39,6 @@ namespace plemora {
 namespace {
 
 constexpr wchar_t kClassName[] = L"PlemoraMainWindow";
-constexpr UINT_PTR kFirstTickTimer = 1;  // 时钟1
-constexpr UINT_PTR kSplashTimer = 2;
 constexpr UINT kFirstTickMillis = 1000;
 constexpr UINT kSplashCloseMillis = 200;
 constexpr int kFirstMenuId = 40001;  // the menu entries, in the order of kTutorialMenuItems
@@ -220,11 +219,10 @@ void MainWindow::OnCreate() {
     view_ = std::make_unique<Win32MainView>(hwnd_, controls_, GetCurrentThreadId(), options_.messageSink,
                                             options_.questionSink);
     toggles_ = std::make_unique<BatchToggles>(*view_, BatchHooks{[this] { StopStartupTimer(); }});
-    toggles_->SetRoutine(Batch::SingleVideo,
-                         options_.singleVideoBatch ? options_.singleVideoBatch : BatchRoutineOf(Batch::SingleVideo));
-    toggles_->SetRoutine(Batch::Matting,
-                         options_.mattingBatch ? options_.mattingBatch : BatchRoutineOf(Batch::Matting));
-    toggles_->SetRoutine(Batch::Subtitles, BatchRoutineOf(Batch::Subtitles));
+    for (const Batch batch : {Batch::SingleVideo, Batch::Matting, Batch::Subtitles})
+        toggles_->SetRoutine(batch, BatchRoutineOf(batch));
+    if (options_.singleVideoBatch) toggles_->SetRoutine(Batch::SingleVideo, options_.singleVideoBatch);
+    if (options_.mattingBatch) toggles_->SetRoutine(Batch::Matting, options_.mattingBatch);
 
     LoadStartupControlStates(*view_, SettingsPath());
     RestoreKeptTemplates(*view_, CurrentEditorPaths().draftRoot);
@@ -291,8 +289,8 @@ void MainWindow::StartProbeToolCheck(bool clicked) {
     });
 }
 
-BatchRoutine MainWindow::BatchRoutineOf(Batch batch) {
-    return [this, batch](MainView& view, std::stop_token stop) {
+RefusingRoutine MainWindow::BatchRoutineOf(Batch batch) {
+    return [this, batch](MainView& view, std::stop_token stop, const std::function<void()>& refused) {
         // The scripts' points are those of a 96-DPI display: on a scaled one the system maps them.
         SeeWindowsAtDesignDpi();
         BatchEnvironment env{view,
@@ -306,7 +304,7 @@ BatchRoutine MainWindow::BatchRoutineOf(Batch batch) {
                              LoadComponentSource(SettingsPath()),
                              [this] { StartProbeToolCheck(); }};
         env.backgroundSeed = LoadBackgroundSeed(SettingsPath());
-        env.refused = [&view, batch] { view.SetText(ButtonOf(batch).button, ButtonOf(batch).startCaption); };
+        env.refused = refused;
         if (batch == Batch::Matting) {
             RunMattingBatch(env);
         } else if (batch == Batch::Subtitles) {

@@ -85,7 +85,7 @@ private:
     void ChooseDraftsAtStart();
     void StartProbeToolCheck(bool clicked = false);  // clicked: a message box answers
     void StartVersionNotice();
-    BatchRoutine BatchRoutineOf(Batch batch);
+    RefusingRoutine BatchRoutineOf(Batch batch);
     void StartFeedback();
     // 预演: the dry run of the page's batch on a worker, its button greyed meanwhile.
     void StartPreview(bool matting);

@@ -130,9 +130,9 @@ TEST_F(ToggleFixture, ARefusedRunLeavesTheButtonToTheRunAfterIt) {
         std::atomic<int> calls{0};
     };
     const auto shared = std::make_shared<Shared>();
-    toggles.SetRoutine(Batch::SingleVideo, [shared](MainView& v, std::stop_token stop) {
+    toggles.SetRoutine(Batch::SingleVideo, [shared](MainView&, std::stop_token stop, const std::function<void()>& refused) {
         if (++shared->calls == 1) {
-            v.SetText(Control::按钮9, "开始批量处理");
+            refused();
             shared->boxUp = true;
             while (!shared->boxClosed) std::this_thread::sleep_for(1ms);
             return;

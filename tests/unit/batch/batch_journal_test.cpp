@@ -40,7 +40,7 @@ TEST(BatchJournal, TheReportAlwaysHoldsEveryRowAsItStands) {
     journal.SetCell(0, 4, "成功");
     journal.Remark(0, "导出前移开了已有的文件：x → y");
     journal.Remark(0, "第二件事");
-    journal.EndRow(0, "");
+    journal.EndRow(0, "", ClipOutcome::Made);
     EXPECT_EQ(Rows(report()), ",\"D:\\素材\\a,b.mp4\",,,成功," + stamp + "," + stamp +
                                   ",,导出前移开了已有的文件：x → y；第二件事\r\n" + ",,,,,,,,\r\n" +
                                   ",,,,\"说 \"\"好\"\"\",,,,\r\n");
@@ -71,7 +71,7 @@ TEST(BatchJournal, AReportHeldOpenLosesNoRow) {
         journal.StartRow(i);
         journal.SetCell(i, 0, std::to_string(i + 1) + "/9");
         journal.SetCell(i, 4, status);
-        journal.EndRow(i, "");
+        journal.EndRow(i, "", ClipOutcome::NotMade);
     };
     row(0, "成功");
     held = true;

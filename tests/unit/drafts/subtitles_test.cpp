@@ -7,6 +7,8 @@
 #include <optional>
 #include <utility>
 
+#include "common/atomic_file.h"
+#include "common/paths.h"
 #include "draft_builder.h"
 #include "drafts/draft_document.h"
 #include "drafts/subtitle_commands.h"
@@ -303,6 +305,47 @@ TEST(Subtitles, FormatNames) {
     EXPECT_EQ(SubtitleFormatNamed("SRT"), SubtitleFormat::Srt);
     EXPECT_FALSE(SubtitleFormatNamed(".srt"));
     EXPECT_FALSE(SubtitleFormatNamed(""));
+}
+
+// What the editor recognised is what the template did not hold: a template text heard again at the same time is
+// the template's own once, and every repeat beyond that is new.
+TEST(Subtitles, RecognisedCuesAreThoseTheTemplateDidNotHold) {
+    const SubtitleCue title{0, 1'000'000, "标题"}, line{1'000'000, 2'000'000, "你好"};
+    const SubtitleCue moved{0, 1'500'000, "标题"}, other{0, 1'000'000, "标题2"};
+    const struct {
+        const char* name;
+        std::vector<SubtitleCue> before, after, added;
+    } cases[] = {
+        {"nothing heard", {title}, {title}, {}},
+        {"a new line", {title}, {title, line}, {line}},
+        {"the template's text twice", {title}, {title, title}, {title}},
+        {"each template text matched once", {title, title}, {title, line, title}, {line}},
+        {"same text, another time", {title}, {moved}, {moved}},
+        {"another text, same time", {title}, {other}, {other}},
+        {"no template texts", {}, {line, title}, {line, title}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::vector<SubtitleCue> added = AddedCues(k.before, k.after);
+        ASSERT_EQ(added.size(), k.added.size());
+        for (size_t i = 0; i < added.size(); ++i) {
+            EXPECT_EQ(added[i].startUs, k.added[i].startUs);
+            EXPECT_EQ(added[i].endUs, k.added[i].endUs);
+            EXPECT_EQ(added[i].text, k.added[i].text);
+        }
+    }
+}
+
+// A subtitle file made before is never replaced: the next free name is taken.
+TEST(Subtitles, ASubtitleFileGoesToAFreeName) {
+    TempFolder folder;
+    const std::string media = JoinPath(folder.Path(), "片 1.mp4");
+    EXPECT_EQ(FreeSubtitlePath(media, ".srt"), media + ".srt");
+    ASSERT_TRUE(WriteFileAtomically(media + ".srt", "1"));
+    EXPECT_EQ(FreeSubtitlePath(media, ".srt"), media + " (2).srt");
+    EXPECT_EQ(FreeSubtitlePath(media, ".ass"), media + ".ass");
+    ASSERT_TRUE(WriteFileAtomically(media + " (2).srt", "2"));
+    EXPECT_EQ(FreeSubtitlePath(media, ".srt"), media + " (3).srt");
 }
 
 TEST(Subtitles, TheCheckedRadioButtonChoosesTheFormat) {

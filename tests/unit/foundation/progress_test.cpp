@@ -17,20 +17,21 @@ using testing::FakeMainView;
 
 TEST(Progress, BalloonOnlyWhenCheckedAndWithTheLastCounter) {
     FakeMainView view;
-    SetProgressSuffix(3, 10);
-    ReportProgress(view, ProgressText(3, 10));
+    ProgressCounter counter;
+    counter.Set(3, 10);
+    ReportProgress(view, ProgressText(3, 10), &counter);
     EXPECT_EQ(view.status, "当前处理第3个，一共有10个");
     ASSERT_EQ(view.balloons.size(), 1u);
     EXPECT_EQ(view.balloons[0], "当前处理第3个，一共有10个：3/10");
 
     view.checks[Control::选择框_显示进度] = false;
-    ReportProgress(view, "开始制作");
+    ReportProgress(view, "开始制作", &counter);
     EXPECT_EQ(view.status, "开始制作");
     EXPECT_EQ(view.balloons.size(), 1u);
 
     view.checks[Control::选择框_显示进度] = true;
-    SetProgressSuffix(10, 10);
-    ReportProgress(view, "开始制作");
+    counter.Set(10, 10);
+    ReportProgress(view, "开始制作", &counter);
     EXPECT_EQ(view.balloons.back(), "开始制作：10/10");
 }
 

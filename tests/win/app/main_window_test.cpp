@@ -373,8 +373,9 @@ TEST_F(MainWindowTest, TheHotkeyTogglesTheBatchOfThePageInFront) {
 TEST_F(MainWindowTest, WorkersReportThroughTheWindow) {
     PlaceProbeTool();
     Reopen([](MainView& view, std::stop_token) {
-        SetProgressSuffix(3, 10);
-        ReportProgress(view, ProgressText(3, 10));
+        ProgressCounter counter;
+        counter.Set(3, 10);
+        ReportProgress(view, ProgressText(3, 10), &counter);
         view.AppendLog("第一条\r\n");
         view.AppendLog("第二条\r\n");
     });
@@ -421,17 +422,18 @@ TEST_F(MainWindowTest, TheBalloonFollowsTheProgress) {
         EXPECT_LE(where.top, 5 + 40);
         return where.right - where.left;
     };
-    SetProgressSuffix(1, 2);
-    ReportProgress(view, "打开草稿");
+    ProgressCounter counter;
+    counter.Set(1, 2);
+    ReportProgress(view, "打开草稿", &counter);
     EXPECT_EQ(shown(), "打开草稿：1/2");
     const int narrow = width();
-    ReportProgress(view, "等待视频生成完成：一个名字很长很长很长很长的草稿");
+    ReportProgress(view, "等待视频生成完成：一个名字很长很长很长很长的草稿", &counter);
     EXPECT_EQ(shown(), "等待视频生成完成：一个名字很长很长很长很长的草稿：1/2");
     EXPECT_GT(width(), narrow);
-    ReportProgress(view, "等待视频生成完成：一个名字很长很长很长很长的草稿");
+    ReportProgress(view, "等待视频生成完成：一个名字很长很长很长很长的草稿", &counter);
     SendMessageW(window->Handle(), WM_TIMER, kBalloonTimer, 0);
     EXPECT_EQ(shown(), "(hidden)");
-    ReportProgress(view, "打开草稿");
+    ReportProgress(view, "打开草稿", &counter);
     EXPECT_EQ(shown(), "打开草稿：1/2");
     EXPECT_LT(width(), narrow + 5);
 }

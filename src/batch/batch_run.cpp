@@ -1,0 +1,253 @@
+#include "batch/batch_run.h"
+
+#include <algorithm>
+
+#include "batch/batch_plan.h"
+#include "batch/clip_disposal.h"
+#include "batch/duration_probe.h"
+#include "common/error_text.h"
+#include "common/path_names.h"
+#include "common/paths.h"
+
+namespace plemora {
+namespace {
+
+// Before each clip the user may still look: the row says so for this long.
+constexpr int kCountdownSeconds = 3;
+constexpr std::string_view kCountdownStatus = "3秒后开始";
+
+Row StartRow(Run& run, int i, const std::string& clip) {
+    MainView& view = run.env.view;
+    run.counter.Set(i, run.total);
+    ReportProgress(view, ProgressText(i, run.total), &run.counter);
+    const Row row{run, view.AddRow(run.list), i - 1};
+    run.currentRow = row.number;
+    run.product.clear();
+    run.outcome = ClipOutcome::NotMade;
+    run.journal.StartRow(row.number);
+    row.Set(BatchColumn::Number, std::to_string(i) + "/" + std::to_string(run.total));
+    row.Set(BatchColumn::ClipPath, clip);
+    return row;
+}
+
+// The taskbar button follows the rows that ended; red once one has failed.
+void EndRow(Run& run, const Row& row) {
+    run.journal.EndRow(row.number, run.product, run.outcome);
+    run.env.view.SetTaskbarProgress(run.journal.EndedRows(), run.total, run.journal.AnyFailed());
+}
+
+// A file moved out of an export's way is told in the day's log and in the report, on the row it belongs to.
+void TellMovedAside(Run& run, const std::string& from, const std::string& to, bool late) {
+    const int row = late ? run.lateRow : run.currentRow;
+    run.journal.Remark(row, (late ? "超时后导出的视频已移到：" : "导出前移开了已有的文件：") + from + " → " + to);
+}
+
+// A clip whose work fails (no memory for a huge draft, a file system error) marks its row and ends the batch.
+ClipEnd Guarded(const Row& row, const std::function<ClipEnd()>& work) {
+    try {
+        return work();
+    } catch (...) {
+        row.Status("出错：" + DescribeError(std::current_exception()));
+        return ClipEnd::StopBatch;
+    }
+}
+
+}  // namespace
+
+void Row::Set(int column, std::string_view text) const {
+    run.env.view.SetCell(run.list, index, column, text);
+    run.journal.SetCell(number, column, text);
+}
+
+void Row::End(ClipOutcome outcome, std::string_view detail) const {
+    run.outcome = outcome;
+    Status(std::string(OutcomeStatus(outcome)) + std::string(detail));
+}
+
+void Row::Note(std::string_view text) const {
+    run.journal.Log("第 " + std::to_string(number + 1) + " 个视频：" + std::string(text));
+}
+
+void EnsureMoveFolder(BatchEnvironment& env) {
+    if (!env.view.Text(Control::编辑框_移动目标).empty()) return;
+    const std::string folder = JoinPath(env.runFolder, "已使用素材");
+    env.view.SetText(Control::编辑框_移动目标, folder);
+    CreateDirectoryTree(folder);
+}
+
+ClipPlan PlanClip(Run& run, const Row& row, const std::string& clip) {
+    BatchEnvironment& env = run.env;
+    ClipPlan plan;
+    if (run.productOf) run.product = run.productOf(clip);
+    if (!run.product.empty() && FileExists(run.product)) {
+        run.earlier.products.push_back(FileNameOf(run.product, true));
+        row.End(ClipOutcome::Skipped);
+        DisposeUsedClip(env.view, clip);
+        plan.end = ClipEnd::Next;
+        return plan;
+    }
+    const ProbeResult probe = MeasureClip(env.runner, env.runFolder, clip, env.stop);
+    // Nothing is written once stopped.
+    if (env.stop.stop_requested()) {
+        plan.end = ClipEnd::StopBatch;
+        return plan;
+    }
+    if (probe.durationUs == 0) {
+        row.Status(UnmeasuredStatus(probe.problem));
+        plan.end = ClipEnd::Next;
+        return plan;
+    }
+    plan.durationUs = probe.durationUs;
+    plan.figures = env.state.Current();
+    if (plan.figures->draftFile.empty()) return plan;  // no template yet: the rewrite says so
+    std::string problem;
+    plan.source = run.keeper.Source(plan.figures->draftFile, &problem);
+    if (plan.source.empty()) {
+        row.Status(RewriteProblem(RewriteStatus::LoadFailed, problem));
+        plan.end = ClipEnd::Next;
+    }
+    return plan;
+}
+
+std::optional<ClipEnd> EditorTrouble(Run& run, const Row& row, ScriptResult result) {
+    MainView& view = run.env.view;
+    switch (result) {
+        case ScriptResult::Done:
+            run.timeOutsInARow = 0;
+            return std::nullopt;
+        case ScriptResult::Stopped:
+            return ClipEnd::StopBatch;
+        case ScriptResult::NoEditor:
+            row.Status(kNoEditorStatus);
+            view.ShowMessage("未找到剪映窗口，批量处理已停止。请先打开剪映，再重新开始。");
+            return ClipEnd::StopBatch;
+        case ScriptResult::Covered:
+            row.Status(kCoveredStatus);
+            view.ShowMessage(
+                "剪映窗口被其他窗口挡住，切换不到前台，批量处理已停止。请关闭或移开挡在剪映前面的窗口"
+                "（例如总在最前的窗口），再重新开始。");
+            return ClipEnd::StopBatch;
+        default:
+            break;
+    }
+    // A time-out: the clip stays where it is, for another batch.
+    row.Status(TimeOutStatus(result));
+    if (++run.timeOutsInARow < kTimeOutsToStop) return ClipEnd::Next;
+    row.Status("连续超时，已停止");
+    view.ShowMessage("剪映连续 " + std::to_string(kTimeOutsToStop) +
+                     " 个视频没有在限定时间内完成，批量处理已停止。请检查剪映是否还在正常工作。");
+    return ClipEnd::StopBatch;
+}
+
+ClipEnd AfterScripts(Run& run, const Row& row, ScriptResult result, const std::string& clip) {
+    if (const auto end = EditorTrouble(run, row, result)) return *end;
+    if (FileExists(run.product)) {
+        row.End(ClipOutcome::Made);
+        DisposeUsedClip(run.env.view, clip);
+    } else {
+        row.End(ClipOutcome::NotMade);
+    }
+    return ClipEnd::Next;
+}
+
+ScriptResult InEditor(Run& run, const Row& row, const std::function<ScriptResult(ScriptContext&)>& steps) {
+    BatchEnvironment& env = run.env;
+    row.Status(kCountdownStatus);
+    ReportProgress(env.view, kCountdownStatus, &run.counter);
+    if (!Delay(env.desktop, kCountdownSeconds, 1, env.stop)) return ScriptResult::Stopped;
+    InputFence input(env.stop);
+    ScriptContext c{env.view,
+                    env.desktop,
+                    input,
+                    env.stop,
+                    run.list,
+                    row.index,
+                    env.limits,
+                    [&row](std::string_view text) { row.Status(text); },
+                    [&row](std::string_view text) { row.Note(text); },
+                    &run.counter};
+    // A window the last clip could not close would take this clip's clicks, and export the draft it holds.
+    ScriptResult result = ScriptResult::Done;
+    if (const WindowId editor = env.desktop.FindEditorWindow(); editor && !IsDraftList(env.desktop, editor))
+        result = CloseStrayWindows(c);
+    if (result == ScriptResult::Done) result = steps(c);
+    if (result == ScriptResult::RecognitionTimedOut || result == ScriptResult::ExportTimedOut) {
+        const ScriptResult closed = CloseStrayWindows(c);
+        if (closed == ScriptResult::Stopped || closed == ScriptResult::NoEditor || closed == ScriptResult::Covered)
+            return closed;
+    }
+    return result;
+}
+
+ScriptResult DriveEditor(Run& run, const Row& row, Control subtitleBox, bool matting, const std::string& baseName) {
+    const ScriptResult result = InEditor(run, row, [&](ScriptContext& c) {
+        ScriptResult result = OpenFirstDraft(c);
+        if (result == ScriptResult::Done && c.view.IsChecked(subtitleBox)) result = RecognizeSubtitles(c);
+        if (result == ScriptResult::Done) result = ExportVideo(c);
+        if (result == ScriptResult::Done)
+            result = matting ? CollectMattingExport(c, baseName, run.earlier)
+                             : CollectExportedVideo(c, baseName, run.earlier);
+        return result;
+    });
+    // The editor may still finish this export later: the file then belongs to this clip, not the next.
+    if (result == ScriptResult::ExportTimedOut) {
+        run.earlier.lateClip = baseName;
+        run.lateRow = row.number;
+    }
+    return result;
+}
+
+void RunClips(Run& run, const std::vector<std::string>& clips,
+              const std::function<ClipEnd(const Row&, const std::string& clip)>& work) {
+    MainView& view = run.env.view;
+    run.earlier.moved = [&run](const std::string& from, const std::string& to, bool late) {
+        TellMovedAside(run, from, to, late);
+    };
+    for (int i = 1; i <= run.total && !run.env.stop.stop_requested(); ++i) {
+        const std::string& clip = clips[static_cast<size_t>(i - 1)];
+        const Row row = StartRow(run, i, clip);
+        const ClipEnd end = Guarded(row, [&] { return work(row, clip); });
+        EndRow(run, row);
+        if (end == ClipEnd::StopBatch) break;
+    }
+    // An editing window still open (a stop, a cover, a close that timed out) saves its draft over the template
+    // when it closes: the template goes back at the next batch or start instead.
+    const WindowId editor = run.env.desktop.FindEditorWindow();
+    if (editor && !IsDraftList(run.env.desktop, editor)) {
+        run.keeper.Release();
+        run.journal.Log("剪映还打开着草稿：模板草稿在下次开始批量处理或下次启动时还原");
+    } else if (std::string problem; !run.keeper.Restore(&problem)) {
+        view.AppendLog("模板草稿未能还原（下次启动时再试）：" + problem + "\r\n");
+    }
+    if (const std::string beside = run.journal.Finish(); !beside.empty())
+        ReportProgress(view, "报告文件被其他程序占用，已另存为：" + beside, &run.counter);
+    const BatchTally tally = run.journal.Tally();
+    const std::string counts = "完成 " + std::to_string(tally.done) + " 个，失败 " + std::to_string(tally.failed) +
+                               " 个，跳过 " + std::to_string(tally.skipped) + " 个";
+    run.journal.Log("结束：" + counts);
+    // Not the last clip's countdown: what the batch came to.
+    view.SetStatusText("批量处理结束：" + counts);
+    view.SetTaskbarProgress(0, 0, false);
+    if (run.total == 0) return;
+    view.FlashTaskbarButton();
+    view.ShowBalloon(counts);
+}
+
+bool Preflight(BatchEnvironment& env, BatchSetup setup) {
+    // Without the editor the countdown would only end in a stop.
+    setup.editorFound = static_cast<bool>(env.desktop.FindEditorWindow());
+    const std::vector<std::string> problems = BatchSetupProblems(setup);
+    if (problems.empty()) {
+        ReportProgress(env.view, "开始制作");
+        return true;
+    }
+    if (env.refused) env.refused();
+    env.view.ShowMessage(BatchSetupMessage(problems));
+    const bool probeMissing = std::find(problems.begin(), problems.end(), setup.missingProbe) != problems.end();
+    if (probeMissing && CanDownload(env.component) && env.fetchProbeTool) env.fetchProbeTool();
+    return false;
+}
+
+std::string BatchLogFolder(std::string_view runFolder) { return JoinPath(JoinPath(runFolder, "data"), "日志"); }
+
+}  // namespace plemora

@@ -1,0 +1,91 @@
+// The run of a batch, whatever it makes: its rows, the clip loop, the editor's trouble, the pre-flight. Each
+// batch (single_video_batch, matting_batch, subtitle_batch) brings only what its clips do.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "batch/batch_journal.h"
+#include "batch/batch_preflight.h"
+#include "batch/batch_runs.h"
+#include "batch/export_collection.h"
+#include "batch/template_keeper.h"
+#include "foundation/progress.h"
+#include "ui_driver/editor_scripts.h"
+
+namespace plemora {
+
+enum class ClipEnd { Next, StopBatch };
+
+// One batch's run: what every clip shares.
+struct Run {
+    BatchEnvironment& env;
+    Control list;
+    BatchJournal journal;
+    int total = 0;
+    // Where a clip's product goes; empty for a batch whose product is known only once made.
+    std::function<std::string(const std::string& clip)> productOf{};
+    TemplateKeeper keeper{};
+    ProgressCounter counter{};
+    int timeOutsInARow = 0;
+    int currentRow = -1;  // the journal's row of the clip under way
+    int lateRow = -1;     // the journal's row of the clip whose export timed out last
+    EarlierExports earlier{};
+    // Of the clip under way.
+    std::string product{};
+    ClipOutcome outcome = ClipOutcome::NotMade;
+};
+
+// A row of the list view, mirrored in the report and the log.
+struct Row {
+    Run& run;
+    int index;   // the view's row
+    int number;  // from 0, the journal's row
+    void Set(int column, std::string_view text) const;
+    void Set(BatchColumn column, std::string_view text) const { Set(static_cast<int>(column), text); }
+    void Set(SubtitleColumn column, std::string_view text) const { Set(static_cast<int>(column), text); }
+    // Why the clip is not made; its outcome stays "not made".
+    void Status(std::string_view text) const { Set(BatchColumn::Status, text); }
+    // The clip's outcome, and the status that says it (with `detail` after it).
+    void End(ClipOutcome outcome, std::string_view detail = {}) const;
+    void Note(std::string_view text) const;
+};
+
+// What a clip's work starts from, or why it has none: `end` is set when the clip is done with before any work
+// (its product exists, it cannot be measured, no copy of the template could be kept) or the batch stops.
+struct ClipPlan {
+    int64_t durationUs = 0;
+    std::shared_ptr<const TemplateFigures> figures;
+    std::string source;  // the kept template to rewrite from; empty with no template analysed
+    std::optional<ClipEnd> end;
+};
+// The product's path (Run::productOf, into run.product), the clip skipped when that exists, else measured, and
+// the template's kept copy.
+ClipPlan PlanClip(Run& run, const Row& row, const std::string& clip);
+
+// What a script's result means for the batch when the editor did not finish: empty when it did.
+std::optional<ClipEnd> EditorTrouble(Run& run, const Row& row, ScriptResult result);
+// The common ending of a clip: the scripts ran (or not), the product decides.
+ClipEnd AfterScripts(Run& run, const Row& row, ScriptResult result, const std::string& clip);
+// The countdown, then `steps` in the editor with what the last clip left open closed first. What a time-out
+// abandons is closed as after every clip.
+ScriptResult InEditor(Run& run, const Row& row, const std::function<ScriptResult(ScriptContext&)>& steps);
+// Opens the draft just written, recognises its subtitles when `subtitleBox` is checked, exports it and collects
+// the export as `baseName`.
+ScriptResult DriveEditor(Run& run, const Row& row, Control subtitleBox, bool matting, const std::string& baseName);
+
+// Every clip in turn until one ends the batch; then the template goes back, and the desktop hears the end.
+void RunClips(Run& run, const std::vector<std::string>& clips,
+              const std::function<ClipEnd(const Row&, const std::string& clip)>& work);
+
+// The setup's checks, and whether the editor is there; false, with everything to fix in one message, when the
+// batch cannot start. A refusal is no progress: the balloon and the status bar stay as they were.
+bool Preflight(BatchEnvironment& env, BatchSetup setup);
+// A move-to folder, so that a used clip never lands in a drive's root.
+void EnsureMoveFolder(BatchEnvironment& env);
+
+}  // namespace plemora
