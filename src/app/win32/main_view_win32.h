@@ -10,13 +10,12 @@
 #include <string>
 
 #include "app/win32/controls_win32.h"
+#include "app/win32/timers.h"
 #include "foundation/main_view.h"
 
 namespace plemora {
 
 inline constexpr UINT kInvokeMessage = WM_APP + 1;
-// Hides the balloon tip; a timer of the main window.
-inline constexpr UINT_PTR kBalloonTimer = 3;
 
 using MessageSink = std::function<void(std::string_view text, std::string_view title)>;
 using QuestionSink = std::function<bool(std::string_view text)>;

@@ -6,6 +6,7 @@
 #include "app/sayings.h"
 #include "app/win32/controls_win32.h"
 #include "app/win32/png_win32.h"
+#include "app/win32/timers.h"
 #include "common/win32/wide.h"
 #include "resource_ids.h"
 
@@ -13,10 +14,9 @@ namespace plemora {
 namespace {
 
 constexpr wchar_t kClassName[] = L"PlemoraSplash";
-constexpr UINT_PTR kSayingTimer = 2;  // 时钟2
-constexpr int kLoadingId = 1;         // 透明标签1
-constexpr int kSayingId = 2;          // 透明标签2
-constexpr int kCloseId = 3;           // 透明标签3
+constexpr int kLoadingId = 1;  // 透明标签1
+constexpr int kSayingId = 2;   // 透明标签2
+constexpr int kCloseId = 3;    // 透明标签3
 constexpr UINT kSayingMillis = 4000;
 constexpr int kSplashFontPoints = 11;
 
