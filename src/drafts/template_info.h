@@ -37,7 +37,7 @@ struct VideoFigures {
 struct MattingTrack {
     std::string path, name;  // of the track's video material
     std::string materialId;  // the first segment's, or the material's when the track is missing
-    int videoNumber = 0;     // the first segment's as SegmentFigures has it
+    int videoNumber = 0;     // as a single-video analysis numbered the first segment's material: this one numbers none
     int64_t length = 0;      // the first segment's source length, or the material's when the track is missing
     int segmentCount = 0;
     SegmentTimes times;  // of the first segment
