@@ -117,9 +117,9 @@ PreviewPlan MakePreview(PreviewRequest request, ProcessRunner& runner, std::stop
     ReadTemplate(plan, bytes);
     const TemplateInfo& info = r.figures.info;
     if (r.matting) {
-        plan.replacedIds = {info.GetText("图片id"), info.GetText("视频id")};
+        plan.replacedIds = {info.matting.picture.materialId, info.matting.video.materialId};
     } else {
-        plan.replacedIds = {info.GetText("主素材" + std::to_string(r.segment) + "id")};
+        plan.replacedIds = {info.MainSegmentAt(r.segment).materialId};
     }
     const std::vector<size_t> drawn = DrawBackgrounds(r.seed, r.clips.size(), r.backgrounds.size());
     for (size_t i = 0; i < r.clips.size(); ++i) {

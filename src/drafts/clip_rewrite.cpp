@@ -1,7 +1,6 @@
 #include "drafts/clip_rewrite.h"
 
 #include "drafts/draft_paths.h"
-#include "drafts/template_analysis.h"
 
 namespace plemora {
 namespace {
@@ -11,9 +10,10 @@ std::string Seg(int a, int n, std::string_view member) { return SegmentPath(a, n
 constexpr std::string_view kStart = kTargetStart;
 constexpr std::string_view kDuration = kTargetDuration;
 
-void FitMainTrack(DraftDocument& draft, const TemplateInfo& info, TemplateTimes times, const std::string& q,
-                  const ClipFit& fit, bool replaceText, const std::string& textId) {
-    const int analysed = info.GetInt("主素材数量");
+void FitMainTrack(DraftDocument& draft, const TemplateInfo& info, TemplateTimes times,
+                  const std::string& replacedMaterialId, const ClipFit& fit, bool replaceText,
+                  const std::string& textId) {
+    const int analysed = info.mainSegmentCount;
     const int segments = draft.CountAt(SegmentsPath(1));
     int64_t shift = 0;
     // Segment by segment: what is written of one is read of it alone.
@@ -21,9 +21,9 @@ void FitMainTrack(DraftDocument& draft, const TemplateInfo& info, TemplateTimes 
         const std::string startPath = Seg(1, n, kStart), durationPath = Seg(1, n, kDuration);
         // Every clip starts from the template's main track, not from what the previous clip left.
         if (n <= analysed && times == TemplateTimes::Figures) {
-            const std::string key = "主素材" + std::to_string(n);
-            draft.SetInt64(startPath, info.GetInt64(key + "轨道开始"));
-            draft.SetInt64(durationPath, info.GetInt64(key + "轨道持续"));
+            const SegmentTimes& kept = info.MainSegmentAt(n).times;
+            draft.SetInt64(startPath, kept.targetStart);
+            draft.SetInt64(durationPath, kept.targetDuration);
         } else if (n <= analysed) {
             // What an analysis reads there, written as the figures would hold it.
             draft.SetInt64(startPath, draft.GetInt64(startPath));
@@ -36,7 +36,7 @@ void FitMainTrack(DraftDocument& draft, const TemplateInfo& info, TemplateTimes 
         }
         const int64_t duration = draft.GetInt64(durationPath);
         const std::string materialId = draft.GetText(Seg(1, n, "material_id"));
-        if (materialId == q) {
+        if (materialId == replacedMaterialId) {
             draft.SetInt64(durationPath, duration - fit.delta);
             shift = fit.delta;
             continue;
@@ -58,7 +58,7 @@ void FitMainTrack(DraftDocument& draft, const TemplateInfo& info, TemplateTimes 
 
 void FitOtherTracks(DraftDocument& draft, const TemplateInfo& info, const ClipFit& fit, bool replaceText,
                     const std::string& textId) {
-    const int64_t templateTotal = info.GetInt64("总时长");
+    const int64_t templateTotal = info.totalLength;
     const int tracks = draft.CountAt(TracksPath());
     for (int a = 2; a <= tracks; ++a) {
         const int segments = draft.CountAt(SegmentsPath(a));
@@ -69,8 +69,8 @@ void FitOtherTracks(DraftDocument& draft, const TemplateInfo& info, const ClipFi
             }
             if (n != segments) continue;
             // This track's own template times.
-            const int64_t start = info.GetInt64(OtherTrackKey(a) + "轨道开始");
-            const int64_t duration = info.GetInt64(OtherTrackKey(a) + "轨道持续");
+            const int64_t start = info.TrackEnd(a).times.targetStart;
+            const int64_t duration = info.TrackEnd(a).times.targetDuration;
             draft.SetInt64(Seg(a, n, kStart), start);
             if (start + duration < templateTotal - 1'000'000) continue;  // ended well before the template's end
             if (start > fit.newTotal) {
@@ -86,8 +86,8 @@ void FitOtherTracks(DraftDocument& draft, const TemplateInfo& info, const ClipFi
 }  // namespace
 
 bool KnowsSegment(const TemplateInfo& info, int segment) {
-    const std::string q = info.GetText("主素材" + std::to_string(segment) + "id");
-    return segment >= 1 && !q.empty() && !info.GetText(q).empty();
+    const std::string& materialId = info.MainSegmentAt(segment).materialId;
+    return segment >= 1 && !materialId.empty() && info.VideoNumberOf(materialId) != 0;
 }
 
 std::string_view DescribeRewriteStatus(RewriteStatus status) {
@@ -105,19 +105,18 @@ std::string_view DescribeRewriteStatus(RewriteStatus status) {
 }
 
 ClipFit FitOfClip(const TemplateInfo& info, int segment, int64_t clipLength) {
-    const std::string key = "主素材" + std::to_string(segment);
-    const std::string materialNo = info.GetText(info.GetText(key + "id"));
-    int64_t length = info.GetInt64("轨道" + materialNo + "长度");
-    if (length == kStillPictureLength) length = info.GetInt64(key + "素材持续");
+    const MainSegment& replaced = info.MainSegmentAt(segment);
+    int64_t length = info.Video(info.VideoNumberOf(replaced.materialId)).length;
+    if (length == kStillPictureLength) length = replaced.times.sourceDuration;
     ClipFit fit{length - clipLength, 0, false};
     // A clip shorter than what the template cut from the material would leave the segment empty or
     // negative: then the clip is used whole.
-    const int64_t templateDuration = info.GetInt64(key + "轨道持续");
+    const int64_t templateDuration = replaced.times.targetDuration;
     if (templateDuration - fit.delta <= 0) {
         fit.delta = templateDuration - clipLength;
         fit.usedWhole = true;
     }
-    fit.newTotal = info.GetInt64("总时长") - fit.delta;
+    fit.newTotal = info.totalLength - fit.delta;
     return fit;
 }
 
@@ -142,14 +141,13 @@ RewriteStatus FitDraftToClip(DraftDocument& draft, const TemplateFigures& figure
                              const ClipInput& clip, TemplateTimes times) {
     const TemplateInfo& info = figures.info;
     if (!KnowsSegment(info, segment)) return RewriteStatus::NoTemplate;
-    const std::string q = info.GetText("主素材" + std::to_string(segment) + "id");
-    const std::string r = info.GetText(q);
+    const MainSegment& replaced = info.MainSegmentAt(segment);
+    const int videoNumber = info.VideoNumberOf(replaced.materialId);
 
     if (replaceText) draft.SetText(TextPath(1, "content"), clip.baseName);
     const std::string textId = draft.GetText(TextPath(1, "id"));
 
-    // R is TemplateInfo's text of the material's number; an unknown one addresses nothing.
-    const std::string video = VideosPath() + "[" + r + "].";
+    const std::string video = VideosPath() + "[" + std::to_string(videoNumber) + "].";
     draft.SetText(video + "path", clip.path);
     draft.SetText(video + "material_name", clip.fileName);
     draft.SetInt64(video + "duration", clip.durationUs);
@@ -157,10 +155,9 @@ RewriteStatus FitDraftToClip(DraftDocument& draft, const TemplateFigures& figure
     const ClipFit fit = FitOfClip(info, segment, clip.durationUs);
     draft.SetInt64(kDurationPath, fit.newTotal);
 
-    const std::string key = "主素材" + std::to_string(segment);
-    draft.SetInt64(Seg(1, segment, kSourceDuration), info.GetInt64(key + "素材持续"));
-    draft.SetInt64(Seg(1, segment, kSourceStart), info.GetInt64(key + "素材开始"));
-    FitMainTrack(draft, info, times, q, fit, replaceText, textId);
+    draft.SetInt64(Seg(1, segment, kSourceDuration), replaced.times.sourceDuration);
+    draft.SetInt64(Seg(1, segment, kSourceStart), replaced.times.sourceStart);
+    FitMainTrack(draft, info, times, replaced.materialId, fit, replaceText, textId);
     FitOtherTracks(draft, info, fit, replaceText, textId);
     return RewriteStatus::Done;
 }

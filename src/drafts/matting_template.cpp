@@ -10,31 +10,27 @@ namespace {
 // The first segment of track t.
 std::string First(int t, std::string_view member) { return SegmentPath(t, 1, member); }
 
-struct Role {
-    std::string_view name;       // 图片 or 视频
-    std::string_view countLine;  // what the report says of the track's segment count
-};
+// Track t's figures: the background picture's on the main track, the clip's on the second.
+MattingTrack& TrackOf(TemplateFigures& figures, int t) {
+    return t == 1 ? figures.info.matting.picture : figures.info.matting.video;
+}
 
-constexpr Role kRoles[] = {{"图片", "主轨道素材一共有"}, {"视频", "次轨道素材一共有视频"}};
+// What the report says of track t's segment count.
+constexpr std::string_view kCountLines[] = {"主轨道素材一共有", "次轨道素材一共有视频"};
 
 void AnalyseTrack(const DraftDocument& draft, TemplateFigures& figures, int t, std::string& report) {
-    TemplateInfo& info = figures.info;
-    const std::string role(kRoles[t - 1].name);
+    MattingTrack& track = TrackOf(figures, t);
     const int count = draft.CountAt(SegmentsPath(t));
-    info.SetInt(role + "素材数量", count);
-    report += std::string(kRoles[t - 1].countLine) + std::to_string(count) + "段\r\n";
+    track.segmentCount = count;
+    report += std::string(kCountLines[t - 1]) + std::to_string(count) + "段\r\n";
     const int64_t sourceDuration = draft.GetInt64(First(t, kSourceDuration));
     const int64_t targetStart = draft.GetInt64(First(t, kTargetStart));
     const int64_t targetDuration = draft.GetInt64(First(t, kTargetDuration));
-    const std::string materialId = draft.GetText(First(t, "material_id"));
-    info.SetInt64(role + "长度", sourceDuration);
-    info.SetText(role + "id", materialId);
-    info.SetText(role + "轨道", info.GetText(materialId));
-    info.SetInt64(role + "素材持续", sourceDuration);
-    info.SetInt64(role + "素材开始", draft.GetInt64(First(t, kSourceStart)));
-    info.SetInt64(role + "轨道持续", targetDuration);
-    info.SetInt64(role + "轨道开始", targetStart);
-    const std::string file = info.GetText(role + "file");
+    track.materialId = draft.GetText(First(t, "material_id"));
+    track.videoNumber = figures.info.VideoNumberOf(track.materialId);
+    track.length = sourceDuration;
+    track.times = {sourceDuration, draft.GetInt64(First(t, kSourceStart)), targetDuration, targetStart};
+    const std::string& file = track.path;
     if (t == 1) {
         report += file + "\r\n待替换背景图片：" + file + "\r\n";
     } else {
@@ -43,41 +39,31 @@ void AnalyseTrack(const DraftDocument& draft, TemplateFigures& figures, int t, s
     }
 }
 
-// What an earlier analysis recorded for a track or material this template lacks must not reach the rewrite.
-void ForgetRoles(TemplateFigures& figures) {
-    figures.trimDifference = 0;
-    for (const Role& role : kRoles) {
-        const std::string name(role.name);
-        for (const char* text : {"file", "name", "id", "轨道"}) figures.info.SetText(name + text, "");
-        for (const char* number : {"长度", "素材数量", "素材持续", "素材开始", "轨道持续", "轨道开始"}) {
-            figures.info.SetInt64(name + number, 0);
-        }
-    }
-}
-
 }  // namespace
 
 std::string AnalyseMattingDraft(const DraftDocument& draft, TemplateFigures& figures) {
-    ForgetRoles(figures);
+    // What an earlier analysis recorded for a track or material this template lacks must not reach the rewrite.
+    figures.trimDifference = 0;
+    figures.info.matting = {};
     TemplateInfo& info = figures.info;
     const int64_t duration = draft.GetInt64(kDurationPath);
     const std::string version = draft.GetText(kAppVersionPath);
-    info.SetInt64("总时长", duration);
-    info.SetText("剪映版本", version);
+    info.totalLength = duration;
+    info.editorVersion = version;
     std::string report = "当前模板使用的剪映版本：" + version + "  本软件支持的版本：2.3.0\r\n";
     report += "视频输出长度：" + std::to_string(duration) + "\r\n";
 
     const int videos = draft.CountAt(VideosPath());
-    info.SetInt("轨道数量", videos);
+    info.videoCount = videos;
     report += "共有" + std::to_string(videos) + "个轨道\r\n";
     for (int i = 1; i <= videos; ++i) {
         const VideoMaterial video = ReadVideoMaterial(draft, i);
         if (i <= 2) {
-            const std::string role(kRoles[i - 1].name);
-            info.SetText(role + "file", video.path);
-            info.SetInt64(role + "长度", video.duration);
-            info.SetText(role + "id", video.id);
-            info.SetText(role + "name", video.name);
+            MattingTrack& track = TrackOf(figures, i);
+            track.path = video.path;
+            track.length = video.duration;
+            track.materialId = video.id;
+            track.name = video.name;
         }
         report += VideoMaterialReport(i, video);
     }

@@ -9,45 +9,31 @@
 namespace plemora {
 namespace {
 
-struct SegmentTimes {
-    int64_t sourceDuration, sourceStart, targetDuration, targetStart;
-    std::string materialId;
-};
-
-SegmentTimes ReadSegment(const DraftDocument& draft, int t, int k) {
-    return {draft.GetInt64(SegmentPath(t, k, kSourceDuration)), draft.GetInt64(SegmentPath(t, k, kSourceStart)),
-            draft.GetInt64(SegmentPath(t, k, kTargetDuration)), draft.GetInt64(SegmentPath(t, k, kTargetStart)),
-            draft.GetText(SegmentPath(t, k, "material_id"))};
-}
-
-void StoreTimes(TemplateInfo& info, const std::string& prefix, const SegmentTimes& s) {
-    info.SetInt64(prefix + "素材持续", s.sourceDuration);
-    info.SetInt64(prefix + "素材开始", s.sourceStart);
-    info.SetInt64(prefix + "轨道持续", s.targetDuration);
-    info.SetInt64(prefix + "轨道开始", s.targetStart);
+SegmentFigures ReadSegment(const DraftDocument& draft, int t, int k) {
+    return {draft.GetText(SegmentPath(t, k, "material_id")),
+            0,
+            {draft.GetInt64(SegmentPath(t, k, kSourceDuration)), draft.GetInt64(SegmentPath(t, k, kSourceStart)),
+             draft.GetInt64(SegmentPath(t, k, kTargetDuration)), draft.GetInt64(SegmentPath(t, k, kTargetStart))}};
 }
 
 void AnalyseMainTrack(const DraftDocument& draft, TemplateInfo& info, TemplateAnalysis& out) {
     const int segments = draft.CountAt(SegmentsPath(1));
-    info.SetInt("主素材数量", segments);
+    info.mainSegmentCount = segments;
     out.report += "主轨道素材一共有" + std::to_string(segments) + "段\r\n";
     int64_t sum = 0;
     for (int j = 1; j <= segments; ++j) {
-        const SegmentTimes s = ReadSegment(draft, 1, j);
-        const std::string m = info.GetText(s.materialId);
-        const std::string path = info.GetText("轨道" + m + "file");
-        int64_t length = info.GetInt64("轨道" + m + "长度");
-        if (length == kStillPictureLength) length = s.sourceDuration;  // a picture lasts as long as it is shown
+        SegmentFigures s = ReadSegment(draft, 1, j);
+        s.videoNumber = info.VideoNumberOf(s.materialId);
+        const VideoFigures& video = info.Video(s.videoNumber);
+        const std::string path = video.path;
+        int64_t length = video.length;
+        if (length == kStillPictureLength) length = s.times.sourceDuration;  // a picture lasts as long as it is shown
         sum += length;
         out.report += path + "\r\n";
-        const std::string key = "主素材" + std::to_string(j);
-        info.SetText(key + "id", s.materialId);
-        info.SetText(key + "轨道", m);
-        info.SetText(key + "file", path);
-        StoreTimes(info, key, s);
+        info.RecordMainSegment(j) = {s, path};
         out.materials.push_back(path);
         if (j == segments) {
-            const int64_t trim = sum - (s.targetStart + s.targetDuration);
+            const int64_t trim = sum - (s.times.targetStart + s.times.targetDuration);
             out.trimDifference = trim;
             out.report += trim > 0 ? "本次编辑把原素材缩短了" + FormatSeconds(trim) + "秒\r\n"
                                    : "本次编辑把原素材增加了" + FormatSeconds(-trim) + "秒\r\n";
@@ -56,33 +42,20 @@ void AnalyseMainTrack(const DraftDocument& draft, TemplateInfo& info, TemplateAn
     }
 }
 
-// Only the last segment of a track is recorded. Besides the keys by segment number, which tracks of equal
-// length share, each track gets keys of its own so that the rewrite fits every track to its own template.
+// Only the last segment of a track is recorded: by its track, so that the rewrite fits every track to its own
+// template, and by the track's segment count as well.
 void AnalyseOtherTrack(const DraftDocument& draft, TemplateInfo& info, int t, TemplateAnalysis& out) {
     const int segments = draft.CountAt(SegmentsPath(t));
-    info.SetInt("其他素材数量", segments);
+    info.lastTrackSegmentCount = segments;
     out.report += "其他素材一共有" + std::to_string(segments) + "段\r\n";
     if (segments == 0) return;
-    const SegmentTimes s = ReadSegment(draft, t, segments);
-    const std::string m = info.GetText(s.materialId);
-    for (const std::string& prefix : {"其他素材" + std::to_string(segments), OtherTrackKey(t)}) {
-        info.SetText(prefix + "id", s.materialId);
-        info.SetText(prefix + "轨道", m);
-        StoreTimes(info, prefix, s);
-    }
-}
-
-// A material id is a key of the figures too: one that starts like the analysis's own keys could change them.
-bool MayNameAFigure(std::string_view id) {
-    for (const std::string_view prefix : {"文字", "轨道", "主素材", "其他", "总时长", "剪映版本"}) {
-        if (id.starts_with(prefix)) return true;
-    }
-    return false;
+    SegmentFigures s = ReadSegment(draft, t, segments);
+    s.videoNumber = info.VideoNumberOf(s.materialId);
+    info.trackEndsBySegmentCount[segments] = s;
+    info.trackEnds[t] = std::move(s);
 }
 
 }  // namespace
-
-std::string OtherTrackKey(int track) { return "其他轨道" + std::to_string(track); }
 
 std::string TemplateSummary(const DraftDocument& draft) {
     std::string version = draft.GetText(kAppVersionPath);
@@ -113,31 +86,27 @@ std::string TemplateSummary(const DraftDocument& draft) {
 TemplateAnalysis AnalyseDraft(const DraftDocument& draft, TemplateInfo& info) {
     TemplateAnalysis out;
     const int64_t duration = draft.GetInt64(kDurationPath);
-    info.SetInt64("总时长", duration);
+    info.totalLength = duration;
     const std::string version = draft.GetText(kAppVersionPath);
     out.report = "当前模板使用的剪映版本：" + version + "视频输出长度：" + std::to_string(duration) + "\r\n";
-    info.SetText("剪映版本", version);
+    info.editorVersion = version;
 
     const int texts = draft.CountAt(TextsPath());
-    info.SetInt("文字数量", texts);
+    info.textCount = texts;
     out.report += "共有" + std::to_string(texts) + "段文字\r\n";
     for (int i = 1; i <= texts; ++i) {
         const std::string content = draft.GetText(TextPath(i, "content"));
         out.report += "第" + std::to_string(i) + "段：" + content + "\r\n";
-        info.SetText("文字" + std::to_string(i), content);
+        info.RecordText(i) = content;
     }
 
     const int videos = draft.CountAt(VideosPath());
-    info.SetInt("轨道数量", videos);
+    info.videoCount = videos;
     out.report += "共有" + std::to_string(videos) + "个轨道\r\n";
     for (int i = 1; i <= videos; ++i) {
         const VideoMaterial video = ReadVideoMaterial(draft, i);
-        const std::string key = "轨道" + std::to_string(i);
-        info.SetText(key + "file", video.path);
-        info.SetInt64(key + "长度", video.duration);
-        info.SetText(key + "id", video.id);
-        info.SetText(key + "name", video.name);
-        info.SetText(video.id, std::to_string(i));
+        info.RecordVideo(i) = {video.path, video.id, video.name, video.duration};
+        info.SetVideoNumber(video.id, i);
         out.report += VideoMaterialReport(i, video);
     }
 
@@ -158,29 +127,27 @@ int AnalyseForClip(const DraftDocument& draft, int segment, TemplateInfo& info) 
     if (segment < 1 || segment > segments) return segments;
     const std::string id = draft.GetText(SegmentPath(1, segment, "material_id"));
     int material = 0;  // the last video of that id, as the analysis numbers them
-    bool named = MayNameAFigure(id);
     const int videos = draft.CountAt(VideosPath());
-    for (int i = 1; i <= videos && !named; ++i) {
-        const std::string video = draft.GetText(VideoPath(i, "id"));
-        named = MayNameAFigure(video);
-        if (video == id) material = i;
+    for (int i = 1; i <= videos; ++i) {
+        if (draft.GetText(VideoPath(i, "id")) == id) material = i;
     }
-    if (named) return static_cast<int>(AnalyseDraft(draft, info).materials.size());
 
-    info.SetInt64("总时长", draft.GetInt64(kDurationPath));
+    info.totalLength = draft.GetInt64(kDurationPath);
     if (material > 0) {
-        info.SetText(id, std::to_string(material));
-        info.SetInt64("轨道" + std::to_string(material) + "长度", draft.GetInt64(VideoPath(material, "duration")));
+        info.SetVideoNumber(id, material);
+        info.RecordVideo(material).length = draft.GetInt64(VideoPath(material, "duration"));
     }
-    info.SetInt("主素材数量", segments);
-    const std::string key = "主素材" + std::to_string(segment);
-    info.SetText(key + "id", id);
-    StoreTimes(info, key, ReadSegment(draft, 1, segment));
+    info.mainSegmentCount = segments;
+    MainSegment& recorded = info.RecordMainSegment(segment);
+    const SegmentFigures read = ReadSegment(draft, 1, segment);
+    recorded.materialId = read.materialId;
+    recorded.times = read.times;
     for (int t = 2; t <= tracks; ++t) {
         const int last = draft.CountAt(SegmentsPath(t));
         if (last == 0) continue;
-        info.SetInt64(OtherTrackKey(t) + "轨道持续", draft.GetInt64(SegmentPath(t, last, kTargetDuration)));
-        info.SetInt64(OtherTrackKey(t) + "轨道开始", draft.GetInt64(SegmentPath(t, last, kTargetStart)));
+        SegmentTimes& end = info.trackEnds[t].times;
+        end.targetDuration = draft.GetInt64(SegmentPath(t, last, kTargetDuration));
+        end.targetStart = draft.GetInt64(SegmentPath(t, last, kTargetStart));
     }
     return segments;
 }

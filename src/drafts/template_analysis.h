@@ -15,10 +15,7 @@ struct TemplateAnalysis {
     std::optional<int64_t> trimDifference;  // set when the main track has segments
 };
 
-// Key prefix of the figures of one track after the main track (its last segment).
-std::string OtherTrackKey(int track);
-
-// Writes the figures into `info` (TemplateInfo) and returns the rest.
+// Writes the figures into `info` and returns the rest.
 TemplateAnalysis AnalyseDraft(const DraftDocument& draft, TemplateInfo& info);
 
 // What a user reads first of a template: its editor version, its length in seconds, its tracks with their kinds

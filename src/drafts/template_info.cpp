@@ -1,44 +1,51 @@
 #include "drafts/template_info.h"
 
 namespace plemora {
+namespace {
 
-const TemplateInfo::Value* TemplateInfo::Find(std::string_view key) const {
-    const auto found = values_.find(key);
-    return found == values_.end() ? nullptr : &found->second;
+// Numbered from 1; one out of range is one never recorded.
+template <typename T>
+const T& At(const std::vector<T>& list, int number) {
+    static const T kNone{};
+    return number >= 1 && static_cast<size_t>(number) <= list.size() ? list[static_cast<size_t>(number) - 1] : kNone;
 }
 
-std::string TemplateInfo::GetText(std::string_view key) const {
-    const Value* value = Find(key);
-    const std::string* text = value ? std::get_if<std::string>(value) : nullptr;
-    return text ? *text : std::string();
+template <typename T>
+T& Grown(std::vector<T>& list, int number) {
+    if (static_cast<size_t>(number) > list.size()) list.resize(static_cast<size_t>(number));
+    return list[static_cast<size_t>(number) - 1];
 }
 
-int64_t TemplateInfo::GetInt64(std::string_view key) const {
-    const Value* value = Find(key);
-    const int64_t* number = value ? std::get_if<int64_t>(value) : nullptr;
-    return number ? *number : 0;
+}  // namespace
+
+int TemplateInfo::VideoNumberOf(std::string_view id) const {
+    const auto found = videoNumbers_.find(id);
+    return found == videoNumbers_.end() ? 0 : found->second;
 }
 
-int32_t TemplateInfo::GetInt(std::string_view key) const {
-    return static_cast<int32_t>(static_cast<uint32_t>(GetInt64(key)));
-}
-
-void TemplateInfo::SetText(std::string_view key, std::string_view value) {
-    const auto found = values_.find(key);
-    if (found != values_.end()) {
-        found->second = std::string(value);
+void TemplateInfo::SetVideoNumber(std::string_view id, int number) {
+    const auto found = videoNumbers_.find(id);
+    if (found != videoNumbers_.end()) {
+        found->second = number;
     } else {
-        values_.emplace(std::string(key), std::string(value));
+        videoNumbers_.emplace(std::string(id), number);
     }
 }
 
-void TemplateInfo::SetInt64(std::string_view key, int64_t value) {
-    const auto found = values_.find(key);
-    if (found != values_.end()) {
-        found->second = value;
-    } else {
-        values_.emplace(std::string(key), value);
-    }
+const VideoFigures& TemplateInfo::Video(int number) const { return At(videos, number); }
+
+const MainSegment& TemplateInfo::MainSegmentAt(int segment) const { return At(mainSegments, segment); }
+
+const SegmentFigures& TemplateInfo::TrackEnd(int track) const {
+    static const SegmentFigures kNone{};
+    const auto found = trackEnds.find(track);
+    return found == trackEnds.end() ? kNone : found->second;
 }
+
+VideoFigures& TemplateInfo::RecordVideo(int number) { return Grown(videos, number); }
+
+MainSegment& TemplateInfo::RecordMainSegment(int segment) { return Grown(mainSegments, segment); }
+
+std::string& TemplateInfo::RecordText(int text) { return Grown(texts, text); }
 
 }  // namespace plemora

@@ -16,7 +16,7 @@ inline constexpr int64_t kStillPictureLength = 10'800'000'000;
 inline constexpr int64_t kStillPictureShownLength = 3'000'000;
 
 struct TemplateFigures {
-    TemplateInfo info;           // TemplateInfo: never emptied, an analysis adds to what earlier ones left
+    TemplateInfo info;           // never emptied: an analysis adds to what earlier ones left
     std::string draftFile;       // TemplateDraftFile
     int64_t trimDifference = 0;  // TrimDifference, microseconds
 };

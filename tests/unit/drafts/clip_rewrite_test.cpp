@@ -218,7 +218,7 @@ std::string Spaced(const std::string& json) {
 TEST(ClipRewrite, SavesWhatTheWholeDocumentRewriteSaves) {
     TempFolder root;
     gen::Draft named = gen::SampleTemplate("D:/素材");
-    // A material id that is a key of the figures too: the command then analyses the whole draft.
+    // A material id spelt like one of the figures' names: it stays an id, whichever analysis reads it.
     named.videos[0].id = named.tracks[0].segments[0].materialId = "总时长";
     const std::pair<const char*, gen::Draft> generated[] = {
         {"large", gen::LargeDraft(1, 5)}, {"sample", gen::SampleTemplate("D:/素材")}, {"named", named}};

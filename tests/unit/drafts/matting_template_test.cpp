@@ -29,13 +29,13 @@ TEST(MattingTemplate, CheckAnalysesTheTemplate) {
               "主轨道素材一共有1段\r\nD:/背景/bg1.jpg\r\n待替换背景图片：D:/背景/bg1.jpg\r\n"
               "次轨道素材一共有视频1段\r\nD:/抠图素材/人物.mp4\r\n待替换视频：D:/抠图素材/人物.mp4\r\n差值：2000000");
     const TemplateInfo& info = state.Current()->info;
-    EXPECT_EQ(info.GetInt64("总时长"), 8'000'000);
-    EXPECT_EQ(info.GetInt64("图片长度"), 8'000'000);  // the segment's source length replaces the material's
-    EXPECT_EQ(info.GetInt64("视频长度"), 10'000'000);
-    EXPECT_EQ(info.GetText("视频id"), "309D6B79-965E-DA32-DAE4-45508201E2BD");
-    EXPECT_EQ(info.GetText("视频name"), "人物.mp4");
-    EXPECT_EQ(info.GetInt64("视频轨道持续"), 8'000'000);
-    EXPECT_EQ(info.GetInt("图片素材数量"), 1);
+    EXPECT_EQ(info.totalLength, 8'000'000);
+    EXPECT_EQ(info.matting.picture.length, 8'000'000);  // the segment's source length replaces the material's
+    EXPECT_EQ(info.matting.video.length, 10'000'000);
+    EXPECT_EQ(info.matting.video.materialId, "309D6B79-965E-DA32-DAE4-45508201E2BD");
+    EXPECT_EQ(info.matting.video.name, "人物.mp4");
+    EXPECT_EQ(info.matting.video.times.targetDuration, 8'000'000);
+    EXPECT_EQ(info.matting.picture.segmentCount, 1);
 
     // A second check gives the same.
     const std::string log = view.texts[Control::编辑框_显示日志];
@@ -124,12 +124,14 @@ TEST(MattingTemplate, AnalysisOfAOneTrackTemplateForgetsTheVideoOfTheLast) {
     const std::string report = AnalyseMattingTemplate(state, JoinPath(root.Path(), "单轨"));
     const auto figures = state.Current();
     EXPECT_EQ(figures->trimDifference, 0);
-    for (const char* key : {"视频file", "视频name", "视频id", "视频轨道"})
-        EXPECT_EQ(figures->info.GetText(key), "") << key;
-    for (const char* key : {"视频长度", "视频素材数量", "视频素材持续", "视频轨道持续", "视频轨道开始"}) {
-        EXPECT_EQ(figures->info.GetInt64(key), 0) << key;
+    const MattingTrack& video = figures->info.matting.video;
+    for (const std::string* text : {&video.path, &video.name, &video.materialId}) EXPECT_EQ(*text, "");
+    EXPECT_EQ(video.videoNumber, 0);
+    for (const int64_t number : {video.length, int64_t{video.segmentCount}, video.times.sourceDuration,
+                                 video.times.targetDuration, video.times.targetStart}) {
+        EXPECT_EQ(number, 0);
     }
-    EXPECT_EQ(figures->info.GetText("图片file"), "D:/背景/a.jpg");
+    EXPECT_EQ(figures->info.matting.picture.path, "D:/背景/a.jpg");
     EXPECT_EQ(report.find("差值"), std::string::npos);
     DraftDocument draft;
     EXPECT_EQ(RewriteForMatting(draft, *figures, {"c", "c", "c", 5'000'000}, "b", "b").outputUs, 5'000'000);

@@ -50,22 +50,22 @@ TEST(TemplateAnalysis, ReportAndFiguresOfTheFixture) {
     EXPECT_EQ(a.trimDifference, 13'054'724);
     EXPECT_EQ(a.materials,
               (std::vector<std::string>{"D:/素材/模板/片段1.mp4", "D:/素材/模板/片段2.mp4", "D:/素材/模板/封面3.png"}));
-    EXPECT_EQ(info.GetInt64("总时长"), 18'000'000);
-    EXPECT_EQ(info.GetText("剪映版本"), "2.3.0");
-    EXPECT_EQ(info.GetInt("文字数量"), 2);
-    EXPECT_EQ(info.GetInt("轨道数量"), 6);
-    EXPECT_EQ(info.GetInt64("轨道3长度"), 10'800'000'000);  // the picture's true length is kept
-    EXPECT_EQ(info.GetText("0C5C7FD0-A6A3-A450-6513-270E269E0D37"), "1");
-    EXPECT_EQ(info.GetText("主素材2id"), "099950D8-36F6-75CC-81E7-4EF5E8E25D94");
-    EXPECT_EQ(info.GetText("主素材2轨道"), "2");
-    EXPECT_EQ(info.GetInt64("主素材2轨道开始"), 8'000'000);
-    EXPECT_EQ(info.GetInt64("主素材3素材持续"), 4'000'000);
-    // Tracks 2 and 3 both have one segment: the shared keys hold track 3's, each track its own.
-    EXPECT_EQ(info.GetInt64("其他素材1轨道开始"), 2'000'000);
-    EXPECT_EQ(info.GetInt64(OtherTrackKey(2) + "轨道持续"), 18'000'000);
-    EXPECT_EQ(info.GetInt64(OtherTrackKey(3) + "轨道开始"), 2'000'000);
-    EXPECT_EQ(info.GetInt64(OtherTrackKey(4) + "轨道开始"), 4'000'000);
-    EXPECT_EQ(info.GetText(OtherTrackKey(4) + "轨道"), "6");
+    EXPECT_EQ(info.totalLength, 18'000'000);
+    EXPECT_EQ(info.editorVersion, "2.3.0");
+    EXPECT_EQ(info.textCount, 2);
+    EXPECT_EQ(info.videoCount, 6);
+    EXPECT_EQ(info.Video(3).length, 10'800'000'000);  // the picture's true length is kept
+    EXPECT_EQ(info.VideoNumberOf("0C5C7FD0-A6A3-A450-6513-270E269E0D37"), 1);
+    EXPECT_EQ(info.MainSegmentAt(2).materialId, "099950D8-36F6-75CC-81E7-4EF5E8E25D94");
+    EXPECT_EQ(info.MainSegmentAt(2).videoNumber, 2);
+    EXPECT_EQ(info.MainSegmentAt(2).times.targetStart, 8'000'000);
+    EXPECT_EQ(info.MainSegmentAt(3).times.sourceDuration, 4'000'000);
+    // Tracks 2 and 3 both have one segment: the shared figures hold track 3's, each track its own.
+    EXPECT_EQ(info.trackEndsBySegmentCount.at(1).times.targetStart, 2'000'000);
+    EXPECT_EQ(info.TrackEnd(2).times.targetDuration, 18'000'000);
+    EXPECT_EQ(info.TrackEnd(3).times.targetStart, 2'000'000);
+    EXPECT_EQ(info.TrackEnd(4).times.targetStart, 4'000'000);
+    EXPECT_EQ(info.TrackEnd(4).videoNumber, 6);
 }
 
 TEST(TemplateAnalysis, WholeMaterialUsedAndEmptyMainTrack) {
@@ -96,9 +96,9 @@ TEST(TemplateAnalysis, KeysOfAnEarlierLargerTemplateStay) {
     AnalyseDraft(draft, info);
     ASSERT_TRUE(draft.LoadFile(FixturePath("drafts/plemora/draft_content.json")));
     AnalyseDraft(draft, info);
-    EXPECT_EQ(info.GetInt("轨道数量"), 2);
-    EXPECT_EQ(info.GetText("轨道6name"), "叠加2_1.mp4");
-    EXPECT_EQ(info.GetInt64("总时长"), 8'000'000);
+    EXPECT_EQ(info.videoCount, 2);
+    EXPECT_EQ(info.Video(6).name, "叠加2_1.mp4");
+    EXPECT_EQ(info.totalLength, 8'000'000);
 }
 
 TEST(TemplateAnalysis, WindowGetsReportMaterialsAndChoice) {
@@ -171,7 +171,7 @@ TEST(TemplateAnalysis, ADraftThatCannotBeReadSaysSoAndLeavesNoTemplate) {
         EXPECT_EQ(view.texts[Control::编辑框_显示日志], std::string("草稿读取失败：") + name);
         EXPECT_TRUE(state.Current()->draftFile.empty());
         EXPECT_EQ(state.Current()->trimDifference, 0);
-        EXPECT_EQ(state.Current()->info.GetInt("轨道数量"), 0);
+        EXPECT_EQ(state.Current()->info.videoCount, 0);
         EXPECT_EQ(view.ItemCount(Control::组合框_待替换素材), 0);
     }
 }
