@@ -1,81 +1,11 @@
-// The editor's JSON drafts, addressed by path texts:
-//   "//a.b[2].c"  members from the top-level object, "[n]" an array element counted from 1;
-//   anything else names one top-level member, taken whole (the keys of TemplateInfo).
-// Reads of what is missing, of the wrong kind or out of range give "", 0 or a count of 0.
+// The editor's JSON drafts: documents of the json layer, under the names the drafts' code reads them by.
 #pragma once
-#include <cstdint>
-#include <initializer_list>
-#include <memory>
-#include <string>
-#include <string_view>
+#include "json/json_document.h"
+#include "json/json_reach.h"
 
 namespace plemora {
 
-struct LargeDeleter;
-
-// The values a rewrite reads and writes, as path patterns in which "[*]" stands for every element of an array:
-// "//tracks[*].segments[*].target_timerange.start". Members on the way are within reach too.
-class DraftReach {
-public:
-    DraftReach(std::initializer_list<std::string_view> patterns);
-    ~DraftReach();
-    struct Tree;
-
-private:
-    friend class DraftDocument;
-    std::shared_ptr<const Tree> tree_;
-};
-
-class DraftDocument {
-public:
-    DraftDocument();
-    ~DraftDocument();
-    DraftDocument(const DraftDocument&) = delete;
-    DraftDocument& operator=(const DraftDocument&) = delete;
-    DraftDocument(DraftDocument&& other) noexcept;  // the moved-from document is left empty
-    DraftDocument& operator=(DraftDocument&& other) noexcept;
-
-    // On failure (missing, unreadable, not a JSON object) the document is left empty and false returned.
-    bool LoadFile(std::string_view path);
-    bool LoadText(std::string_view json);
-    // For a rewrite: the same check of the whole text, but only the values within `reach` are taken, with where
-    // they lie in the text. Reads and writes within reach work on those, and a save writes the text's own bytes
-    // with only the written values replaced (a missing member added at the end of its object). Anything else
-    // first builds the whole document from the text as changed so far.
-    bool LoadFile(std::string_view path, const DraftReach& reach);
-    bool LoadText(std::string_view json, const DraftReach& reach);
-    // Atomic: a temporary file in the same folder, flushed, then renamed over the target. On failure `error`
-    // receives what the system said.
-    bool SaveFile(std::string_view path, std::string* error = nullptr) const;
-    std::string Serialize() const;
-#ifdef _WIN32
-    // A GET of the address, the answer parsed as JSON; a failed fetch leaves the document empty.
-    bool LoadUrl(std::string_view url);
-#endif
-    void Clear();
-    bool IsEmpty() const;
-
-    std::string GetText(std::string_view path) const;
-    int32_t GetInt(std::string_view path) const;  // low 32 bits of a larger number
-    int64_t GetInt64(std::string_view path) const;
-    int CountAt(std::string_view path) const;
-
-    // A missing member of an existing object is added; a path whose parent does not exist changes nothing.
-    void SetText(std::string_view path, std::string_view value);
-    void SetInt(std::string_view path, int32_t value);
-    void SetInt64(std::string_view path, int64_t value);
-    // Adds the JSON value to the end of the array at `path`; false, with nothing changed, when there is no
-    // array there or the text is not one JSON value.
-    bool AppendJson(std::string_view path, std::string_view json);
-
-private:
-    bool Adopt(std::unique_ptr<char[], struct LargeDeleter> bytes, size_t size);
-    bool AdoptWithin(std::unique_ptr<char[], struct LargeDeleter> bytes, size_t size, const DraftReach& reach);
-    struct Impl;
-    struct Spliced;
-    Impl& Whole() const;  // builds the whole document of one loaded for a rewrite
-    // Mutable: a document loaded for a rewrite is built whole on first use, a read among them.
-    mutable std::unique_ptr<Impl> impl_;
-};
+using DraftDocument = JsonDocument;
+using DraftReach = JsonReach;
 
 }  // namespace plemora

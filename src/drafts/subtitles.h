@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-namespace plemora {
+#include "drafts/draft_document.h"
 
-class DraftDocument;
+namespace plemora {
 
 enum class SubtitleFormat { Json, Srt, Ass, Lrc, Txt };  // the order of the radio buttons 单选框8..单选框12
 

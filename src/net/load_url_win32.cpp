@@ -1,17 +1,17 @@
-#include "drafts/draft_document.h"
 #include "net/http_client.h"
+#include "net/load_url.h"
 
 namespace plemora {
 
-bool DraftDocument::LoadUrl(std::string_view url) {
+bool LoadJsonUrl(JsonDocument& document, std::string_view url) {
     HttpRequestParams request;
     request.url = std::string(url);
     const HttpResult answer = HttpRequest(request);
     if (!answer.answered || !IsSuccessStatus(answer.statusText)) {
-        Clear();
+        document.Clear();
         return false;
     }
-    return LoadText(answer.bytes);
+    return document.LoadText(answer.bytes);
 }
 
 }  // namespace plemora

@@ -7,7 +7,7 @@ namespace plemora {
 
 void ShowVersionNotice(MainView& view, std::string_view updateHost, const UrlLoader& load, std::stop_token stop,
                        std::chrono::milliseconds wait) {
-    DraftDocument document;
+    JsonDocument document;
     if (!WaitFor(stop, wait)) return;
     if (updateHost.empty()) return;  // no update service configured
     document.Clear();

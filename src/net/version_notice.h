@@ -5,12 +5,12 @@
 #include <stop_token>
 #include <string>
 
-#include "drafts/draft_document.h"
 #include "foundation/main_view.h"
+#include "json/json_document.h"
 
 namespace plemora {
 
-using UrlLoader = std::function<bool(DraftDocument&, std::string_view url)>;
+using UrlLoader = std::function<bool(JsonDocument&, std::string_view url)>;
 
 // "最新版：5.7 当前版本：5.6"; nothing at all when stopped during the wait, without an update service, or
 // when no version could be read.

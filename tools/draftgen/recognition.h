@@ -5,9 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace plemora {
-class DraftDocument;
-}
+#include "drafts/draft_document.h"
 
 namespace plemora::draftgen {
 

@@ -32,6 +32,7 @@
 #include "editor_env/housekeeping.h"
 #include "foundation/dpi.h"
 #include "net/feedback_win32.h"
+#include "net/load_url.h"
 #include "net/version_notice.h"
 #include "ui_driver/editor_scripts.h"
 
@@ -345,10 +346,7 @@ void MainWindow::StartPreview(bool matting) {
 
 void MainWindow::StartVersionNotice() {
     const std::string host = LoadUpdateHost(SettingsPath());
-    StartWorker([this, host](std::stop_token stop) {
-        ShowVersionNotice(
-            *view_, host, [](DraftDocument& d, std::string_view url) { return d.LoadUrl(url); }, stop);
-    });
+    StartWorker([this, host](std::stop_token stop) { ShowVersionNotice(*view_, host, LoadJsonUrl, stop); });
 }
 
 void MainWindow::StartFeedback() {

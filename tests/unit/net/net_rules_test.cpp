@@ -152,7 +152,7 @@ TEST(Feedback, DeliveredOrNotTheUserIsToldTheTruth) {
 TEST(VersionNotice, WritesThePaneOnceUnlessStopped) {
     FakeMainView view;
     std::string asked;
-    const UrlLoader serving = [&](DraftDocument& d, std::string_view url) {
+    const UrlLoader serving = [&](JsonDocument& d, std::string_view url) {
         asked = url;
         return d.LoadText(R"({"版本":"5.7"})");
     };
@@ -162,7 +162,7 @@ TEST(VersionNotice, WritesThePaneOnceUnlessStopped) {
     // Nothing read, nothing configured: the pane keeps what it showed.
     view.status.clear();
     ShowVersionNotice(
-        view, "up.example", [](DraftDocument&, std::string_view) { return false; }, {}, std::chrono::milliseconds(1));
+        view, "up.example", [](JsonDocument&, std::string_view) { return false; }, {}, std::chrono::milliseconds(1));
     ShowVersionNotice(view, "", serving, {}, std::chrono::milliseconds(1));
     EXPECT_EQ(view.status, "");
 

@@ -8,6 +8,7 @@
 #include "net/feedback.h"
 #include "net/feedback_win32.h"
 #include "net/http_client.h"
+#include "net/load_url.h"
 #include "net/version_notice.h"
 #include "temp_folder.h"
 #include "win_test_util.h"
@@ -104,7 +105,7 @@ TEST_F(Net, SelfSignedCertificatesAreRefusedUnlessAskedToIgnore) {
 
 TEST_F(Net, VersionNoticeWithAndWithoutTheServer) {
     FakeMainView view;
-    const UrlLoader load = [](DraftDocument& d, std::string_view url) { return d.LoadUrl(url); };
+    const UrlLoader load = LoadJsonUrl;
     ShowVersionNotice(view, "127.0.0.1:" + std::to_string(ServerPorts().http), load, {}, std::chrono::milliseconds(10));
     EXPECT_EQ(view.status, "最新版：5.7 当前版本：5.6");
     view.status.clear();

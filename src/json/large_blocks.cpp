@@ -1,4 +1,4 @@
-#include "drafts/large_blocks.h"
+#include "json/large_blocks.h"
 
 #include <cstdlib>
 #include <cstring>

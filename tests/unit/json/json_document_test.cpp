@@ -1,4 +1,4 @@
-#include "drafts/draft_document.h"
+#include "json/json_document.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@ using testing::TempFolder;
 constexpr std::string_view kSmall =
     R"({"a":{"b":[{"c":"一"},{"c":"二","n":7}]},"总时长":18000000,"big":10800000000,"f":1.5,"s":"x","arr":[]})";
 
-TEST(DraftDocument, PathsReadWhatIsThereAndNothingElse) {
-    DraftDocument doc;
+TEST(JsonDocument, PathsReadWhatIsThereAndNothingElse) {
+    JsonDocument doc;
     ASSERT_TRUE(doc.LoadText(kSmall));
     struct Case {
         std::string path, text;
@@ -48,8 +48,8 @@ TEST(DraftDocument, PathsReadWhatIsThereAndNothingElse) {
     }
 }
 
-TEST(DraftDocument, WritesOnlyWhereTheParentExists) {
-    DraftDocument doc;
+TEST(JsonDocument, WritesOnlyWhereTheParentExists) {
+    JsonDocument doc;
     ASSERT_TRUE(doc.LoadText(kSmall));
     doc.SetText("新键", "值");  // a missing top-level key is added
     doc.SetInt64("//a.b[2].n", 10'800'000'000);
@@ -67,20 +67,20 @@ TEST(DraftDocument, WritesOnlyWhereTheParentExists) {
               R"("f":1.5,"s":"字😀","arr":[{"t":"三","n":10800000000}],"新键":"值"})");
 }
 
-TEST(DraftDocument, FixtureRoundTripsByteForByte) {
+TEST(JsonDocument, FixtureRoundTripsByteForByte) {
     for (const char* name : {"drafts/带货模板/draft_content.json", "drafts/plemora/draft_content.json"}) {
         const std::string original = ReadBytes(FixturePath(name));
         ASSERT_FALSE(original.empty()) << name;
-        DraftDocument doc;
+        JsonDocument doc;
         ASSERT_TRUE(doc.LoadText(original));
         EXPECT_TRUE(doc.Serialize() == original) << name;  // member order, number kinds, Unicode
     }
-    DraftDocument doc;
+    JsonDocument doc;
     ASSERT_TRUE(doc.LoadText(R"({"r":1.0,"e":2.5e-7,"neg":-0.0,"u":"\u00e9\ud83d\ude00","i":-9007199254740993})"));
     EXPECT_EQ(doc.Serialize(), R"({"r":1.0,"e":2.5e-7,"neg":-0.0,"u":"é😀","i":-9007199254740993})");
 }
 
-TEST(DraftDocument, BadFilesLeaveItEmptyAndSayNo) {
+TEST(JsonDocument, BadFilesLeaveItEmptyAndSayNo) {
     TempFolder folder;
     const std::string good = R"({"duration":5})";
     struct Case {
@@ -98,10 +98,10 @@ TEST(DraftDocument, BadFilesLeaveItEmptyAndSayNo) {
         {"{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}", false},
         {"{\"a\":\"" + std::string(300, '[') + "\"}", true},  // brackets in a text are only text
     };
-    const DraftReach reach{"//a", "//duration"};
+    const JsonReach reach{"//a", "//duration"};
     for (const Case& c : cases) {
         const std::string path = folder.Write("d.json", c.bytes);
-        DraftDocument doc;
+        JsonDocument doc;
         doc.LoadText(R"({"old":1})");
         EXPECT_EQ(doc.LoadFile(path), c.loads) << c.bytes;
         EXPECT_EQ(doc.GetInt64("old"), 0) << c.bytes;
@@ -109,15 +109,15 @@ TEST(DraftDocument, BadFilesLeaveItEmptyAndSayNo) {
         EXPECT_EQ(doc.LoadFile(path, reach), c.loads) << c.bytes;  // loaded for a rewrite: the same check
         EXPECT_EQ(doc.GetInt64("old"), 0) << c.bytes;
     }
-    DraftDocument doc;
+    JsonDocument doc;
     EXPECT_FALSE(doc.LoadFile(JoinPath(folder.Path(), "missing.json")));
     EXPECT_TRUE(doc.IsEmpty());
 }
 
 // Loaded for a rewrite, a document answers every read and write as the whole one does, within its reach and
 // beyond it, whatever the text holds there.
-TEST(DraftDocument, LoadedForARewriteItAnswersAsTheWholeDocument) {
-    const DraftReach reach{"//a.b[*].c", "//a.b[*].n", "//a.b[*].m", "//s", "//f", "//arr", "新键", "总时长"};
+TEST(JsonDocument, LoadedForARewriteItAnswersAsTheWholeDocument) {
+    const JsonReach reach{"//a.b[*].c", "//a.b[*].n", "//a.b[*].m", "//s", "//f", "//arr", "新键", "总时长"};
     const std::string texts[] = {
         std::string(kSmall),
         "\xEF\xBB\xBF {\n \"a\" : { \"b\" : [ { \"c\" : \"\\u4e00\\/\" } , { \"n\" : -0 , \"n\" : 2 } ] } ,\r\n"
@@ -151,7 +151,7 @@ TEST(DraftDocument, LoadedForARewriteItAnswersAsTheWholeDocument) {
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
-        DraftDocument whole, within;
+        JsonDocument whole, within;
         ASSERT_TRUE(whole.LoadText(text));
         ASSERT_TRUE(within.LoadText(text, reach));
         const auto same = [&](const char* when) {
@@ -164,7 +164,7 @@ TEST(DraftDocument, LoadedForARewriteItAnswersAsTheWholeDocument) {
         };
         same("as loaded");
         for (const Write& w : writes) {
-            for (DraftDocument* doc : {&whole, &within}) {
+            for (JsonDocument* doc : {&whole, &within}) {
                 if (w.isText) {
                     doc->SetText(w.path, w.text);
                 } else if (w.path == "//a.b[1].m") {
@@ -181,7 +181,7 @@ TEST(DraftDocument, LoadedForARewriteItAnswersAsTheWholeDocument) {
 
 // Loaded for a rewrite, a text is refused exactly where the whole document refuses it, and what it holds reads
 // the same.
-TEST(DraftDocument, LoadedForARewriteItRefusesWhatTheWholeDocumentRefuses) {
+TEST(JsonDocument, LoadedForARewriteItRefusesWhatTheWholeDocumentRefuses) {
     const std::string values[] = {
         // texts: escapes, surrogate pairs, control characters, bytes that are no UTF-8
         R"("\" \\ \/ \b \f \n \r \t \u00e9 \u00E9")",
@@ -256,10 +256,10 @@ TEST(DraftDocument, LoadedForARewriteItRefusesWhatTheWholeDocumentRefuses) {
         R"({"b"})",
         R"({"b" : [ 1 , { } ] })",
     };
-    const DraftReach reach{"//a", "//a.b", "//a[*]"};
+    const JsonReach reach{"//a", "//a.b", "//a[*]"};
     for (const std::string& value : values) {
         const std::string text = "{\"a\":" + value + "}";
-        DraftDocument whole, within;
+        JsonDocument whole, within;
         EXPECT_EQ(within.LoadText(text, reach), whole.LoadText(text)) << value;
         EXPECT_EQ(within.GetInt64("//a"), whole.GetInt64("//a")) << value;
         EXPECT_EQ(within.GetText("//a"), whole.GetText("//a")) << value;
@@ -290,7 +290,7 @@ TEST(DraftDocument, LoadedForARewriteItRefusesWhatTheWholeDocumentRefuses) {
         "{} " + std::string(257, '['),
     };
     for (const std::string& text : texts) {
-        DraftDocument whole, within;
+        JsonDocument whole, within;
         EXPECT_EQ(within.LoadText(text, reach), whole.LoadText(text)) << text;
         EXPECT_EQ(within.GetInt64("//a"), whole.GetInt64("//a")) << text;
     }
@@ -298,13 +298,13 @@ TEST(DraftDocument, LoadedForARewriteItRefusesWhatTheWholeDocumentRefuses) {
 
 // A save of a document loaded for a rewrite keeps every byte of the text that was not written: spacing, escapes
 // and number forms stay; a written value is as the whole document writes it; an added member ends its object.
-TEST(DraftDocument, ARewriteSavesOnlyWhatWasWritten) {
+TEST(JsonDocument, ARewriteSavesOnlyWhatWasWritten) {
     TempFolder folder;
     const std::string path = folder.Write(
         "d.json",
         "\xEF\xBB\xBF {\n  \"n\" : 1.0e3,\r\n  \"d\" : 5 , \"t\": \"a\\/b\", \"o\" : { }, \"u\": \"\\u00e9\" } tail");
-    DraftDocument doc;
-    ASSERT_TRUE(doc.LoadFile(path, DraftReach{"//d", "//t", "//o.x", "//o.y", "//u", "//z"}));
+    JsonDocument doc;
+    ASSERT_TRUE(doc.LoadFile(path, JsonReach{"//d", "//t", "//o.x", "//o.y", "//u", "//z"}));
     doc.SetInt64("//d", 10'800'000'000);
     doc.SetText("//t", "新\" and a long text whose control characters are escaped: \x1f");
     doc.SetText("//o.x", "1");
@@ -320,7 +320,7 @@ TEST(DraftDocument, ARewriteSavesOnlyWhatWasWritten) {
 
 // Numbers of many digits parse to the nearest double and are written back shortest; one of them used to wrap
 // the parser's significand to zero (a fuzzer found it).
-TEST(DraftDocument, LongNumbersParseToTheNearestDouble) {
+TEST(JsonDocument, LongNumbersParseToTheNearestDouble) {
     const std::pair<std::string, std::string> cases[] = {
         {"0.184467440737095516159", "0.1844674407370955"},
         {"0.1844674407370955161", "0.1844674407370955"},
@@ -331,16 +331,16 @@ TEST(DraftDocument, LongNumbersParseToTheNearestDouble) {
         {"15.0", "15.0"},
     };
     for (const auto& [text, written] : cases) {
-        DraftDocument doc;
+        JsonDocument doc;
         ASSERT_TRUE(doc.LoadText("{\"x\":" + text + "}")) << text;
         EXPECT_EQ(doc.Serialize(), "{\"x\":" + written + "}") << text;
     }
 }
 
-TEST(DraftDocument, SavingReplacesTheFileWhole) {
+TEST(JsonDocument, SavingReplacesTheFileWhole) {
     TempFolder folder;
     const std::string path = folder.Write("草稿 😀/draft_content.json", "{\"old\":true}");
-    DraftDocument doc;
+    JsonDocument doc;
     ASSERT_TRUE(doc.LoadText(kSmall));
     ASSERT_TRUE(doc.SaveFile(path));
     EXPECT_EQ(ReadBytes(path), doc.Serialize());
@@ -353,7 +353,7 @@ TEST(DraftDocument, SavingReplacesTheFileWhole) {
     EXPECT_FALSE(doc.SaveFile(JoinPath(folder.Path(), "no folder/draft_content.json")));
 }
 
-TEST(DraftDocument, TextFilesAreUtf8WithAByteOrderMark) {
+TEST(JsonDocument, TextFilesAreUtf8WithAByteOrderMark) {
     TempFolder folder;
     const std::string path = JoinPath(folder.Path(), "a.mp4.txt");
     ASSERT_TRUE(WriteTextFile(path, "你好\r\n世界😀"));
