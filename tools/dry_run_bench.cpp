@@ -14,11 +14,11 @@
 #include "batch/file_search.h"
 #include "batch/media_duration.h"
 #include "batch/preview_page.h"
-#include "common/draft_files.h"
 #include "common/path_names.h"
 #include "common/paths.h"
 #include "drafts/clip_rewrite.h"
 #include "drafts/template_analysis.h"
+#include "editor_env/draft_files.h"
 
 namespace {
 
