@@ -350,7 +350,8 @@ int wmain(int argc, wchar_t** argv) {
         return 2;
     }
     const std::string command = Narrow(argv[1]), what = Narrow(argv[2]);
-    if (!WaitUntil([] { return (gMain = FindWindowW(L"PlemoraMainWindow", nullptr)) != nullptr; }, 60)) {
+    const std::wstring windowClass = Wide(plemora::kMainWindowClass);
+    if (!WaitUntil([&] { return (gMain = FindWindowW(windowClass.c_str(), nullptr)) != nullptr; }, 60)) {
         std::fprintf(stderr, "demo_driver: Plemora's window did not appear\n");
         return 1;
     }
