@@ -158,6 +158,10 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
             return DefWindowProcW(hwnd, msg, wp, lp);
         }
         default:
+            if (msg == TaskbarButtonCreatedMessage() && view_) {
+                view_->TaskbarButtonCreated();
+                return 0;
+            }
             return DefWindowProcW(hwnd_, msg, wp, lp);
     }
 }
