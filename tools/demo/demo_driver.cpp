@@ -1,13 +1,13 @@
 // Drives a running Plemora.exe from outside for the demo and its benchmark, as a user would with the mouse:
-//   demo_driver analyse DRAFT_NAME        刷新, choose the draft, 读取数据, wait for the materials
-//   demo_driver start single|matting      (检测模板 first for matting) bring the editor forward, start
-//   demo_driver wait single|matting [quiet]
+//   demo-driver analyse DRAFT_NAME        刷新, choose the draft, 读取数据, wait for the materials
+//   demo-driver start single|matting      (检测模板 first for matting) bring the editor forward, start
+//   demo-driver wait single|matting [quiet]
 //                                         wait for the batch to end; print its rows and the longest time
 //                                         the window took to answer; exit 0 when every row is 成功. Quiet:
 //                                         the window is not pinged, only its button read once a second
-//   demo_driver refresh COUNT | read DRAFT | check -
+//   demo-driver refresh COUNT | read DRAFT | check -
 //                                         刷新, 读取数据 or 检测模板, timed, pinging the window every 10 ms
-//   demo_driver rows COUNT                the batch list grown to COUNT rows, pinging the window between rows
+//   demo-driver rows COUNT                the batch list grown to COUNT rows, pinging the window between rows
 #include <windows.h>
 
 #include <commctrl.h>
@@ -149,14 +149,14 @@ int Analyse(const std::string& draft) {
                                     reinterpret_cast<LPARAM>(marker)) == CB_ERR;
             },
             30)) {
-        std::fprintf(stderr, "demo_driver: 刷新 did not refill the draft list\n");
+        std::fprintf(stderr, "demo-driver: 刷新 did not refill the draft list\n");
         return 1;
     }
     SendMessageW(Find(Control::组合框_草稿箱), CB_SELECTSTRING, static_cast<WPARAM>(-1),
                  reinterpret_cast<LPARAM>(Wide(draft).c_str()));
     SendMessageW(Find(Control::按钮8), BM_CLICK, 0, 0);
     if (!WaitUntil([] { return !Text(Find(Control::组合框_待替换素材)).empty(); }, 30)) {
-        std::fprintf(stderr, "demo_driver: the analysis listed no material\n");
+        std::fprintf(stderr, "demo-driver: the analysis listed no material\n");
         return 1;
     }
     HWND materials = Find(Control::组合框_待替换素材);
@@ -182,7 +182,7 @@ int Start(bool matting) {
     const Control list = matting ? Control::超级列表框抠图 : Control::超级列表框_单视频;
     if (!WaitUntil([&] { return SendMessageW(Find(list), LVM_GETITEMCOUNT, 0, 0) > 0; }, 30)) {
         AnswerMessageBoxes();
-        std::fprintf(stderr, "demo_driver: the batch did not start\n");
+        std::fprintf(stderr, "demo-driver: the batch did not start\n");
         return 1;
     }
     std::printf("batch started\n");
@@ -345,14 +345,14 @@ int Wait(bool matting, bool quiet) {
 int wmain(int argc, wchar_t** argv) {
     if (argc < 3) {
         std::fprintf(stderr,
-                     "usage: demo_driver analyse DRAFT | start single|matting | wait single|matting [quiet] | "
+                     "usage: demo-driver analyse DRAFT | start single|matting | wait single|matting [quiet] | "
                      "refresh COUNT | read DRAFT | check - | rows COUNT | page LEFT,RIGHT\n");
         return 2;
     }
     const std::string command = Narrow(argv[1]), what = Narrow(argv[2]);
     const std::wstring windowClass = Wide(plemora::kMainWindowClass);
     if (!WaitUntil([&] { return (gMain = FindWindowW(windowClass.c_str(), nullptr)) != nullptr; }, 60)) {
-        std::fprintf(stderr, "demo_driver: Plemora's window did not appear\n");
+        std::fprintf(stderr, "demo-driver: Plemora's window did not appear\n");
         return 1;
     }
     if (command == "analyse") return Analyse(what);
