@@ -12,6 +12,13 @@ PLEMORA_PACKAGES=(cmake ninja-build g++ g++-mingw-w64-x86-64-posix wine wine64 x
                   fonts-wqy-microhei imagemagick rapidjson-dev googletest python3 openssl procps ffmpeg)
 export DEBIAN_FRONTEND=noninteractive
 
+# Benchmarks end with one line "result name=NAME key=value …" for scripts to read, beside the lines for people.
+# Prints the value of KEY in the result line named NAME of the text on stdin; nothing when there is none.
+result_value() {
+    awk -v name="$1" -v key="$2" '$1 == "result" && $2 == "name=" name {
+        for (i = 3; i <= NF; ++i) if (index($i, key "=") == 1) { print substr($i, length(key) + 2); exit } }'
+}
+
 log() { printf '\n== %s\n' "$*"; }
 die() {
     printf '%s: %s\n' "$(basename "$0")" "$*" >&2

@@ -1,39 +1,31 @@
 #include "app/service_settings.h"
 
 #include "app/ini_file.h"
-
-#ifndef PLEMORA_COMPONENT_ADDRESS
-#error "PLEMORA_COMPONENT_ADDRESS comes from the build configuration"
-#endif
+#include "app/settings_table.h"
 
 namespace plemora {
 namespace {
 
-std::string Setting(const IniFile& file, std::string_view key, std::string_view fallback) {
-    const auto value = file.Get(kServiceSection, key, 4096);
-    return value ? *value : std::string(fallback);
+std::string Setting(const IniFile& file, const SettingRow& row) {
+    const auto value = file.Get(row.section, row.key, 4096);
+    return value ? *value : std::string(row.fallback);
 }
 
 }  // namespace
 
 ComponentSource LoadComponentSource(std::string_view settingsFile) {
     const IniFile file = IniFile::Load(settingsFile);
-    return {Setting(file, "组件地址", PLEMORA_COMPONENT_ADDRESS),
-            Setting(file, "组件SHA256", PLEMORA_COMPONENT_SHA256)};
+    return {Setting(file, setting::kComponentAddress), Setting(file, setting::kComponentDigest)};
 }
 
-}  // namespace plemora
-
-namespace plemora {
-
 std::string LoadUpdateHost(std::string_view settingsFile) {
-    return Setting(IniFile::Load(settingsFile), "更新服务器", PLEMORA_UPDATE_HOST);
+    return Setting(IniFile::Load(settingsFile), setting::kUpdateHost);
 }
 
 FeedbackService LoadFeedbackService(std::string_view settingsFile) {
     const IniFile file = IniFile::Load(settingsFile);
-    return {Setting(file, "通知服务器", PLEMORA_NOTIFY_HOST), Setting(file, "通知接收人", PLEMORA_NOTIFY_RECIPIENT),
-            Setting(file, "通知签名密钥", PLEMORA_NOTIFY_KEY)};
+    return {Setting(file, setting::kNotifyHost), Setting(file, setting::kNotifyRecipient),
+            Setting(file, setting::kNotifyKey)};
 }
 
 }  // namespace plemora

@@ -1,4 +1,4 @@
-// Hosts, addresses and keys of the services the program talks to: section [服务] of the settings file,
+// Hosts, addresses and keys of the services the program talks to: the [服务] rows of the settings table,
 // with defaults from the build configuration. Never shown or logged.
 #pragma once
 #include <string>
@@ -8,8 +8,6 @@
 #include "net/feedback.h"
 
 namespace plemora {
-
-inline constexpr std::string_view kServiceSection = "服务";
 
 ComponentSource LoadComponentSource(std::string_view settingsFile);
 std::string LoadUpdateHost(std::string_view settingsFile);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/ini_file.h"
+#include "app/settings_table.h"
 #include "common/gbk.h"
 #include "common/paths.h"
 #include "common/text.h"
@@ -12,21 +13,6 @@
 
 namespace plemora {
 namespace {
-
-constexpr std::string_view kTrue = "真";
-constexpr std::string_view kFalse = "假";
-
-bool InGroup(ControlKind kind, SettingsGroup group) {
-    switch (group) {
-        case SettingsGroup::EditBoxes:
-            return kind == ControlKind::EditBox || kind == ControlKind::MultiEdit;
-        case SettingsGroup::CheckBoxes:
-            return kind == ControlKind::CheckBox;
-        case SettingsGroup::RadioButtons:
-            return kind == ControlKind::RadioButton;
-    }
-    return false;
-}
 
 std::string_view SectionOf(SettingsGroup group) {
     switch (group) {
@@ -40,17 +26,10 @@ std::string_view SectionOf(SettingsGroup group) {
     return {};
 }
 
-// The log box tells what happened in one run: brought back at the next start it would speak of choices and
-// problems long past.
-bool IsKept(const ControlSpec& entry) { return entry.id != Control::编辑框_显示日志; }
-
 // A text the program itself once put into a box, which a settings file may still hold.
 bool IsRetiredDefault(Control id, std::string_view value) {
     return id == Control::编辑框_建议 && value == controls_text::kRetiredFeedbackForm;
 }
-
-constexpr std::string_view kChoiceSection = "组合框";
-constexpr std::string_view kMaterialIndexKey = "组合框_待替换素材序号";
 
 // A name GBK cannot hold (an emoji in a draft's name) must still find its draft again: such characters, '&'
 // itself, quotes, and blanks at either end (which the settings file trims) are kept as "&#xHEX;".
@@ -133,13 +112,13 @@ std::string UnescapeEditText(std::string_view stored) {
 int SaveControlStates(MainView& view, std::string_view settingsFile, SettingsGroup group) {
     IniFile file = IniFile::Load(settingsFile);
     int count = 0;
-    for (const ControlSpec& entry : MainControls()) {
-        if (!InGroup(entry.kind, group) || !IsKept(entry)) continue;
+    for (const SettingRow& row : kControlSettings) {
+        if (row.section != SectionOf(group)) continue;
         ++count;
-        const std::string value = group == SettingsGroup::EditBoxes
-                                      ? EscapeEditText(view.Text(entry.id))
-                                      : std::string(view.IsChecked(entry.id) ? kTrue : kFalse);
-        file.Set(SectionOf(group), entry.name, value);
+        const std::string value = row.type == SettingType::Text
+                                      ? EscapeEditText(view.Text(row.control))
+                                      : std::string(view.IsChecked(row.control) ? kTrueWord : kFalseWord);
+        file.Set(row.section, row.key, value);
     }
     // A read-only program folder makes this fail; nothing is reported, as with the system's writer.
     file.Save(settingsFile);
@@ -149,16 +128,16 @@ int SaveControlStates(MainView& view, std::string_view settingsFile, SettingsGro
 int LoadControlStates(MainView& view, std::string_view settingsFile, SettingsGroup group) {
     const IniFile file = IniFile::Load(settingsFile);
     int count = 0;
-    for (const ControlSpec& entry : MainControls()) {
-        if (!InGroup(entry.kind, group) || !IsKept(entry)) continue;
+    for (const SettingRow& row : kControlSettings) {
+        if (row.section != SectionOf(group)) continue;
         ++count;
-        const auto value = file.Get(SectionOf(group), entry.name, kSettingsValueLimit);
+        const auto value = file.Get(row.section, row.key, kSettingsValueLimit);
         if (!value || value->empty()) continue;
-        if (group == SettingsGroup::EditBoxes) {
+        if (row.type == SettingType::Text) {
             const std::string text = UnescapeEditText(*value);
-            if (!IsRetiredDefault(entry.id, text)) view.SetText(entry.id, text);
+            if (!IsRetiredDefault(row.control, text)) view.SetText(row.control, text);
         } else {
-            view.SetChecked(entry.id, *value != kFalse);
+            view.SetChecked(row.control, *value != kFalseWord);
         }
     }
     return count;
@@ -176,11 +155,12 @@ void SaveChosenTemplate(MainView& view, std::string_view settingsFile) {
     // Nothing chosen yet (the start is still reading the draft box): what was kept stays kept.
     if (draft.empty()) return;
     IniFile file = IniFile::Load(settingsFile);
-    file.Set(kChoiceSection, NameOf(Control::组合框_草稿箱), KeepAnyCharacter(draft));
+    const auto write = [&](const SettingRow& row, std::string_view value) { file.Set(row.section, row.key, value); };
+    write(setting::kDraft, KeepAnyCharacter(draft));
     // No material listed (the draft not read yet, or still being read): the one kept stays kept.
     if (const std::string material = view.Text(Control::组合框_待替换素材); !material.empty()) {
-        file.Set(kChoiceSection, NameOf(Control::组合框_待替换素材), KeepAnyCharacter(material));
-        file.Set(kChoiceSection, kMaterialIndexKey, std::to_string(view.SelectedIndex(Control::组合框_待替换素材)));
+        write(setting::kMaterial, KeepAnyCharacter(material));
+        write(setting::kMaterialIndex, std::to_string(view.SelectedIndex(Control::组合框_待替换素材)));
     }
     file.Save(settingsFile);
 }
@@ -188,12 +168,12 @@ void SaveChosenTemplate(MainView& view, std::string_view settingsFile) {
 KeptTemplate LoadKeptTemplate(std::string_view settingsFile) {
     const IniFile file = IniFile::Load(settingsFile);
     KeptTemplate kept;
-    const auto read = [&](std::string_view key) {
-        return RestoreAnyCharacter(file.Get(kChoiceSection, key, kSettingsValueLimit).value_or(""));
+    const auto read = [&](const SettingRow& row) {
+        return RestoreAnyCharacter(file.Get(row.section, row.key, kSettingsValueLimit).value_or(""));
     };
-    kept.draft = read(NameOf(Control::组合框_草稿箱));
-    kept.material = read(NameOf(Control::组合框_待替换素材));
-    const std::string index = read(kMaterialIndexKey);
+    kept.draft = read(setting::kDraft);
+    kept.material = read(setting::kMaterial);
+    const std::string index = read(setting::kMaterialIndex);
     int parsed = -1;
     const auto [end, error] = std::from_chars(index.data(), index.data() + index.size(), parsed);
     if (error == std::errc() && end == index.data() + index.size()) kept.materialIndex = parsed;
@@ -209,22 +189,23 @@ void LoadStartupControlStates(MainView& view, std::string_view settingsFile) {
 WaitLimits LoadWaitLimits(std::string_view settingsFile) {
     const IniFile file = IniFile::Load(settingsFile);
     WaitLimits limits;
-    const auto read = [&](std::string_view key, int& seconds) {
-        const auto value = file.Get(kBatchSection, key, 32);
+    const auto read = [&](const SettingRow& row, int& seconds) {
+        const auto value = file.Get(row.section, row.key, 32);
         int parsed = 0;
         if (!value) return;
         const auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), parsed);
         if (error == std::errc() && end == value->data() + value->size() && parsed > 0) seconds = parsed;
     };
-    read(kOpenLimitKey, limits.openSeconds);
-    read(kRecognitionLimitKey, limits.recognitionSeconds);
-    read(kExportLimitKey, limits.exportSeconds);
-    read(kCloseLimitKey, limits.closeSeconds);
+    read(setting::kOpenLimit, limits.openSeconds);
+    read(setting::kRecognitionLimit, limits.recognitionSeconds);
+    read(setting::kExportLimit, limits.exportSeconds);
+    read(setting::kCloseLimit, limits.closeSeconds);
     return limits;
 }
 
 std::optional<uint32_t> LoadBackgroundSeed(std::string_view settingsFile) {
-    const auto value = IniFile::Load(settingsFile).Get(kBatchSection, kBackgroundSeedKey, 32);
+    const auto value =
+        IniFile::Load(settingsFile).Get(setting::kBackgroundSeed.section, setting::kBackgroundSeed.key, 32);
     uint32_t seed = 0;
     if (!value || value->empty()) return std::nullopt;
     const auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), seed);

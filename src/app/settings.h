@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/settings_table.h"
 #include "drafts/template_commands.h"
 #include "foundation/main_view.h"
 #include "ui_driver/editor_scripts.h"
@@ -37,15 +38,15 @@ void LoadStartupControlStates(MainView& view, std::string_view settingsFile);
 
 // How long a batch waits for the editor: section [批量], whole seconds; a missing or unusable value keeps
 // its default.
-inline constexpr std::string_view kBatchSection = "批量";
-inline constexpr std::string_view kOpenLimitKey = "打开窗口超时秒数";
-inline constexpr std::string_view kRecognitionLimitKey = "字幕识别超时秒数";
-inline constexpr std::string_view kExportLimitKey = "导出超时秒数";
-inline constexpr std::string_view kCloseLimitKey = "关闭窗口超时秒数";
+inline constexpr std::string_view kBatchSection = setting::kOpenLimit.section;
+inline constexpr std::string_view kOpenLimitKey = setting::kOpenLimit.key;
+inline constexpr std::string_view kRecognitionLimitKey = setting::kRecognitionLimit.key;
+inline constexpr std::string_view kExportLimitKey = setting::kExportLimit.key;
+inline constexpr std::string_view kCloseLimitKey = setting::kCloseLimit.key;
 WaitLimits LoadWaitLimits(std::string_view settingsFile);
 // Matting: the seed its background pictures are drawn with, in [批量]; none, or one that is not a whole number
 // from 0 to 4294967295, draws afresh for every batch.
-inline constexpr std::string_view kBackgroundSeedKey = "抠图背景种子";
+inline constexpr std::string_view kBackgroundSeedKey = setting::kBackgroundSeed.key;
 std::optional<uint32_t> LoadBackgroundSeed(std::string_view settingsFile);
 
 }  // namespace plemora

@@ -9,9 +9,9 @@
 
 #include "batch/file_search.h"
 #include "common/atomic_file.h"
-#include "common/draft_files.h"
 #include "common/path_names.h"
 #include "common/paths.h"
+#include "editor_env/draft_files.h"
 #include "editor_env/folders.h"
 
 namespace plemora {

@@ -11,7 +11,6 @@
 #include "batch/preview_page.h"
 #include "batch/template_keeper.h"
 #include "common/atomic_file.h"
-#include "common/draft_files.h"
 #include "common/path_names.h"
 #include "common/paths.h"
 #include "drafts/clip_rewrite.h"
@@ -19,6 +18,7 @@
 #include "drafts/matting_template.h"
 #include "drafts/subtitles.h"
 #include "drafts/template_analysis.h"
+#include "editor_env/draft_files.h"
 
 namespace plemora {
 namespace {

@@ -1,9 +1,9 @@
 #include "drafts/matting_commands.h"
 
-#include "common/draft_files.h"
 #include "common/paths.h"
 #include "drafts/matting_template.h"
 #include "drafts/template_commands.h"
+#include "editor_env/draft_files.h"
 #include "editor_env/folder_delete.h"
 
 namespace plemora {

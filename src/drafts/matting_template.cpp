@@ -1,8 +1,8 @@
 #include "drafts/matting_template.h"
 
-#include "common/draft_files.h"
 #include "common/paths.h"
 #include "drafts/draft_paths.h"
+#include "editor_env/draft_files.h"
 
 namespace plemora {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "common/draft_files.h"
 #include "common/path_names.h"
 #include "common/paths.h"
+#include "editor_env/draft_files.h"
 #include "editor_env/folders.h"
 
 namespace plemora {

@@ -9,10 +9,10 @@
 
 #include "common/ascii.h"
 #include "common/atomic_file.h"
-#include "common/draft_files.h"
 #include "common/paths.h"
 #include "drafts/draft_document.h"
 #include "drafts/draft_paths.h"
+#include "editor_env/draft_files.h"
 
 namespace plemora {
 namespace {

@@ -5,8 +5,8 @@
 #include <mutex>
 #include <string>
 
-#include "common/draft_files.h"
 #include "drafts/template_info.h"
+#include "editor_env/draft_files.h"
 
 namespace plemora {
 

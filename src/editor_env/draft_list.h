@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/draft_files.h"
+#include "editor_env/draft_files.h"
 
 namespace plemora {
 

@@ -42,7 +42,7 @@ prepare_wine_prefix || die "the Wine prefix could not be made"
 version=$(sed -n 's/^project(Plemora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 setup="dist/Plemora-$version-setup.exe"
 zip="dist/Plemora-$version-portable.zip"
-probe=build/windows/tools/window_probe.exe
+probe=build/windows/tools/window-probe.exe
 [ -f "$setup" ] && [ -f "$zip" ] || die "no release files in dist/: run scripts/package first"
 
 # Starts a Plemora.exe, waits for its main window, closes it the way the title bar does, and waits for it to end.

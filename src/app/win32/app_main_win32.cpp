@@ -37,6 +37,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         ShowFirstCopy();
         return 0;
     }
+    // For the window's thread, the whole run: the folder pickers and the taskbar button are COM objects.
+    const ComApartment com;
     INITCOMMONCONTROLSEX init{sizeof init,
                               ICC_WIN95_CLASSES | ICC_TAB_CLASSES | ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&init);

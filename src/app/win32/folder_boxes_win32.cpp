@@ -6,6 +6,7 @@
 #include <shobjidl.h>
 
 #include "common/paths.h"
+#include "common/win32/handles.h"
 #include "common/win32/wide.h"
 
 namespace plemora {
@@ -22,48 +23,26 @@ LRESULT CALLBACK DropProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, D
     return DefSubclassProc(hwnd, msg, wp, lp);
 }
 
-// COM for this thread while a picker is open; left as it was found.
-class ComScope {
-public:
-    ComScope() : ok_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
-    ~ComScope() {
-        if (ok_) CoUninitialize();
-    }
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-
-private:
-    bool ok_;
-};
-
-template <typename T>
-struct Released {
-    T* p = nullptr;
-    ~Released() {
-        if (p) p->Release();
-    }
-};
-
 // Empty optional with `failed` set when the item dialog cannot be made at all.
 std::optional<std::string> PickWithItemDialog(HWND owner, const std::string& start, bool& failed) {
-    Released<IFileOpenDialog> dialog;
-    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dialog.p)))) {
+    ComPtr<IFileOpenDialog> dialog;
+    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(dialog.put())))) {
         failed = true;
         return std::nullopt;
     }
     FILEOPENDIALOGOPTIONS options = 0;
-    dialog.p->GetOptions(&options);
-    dialog.p->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
+    dialog->GetOptions(&options);
+    dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
     if (!start.empty() && IsDirectory(start)) {
-        Released<IShellItem> folder;
-        if (SUCCEEDED(SHCreateItemFromParsingName(Wide(start).c_str(), nullptr, IID_PPV_ARGS(&folder.p))))
-            dialog.p->SetFolder(folder.p);
+        ComPtr<IShellItem> folder;
+        if (SUCCEEDED(SHCreateItemFromParsingName(Wide(start).c_str(), nullptr, IID_PPV_ARGS(folder.put()))))
+            dialog->SetFolder(folder.get());
     }
-    if (FAILED(dialog.p->Show(owner))) return std::nullopt;  // cancelled
-    Released<IShellItem> chosen;
-    if (FAILED(dialog.p->GetResult(&chosen.p))) return std::nullopt;
+    if (FAILED(dialog->Show(owner))) return std::nullopt;  // cancelled
+    ComPtr<IShellItem> chosen;
+    if (FAILED(dialog->GetResult(chosen.put()))) return std::nullopt;
     PWSTR path = nullptr;
-    if (FAILED(chosen.p->GetDisplayName(SIGDN_FILESYSPATH, &path))) return std::nullopt;
+    if (FAILED(chosen->GetDisplayName(SIGDN_FILESYSPATH, &path))) return std::nullopt;
     std::string result = Narrow(path);
     CoTaskMemFree(path);
     return result;
@@ -109,7 +88,6 @@ std::string DroppedFolder(HDROP drop) {
 }
 
 std::optional<std::string> PickFolder(HWND owner, const std::string& start) {
-    ComScope com;
     bool failed = false;
     std::optional<std::string> chosen = PickWithItemDialog(owner, start, failed);
     if (failed) chosen = PickWithFolderBrowser(owner, start);

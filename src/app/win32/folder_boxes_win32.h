@@ -17,7 +17,8 @@ void AcceptDroppedFolders(HWND box);
 std::string DroppedFolder(HDROP drop);
 
 // The system's folder picker owned by `owner`, opened at `start` when that folder exists; empty when the user
-// cancelled. Windows Vista and later show the item dialog, older systems the folder browser.
+// cancelled. Windows Vista and later show the item dialog, older systems the folder browser. Both need COM on
+// the calling thread, which the entry point starts.
 std::optional<std::string> PickFolder(HWND owner, const std::string& start);
 
 }  // namespace plemora

@@ -44,7 +44,15 @@ Win32MainView::Win32MainView(HWND window, const ControlSet& controls, DWORD uiTh
       controls_(controls),
       uiThread_(uiThread),
       sink_(std::move(sink)),
-      questions_(std::move(questions)) {}
+      questions_(std::move(questions)) {
+    // Run as administrator the window would not hear it from Explorer, which runs with less.
+    ChangeWindowMessageFilterEx(window_, TaskbarButtonCreatedMessage(), MSGFLT_ALLOW, nullptr);
+}
+
+UINT TaskbarButtonCreatedMessage() {
+    static const UINT message = RegisterWindowMessageW(L"TaskbarButtonCreated");
+    return message;
+}
 
 void Win32MainView::OnUi(const std::function<void()>& work) {
     if (GetCurrentThreadId() == uiThread_) {
@@ -203,29 +211,19 @@ void Win32MainView::ShowBalloon(std::string_view text) {
     });
 }
 
-Win32MainView::~Win32MainView() {
-    if (taskbar_) taskbar_->Release();
-}
-
-ITaskbarList3* Win32MainView::Taskbar() {
-    if (taskbarTried_) return taskbar_;
-    taskbarTried_ = true;
-    // The taskbar list is an apartment object of this thread; the window's thread may not have met COM yet.
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    void* made = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3, &made)))
-        return nullptr;
-    taskbar_ = static_cast<ITaskbarList3*>(made);
-    if (FAILED(taskbar_->HrInit())) {
-        taskbar_->Release();
-        taskbar_ = nullptr;
+void Win32MainView::TaskbarButtonCreated() {
+    ComPtr<ITaskbarList3> taskbar;
+    if (FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3,
+                                taskbar.put_void())) ||
+        FAILED(taskbar->HrInit())) {
+        taskbar.reset();
     }
-    return taskbar_;
+    taskbar_ = std::move(taskbar);
 }
 
 void Win32MainView::SetTaskbarProgress(int done, int total, bool failed) {
     OnUi([&] {
-        ITaskbarList3* taskbar = Taskbar();
+        ITaskbarList3* taskbar = taskbar_.get();
         if (!taskbar) return;
         if (total <= 0) {
             taskbar->SetProgressState(window_, TBPF_NOPROGRESS);

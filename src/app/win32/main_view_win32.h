@@ -11,11 +11,15 @@
 
 #include "app/win32/controls_win32.h"
 #include "app/win32/timers.h"
+#include "common/win32/handles.h"
 #include "foundation/main_view.h"
 
 namespace plemora {
 
 inline constexpr UINT kInvokeMessage = WM_APP + 1;
+
+// What Explorer sends once the window's taskbar button exists, and again whenever Explorer restarts.
+UINT TaskbarButtonCreatedMessage();
 
 using MessageSink = std::function<void(std::string_view text, std::string_view title)>;
 using QuestionSink = std::function<bool(std::string_view text)>;
@@ -24,7 +28,6 @@ class Win32MainView final : public MainView {
 public:
     Win32MainView(HWND window, const ControlSet& controls, DWORD uiThread, MessageSink sink,
                   QuestionSink questions = {});
-    ~Win32MainView() override;
     Win32MainView(const Win32MainView&) = delete;
     Win32MainView& operator=(const Win32MainView&) = delete;
 
@@ -60,11 +63,14 @@ public:
     // The window procedure's side of the invoke message.
     static LRESULT Serve(LPARAM lp);
 
+    // The taskbar said the window's button is there (again, after Explorer restarted): progress goes to it
+    // from now on. Until then none is shown.
+    void TaskbarButtonCreated();
+
 private:
     void OnUi(const std::function<void()>& work);
     void SetLogInPieces(std::string_view text);
     HWND Find(Control control) const { return controls_[control]; }
-    ITaskbarList3* Taskbar();  // made on first use, on the UI thread; null where there is none
 
     HWND window_;
     const ControlSet& controls_;
@@ -72,9 +78,8 @@ private:
     MessageSink sink_;
     QuestionSink questions_;
     std::atomic<bool> closing_{false};
-    ITaskbarList3* taskbar_ = nullptr;
-    bool taskbarTried_ = false;
-    std::wstring balloonText_;  // what the balloon last showed; UI thread only
+    ComPtr<ITaskbarList3> taskbar_;  // UI thread only; null where there is none
+    std::wstring balloonText_;       // what the balloon last showed; UI thread only
 };
 
 }  // namespace plemora

@@ -39,7 +39,6 @@
 namespace plemora {
 namespace {
 
-constexpr wchar_t kClassName[] = L"PlemoraMainWindow";
 constexpr UINT kFirstTickMillis = 1000;
 constexpr UINT kSplashCloseMillis = 200;
 constexpr int kFirstMenuId = 40001;  // the menu entries, in the order of kTutorialMenuItems
@@ -77,6 +76,7 @@ std::string MainWindowCaption() {
 }
 
 std::unique_ptr<MainWindow> MainWindow::Create(HINSTANCE instance, MainWindowOptions options) {
+    static const std::wstring className = Wide(kMainWindowClass);
     static const ATOM registered = [instance] {
         WNDCLASSEXW wc{sizeof wc};
         wc.lpfnWndProc = Proc;
@@ -84,7 +84,7 @@ std::unique_ptr<MainWindow> MainWindow::Create(HINSTANCE instance, MainWindowOpt
         wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.lpszClassName = kClassName;
+        wc.lpszClassName = className.c_str();
         return RegisterClassExW(&wc);
     }();
     if (!registered) return nullptr;
@@ -92,8 +92,9 @@ std::unique_ptr<MainWindow> MainWindow::Create(HINSTANCE instance, MainWindowOpt
     // The client area holds every control of the table, the status bar at the bottom included.
     const DWORD style = WS_OVERLAPPEDWINDOW & ~(WS_MAXIMIZEBOX | WS_THICKFRAME);
     HMENU menu = CreateMainMenu();
-    HWND hwnd = CreateWindowExW(0, kClassName, L"", style | WS_CLIPCHILDREN, kMainWindowPlace.x, kMainWindowPlace.y,
-                                kMainWindowPlace.width, kMainWindowPlace.height, nullptr, menu, instance, window.get());
+    HWND hwnd =
+        CreateWindowExW(0, className.c_str(), L"", style | WS_CLIPCHILDREN, kMainWindowPlace.x, kMainWindowPlace.y,
+                        kMainWindowPlace.width, kMainWindowPlace.height, nullptr, menu, instance, window.get());
     if (!hwnd) return nullptr;
     ShowWindow(hwnd, SW_SHOWNORMAL);
     UpdateWindow(hwnd);
@@ -157,6 +158,10 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
             return DefWindowProcW(hwnd, msg, wp, lp);
         }
         default:
+            if (msg == TaskbarButtonCreatedMessage() && view_) {
+                view_->TaskbarButtonCreated();
+                return 0;
+            }
             return DefWindowProcW(hwnd_, msg, wp, lp);
     }
 }

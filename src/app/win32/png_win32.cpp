@@ -11,6 +11,8 @@ using std::min;
 }  // namespace Gdiplus
 #include <gdiplus.h>
 
+#include "common/win32/handles.h"
+
 namespace plemora {
 
 HBITMAP LoadPngResource(int id) {
@@ -26,9 +28,7 @@ HBITMAP LoadPngResource(int id) {
     HGLOBAL loaded = LoadResource(nullptr, found);
     const void* bytes = loaded ? LockResource(loaded) : nullptr;
     if (!bytes) return nullptr;
-    const auto release = [](IStream* s) { s->Release(); };
-    const std::unique_ptr<IStream, decltype(release)> stream(
-        SHCreateMemStream(static_cast<const BYTE*>(bytes), SizeofResource(nullptr, found)), release);
+    const ComPtr<IStream> stream(SHCreateMemStream(static_cast<const BYTE*>(bytes), SizeofResource(nullptr, found)));
     if (!stream) return nullptr;
     HBITMAP bitmap = nullptr;
     if (const std::unique_ptr<Gdiplus::Bitmap> image(Gdiplus::Bitmap::FromStream(stream.get())); image) {

@@ -2,6 +2,9 @@
 #pragma once
 #include <windows.h>
 
+#include <objbase.h>
+#include <unknwn.h>
+
 #include <utility>
 
 namespace plemora {
@@ -58,5 +61,53 @@ template <typename T>
 using GdiObject = Owned<T, GdiRelease>;  // fonts, bitmaps, brushes
 using UniqueFont = GdiObject<HFONT>;
 using UniqueBitmap = GdiObject<HBITMAP>;
+
+// Owns one reference to a COM object, given back by Release() unless it is null.
+template <typename T>
+class ComPtr {
+public:
+    ComPtr() = default;
+    explicit ComPtr(T* object) : object_(object) {}
+    ~ComPtr() { reset(); }
+    ComPtr(ComPtr&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
+    ComPtr& operator=(ComPtr&& other) noexcept {
+        if (this != &other) reset(std::exchange(other.object_, nullptr));
+        return *this;
+    }
+    ComPtr(const ComPtr&) = delete;
+    ComPtr& operator=(const ComPtr&) = delete;
+
+    T* get() const { return object_; }
+    T* operator->() const { return object_; }
+    explicit operator bool() const { return object_ != nullptr; }
+    void reset(T* object = nullptr) {
+        if (object_) object_->Release();
+        object_ = object;
+    }
+    // For the functions that hand out a new reference through an out-parameter; what was held is given back.
+    T** put() {
+        reset();
+        return &object_;
+    }
+    void** put_void() { return reinterpret_cast<void**>(put()); }
+
+private:
+    T* object_ = nullptr;
+};
+
+// COM for the calling thread, single-threaded apartment, from construction to destruction: the program's
+// entry point holds one for the window's thread.
+class ComApartment {
+public:
+    ComApartment() : ok_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
+    ~ComApartment() {
+        if (ok_) CoUninitialize();
+    }
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+
+private:
+    bool ok_;
+};
 
 }  // namespace plemora

@@ -74,7 +74,7 @@ protected:
         HWND main = nullptr;
         PumpUntil(
             [&] {
-                main = FindWindowW(L"PlemoraMainWindow", Wide(MainWindowCaption()).c_str());
+                main = FindWindowW(Wide(kMainWindowClass).c_str(), Wide(MainWindowCaption()).c_str());
                 if (!splashSeen) splashSeen = FindWindowW(nullptr, kSplashCaption) != nullptr;
                 return main != nullptr;
             },

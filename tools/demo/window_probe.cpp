@@ -1,7 +1,7 @@
 // For scripts that drive Plemora under Wine: wait for a top-level window, or ask it to close.
-//   window_probe wait CLASS TIMEOUT_MS   exit 0 once a visible window of CLASS exists
-//   window_probe close CLASS             post WM_CLOSE to it
-//   window_probe rect CLASS              print its frame on the screen: "WIDTHxHEIGHT+LEFT+TOP"
+//   window-probe wait CLASS TIMEOUT_MS   exit 0 once a visible window of CLASS exists
+//   window-probe close CLASS             post WM_CLOSE to it
+//   window-probe rect CLASS              print its frame on the screen: "WIDTHxHEIGHT+LEFT+TOP"
 #include <windows.h>
 
 #include <cstdio>
@@ -9,7 +9,7 @@
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 3) {
-        std::fwprintf(stderr, L"usage: window_probe wait CLASS TIMEOUT_MS | close CLASS | rect CLASS\n");
+        std::fwprintf(stderr, L"usage: window-probe wait CLASS TIMEOUT_MS | close CLASS | rect CLASS\n");
         return 2;
     }
     const wchar_t* cls = argv[2];

@@ -1,6 +1,9 @@
 // The single-video batch over many clips with the model editor (virtual clock, no real waits), natively:
 // prints the process's resident memory and the time per clip as the rows grow, so that growth beyond the
-// rows themselves and work that grows with the batch both show.
+// rows themselves and work that grows with the batch both show. Ends with one result line for scripts:
+//   result name=batch_memory clips=N made=M seconds=S before_mib=A with_rows_mib=B without_rows_mib=C
+//          kept_bytes_per_clip=K
+// (the resident memory before the batch, after it with the list's rows, after them; K: what stays per clip).
 //   batch-memory CLIPS
 #include <malloc.h>
 
@@ -125,6 +128,11 @@ int main(int argc, char** argv) {
     std::printf(
         "resident before the batch: %.1f MiB; after it, with the list's rows: %.1f MiB; without them: %.1f MiB\n",
         before / 1024.0, withRows / 1024.0, after / 1024.0);
-    std::printf("kept per clip once the rows are gone: %.0f bytes\n", (after - before) * 1024.0 / clipCount);
+    const double kept = (after - before) * 1024.0 / clipCount;
+    std::printf("kept per clip once the rows are gone: %.0f bytes\n", kept);
+    std::printf(
+        "result name=batch_memory clips=%d made=%d seconds=%.1f before_mib=%.1f with_rows_mib=%.1f "
+        "without_rows_mib=%.1f kept_bytes_per_clip=%.0f\n",
+        clipCount, made, samples.back().seconds, before / 1024.0, withRows / 1024.0, after / 1024.0, kept);
     return made == clipCount ? 0 : 1;
 }

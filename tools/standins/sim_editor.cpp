@@ -2,7 +2,7 @@
 // draft list of 864 x 582, an editing window opened by a click at (288, 286), an export dialog opened by
 // Ctrl+E, and an export started by a click at (540, 406) that writes "<draft>.mp4" into the export
 // folder, recording what it found in the draft. Every click and key is logged with client coordinates.
-//   sim_editor.exe DRAFT_ROOT EXPORT_FOLDER LOG_FILE [MATTING_MS [OPTIONS]]
+//   sim-editor.exe DRAFT_ROOT EXPORT_FOLDER LOG_FILE [MATTING_MS [OPTIONS]]
 // MATTING_MS: how long after opening the draft "plemora" its export is refused (the editor's matting).
 // OPTIONS: "hang-first-export": the first export starts and never ends. "late-first-export=N": the first export
 // lands N ms after its click, as an export the batch gave up on. "export-ms=N": an export takes N ms (1500 by
@@ -245,7 +245,7 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 4) {
-        std::fwprintf(stderr, L"usage: sim_editor DRAFT_ROOT EXPORT_FOLDER LOG_FILE [MATTING_MS [OPTIONS]]\n");
+        std::fwprintf(stderr, L"usage: sim-editor DRAFT_ROOT EXPORT_FOLDER LOG_FILE [MATTING_MS [OPTIONS]]\n");
         return 2;
     }
     gDrafts = argv[1];

@@ -1,7 +1,9 @@
 // dry-run-bench: the dry run of a folder (every clip measured as the batch measures it, rewritten in memory, the
 // page made) against the batch's own rewrite of one clip (the template read, fitted and saved atomically).
 //   dry-run-bench TEMPLATE_DIR CLIPS_DIR [REPETITIONS]
-// Prints the medians and one result line "dry_run: key=value …".
+// Prints the medians, and one result line for scripts:
+//   result name=dry_run clips=N dry_run_ms=T rewrite_one_ms=T clips_per_rewrite_time=X page_kb=K
+// (clips_per_rewrite_time: how many clips the dry run goes through in the time of one clip's rewrite).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,11 +16,11 @@
 #include "batch/file_search.h"
 #include "batch/media_duration.h"
 #include "batch/preview_page.h"
-#include "common/draft_files.h"
 #include "common/path_names.h"
 #include "common/paths.h"
 #include "drafts/clip_rewrite.h"
 #include "drafts/template_analysis.h"
+#include "editor_env/draft_files.h"
 
 namespace {
 
@@ -97,8 +99,9 @@ int main(int argc, char** argv) {
     std::printf("the dry run of %zu clips (durations read from the files, page of %.0f KB): %.1f ms, %.2f ms a clip\n",
                 request.clips.size(), static_cast<double>(bytes) / 1024, dryRun, dryRun / static_cast<double>(made));
     std::printf("the batch's rewrite of one clip (read, fit, durable save):      %.2f ms\n", rewrite);
-    std::printf("dry_run: clips=%zu dry_run_ms=%.1f rewrite_one_ms=%.2f clips_per_rewrite_time=%.2f page_kb=%.0f\n",
-                request.clips.size(), dryRun, rewrite, rewrite / (dryRun / static_cast<double>(made)),
-                static_cast<double>(bytes) / 1024);
+    std::printf(
+        "result name=dry_run clips=%zu dry_run_ms=%.1f rewrite_one_ms=%.2f clips_per_rewrite_time=%.2f page_kb=%.0f\n",
+        request.clips.size(), dryRun, rewrite, rewrite / (dryRun / static_cast<double>(made)),
+        static_cast<double>(bytes) / 1024);
     return 0;
 }

@@ -1,4 +1,4 @@
-#include "common/draft_files.h"
+#include "editor_env/draft_files.h"
 
 #include "common/paths.h"
 

@@ -1,13 +1,17 @@
 // Drives a running Plemora.exe from outside for the demo and its benchmark, as a user would with the mouse:
-//   demo_driver analyse DRAFT_NAME        刷新, choose the draft, 读取数据, wait for the materials
-//   demo_driver start single|matting      (检测模板 first for matting) bring the editor forward, start
-//   demo_driver wait single|matting [quiet]
+//   demo-driver analyse DRAFT_NAME        刷新, choose the draft, 读取数据, wait for the materials
+//   demo-driver start single|matting      (检测模板 first for matting) bring the editor forward, start
+//   demo-driver wait single|matting [quiet]
 //                                         wait for the batch to end; print its rows and the longest time
 //                                         the window took to answer; exit 0 when every row is 成功. Quiet:
 //                                         the window is not pinged, only its button read once a second
-//   demo_driver refresh COUNT | read DRAFT | check -
+//   demo-driver refresh COUNT | read DRAFT | check -
 //                                         刷新, 读取数据 or 检测模板, timed, pinging the window every 10 ms
-//   demo_driver rows COUNT                the batch list grown to COUNT rows, pinging the window between rows
+//   demo-driver rows COUNT                the batch list grown to COUNT rows, pinging the window between rows
+// Besides its lines for people, each timed command ends with one result line for scripts:
+//   result name=refresh|read|check done=0|1 took_s=S longest_answer_ms=T   (took_s only when done)
+//   result name=rows rows=N seconds=S first_tenth_ms=T last_tenth_ms=T longest_answer_ms=T
+//   result name=wait rows=N succeeded=M wall_s=S longest_answer_ms=T        (longest_answer_ms only when pinged)
 #include <windows.h>
 
 #include <commctrl.h>
@@ -149,14 +153,14 @@ int Analyse(const std::string& draft) {
                                     reinterpret_cast<LPARAM>(marker)) == CB_ERR;
             },
             30)) {
-        std::fprintf(stderr, "demo_driver: 刷新 did not refill the draft list\n");
+        std::fprintf(stderr, "demo-driver: 刷新 did not refill the draft list\n");
         return 1;
     }
     SendMessageW(Find(Control::组合框_草稿箱), CB_SELECTSTRING, static_cast<WPARAM>(-1),
                  reinterpret_cast<LPARAM>(Wide(draft).c_str()));
     SendMessageW(Find(Control::按钮8), BM_CLICK, 0, 0);
     if (!WaitUntil([] { return !Text(Find(Control::组合框_待替换素材)).empty(); }, 30)) {
-        std::fprintf(stderr, "demo_driver: the analysis listed no material\n");
+        std::fprintf(stderr, "demo-driver: the analysis listed no material\n");
         return 1;
     }
     HWND materials = Find(Control::组合框_待替换素材);
@@ -182,7 +186,7 @@ int Start(bool matting) {
     const Control list = matting ? Control::超级列表框抠图 : Control::超级列表框_单视频;
     if (!WaitUntil([&] { return SendMessageW(Find(list), LVM_GETITEMCOUNT, 0, 0) > 0; }, 30)) {
         AnswerMessageBoxes();
-        std::fprintf(stderr, "demo_driver: the batch did not start\n");
+        std::fprintf(stderr, "demo-driver: the batch did not start\n");
         return 1;
     }
     std::printf("batch started\n");
@@ -202,7 +206,7 @@ constexpr DWORD kPingMillis = 100;
 // Starts a button's work without waiting for it, then pings the window every 10 ms until `done` holds and
 // for a second after: prints how long the work took and the longest answer meanwhile.
 template <typename Pred>
-int TimeAnswers(const char* what, Control button, Pred done) {
+int TimeAnswers(const char* name, const char* what, Control button, Pred done) {
     const auto start = Clock::now();
     PostMessageW(Find(button), BM_CLICK, 0, 0);
     double longest = 0, longestAt = 0, took = -1;
@@ -217,10 +221,12 @@ int TimeAnswers(const char* what, Control button, Pred done) {
     }
     if (took < 0) {
         std::printf("%s: not done within 120 s; longest window answer %.1f ms\n", what, longest);
+        std::printf("result name=%s done=0 longest_answer_ms=%.1f\n", name, longest);
         return 1;
     }
     std::printf("%s: done in %.2f s; longest window answer %.1f ms (asked at %.2f s)\n", what, took, longest,
                 longestAt);
+    std::printf("result name=%s done=1 took_s=%.2f longest_answer_ms=%.1f\n", name, took, longest);
     return 0;
 }
 
@@ -228,7 +234,7 @@ int TimeAnswers(const char* what, Control button, Pred done) {
 int Refresh(int expected) {
     ClickTab(Control::高级选择夹1, 1);
     SendMessageW(Find(Control::组合框_草稿箱), CB_RESETCONTENT, 0, 0);
-    return TimeAnswers("刷新", Control::按钮13,
+    return TimeAnswers("refresh", "刷新", Control::按钮13,
                        [&] { return SendMessageW(Find(Control::组合框_草稿箱), CB_GETCOUNT, 0, 0) == expected; });
 }
 
@@ -239,7 +245,7 @@ int Read(const std::string& draft) {
                  reinterpret_cast<LPARAM>(Wide(draft).c_str()));
     SendMessageW(Find(Control::组合框_待替换素材), CB_RESETCONTENT, 0, 0);
     // The first material is chosen once the whole list is in.
-    return TimeAnswers("读取数据", Control::按钮8,
+    return TimeAnswers("read", "读取数据", Control::按钮8,
                        [] { return SendMessageW(Find(Control::组合框_待替换素材), CB_GETCURSEL, 0, 0) == 0; });
 }
 
@@ -247,7 +253,7 @@ int Read(const std::string& draft) {
 int Check() {
     ClickTab(Control::高级选择夹1, 2);
     const int result =
-        TimeAnswers("检测模板", Control::按钮11, [] { return FindWindowW(L"#32770", L"信息：") != nullptr; });
+        TimeAnswers("check", "检测模板", Control::按钮11, [] { return FindWindowW(L"#32770", L"信息：") != nullptr; });
     AnswerMessageBoxes();
     return result;
 }
@@ -305,12 +311,15 @@ int GrowList(int count) {
         return sum / static_cast<double>(to - from);
     };
     const size_t tenth = perRow.size() / 10;
+    const int listed = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double first = mean(0, tenth), last = mean(perRow.size() - tenth, perRow.size());
     std::printf(
         "rows: %d in %.1f s; a row with its cells: %.2f ms in the first tenth, %.2f ms in the last; "
         "longest window answer %.1f ms\n",
-        static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)),
-        std::chrono::duration<double>(Clock::now() - start).count(), mean(0, tenth),
-        mean(perRow.size() - tenth, perRow.size()), longest);
+        listed, seconds, first, last, longest);
+    std::printf("result name=rows rows=%d seconds=%.1f first_tenth_ms=%.2f last_tenth_ms=%.2f longest_answer_ms=%.1f\n",
+                listed, seconds, first, last, longest);
     return 0;
 }
 
@@ -329,14 +338,20 @@ int Wait(bool matting, bool quiet) {
     }
     const auto rows = Rows(Find(matting ? Control::超级列表框抠图 : Control::超级列表框_单视频));
     bool allDone = !rows.empty();
+    int succeeded = 0;
     std::printf("%-6s | %-44s | %-8s | %-8s | %s\n", "序号", "clip", "时长", "输出时长", "状态");
     for (const auto& cells : rows) {
         std::printf("%-6s | %-44s | %-8s | %-8s | %s\n", cells[0].c_str(), cells[1].c_str(), cells[2].c_str(),
                     cells[3].c_str(), cells[4].c_str());
         allDone = allDone && cells[4] == "成功";
+        succeeded += cells[4] == "成功";
     }
-    std::printf("batch wall time: %.1f s\n", std::chrono::duration<double>(Clock::now() - start).count());
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("batch wall time: %.1f s\n", wall);
     if (!quiet) std::printf("longest window answer during the batch: %.1f ms\n", longest);
+    std::printf("result name=wait rows=%zu succeeded=%d wall_s=%.1f", rows.size(), succeeded, wall);
+    if (!quiet) std::printf(" longest_answer_ms=%.1f", longest);
+    std::printf("\n");
     return allDone ? 0 : 1;
 }
 
@@ -345,13 +360,14 @@ int Wait(bool matting, bool quiet) {
 int wmain(int argc, wchar_t** argv) {
     if (argc < 3) {
         std::fprintf(stderr,
-                     "usage: demo_driver analyse DRAFT | start single|matting | wait single|matting [quiet] | "
+                     "usage: demo-driver analyse DRAFT | start single|matting | wait single|matting [quiet] | "
                      "refresh COUNT | read DRAFT | check - | rows COUNT | page LEFT,RIGHT\n");
         return 2;
     }
     const std::string command = Narrow(argv[1]), what = Narrow(argv[2]);
-    if (!WaitUntil([] { return (gMain = FindWindowW(L"PlemoraMainWindow", nullptr)) != nullptr; }, 60)) {
-        std::fprintf(stderr, "demo_driver: Plemora's window did not appear\n");
+    const std::wstring windowClass = Wide(plemora::kMainWindowClass);
+    if (!WaitUntil([&] { return (gMain = FindWindowW(windowClass.c_str(), nullptr)) != nullptr; }, 60)) {
+        std::fprintf(stderr, "demo-driver: Plemora's window did not appear\n");
         return 1;
     }
     if (command == "analyse") return Analyse(what);

@@ -1,7 +1,8 @@
 // For bench/durations: measures every file of a folder the way a batch does, and prints how long it took.
 //   duration-bench FOLDER                 the program's own reader (MP4, MOV, M4A, WAV)
 //   duration-bench FOLDER RUN_FOLDER      the same clips through RUN_FOLDER\bin\ffprobe.exe, a process a clip
-// Prints "clips=N milliseconds=T sum_us=S"; exits 1 when a clip could not be measured.
+// Prints one result line for scripts, "result name=duration_bench clips=N milliseconds=T sum_us=S" (T: the
+// wall time of all the clips, S: the sum of their durations); exits 1 when a clip could not be measured.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
         sum += us;
     }
     const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::printf("clips=%zu milliseconds=%.1f sum_us=%lld\n", clips.size(), ms, static_cast<long long>(sum));
+    std::printf("result name=duration_bench clips=%zu milliseconds=%.1f sum_us=%lld\n", clips.size(), ms,
+                static_cast<long long>(sum));
     return all ? 0 : 1;
 }

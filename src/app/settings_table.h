@@ -1,0 +1,109 @@
+// Every key of the settings file, once: the window's controls (taken from the control table), the chosen
+// template, the batch's limits and the services. The settings code reads and writes by these rows, and the
+// README documents each of them.
+#pragma once
+#include <algorithm>
+#include <array>
+#include <span>
+#include <string_view>
+
+#include "foundation/controls.h"
+
+namespace plemora {
+
+enum class SettingType {
+    Text,     // edit boxes: one line, "\r\n" kept as "><br><", '"' as "#引号"
+    Flag,     // check boxes and radio buttons: 真 or 假
+    Name,     // a name kept whatever it holds ("&#xHEX;" for what GBK cannot hold)
+    Number,   // a whole number
+    Seconds,  // whole seconds above 0
+    Address,  // a host, address or key of a service
+};
+
+struct SettingRow {
+    std::string_view section;
+    std::string_view key;
+    SettingType type = SettingType::Text;
+    std::string_view fallback;          // the value when the file has none
+    std::string_view help;              // one line
+    Control control = Control::主窗口;  // the control whose state it keeps, if any
+};
+
+inline constexpr std::string_view kTrueWord = "真";
+inline constexpr std::string_view kFalseWord = "假";
+
+namespace settings_detail {
+
+// The log box tells what happened in one run: brought back at the next start it would speak of choices and
+// problems long past.
+constexpr std::string_view SectionOfControl(const ControlSpec& entry) {
+    if (entry.id == Control::编辑框_显示日志) return {};
+    switch (entry.kind) {
+        case ControlKind::EditBox:
+        case ControlKind::MultiEdit:
+            return "编辑框";
+        case ControlKind::CheckBox:
+            return "选择框";
+        case ControlKind::RadioButton:
+            return "单选框";
+        default:
+            return {};
+    }
+}
+
+constexpr SettingRow ControlRow(const ControlSpec& entry) {
+    const bool box = entry.kind == ControlKind::EditBox || entry.kind == ControlKind::MultiEdit;
+    return {SectionOfControl(entry),
+            entry.name,
+            box ? SettingType::Text : SettingType::Flag,
+            box ? entry.text : (entry.checked ? kTrueWord : kFalseWord),
+            box ? std::string_view("the box's text") : entry.text,
+            entry.id};
+}
+
+inline constexpr size_t kKeptControls = static_cast<size_t>(std::count_if(
+    kControlTable.begin(), kControlTable.end(), [](const ControlSpec& c) { return !SectionOfControl(c).empty(); }));
+
+}  // namespace settings_detail
+
+// The kept controls, in window order: the order they are written in.
+inline constexpr auto kControlSettings = [] {
+    std::array<SettingRow, settings_detail::kKeptControls> rows{};
+    size_t at = 0;
+    for (const ControlSpec& entry : kControlTable) {
+        if (!settings_detail::SectionOfControl(entry).empty()) rows[at++] = settings_detail::ControlRow(entry);
+    }
+    return rows;
+}();
+
+namespace setting {
+inline constexpr SettingRow kDraft{"组合框", NameOf(Control::组合框_草稿箱), SettingType::Name,
+                                   "",       "the template draft chosen",    Control::组合框_草稿箱};
+inline constexpr SettingRow kMaterial{"组合框", NameOf(Control::组合框_待替换素材),   SettingType::Name,
+                                      "",       "the material to replace, as listed", Control::组合框_待替换素材};
+inline constexpr SettingRow kMaterialIndex{"组合框", "组合框_待替换素材序号", SettingType::Number, "",
+                                           "its place in the list of materials"};
+inline constexpr SettingRow kOpenLimit{"批量", "打开窗口超时秒数", SettingType::Seconds, "60",
+                                       "the editing window after the draft's click, the export dialog after Ctrl+E"};
+inline constexpr SettingRow kRecognitionLimit{"批量", "字幕识别超时秒数", SettingType::Seconds, "600",
+                                              "the editor's subtitle recognition"};
+inline constexpr SettingRow kExportLimit{"批量", "导出超时秒数", SettingType::Seconds, "3600",
+                                         "the export, and the matting before it"};
+inline constexpr SettingRow kCloseLimit{"批量", "关闭窗口超时秒数", SettingType::Seconds, "60",
+                                        "closing the editor's windows after each clip"};
+inline constexpr SettingRow kBackgroundSeed{
+    "批量", "抠图背景种子", SettingType::Number, "",
+    "0 to 4294967295: the matting batch draws its backgrounds as its dry run did"};
+// [服务]: the defaults come from the build configuration.
+extern const SettingRow kComponentAddress;
+extern const SettingRow kComponentDigest;
+extern const SettingRow kUpdateHost;
+extern const SettingRow kNotifyHost;
+extern const SettingRow kNotifyRecipient;
+extern const SettingRow kNotifyKey;
+}  // namespace setting
+
+// The whole file: the controls, then the chosen template, the batch and the services.
+std::span<const SettingRow> SettingsTable();
+
+}  // namespace plemora
