@@ -18,8 +18,9 @@ constexpr std::string_view kCountdownStatus = "3秒后开始";
 
 Row StartRow(Run& run, int i, const std::string& clip) {
     MainView& view = run.env.view;
-    run.counter.Set(i, run.total);
+    // Said with the counter as it stood: the clip's own is set once its row is there.
     ReportProgress(view, ProgressText(i, run.total), &run.counter);
+    run.counter.Set(i, run.total);
     const Row row{run, view.AddRow(run.list), i - 1};
     run.currentRow = row.number;
     run.product.clear();
@@ -47,6 +48,8 @@ ClipEnd Guarded(const Row& row, const std::function<ClipEnd()>& work) {
     try {
         return work();
     } catch (...) {
+        // Made or skipped before the failure (a clip that could not be moved away) or not: the row failed.
+        row.run.outcome = ClipOutcome::NotMade;
         row.Status("出错：" + DescribeError(std::current_exception()));
         return ClipEnd::StopBatch;
     }

@@ -14,11 +14,11 @@ namespace {
 
 ClipEnd SingleVideoClip(Run& run, DraftDocument& draft, const Row& row, const std::string& clip) {
     BatchEnvironment& env = run.env;
-    const ClipPlan plan = PlanClip(run, row, clip);
-    if (plan.end) return *plan.end;
-    // The snapshot of the figures is no lock: the window may be asked while it is held.
+    // What the window says is read first: nothing is held while the window is asked.
     const int segment = env.view.SelectedIndex(Control::组合框_待替换素材) + 1;
     const bool replaceText = env.view.IsChecked(Control::选择框_替换文本);
+    const ClipPlan plan = PlanClip(run, row, clip);
+    if (plan.end) return *plan.end;
     const ClipInput input{clip, FileNameOf(clip, true), FileNameOf(clip), plan.durationUs};
     std::string problem;
     const RewriteStatus rewritten =

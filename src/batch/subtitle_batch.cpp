@@ -31,9 +31,9 @@ ScriptResult RecognizeInEditor(Run& run, const Row& row) {
 ClipEnd SubtitleClip(Run& run, DraftDocument& draft, const Row& row, const std::string& media, SubtitleFormat format) {
     BatchEnvironment& env = run.env;
     row.Set(SubtitleColumn::VideoName, FileNameOf(media, true));
+    const int segment = env.view.SelectedIndex(Control::组合框_待替换素材) + 1;
     const ClipPlan plan = PlanClip(run, row, media);
     if (plan.end) return *plan.end;
-    const int segment = env.view.SelectedIndex(Control::组合框_待替换素材) + 1;
     std::string problem;
     const ClipInput input{media, FileNameOf(media, true), FileNameOf(media), plan.durationUs};
     const RewriteStatus rewritten = RewriteForClip(draft, *plan.figures, segment, false, input, &problem, plan.source);
