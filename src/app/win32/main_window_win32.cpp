@@ -7,33 +7,17 @@
 
 #include "app/first_tick.h"
 #include "app/hotkey.h"
-#include "app/links.h"
-#include "app/service_settings.h"
 #include "app/settings.h"
 #include "app/win32/folder_boxes_win32.h"
 #include "app/win32/hotkey_win32.h"
 #include "app/win32/timers.h"
 #include "app/window_fit.h"
 #include "batch/batch_runs.h"
-#include "batch/duration_probe.h"
-#include "batch/preview_runs.h"
-#include "batch/probe_tool.h"
 #include "common/paths.h"
 #include "common/win32/wide.h"
-#include "drafts/matting_commands.h"
-#include "drafts/matting_template.h"
-#include "drafts/subtitle_commands.h"
-#include "drafts/subtitles.h"
-#include "drafts/template_analysis.h"
-#include "drafts/template_commands.h"
 #include "editor_env/draft_commands.h"
-#include "editor_env/draft_list.h"
 #include "editor_env/editor_paths.h"
-#include "editor_env/housekeeping.h"
 #include "foundation/dpi.h"
-#include "net/feedback_win32.h"
-#include "net/load_url.h"
-#include "net/version_notice.h"
 #include "ui_driver/editor_scripts.h"
 
 namespace plemora {
@@ -61,11 +45,6 @@ Notification NotificationOf(Control control, int code) {
         return code == CBN_SELCHANGE ? Notification::SelectionChanged : Notification::Other;
     }
     return code == BN_CLICKED ? Notification::Clicked : Notification::Other;  // STN_CLICKED is the same code
-}
-
-void OpenWithShell(const std::string& target) {
-    // A folder or page that cannot be opened is not worth a message.
-    ShellExecuteW(nullptr, L"open", Wide(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 }  // namespace
@@ -266,101 +245,7 @@ void MainWindow::OnTimer(UINT_PTR id) {
     }
 }
 
-EditorPaths MainWindow::EditorFolders() {
-    EditorPaths paths = CurrentEditorPaths();
-    ReportEditorPathProblem(*view_, paths);
-    return paths;
-}
-
-// The draft lists are filled as the window opens, and the template of the last close chosen and read again.
-// After the kept templates went back: it is their own content that is read.
-void MainWindow::ChooseDraftsAtStart() {
-    const std::string draftRoot = CurrentEditorPaths().draftRoot;
-    const KeptTemplate kept = LoadKeptTemplate(SettingsPath());
-    const std::string report = ReportFile("模板分析.txt");
-    StartWorker([this, draftRoot, kept, report](std::stop_token) {
-        ChooseKeptTemplate(*view_, template_, draftRoot, kept, report);
-        ListSubtitleDrafts(*view_, draftRoot);
-        draftsChosen_ = true;
-    });
-}
-
 void MainWindow::StopStartupTimer() { KillTimer(hwnd_, kFirstTickTimer); }
-
-void MainWindow::StartProbeToolCheck(bool clicked) {
-    const ComponentSource source = LoadComponentSource(SettingsPath());
-    StartWorker([this, source, clicked](std::stop_token) {
-        EnsureProbeTool(*view_, options_.runFolder, source,
-                        options_.downloader ? *options_.downloader : SystemDownloader(), clicked);
-    });
-}
-
-RefusingRoutine MainWindow::BatchRoutineOf(Batch batch) {
-    return [this, batch](MainView& view, std::stop_token stop, const std::function<void()>& refused) {
-        // The scripts' points are those of a 96-DPI display: on a scaled one the system maps them.
-        SeeWindowsAtDesignDpi();
-        BatchEnvironment env{view,
-                             SystemDesktop(),
-                             SystemProcessRunner(),
-                             template_,
-                             options_.runFolder,
-                             CurrentEditorPaths().mattingCacheRoot,
-                             stop,
-                             LoadWaitLimits(SettingsPath()),
-                             LoadComponentSource(SettingsPath()),
-                             [this] { StartProbeToolCheck(); }};
-        env.backgroundSeed = LoadBackgroundSeed(SettingsPath());
-        env.refused = refused;
-        if (batch == Batch::Matting) {
-            RunMattingBatch(env);
-        } else if (batch == Batch::Subtitles) {
-            RunSubtitleBatch(env);
-        } else {
-            RunSingleVideoBatch(env);
-        }
-    };
-}
-
-void MainWindow::StartPreview(bool matting) {
-    const Control button = matting ? Control::按钮_预演抠图 : Control::按钮_预演;
-    const std::optional<uint32_t> seed = LoadBackgroundSeed(SettingsPath());
-    const ComponentSource component = LoadComponentSource(SettingsPath());
-    view_->SetEnabled(button, false);
-    const WorkerHandle worker = StartWorker([this, matting, button, seed, component](std::stop_token stop) {
-        // The button comes back however the run ends.
-        struct Enable {
-            MainView& view;
-            Control button;
-            ~Enable() { view.SetEnabled(button, true); }
-        } enable{*view_, button};
-        BatchEnvironment env{*view_, SystemDesktop(), SystemProcessRunner(), template_, options_.runFolder, {}, stop};
-        env.component = component;
-        env.backgroundSeed = seed;
-        const OpenPage open = [this](const std::string& page) {
-            if (options_.openPage) return options_.openPage(page);
-            view_->Invoke([&page] { OpenWithShell(page); });
-        };
-        if (matting) {
-            RunMattingPreview(env, open);
-        } else {
-            RunSingleVideoPreview(env, open);
-        }
-    });
-    if (!worker) view_->SetEnabled(button, true);
-}
-
-void MainWindow::StartVersionNotice() {
-    const std::string host = LoadUpdateHost(SettingsPath());
-    StartWorker([this, host](std::stop_token stop) { ShowVersionNotice(*view_, host, LoadJsonUrl, stop); });
-}
-
-void MainWindow::StartFeedback() {
-    const FeedbackService service = LoadFeedbackService(SettingsPath());
-    StartWorker([this, service](std::stop_token) {
-        SubmitFeedback(*view_, service, options_.feedbackSender ? *options_.feedbackSender : SystemFeedbackSender(),
-                       ProgramPath(), SystemName());
-    });
-}
 
 void MainWindow::OnCommand(int id, int code) {
     const size_t menuIndex = static_cast<size_t>(id - kFirstMenuId);
@@ -370,86 +255,6 @@ void MainWindow::OnCommand(int id, int code) {
         const Command command = CommandOf(control, NotificationOf(control, code));
         if (command == Command::PickFolder) return PickFolderFor(control);
         Run(command);
-    }
-}
-
-void MainWindow::PickFolderFor(Control button) {
-    for (const FolderPickerSpec& picker : kFolderPickers) {
-        if (picker.button != button) continue;
-        HWND box = Hwnd(picker.box);
-        if (const auto chosen = PickFolder(hwnd_, WindowTextOf(box))) SetWindowTextW(box, Wide(*chosen).c_str());
-    }
-}
-
-void MainWindow::Run(Command command) {
-    switch (command) {
-        case Command::None:
-        case Command::PickFolder:  // needs its button: see OnCommand
-            return;
-        case Command::RefreshDrafts: {
-            // A draft box of thousands of drafts is read on a worker; the window fills its list in one go.
-            const std::string draftRoot = EditorFolders().draftRoot;
-            StartWorker([this, draftRoot](std::stop_token) { ListDrafts(*view_, draftRoot); });
-            return;
-        }
-        case Command::AnalyseTemplate: {
-            const std::string draftRoot = EditorFolders().draftRoot;
-            StartWorker([this, draftRoot](std::stop_token) {
-                ReadTemplateData(*view_, template_, draftRoot, ReportFile("模板分析.txt"));
-            });
-            return;
-        }
-        case Command::ChooseMaterial:
-            return ShowMaterialChoice(*view_, template_);
-        case Command::ToggleSingleVideoBatch:
-            return toggles_->Toggle(Batch::SingleVideo);
-        case Command::ToggleMattingBatch:
-            return toggles_->Toggle(Batch::Matting);
-        case Command::PreviewSingleVideo:
-            return StartPreview(false);
-        case Command::PreviewMatting:
-            return StartPreview(true);
-        case Command::ToggleSubtitleBatch:
-            return toggles_->Toggle(Batch::Subtitles);
-        case Command::CheckMattingTemplate:
-            // Reading the template is file work: never on this thread.
-            StartWorker([this](std::stop_token) {
-                CheckAndTidyMattingTemplate(*view_, template_, CurrentEditorPaths().draftRoot,
-                                            ReportFile("抠图模板分析.txt"));
-            });
-            return;
-        case Command::ExtractSubtitles:
-            StartWorker([this](std::stop_token) { ExtractAllSubtitles(*view_, CurrentEditorPaths().draftRoot); });
-            return;
-        case Command::ClearDraftBox: {
-            const std::string draftRoot = EditorFolders().draftRoot;
-            StartWorker([this, draftRoot](std::stop_token) { ClearDraftBox(*view_, draftRoot); });
-            return;
-        }
-        case Command::CleanCache: {
-            const std::string cache = EditorFolders().mattingCacheRoot;
-            StartWorker([this, cache](std::stop_token) { CleanMattingCacheByHand(*view_, cache); });
-            return;
-        }
-        case Command::SaveSettings:
-            SaveAllControlStates(*view_, SettingsPath());
-            return view_->ShowMessage("设置保存成功");
-        case Command::Close:
-            if (MayClose()) DestroyWindow(hwnd_);
-            return;
-        case Command::DownloadComponent:
-            return StartProbeToolCheck(true);
-        case Command::ShowEditorDownload:
-            return view_->ReplaceLog("2.3.0版本剪映下载地址：" + EditorDownloadAddress());
-        case Command::OpenCacheFolder:
-            if (!cacheFolder_.empty()) OpenWithShell(cacheFolder_);
-            return;
-        case Command::SubmitFeedback:
-            return StartFeedback();
-        case Command::OpenVideoTutorial:
-            return OpenWithShell(VideoTutorialAddress());
-        case Command::OpenTextTutorial:
-            return OpenWithShell(TextTutorialTarget(options_.runFolder));
     }
 }
 
