@@ -26,11 +26,6 @@ const ControlSpec* FindControl(std::string_view name) {
     return nullptr;
 }
 
-bool IsStoredKind(ControlKind kind) {
-    return kind == ControlKind::EditBox || kind == ControlKind::MultiEdit || kind == ControlKind::CheckBox ||
-           kind == ControlKind::RadioButton;
-}
-
 Command CommandOf(Control control, Notification notification) {
     const ControlSpec& entry = SpecOf(control);
     const Notification gives =

@@ -304,8 +304,6 @@ std::span<const ListColumnSpec> MainListColumns();  // in order, per list
 // nullptr when no control has that name (names come from the settings file and tests).
 const ControlSpec* FindControl(std::string_view name);
 
-// Settings are kept for these kinds only.
-bool IsStoredKind(ControlKind kind);
 
 // The command a control gives, for a notification of its kind (clicked, or an entry chosen); None otherwise.
 enum class Notification { Clicked, SelectionChanged, Other };
