@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <vector>
 
 #include "app/ini_file.h"
 #include "app/settings_table.h"
@@ -178,6 +180,72 @@ KeptTemplate LoadKeptTemplate(std::string_view settingsFile) {
     const auto [end, error] = std::from_chars(index.data(), index.data() + index.size(), parsed);
     if (error == std::errc() && end == index.data() + index.size()) kept.materialIndex = parsed;
     return kept;
+}
+
+namespace {
+
+constexpr char kListSeparator = '|';
+
+std::vector<std::string> SplitList(std::string_view text) {
+    std::vector<std::string> parts;
+    if (text.empty()) return parts;
+    for (size_t from = 0;;) {
+        const size_t bar = text.find(kListSeparator, from);
+        parts.emplace_back(text.substr(from, bar - from));
+        if (bar == std::string_view::npos) return parts;
+        from = bar + 1;
+    }
+}
+
+template <typename Number>
+std::optional<Number> WholeNumber(std::string_view text) {
+    Number parsed{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return parsed;
+}
+
+}  // namespace
+
+void SaveTemplateChoice(std::string_view settingsFile, const TemplateChoice& choice) {
+    std::string drafts, materials, indexes;
+    for (const ChosenTemplate& chosen : choice.templates) {
+        const bool first = &chosen == &choice.templates.front();
+        drafts += (first ? "" : "|") + KeepAnyCharacter(chosen.draft);
+        materials += (first ? "" : "|") + KeepAnyCharacter(chosen.material);
+        indexes += (first ? "" : "|") + std::to_string(chosen.materialIndex);
+    }
+    IniFile file = IniFile::Load(settingsFile);
+    const auto write = [&](const SettingRow& row, std::string_view value) { file.Set(row.section, row.key, value); };
+    write(setting::kChosenDrafts, drafts);
+    write(setting::kChosenMaterials, materials);
+    write(setting::kChosenMaterialIndexes, indexes);
+    write(setting::kTemplateOrder, OrderName(choice.order));
+    write(setting::kTemplateSeed, std::to_string(choice.seed));
+    file.Save(settingsFile);
+}
+
+TemplateChoice LoadTemplateChoice(std::string_view settingsFile) {
+    const IniFile file = IniFile::Load(settingsFile);
+    const auto read = [&](const SettingRow& row) {
+        return file.Get(row.section, row.key, kSettingsValueLimit).value_or(std::string(row.fallback));
+    };
+    TemplateChoice choice;
+    const std::vector<std::string> drafts = SplitList(read(setting::kChosenDrafts));
+    const std::vector<std::string> materials = SplitList(read(setting::kChosenMaterials));
+    const std::vector<std::string> indexes = SplitList(read(setting::kChosenMaterialIndexes));
+    for (size_t i = 0; i < drafts.size(); ++i) {
+        if (drafts[i].empty()) continue;
+        ChosenTemplate chosen{.draft = RestoreAnyCharacter(drafts[i])};
+        // A list cut short by hand loses only what is missing: the template then takes its first material.
+        if (i < materials.size()) chosen.material = RestoreAnyCharacter(materials[i]);
+        if (i < indexes.size()) chosen.materialIndex = WholeNumber<int>(indexes[i]).value_or(0);
+        if (chosen.materialIndex < 0) chosen.materialIndex = 0;
+        choice.templates.push_back(std::move(chosen));
+    }
+    choice.order = read(setting::kTemplateOrder) == kRandomOrderName ? TemplateOrder::Random : TemplateOrder::Turns;
+    choice.seed = WholeNumber<uint32_t>(read(setting::kTemplateSeed)).value_or(0);
+    return choice;
 }
 
 void LoadStartupControlStates(MainView& view, std::string_view settingsFile) {

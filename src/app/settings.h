@@ -33,6 +33,11 @@ void SaveAllControlStates(MainView& view, std::string_view settingsFile);
 // Section [组合框]: the draft of 组合框_草稿箱 and the entry of 组合框_待替换素材, when a draft is chosen.
 void SaveChosenTemplate(MainView& view, std::string_view settingsFile);
 KeptTemplate LoadKeptTemplate(std::string_view settingsFile);
+// Section [多个模板]: the templates of a batch over several, their materials, the order and the seed; without
+// them (a settings file of one template) the choice has no templates, and the page's own draft serves.
+void SaveTemplateChoice(std::string_view settingsFile, const TemplateChoice& choice);
+TemplateChoice LoadTemplateChoice(std::string_view settingsFile);
+
 // Edit boxes, then check boxes, then radio buttons.
 void LoadStartupControlStates(MainView& view, std::string_view settingsFile);
 

@@ -94,6 +94,17 @@ inline constexpr SettingRow kCloseLimit{"批量", "关闭窗口超时秒数", Se
 inline constexpr SettingRow kBackgroundSeed{
     "批量", "抠图背景种子", SettingType::Number, "",
     "0 to 4294967295: the matting batch draws its backgrounds as its dry run did"};
+// [多个模板]: a single-video batch over several templates. Lists are separated by "|", which no file or folder
+// name holds.
+inline constexpr SettingRow kChosenDrafts{"多个模板", "模板", SettingType::Name, "",
+                                          "the drafts a batch takes in turn or at random; fewer than two: none"};
+inline constexpr SettingRow kChosenMaterials{"多个模板", "待替换素材", SettingType::Name, "",
+                                             "each one's material to replace, as listed"};
+inline constexpr SettingRow kChosenMaterialIndexes{"多个模板", "素材序号", SettingType::Name, "",
+                                                   "each one's material's place in its list"};
+inline constexpr SettingRow kTemplateOrder{"多个模板", "顺序", SettingType::Name, "轮流", "轮流 or 随机"};
+inline constexpr SettingRow kTemplateSeed{"多个模板", "随机种子", SettingType::Number, "",
+                                          "0 to 4294967295: what 随机 draws the clips' templates with"};
 // [服务]: the defaults come from the build configuration.
 extern const SettingRow kComponentAddress;
 extern const SettingRow kComponentDigest;

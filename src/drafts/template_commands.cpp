@@ -8,6 +8,7 @@
 #include "common/text_file.h"
 #include "drafts/draft_document.h"
 #include "drafts/template_analysis.h"
+#include "drafts/template_choice.h"
 #include "editor_env/draft_commands.h"
 
 namespace plemora {
@@ -111,20 +112,57 @@ void ChooseKeptTemplate(MainView& view, TemplateState& state, std::string_view d
         return;
     }
     const std::vector<std::string>& materials = analysis->materials;
-    // The same material may stand at two places of the timeline: the place decides while it still holds it.
-    int choose = 0;
-    if (kept.materialIndex >= 0 && kept.materialIndex < static_cast<int>(materials.size()) &&
-        materials[static_cast<size_t>(kept.materialIndex)] == kept.material) {
-        choose = kept.materialIndex;
-    } else if (const auto found = std::find(materials.begin(), materials.end(), kept.material);
-               found != materials.end()) {
-        choose = static_cast<int>(found - materials.begin());
-    }
-    ListMaterials(view, materials, choose);
+    ListMaterials(view, materials, FindMaterial(materials, kept.material, kept.materialIndex));
     const std::string material = view.Text(Control::组合框_待替换素材);
     state.SetSelectedExtension(FileExtensionOf(material));
     view.AppendLog("已选中上次使用的模板草稿【" + kept.draft + "】" +
                    (material.empty() ? std::string() : "，待替换素材：" + material) + "\r\n");
+}
+
+std::vector<std::string> DraftMaterials(std::string_view draftRoot, std::string_view name) {
+    DraftDocument draft;
+    if (name.empty() || !draft.LoadFile(DraftContentFile(JoinPath(draftRoot, name)))) return {};
+    TemplateInfo info;
+    return AnalyseDraft(draft, info).materials;
+}
+
+void AnalyseChosenTemplates(MainView& view, TemplateState& state, std::string_view draftRoot,
+                            std::string_view reportFile) {
+    const auto [current, generation] = state.ChoiceToAnalyse();
+    TemplateChoice choice = *current;
+    std::string reports;
+    view.ReplaceLog("读取 " + std::to_string(choice.templates.size()) + " 个模板（" +
+                    std::string(OrderName(choice.order)) + "）：\r\n");
+    for (size_t i = 0; i < choice.templates.size(); ++i) {
+        ChosenTemplate& chosen = choice.templates[i];
+        const std::string lead = "模板 " + std::to_string(i + 1) + "【" + chosen.draft + "】";
+        chosen.figures.reset();
+        chosen.problem.clear();
+        auto figures = std::make_shared<TemplateFigures>();
+        figures->draftFile = DraftContentFile(JoinPath(draftRoot, chosen.draft));
+        DraftDocument draft;
+        if (!draft.LoadFile(figures->draftFile)) {
+            chosen.problem = "草稿读取失败：" + figures->draftFile;
+            view.AppendLog(lead + chosen.problem + "\r\n");
+            continue;
+        }
+        const TemplateAnalysis analysis = AnalyseDraft(draft, figures->info);
+        if (analysis.trimDifference) figures->trimDifference = *analysis.trimDifference;
+        if (analysis.materials.empty()) {
+            chosen.problem = "主轨道上没有可替换的素材";
+            view.AppendLog(lead + chosen.problem + "\r\n");
+            continue;
+        }
+        chosen.materialIndex = FindMaterial(analysis.materials, chosen.material, chosen.materialIndex);
+        chosen.material = analysis.materials[static_cast<size_t>(chosen.materialIndex)];
+        chosen.figures = std::move(figures);
+        reports += "【模板 " + std::to_string(i + 1) + "：" + chosen.draft + "】\r\n" + analysis.report + "\r\n";
+        view.AppendLog(lead + "时长 " + FormatSeconds(chosen.figures->info.totalLength) + " 秒，待替换素材：" +
+                       chosen.material + "\r\n");
+    }
+    if (!reportFile.empty()) WriteTextFile(reportFile, reports);
+    // A choice made meanwhile (the dialog again) is newer: it is read by its own call.
+    state.PublishAnalysedChoice(std::move(choice), generation);
 }
 
 void ShowMaterialChoice(MainView& view, TemplateState& state) {

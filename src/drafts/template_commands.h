@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "drafts/template_state.h"
 #include "foundation/main_view.h"
@@ -36,6 +37,15 @@ void ChooseKeptTemplate(MainView& view, TemplateState& state, std::string_view d
 // within a few trips of well under 50 ms.
 void ShowReport(MainView& view, std::string_view report, std::string_view reportFile, std::string_view summary = {});
 inline constexpr size_t kLogBoxReportBytes = 4'000;
+
+// The materials 读取数据 would list for draft `name` (the main track's segments, in order); empty when it cannot
+// be read. Reads the draft: on a worker.
+std::vector<std::string> DraftMaterials(std::string_view draftRoot, std::string_view name);
+
+// Reads every template of the state's choice and publishes their figures. The log box gets a line per template;
+// the whole reports go to `reportFile`, one after another, when one is given.
+void AnalyseChosenTemplates(MainView& view, TemplateState& state, std::string_view draftRoot,
+                            std::string_view reportFile);
 
 // An entry of 组合框_待替换素材 was chosen (and at the start of every single-video batch).
 void ShowMaterialChoice(MainView& view, TemplateState& state);

@@ -4,7 +4,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
+#include "drafts/template_choice.h"
 #include "drafts/template_info.h"
 #include "editor_env/draft_files.h"
 
@@ -42,6 +44,32 @@ public:
         current_ = std::move(next);
     }
 
+    // The templates of the single-video batch when there are several, with their analyses as last read.
+    std::shared_ptr<const TemplateChoice> Choice() const {
+        std::lock_guard lock(mutex_);
+        return choice_;
+    }
+    // A new choice; returns its generation.
+    uint64_t SetChoice(TemplateChoice choice) {
+        auto next = std::make_shared<const TemplateChoice>(std::move(choice));
+        std::lock_guard lock(mutex_);
+        choice_ = std::move(next);
+        return ++choiceGeneration_;
+    }
+    // The choice and its generation, for an analysis that publishes it read.
+    std::pair<std::shared_ptr<const TemplateChoice>, uint64_t> ChoiceToAnalyse() const {
+        std::lock_guard lock(mutex_);
+        return {choice_, choiceGeneration_};
+    }
+    // Publishes the analysed choice unless a newer choice was made meanwhile (its own analysis follows).
+    bool PublishAnalysedChoice(TemplateChoice analysed, uint64_t generation) {
+        auto next = std::make_shared<const TemplateChoice>(std::move(analysed));
+        std::lock_guard lock(mutex_);
+        if (generation != choiceGeneration_) return false;
+        choice_ = std::move(next);
+        return true;
+    }
+
     std::string SelectedExtension() const {
         std::lock_guard lock(mutex_);
         return selectedExtension_;
@@ -54,6 +82,8 @@ public:
 private:
     mutable std::mutex mutex_;
     std::shared_ptr<const TemplateFigures> current_;
+    std::shared_ptr<const TemplateChoice> choice_ = std::make_shared<const TemplateChoice>();
+    uint64_t choiceGeneration_ = 0;
     std::string selectedExtension_;  // SelectedExtension
 };
 
