@@ -11,7 +11,7 @@ namespace plemora {
 namespace {
 
 constexpr int kStatusColumn = static_cast<int>(BatchColumn::Status);
-static_assert(kStatusColumn == static_cast<int>(SubtitleColumn::Note), "both lists end with the row's status");
+static_assert(kStatusColumn == static_cast<int>(SubtitleColumn::Note), "the status is the fifth column of every list");
 constexpr char kBom[] = "\xEF\xBB\xBF";
 
 // "<stem> (2).csv" and on beside `path`: a name no file has.
@@ -59,8 +59,12 @@ BatchJournal::BatchJournal(Control list, std::string_view outputFolder, std::str
         };
     }
     header_ = kBom;
-    for (const ListColumnSpec& column : kListColumns)
-        if (column.list == list) header_ += std::string(column.title) + ",";
+    for (const ListColumnSpec& column : kListColumns) {
+        if (column.list != list) continue;
+        header_ += std::string(column.title) + ",";
+        ++columns_;
+    }
+    columns_ = std::min(columns_, kMostColumns);
     header_ += "开始时间,结束时间,成品路径,备注\r\n";
     reportPath_ = JoinPath(outputFolder, "批量报告-" + Stamp("%Y%m%d-%H%M%S") + ".csv");
 }
@@ -84,7 +88,7 @@ void BatchJournal::StartRow(int row) {
 }
 
 void BatchJournal::SetCell(int row, int column, std::string_view text) {
-    if (column < 0 || column >= kStatusColumn + 1) return;
+    if (column < 0 || column >= columns_) return;
     std::lock_guard lock(mutex_);
     Row& r = At(row);
     if (r.cells[column] == text) return;
@@ -143,9 +147,9 @@ BatchTally BatchJournal::Tally() const {
     return tally;
 }
 
-void BatchJournal::Render(Row& r) {
+void BatchJournal::Render(Row& r) const {
     r.line.clear();
-    for (const std::string& cell : r.cells) r.line += CsvField(cell) + ",";
+    for (int column = 0; column < columns_; ++column) r.line += CsvField(r.cells[column]) + ",";
     r.line +=
         CsvField(r.started) + "," + CsvField(r.ended) + "," + CsvField(r.product) + "," + CsvField(r.remarks) + "\r\n";
 }

@@ -55,8 +55,9 @@ public:
     bool AnyFailed() const { return Tally().failed > 0; }
 
 private:
+    static constexpr int kMostColumns = 6;
     struct Row {
-        std::string cells[5];
+        std::string cells[kMostColumns];
         std::string started, ended, product, remarks;
         bool isEnded = false;
         ClipOutcome outcome = ClipOutcome::NotMade;
@@ -64,7 +65,7 @@ private:
         uint64_t end = 0;  // where the line ends in the file, once written
     };
     Row& At(int row);
-    static void Render(Row& row);
+    void Render(Row& row) const;
     // Renders the row and writes the report from the first row the file does not hold as it stands.
     void Changed(Row& row);
     bool WriteFrom(size_t first);
@@ -75,6 +76,7 @@ private:
     Clock clock_;
     ReportWriter writer_;
     std::string header_, reportPath_, logFolder_, batchName_;
+    int columns_ = 0;  // the list's
     mutable std::mutex mutex_;
     std::vector<Row> rows_;
     size_t unwritten_ = 0;  // the first row whose line the file does not hold as it stands

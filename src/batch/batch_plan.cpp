@@ -39,9 +39,10 @@ void AddClipChecks(BatchSetup& setup, const std::vector<std::string>& clips, std
     setup.missingProbe = MissingProbeMessage(runFolder, component);
 }
 
-BatchFolders FindSingleVideoClips(MainView& view) {
+BatchFolders FindSingleVideoClips(MainView& view, const TemplateChoice& choice) {
     BatchFolders folders;
-    folders.extension = FileExtensionOf(view.Text(Control::组合框_待替换素材));
+    folders.extension = FileExtensionOf(choice.Several() ? choice.templates.front().material
+                                                         : view.Text(Control::组合框_待替换素材));
     folders.material = view.Text(Control::编辑框_单视频素材文件夹);
     FindFiles(folders.material, "*" + folders.extension, folders.clips, {.fullPaths = true});
     return folders;
@@ -72,7 +73,37 @@ BatchSetup SingleVideoSetup(BatchEnvironment& env, const BatchFolders& folders) 
     BatchSetup setup{.materialFolder = folders.material, .clipExtension = folders.extension};
     setup.chosenDraft = env.view.Text(Control::组合框_草稿箱);
     CompleteSetup(env, setup, folders.clips);
+    if (const auto choice = env.state.Choice(); choice->Several()) {
+        setup.severalTemplates = true;
+        setup.templateProblems = ChosenTemplateProblems(*choice, folders.extension);
+    }
     return setup;
+}
+
+std::vector<std::string> ChosenTemplateProblems(const TemplateChoice& choice, std::string_view clipExtension) {
+    std::vector<std::string> problems;
+    const bool clipsArePictures = IsPictureExtension(clipExtension);
+    for (const ChosenTemplate& chosen : choice.templates) {
+        const std::string name = "模板【" + chosen.draft + "】";
+        if (!chosen.figures) {
+            problems.push_back(name + (chosen.problem.empty() ? "还没有读取" : "不能使用：" + chosen.problem) +
+                               "。请检查后点击“读取数据：”，或在“多个模板…”里去掉它");
+        } else if (IsPictureExtension(FileExtensionOf(chosen.material)) != clipsArePictures) {
+            problems.push_back(name + "要替换的素材是" + (clipsArePictures ? "视频" : "图片") + "（" +
+                               chosen.material + "），而素材文件夹里要用的是" + (clipsArePictures ? "图片" : "视频") +
+                               "。请在“多个模板…”里为它选择" + (clipsArePictures ? "图片" : "视频") +
+                               "素材，或去掉它");
+        }
+    }
+    return problems;
+}
+
+bool IsPictureExtension(std::string_view extension) {
+    std::string lower;
+    for (const char c : extension) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (const std::string_view picture : {".jpg", ".jpeg", ".png", ".bmp", ".webp", ".gif", ".heic"})
+        if (lower == picture) return true;
+    return false;
 }
 
 BatchSetup MattingSetup(BatchEnvironment& env, const BatchFolders& folders) {

@@ -22,7 +22,8 @@ struct BatchFolders {
     std::vector<std::string> backgrounds;
 };
 
-BatchFolders FindSingleVideoClips(MainView& view);
+// The clips are those of the material's kind: the first template's when there are several.
+BatchFolders FindSingleVideoClips(MainView& view, const TemplateChoice& choice);
 BatchFolders FindMattingClips(MainView& view);
 
 // Exports of the template left in the output folder: a single-video batch renames them "成品<name>" before its
@@ -37,6 +38,10 @@ void AddClipChecks(BatchSetup& setup, const std::vector<std::string>& clips, std
                    const ComponentSource& component);
 // Everything the pre-flight checks but the editor, read from the window and the disk.
 BatchSetup SingleVideoSetup(BatchEnvironment& env, const BatchFolders& folders);
+// Why templates of several cannot serve, each by its name: one not read (or unreadable), one whose material is a
+// still picture while the clips are videos, or the reverse. The clips' kind is that of `clipExtension`.
+std::vector<std::string> ChosenTemplateProblems(const TemplateChoice& choice, std::string_view clipExtension);
+bool IsPictureExtension(std::string_view extension);  // ".png", ".JPG"…
 BatchSetup MattingSetup(BatchEnvironment& env, const BatchFolders& folders);
 BatchSetup SubtitleSetup(BatchEnvironment& env, std::string_view folder, const std::vector<std::string>& media);
 

@@ -18,6 +18,7 @@ void Add(std::vector<std::string>& problems, std::string problem) {
 }
 
 std::string TemplateProblem(const BatchSetup& s) {
+    if (s.severalTemplates) return s.templateProblems.empty() ? std::string() : s.templateProblems.front();
     if (s.chosenDraft.empty()) return "请先在“要操作的草稿箱”里选择模板草稿，再点击“读取数据：”";
     if (s.analysedDraft.empty()) {
         return s.matting ? "请先读取模板数据：点击“检测模板”读取抠图模板草稿【" + s.chosenDraft + "】"
@@ -47,7 +48,10 @@ std::vector<std::string> BatchSetupProblems(const BatchSetup& s) {
     const std::string templateProblem = TemplateProblem(s);
     // The single-video page and the subtitle batch's template begin with the draft; matting checks its own
     // template after the folders, where its button is.
-    if (!s.matting && !s.subtitles) Add(problems, templateProblem);
+    if (!s.matting && !s.subtitles) {
+        Add(problems, templateProblem);
+        for (const std::string& problem : s.templateProblems) Add(problems, problem);
+    }
     Add(problems, FolderProblem(s.materialFolder, s.materialExists,
                                 s.subtitles ? "请先选择视频或音频素材文件夹" : "请先选择素材文件夹"));
     Add(problems, ClipProblem(s, templateProblem.empty()));

@@ -23,6 +23,9 @@ struct BatchSetup {
     bool moveExists = false;
     std::string analysedDraft;  // the draft whose analysis the batch would use; empty when none
     std::string chosenDraft;    // the draft the batch must use; empty when none is chosen
+    // Single video over several templates: the page's draft does not count, each template's problems do.
+    bool severalTemplates = false;
+    std::vector<std::string> templateProblems;
     // ffprobe.exe is needed only when not one clip can be read without it.
     bool probePresent = true;
     int clipsReadItself = 0;

@@ -34,6 +34,12 @@ Row StartRow(Run& run, int i, const std::string& clip) {
 // The taskbar button follows the rows that ended; red once one has failed.
 void EndRow(Run& run, const Row& row) {
     run.journal.EndRow(row.number, run.product, run.outcome);
+    if (!run.templates.empty()) {
+        BatchTally& tally = run.templates[run.templateOf[static_cast<size_t>(row.number)]].tally;
+        (run.outcome == ClipOutcome::Made      ? tally.done
+         : run.outcome == ClipOutcome::Skipped ? tally.skipped
+                                               : tally.failed)++;
+    }
     run.env.view.SetTaskbarProgress(run.journal.EndedRows(), run.total, run.journal.AnyFailed());
 }
 
@@ -41,6 +47,20 @@ void EndRow(Run& run, const Row& row) {
 void TellMovedAside(Run& run, const std::string& from, const std::string& to, bool late) {
     const int row = late ? run.lateRow : run.currentRow;
     run.journal.Remark(row, (late ? "超时后导出的视频已移到：" : "导出前移开了已有的文件：") + from + " → " + to);
+}
+
+std::string Counts(const BatchTally& tally) {
+    return "完成 " + std::to_string(tally.done) + " 个，失败 " + std::to_string(tally.failed) + " 个，跳过 " +
+           std::to_string(tally.skipped) + " 个";
+}
+
+// The names the exports of this batch's templates take, the clip's own first: any of them found before an export
+// starts is an earlier one, whichever template it came from.
+std::vector<std::string> ExportNames(const Run& run, const std::string& draftName) {
+    std::vector<std::string> names{draftName};
+    for (const RunTemplate& t : run.templates)
+        if (t.name != draftName) names.push_back(t.name);
+    return names;
 }
 
 // A clip whose work fails (no memory for a huge draft, a file system error) marks its row and ends the batch.
@@ -101,7 +121,12 @@ ClipPlan PlanClip(Run& run, const Row& row, const std::string& clip) {
         return plan;
     }
     plan.durationUs = probe.durationUs;
-    plan.figures = env.state.Current();
+    if (!run.templates.empty()) {
+        plan.chosen = &run.templates[run.templateOf[static_cast<size_t>(row.number)]];
+        plan.figures = plan.chosen->figures;
+    } else {
+        plan.figures = env.state.Current();
+    }
     if (plan.figures->draftFile.empty()) return plan;  // no template yet: the rewrite says so
     std::string problem;
     plan.source = run.keeper.Source(plan.figures->draftFile, &problem);
@@ -182,14 +207,15 @@ ScriptResult InEditor(Run& run, const Row& row, const std::function<ScriptResult
     return result;
 }
 
-ScriptResult DriveEditor(Run& run, const Row& row, Control subtitleBox, bool matting, const std::string& baseName) {
+ScriptResult DriveEditor(Run& run, const Row& row, Control subtitleBox, bool matting, const std::string& baseName,
+                         const std::string& draftName) {
     const ScriptResult result = InEditor(run, row, [&](ScriptContext& c) {
         ScriptResult result = OpenFirstDraft(c);
         if (result == ScriptResult::Done && c.view.IsChecked(subtitleBox)) result = RecognizeSubtitles(c);
         if (result == ScriptResult::Done) result = ExportVideo(c);
         if (result == ScriptResult::Done)
             result = matting ? CollectMattingExport(c, baseName, run.earlier)
-                             : CollectExportedVideo(c, baseName, run.earlier);
+                             : CollectExportedVideo(c, ExportNames(run, draftName), baseName, run.earlier);
         return result;
     });
     // The editor may still finish this export later: the file then belongs to this clip, not the next.
@@ -224,16 +250,16 @@ void RunClips(Run& run, const std::vector<std::string>& clips,
     }
     if (const std::string beside = run.journal.Finish(); !beside.empty())
         ReportProgress(view, "报告文件被其他程序占用，已另存为：" + beside, &run.counter);
-    const BatchTally tally = run.journal.Tally();
-    const std::string counts = "完成 " + std::to_string(tally.done) + " 个，失败 " + std::to_string(tally.failed) +
-                               " 个，跳过 " + std::to_string(tally.skipped) + " 个";
-    run.journal.Log("结束：" + counts);
+    const std::string counts = Counts(run.journal.Tally());
+    std::string byTemplate;
+    for (const RunTemplate& t : run.templates) byTemplate += "\r\n【" + t.name + "】" + Counts(t.tally);
+    run.journal.Log("结束：" + counts + byTemplate);
     // Not the last clip's countdown: what the batch came to.
     view.SetStatusText("批量处理结束：" + counts);
     view.SetTaskbarProgress(0, 0, false);
     if (run.total == 0) return;
     view.FlashTaskbarButton();
-    view.ShowBalloon(counts);
+    view.ShowBalloon(counts + byTemplate);
 }
 
 bool Preflight(BatchEnvironment& env, BatchSetup setup) {

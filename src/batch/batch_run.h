@@ -21,6 +21,14 @@ namespace plemora {
 
 enum class ClipEnd { Next, StopBatch };
 
+// A template of a batch over several: what its clips are rewritten from, and how they came out.
+struct RunTemplate {
+    std::string name;  // the draft's folder, which the editor names its export after
+    std::shared_ptr<const TemplateFigures> figures;
+    int segment = 1;  // the main-track segment a clip replaces
+    BatchTally tally{};
+};
+
 // One batch's run: what every clip shares.
 struct Run {
     BatchEnvironment& env;
@@ -35,6 +43,9 @@ struct Run {
     int currentRow = -1;  // the journal's row of the clip under way
     int lateRow = -1;     // the journal's row of the clip whose export timed out last
     EarlierExports earlier{};
+    // A batch over several templates: each row's template, by the journal's row. Empty: the page's one template.
+    std::vector<RunTemplate> templates{};
+    std::vector<size_t> templateOf{};
     // Of the clip under way.
     std::string product{};
     ClipOutcome outcome = ClipOutcome::NotMade;
@@ -60,6 +71,7 @@ struct Row {
 struct ClipPlan {
     int64_t durationUs = 0;
     std::shared_ptr<const TemplateFigures> figures;
+    const RunTemplate* chosen = nullptr;  // the clip's template of several; null with the page's one
     std::string source;  // the kept template to rewrite from; empty with no template analysed
     std::optional<ClipEnd> end;
 };
@@ -75,8 +87,9 @@ ClipEnd AfterScripts(Run& run, const Row& row, ScriptResult result, const std::s
 // abandons is closed as after every clip.
 ScriptResult InEditor(Run& run, const Row& row, const std::function<ScriptResult(ScriptContext&)>& steps);
 // Opens the draft just written, recognises its subtitles when `subtitleBox` is checked, exports it and collects
-// the export as `baseName`.
-ScriptResult DriveEditor(Run& run, const Row& row, Control subtitleBox, bool matting, const std::string& baseName);
+// the export as `baseName`. A single-video export is named after `draftName`.
+ScriptResult DriveEditor(Run& run, const Row& row, Control subtitleBox, bool matting, const std::string& baseName,
+                         const std::string& draftName = {});
 
 // Every clip in turn until one ends the batch; then the template goes back, and the desktop hears the end.
 void RunClips(Run& run, const std::vector<std::string>& clips,

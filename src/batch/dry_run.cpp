@@ -1,5 +1,8 @@
 #include "batch/dry_run.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 
@@ -107,9 +110,67 @@ bool ProductThere(const PreviewRequest& r, const std::string& product, bool& lef
     return !leftover;
 }
 
+// Each template's clips go through the dry run of that template; the clips then stand in the batch's order, and a
+// failure ends the dry run where the batch would stop.
+PreviewPlan SeveralTemplates(PreviewRequest request, ProcessRunner& runner, std::stop_token stop) {
+    PreviewPlan plan;
+    const std::vector<size_t> assigned =
+        AssignTemplates(request.order, request.templateSeed, request.clips.size(), request.templates.size());
+    std::vector<PreviewClip> clips;
+    int failedAt = INT32_MAX;
+    for (size_t t = 0; t < request.templates.size(); ++t) {
+        PreviewTemplate& chosen = request.templates[t];
+        PreviewRequest part = request;
+        part.templates.clear();
+        part.templateName = chosen.name;
+        part.figures = std::move(chosen.figures);
+        part.segment = chosen.segment;
+        part.material = chosen.material;
+        part.clips.clear();
+        std::vector<int> numbers;
+        for (size_t i = 0; i < request.clips.size(); ++i) {
+            if (assigned[i] != t) continue;
+            part.clips.push_back(request.clips[i]);
+            numbers.push_back(static_cast<int>(i) + 1);
+        }
+        PreviewPlan made = MakePreview(std::move(part), runner, stop);
+        plan.templates.push_back({chosen.name, chosen.material, made.templateFile, made.templateProblem, made.summary,
+                                  chosen.segment, std::move(made.templateTimeline), std::move(made.replacedIds)});
+        for (PreviewClip& clip : made.clips) {
+            clip.number = numbers[static_cast<size_t>(clip.number - 1)];
+            clip.templateIndex = static_cast<int>(t);
+            clips.push_back(std::move(clip));
+        }
+        if (!made.failure.empty() && clips.back().number < failedAt) {
+            failedAt = clips.back().number;
+            plan.failure = "第 " + std::to_string(failedAt) + " 个视频出错，批量处理会在这里停止：" + clips.back().status;
+        }
+        if (made.stopped) {
+            plan.stopped = true;
+            break;
+        }
+    }
+    std::sort(clips.begin(), clips.end(), [](const PreviewClip& a, const PreviewClip& b) { return a.number < b.number; });
+    // Nothing after the failure, and after a stop nothing past the first clip not gone through.
+    int last = failedAt;
+    if (plan.stopped) {
+        for (int i = 0; i < static_cast<int>(clips.size()); ++i) {
+            if (clips[static_cast<size_t>(i)].number != i + 1) {
+                last = std::min(last, i);
+                break;
+            }
+        }
+    }
+    std::erase_if(clips, [last](const PreviewClip& clip) { return clip.number > last; });
+    plan.clips = std::move(clips);
+    plan.request = std::move(request);
+    return plan;
+}
+
 }  // namespace
 
 PreviewPlan MakePreview(PreviewRequest request, ProcessRunner& runner, std::stop_token stop) {
+    if (request.templates.size() >= 2) return SeveralTemplates(std::move(request), runner, stop);
     PreviewPlan plan;
     plan.request = std::move(request);
     const PreviewRequest& r = plan.request;

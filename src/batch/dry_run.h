@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "batch/duration_probe.h"
+#include "drafts/template_choice.h"
 #include "drafts/template_state.h"
 #include "drafts/timeline.h"
 
@@ -32,6 +33,15 @@ struct PreviewClip {
     bool usedWhole = false;        // shorter than what the template cut from the material
     bool leftoverRenamed = false;  // a file of its product's name is an old export the batch renames first
     Timeline timeline;             // the rewritten draft's, when made
+    int templateIndex = -1;        // into PreviewPlan::templates, with several templates
+};
+
+// A template of several, as the batch would take it.
+struct PreviewTemplate {
+    std::string name;  // the draft's folder name
+    TemplateFigures figures;
+    int segment = 1;
+    std::string material;
 };
 
 // What the batch would take from the window, and what it would check first.
@@ -48,6 +58,19 @@ struct PreviewRequest {
     uint32_t seed = 0;                            // matting: the pictures' draws
     bool seedFromSettings = false;
     std::string runFolder;  // where bin\ffprobe.exe would be
+    // Single video over several templates (two or more): each clip's template drawn as the batch draws it. The
+    // fields of the one template above are then unused.
+    std::vector<PreviewTemplate> templates;
+    TemplateOrder order = TemplateOrder::Turns;
+    uint32_t templateSeed = 0;
+};
+
+// What the dry run found of one template of several.
+struct PreviewTemplatePlan {
+    std::string name, material, templateFile, templateProblem, summary;
+    int segment = 1;
+    Timeline timeline;
+    std::vector<std::string> replacedIds;
 };
 
 struct PreviewPlan {
@@ -61,6 +84,7 @@ struct PreviewPlan {
     std::vector<PreviewClip> clips;
     bool stopped = false;  // the stop token ended it before the last clip
     std::string failure;   // a clip whose work failed ends the batch there, and the dry run with it
+    std::vector<PreviewTemplatePlan> templates;  // with several templates, in the choice's order
 };
 
 // Goes through every clip. Durations are read as the batch reads them, with ffprobe.exe through `runner`.

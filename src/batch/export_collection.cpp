@@ -83,12 +83,15 @@ std::vector<std::string> MoveEarlierExportsAside(const std::string& folder, std:
     return stayed;
 }
 
-ScriptResult CollectExportedVideo(ScriptContext& c, std::string_view clipBaseName, EarlierExports& earlier) {
+ScriptResult CollectExportedVideo(ScriptContext& c, const std::vector<std::string>& draftNames,
+                                  std::string_view clipBaseName, EarlierExports& earlier) {
     // Read once: the export is looked for and filed in the same folder, without asking the window each time.
-    const std::string outputFolder = c.view.OutputFolder(), draftName = c.view.Text(Control::组合框_草稿箱);
+    const std::string outputFolder = c.view.OutputFolder(), draftName = draftNames.front();
     std::vector<std::string> before;
-    const ScriptResult started =
-        StartExport(c, [&] { before = MoveEarlierExportsAside(outputFolder, draftName, earlier); });
+    const ScriptResult started = StartExport(c, [&] {
+        for (auto name = draftNames.rbegin(); name != draftNames.rend(); ++name)
+            before = MoveEarlierExportsAside(outputFolder, *name, earlier);
+    });
     if (started != ScriptResult::Done) return started;
     const ScriptResult collected = WaitForExportAndCollect(c, outputFolder, draftName, clipBaseName, before);
     earlier.products.push_back(std::string(clipBaseName) + ".mp4");

@@ -23,8 +23,10 @@ struct EarlierExports {
     std::vector<std::string> products;
 };
 
-// The single-video batch's: the export is named after the draft chosen in 组合框_草稿箱.
-ScriptResult CollectExportedVideo(ScriptContext& c, std::string_view clipBaseName, EarlierExports& earlier);
+// The single-video batch's: the export is named after the clip's draft, `draftNames[0]`; exports found under any
+// of `draftNames` (the batch's templates) before it starts are earlier ones.
+ScriptResult CollectExportedVideo(ScriptContext& c, const std::vector<std::string>& draftNames,
+                                  std::string_view clipBaseName, EarlierExports& earlier);
 // The matting batch's: the export starts once the editor's matting allows it, named after "plemora".
 ScriptResult CollectMattingExport(ScriptContext& c, std::string_view clipBaseName, EarlierExports& earlier);
 

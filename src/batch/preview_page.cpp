@@ -256,8 +256,16 @@ void EndLine(std::string& out, const Scale& scale, double top, double bottom, in
 }
 
 // The template's tracks above, the clip's below, on one time scale.
+const PreviewTemplatePlan* TemplateOf(const PreviewPlan& plan, const PreviewClip& clip) {
+    return clip.templateIndex >= 0 && static_cast<size_t>(clip.templateIndex) < plan.templates.size()
+               ? &plan.templates[static_cast<size_t>(clip.templateIndex)]
+               : nullptr;
+}
+
 std::string Picture(const PreviewPlan& plan, const PreviewClip& clip) {
-    const Timeline& before = plan.templateTimeline;
+    const PreviewTemplatePlan* own = TemplateOf(plan, clip);
+    const Timeline& before = own ? own->timeline : plan.templateTimeline;
+    const std::vector<std::string>& replacedIds = own ? own->replacedIds : plan.replacedIds;
     const Scale scale{std::max<int64_t>({before.End(), clip.timeline.End(), 1})};
     const double height =
         22 + kRowPitch * static_cast<double>(before.tracks.size() + clip.timeline.tracks.size()) + 22 + 20;
@@ -282,7 +290,7 @@ std::string Picture(const PreviewPlan& plan, const PreviewClip& clip) {
     body += "<text class=\"side\" x=\"4\" y=\"" + Num(y + 10) + "\">本视频（" + Seconds(clip.outputUs) + " 秒）</text>";
     y += 18;
     const double clipTop = y;
-    Tracks(body, scale, y, "clip", clip.timeline, &before, plan.replacedIds, clip.usedWhole);
+    Tracks(body, scale, y, "clip", clip.timeline, &before, replacedIds, clip.usedWhole);
     EndLine(body, scale, clipTop, y - 4, clip.outputUs);
     return "<svg class=\"tl\" viewBox=\"0 0 " + Num(kWidth) + " " + Num(height) + "\" role=\"img\" aria-label=\"第 " +
            std::to_string(clip.number) + " 个视频的时间线\">" + body + "</svg>";
@@ -312,9 +320,23 @@ void Summary(std::string& out, const PreviewPlan& plan) {
     }
     const int refused = static_cast<int>(plan.clips.size()) - made - skipped;
     out += "<table class=\"facts\">\n";
-    Fact(out, "模板", r.templateName.empty() ? "（未选择）" : Escape(r.templateName));
-    if (!plan.templateFile.empty()) Fact(out, "模板文件", Escape(plan.templateFile));
-    if (!r.matting) {
+    if (!plan.templates.empty()) {
+        std::string list = "<ol class=\"templates\">";
+        for (const PreviewTemplatePlan& t : plan.templates) {
+            list += "<li><b>" + Escape(t.name) + "</b>：主轨道第 " + std::to_string(t.segment) + " 段" +
+                    (t.material.empty() ? "" : "：" + Escape(t.material)) +
+                    (t.templateFile.empty() ? "" : "<br>" + Escape(t.templateFile)) + "</li>";
+        }
+        Fact(out, "模板", std::to_string(plan.templates.size()) + " 个，" + std::string(OrderName(r.order)) +
+                              (r.order == TemplateOrder::Random ? "（随机种子 " + std::to_string(r.templateSeed) + "）"
+                                                                : std::string()) +
+                              list + "</ol>");
+        Fact(out, "文本", r.replaceText ? "第一段文字替换成视频文件名" : "不替换");
+    } else {
+        Fact(out, "模板", r.templateName.empty() ? "（未选择）" : Escape(r.templateName));
+        if (!plan.templateFile.empty()) Fact(out, "模板文件", Escape(plan.templateFile));
+    }
+    if (!r.matting && plan.templates.empty()) {
         Fact(out, "替换的素材",
              "主轨道第 " + std::to_string(r.segment) + " 段" + (r.material.empty() ? "" : "：" + Escape(r.material)));
         Fact(out, "文本", r.replaceText ? "第一段文字替换成视频文件名" : "不替换");
@@ -347,6 +369,7 @@ void Clip(std::string& out, const PreviewPlan& plan, const PreviewClip& clip, in
            "</span><span class=\"fate\">" + Escape(clip.fate == ClipFate::Made ? "将制作" : clip.status) +
            "</span></h2>\n";
     std::string line;
+    if (const PreviewTemplatePlan* own = TemplateOf(plan, clip)) line += "模板：" + Escape(own->name) + " · ";
     if (clip.durationUs > 0) line += "时长 " + Seconds(clip.durationUs) + " 秒";
     if (clip.fate == ClipFate::Made) {
         line += " · 输出时长 " + Seconds(clip.outputUs) + " 秒";
@@ -391,7 +414,12 @@ std::string PreviewPage(const PreviewPlan& plan, std::chrono::system_clock::time
     const std::string kind = r.matting ? "抠图换背景" : "单视频替换";
     std::string out = "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n";
     out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
-    out += "<title>预演 · " + kind + " · " + Escape(r.templateName) + "</title>\n" + std::string(kStyle);
+    std::string names = r.templateName;
+    if (!plan.templates.empty()) {
+        names.clear();
+        for (const PreviewTemplatePlan& t : plan.templates) names += (names.empty() ? "" : "、") + t.name;
+    }
+    out += "<title>预演 · " + kind + " · " + Escape(names) + "</title>\n" + std::string(kStyle);
     out += "</head>\n<body>\n" + std::string(kPatterns);
     out += "<h1>预演：" + kind + "</h1>\n<p class=\"made-at\">" + Escape(madeAt) +
            " 生成。预演没有打开剪映，也没有改动模板、素材和成品；下面是现在开始批量处理时每个视频会得到的结果。</p>\n";
@@ -402,6 +430,10 @@ std::string PreviewPage(const PreviewPlan& plan, std::chrono::system_clock::time
     }
     if (!plan.templateProblem.empty())
         out += "<div class=\"box problems\" id=\"template-problem\">" + Escape(plan.templateProblem) + "</div>\n";
+    for (const PreviewTemplatePlan& t : plan.templates) {
+        if (!t.templateProblem.empty())
+            out += "<div class=\"box problems\">模板【" + Escape(t.name) + "】：" + Escape(t.templateProblem) + "</div>\n";
+    }
     Summary(out, plan);
     if (r.matting) {
         const std::string seed = std::to_string(r.seed);
@@ -420,6 +452,11 @@ std::string PreviewPage(const PreviewPlan& plan, std::chrono::system_clock::time
         out += "<div class=\"box problems\" id=\"failure\">" + Escape(plan.failure) + "。之后的视频没有预演。</div>\n";
     if (!plan.summary.empty())
         out += "<details><summary>模板摘要</summary><pre>" + Escape(plan.summary) + "</pre></details>\n";
+    for (const PreviewTemplatePlan& t : plan.templates) {
+        if (!t.summary.empty())
+            out += "<details><summary>模板摘要：" + Escape(t.name) + "</summary><pre>" + Escape(t.summary) +
+                   "</pre></details>\n";
+    }
     out += std::string(kLegend);
     out += "<main id=\"clips\">\n";
     int pictures = 0;

@@ -56,9 +56,19 @@ void Preview(BatchEnvironment& env, const BatchSetup& setup, PreviewRequest requ
 
 void RunSingleVideoPreview(BatchEnvironment& env, const OpenPage& open) {
     MainView& view = env.view;
-    BatchFolders folders = FindSingleVideoClips(view);
+    const auto choice = env.state.Choice();
+    BatchFolders folders = FindSingleVideoClips(view, *choice);
     const BatchSetup setup = SingleVideoSetup(env, folders);
     PreviewRequest request;
+    if (choice->Several()) {
+        for (const ChosenTemplate& chosen : choice->templates) {
+            // One that cannot be read is refused by the setup's problems; its clips say so too.
+            request.templates.push_back({chosen.draft, chosen.figures ? *chosen.figures : TemplateFigures{},
+                                         chosen.materialIndex + 1, chosen.material});
+        }
+        request.order = choice->order;
+        request.templateSeed = choice->seed;
+    }
     request.templateName = setup.chosenDraft;
     request.segment = view.SelectedIndex(Control::组合框_待替换素材) + 1;
     request.material = view.Text(Control::组合框_待替换素材);

@@ -264,8 +264,9 @@ inline constexpr FolderPickerSpec kFolderPickers[] = {
     {Control::按钮_选择移动目标, Control::编辑框_移动目标},
 };
 
-// The columns of the batch lists (超级列表框_单视频, 超级列表框抠图) and of the subtitle list (超级列表框3).
-enum class BatchColumn { Number, ClipPath, Duration, OutputDuration, Status };
+// The columns of the batch lists (超级列表框_单视频, 超级列表框抠图) and of the subtitle list (超级列表框3). Only the
+// single-video list has the template's column.
+enum class BatchColumn { Number, ClipPath, Duration, OutputDuration, Status, Template };
 enum class SubtitleColumn { Number, VideoPath, VideoName, SubtitleFile, Note };
 
 struct ListColumnSpec {
@@ -275,9 +276,10 @@ struct ListColumnSpec {
 };
 
 inline constexpr ListColumnSpec kListColumns[] = {
-    {Control::超级列表框_单视频, "序号", 56},   {Control::超级列表框_单视频, "视频路径", 250},
+    {Control::超级列表框_单视频, "序号", 56},   {Control::超级列表框_单视频, "视频路径", 170},
     {Control::超级列表框_单视频, "时长", 70},   {Control::超级列表框_单视频, "输出时长", 70},
-    {Control::超级列表框_单视频, "状态", 110},  {Control::超级列表框抠图, "序号", 56},
+    {Control::超级列表框_单视频, "状态", 110},  {Control::超级列表框_单视频, "模板", 80},
+    {Control::超级列表框抠图, "序号", 56},
     {Control::超级列表框抠图, "视频路径", 266}, {Control::超级列表框抠图, "时长", 70},
     {Control::超级列表框抠图, "输出时长", 70},  {Control::超级列表框抠图, "状态", 110},
     {Control::超级列表框3, "序号", 50},         {Control::超级列表框3, "视频路径", 68},

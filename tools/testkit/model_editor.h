@@ -5,6 +5,7 @@
 #include <atomic>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -133,6 +134,19 @@ public:
     void Minimise(WindowId id) {
         if (Window* w = Find(id)) w->minimised = true;
     }
+    // Another draft of the list, exported as "<exportName>.mp4". The draft opened is the one written last: the
+    // one whose file changed since the last opening (the editor lists drafts newest first).
+    void AddDraft(std::string draftFile, std::string exportName) {
+        drafts_.emplace_back(std::move(draftFile), std::move(exportName));
+        SeeDrafts();
+    }
+    // The list as it stands now (a batch starts): what changes from here on was written by it.
+    void SeeDrafts() {
+        seen_.clear();
+        for (const auto& [file, name] : drafts_) seen_.push_back(ReadAll(file));
+    }
+    std::vector<std::string> opened;        // the export name of each draft opened, in order
+    std::vector<std::string> openedDrafts;  // and its draft_content.json as it was opened
     // Matting of an opened draft takes this long; the export is refused until then.
     void MattingTakes(int64_t ms) { mattingTakes_ = ms; }
     int Count(const std::string& kind) const {
@@ -223,7 +237,27 @@ private:
             std::ofstream(ToFsPath(JoinPath(output_, exportName_ + "_2.mp4")), std::ios::binary) << "second";
     }
 
+    static std::string ReadAll(const std::string& path) {
+        std::ifstream in(ToFsPath(path), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    void OpenTopDraft() {
+        if (drafts_.size() > 1) {
+            for (size_t i = 0; i < drafts_.size(); ++i) {
+                if (ReadAll(drafts_[i].first) == seen_[i]) continue;
+                draftFile_ = drafts_[i].first;
+                exportName_ = drafts_[i].second;
+                break;
+            }
+            SeeDrafts();
+        }
+        opened.push_back(exportName_);
+        openedDrafts.push_back(ReadAll(draftFile_));
+    }
+
     std::string draftFile_, exportName_, output_;
+    std::vector<std::pair<std::string, std::string>> drafts_{{draftFile_, exportName_}};
+    std::vector<std::string> seen_{ReadAll(draftFile_)};
     std::vector<Window> windows_;  // front first
     std::multimap<int64_t, std::function<void()>> events_;
     WindowId next_ = 100, foreground_ = 0;
@@ -245,6 +279,7 @@ inline void ModelEditor::MouseClick(int) {
     const std::string kind = hit->kind;
     log.push_back("click " + kind + " " + std::to_string(x) + "," + std::to_string(y));
     if (kind == "list" && x == 288 && y == 286) {
+        OpenTopDraft();
         At(clock + openTakes, [this] {
             Open("editing", 1280, 720);
             mattingReadyAt_ = clock + mattingTakes_;

@@ -230,15 +230,16 @@ TEST_F(SingleVideoBatch, EveryClipEndsAsItShould) {
     // The report: the list's columns, when each clip started and ended, and the product.
     const auto report = Report();
     ASSERT_EQ(report.size(), 4u);
-    EXPECT_EQ(report[0], (std::vector<std::string>{"序号", "视频路径", "时长", "输出时长", "状态", "开始时间",
-                                                   "结束时间", "成品路径", "备注"}));
+    EXPECT_EQ(report[0], (std::vector<std::string>{"序号", "视频路径", "时长", "输出时长", "状态", "模板",
+                                                   "开始时间", "结束时间", "成品路径", "备注"}));
     for (size_t r = 1; r < report.size(); ++r) {
-        ASSERT_EQ(report[r].size(), 9u);
+        ASSERT_EQ(report[r].size(), 10u);
         const std::string clip = report[r][1];
         EXPECT_EQ(report[r][4], statusOf[clip]);
-        EXPECT_EQ(report[r][5].size(), 19u) << report[r][5];  // 2026-12-13 21:30:05
-        EXPECT_EQ(report[r][6].size(), 19u) << report[r][6];
-        EXPECT_EQ(report[r][7], clip == c ? "" : JoinPath(output.Path(), FileNameOf(clip) + ".mp4"));
+        EXPECT_EQ(report[r][5], view.Text(Control::组合框_草稿箱));
+        EXPECT_EQ(report[r][6].size(), 19u) << report[r][6];  // 2026-12-13 21:30:05
+        EXPECT_EQ(report[r][7].size(), 19u) << report[r][7];
+        EXPECT_EQ(report[r][8], clip == c ? "" : JoinPath(output.Path(), FileNameOf(clip) + ".mp4"));
     }
     // The taskbar counted the rows, red from the failed one on, and was cleared; the end was announced.
     // (The clips come in the file system's order.)
@@ -599,8 +600,8 @@ TEST_F(SingleVideoBatch, ALateExportIsNeverTheNextClipsProduct) {
     EXPECT_TRUE(ReadBytes(aside).starts_with("clip=" + late + ";"));
     const auto report = Report();
     ASSERT_EQ(report.size(), 4u);
-    EXPECT_NE(report[1][8].find(aside), std::string::npos) << report[1][8];
-    EXPECT_EQ(report[2][8], "");
+    EXPECT_NE(report[1][9].find(aside), std::string::npos) << report[1][9];
+    EXPECT_EQ(report[2][9], "");
 }
 
 // Clips named like the template have products that look like its exports: each keeps its own, and none is
