@@ -251,9 +251,13 @@ void RunClips(Run& run, const std::vector<std::string>& clips,
     if (const std::string beside = run.journal.Finish(); !beside.empty())
         ReportProgress(view, "报告文件被其他程序占用，已另存为：" + beside, &run.counter);
     const std::string counts = Counts(run.journal.Tally());
-    std::string byTemplate;
-    for (const RunTemplate& t : run.templates) byTemplate += "\r\n【" + t.name + "】" + Counts(t.tally);
-    run.journal.Log("结束：" + counts + byTemplate);
+    // The balloon gives each template a line; the log keeps to one.
+    std::string byTemplate, logged;
+    for (const RunTemplate& t : run.templates) {
+        byTemplate += "\r\n【" + t.name + "】" + Counts(t.tally);
+        logged += "；【" + t.name + "】" + Counts(t.tally);
+    }
+    run.journal.Log("结束：" + counts + logged);
     // Not the last clip's countdown: what the batch came to.
     view.SetStatusText("批量处理结束：" + counts);
     view.SetTaskbarProgress(0, 0, false);

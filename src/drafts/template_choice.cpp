@@ -23,8 +23,9 @@ std::vector<size_t> AssignTemplates(TemplateOrder order, uint32_t seed, size_t c
 }
 
 int FindMaterial(const std::vector<std::string>& materials, std::string_view material, int index) {
+    // Without its text (a hand-written settings file) the place is all there is to go by.
     if (index >= 0 && index < static_cast<int>(materials.size()) &&
-        materials[static_cast<size_t>(index)] == material)
+        (material.empty() || materials[static_cast<size_t>(index)] == material))
         return index;
     const auto found = std::find(materials.begin(), materials.end(), material);
     return found == materials.end() ? 0 : static_cast<int>(found - materials.begin());

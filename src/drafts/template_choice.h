@@ -39,8 +39,8 @@ struct TemplateChoice {
 // seed give the same templates on every machine.
 std::vector<size_t> AssignTemplates(TemplateOrder order, uint32_t seed, size_t clips, size_t templates);
 
-// The place of `material` among `materials`: `index` while that place still holds it, else where it is now, else
-// the first. A material may stand at two places of the timeline: the place decides while it holds it.
+// The place of `material` among `materials`: `index` while that place still holds it (or no text is known), else
+// where it is now, else the first. A material may stand at two places of the timeline: the place decides while it holds it.
 int FindMaterial(const std::vector<std::string>& materials, std::string_view material, int index);
 
 }  // namespace plemora

@@ -2,11 +2,15 @@
 // that template alone would, and every template the user's again however the batch ends.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <map>
+#include <regex>
 
 #include "batch/batch_plan.h"
 #include "batch/batch_runs.h"
 #include "batch/dry_run.h"
+#include "batch/preview_runs.h"
 #include "batch/template_keeper.h"
 #include "common/path_names.h"
 #include "common/paths.h"
@@ -71,10 +75,10 @@ protected:
         AnalyseTemplate(view, one, drafts.Path());
         view.SelectItem(Control::组合框_待替换素材, 0);
     }
-    void Run(std::stop_token stop = {}) { Run(state, stop); }
-    void Run(TemplateState& with, std::stop_token stop = {}) {
-        editor.SeeDrafts();
-        BatchEnvironment env{view, editor, runner, with, run.Path(), {}, stop, limits};
+    void Run(std::stop_token stop = {}) { Run(state, editor, stop); }
+    void Run(TemplateState& with, ModelEditor& desktop, std::stop_token stop = {}) {
+        desktop.SeeDrafts();
+        BatchEnvironment env{view, desktop, runner, with, run.Path(), {}, stop, limits};
         RunSingleVideoBatch(env);
     }
     void ExpectTemplatesBack() {
@@ -144,7 +148,7 @@ TEST_F(SeveralTemplates, ClipsTakeTurnsAndEachIsWhatItsTemplateAloneMakes) {
         view.ClearRows(kSingleVideoList);
         TemplateState one;
         ChooseOne(one, name);
-        Run(one);
+        Run(one, editor);
         alone[name] = OpenedByClip();
     }
     for (const auto& [clip, draft] : several) {
@@ -155,6 +159,121 @@ TEST_F(SeveralTemplates, ClipsTakeTurnsAndEachIsWhatItsTemplateAloneMakes) {
         EXPECT_FALSE(draft == alone[own == kNames[0] ? kNames[1] : kNames[0]].at(clip));
     }
     ExpectTemplatesBack();
+}
+
+// 随机 with a seed draws the same templates in the dry run, in the batch and on every machine.
+TEST_F(SeveralTemplates, ASeedDrawsTheSameTemplatesInTheDryRunAndTheBatch) {
+    Choose(3, TemplateOrder::Random, 20261215);
+    // 读取数据: a line per template.
+    const std::string log = view.Text(Control::编辑框_显示日志);
+    EXPECT_TRUE(log.starts_with("读取 3 个模板（随机）：\r\n模板 1【带货模板】时长 ")) << log;
+    EXPECT_NE(log.find("\r\n模板 3【展示模板】时长 12 秒，待替换素材：D:/展示/口播.mp4\r\n"), std::string::npos) << log;
+    std::vector<std::string> pages;
+    BatchEnvironment env{view, editor, runner, state, run.Path(), {}, {}, limits};
+    RunSingleVideoPreview(env, [&](const std::string& page) { pages.push_back(page); });
+    ASSERT_EQ(pages.size(), 1u);
+    const std::string page = ReadBytes(pages[0]);
+    std::filesystem::remove(ToFsPath(pages[0]));
+    std::vector<std::string> shown;
+    const std::regex line("<p class=\"line\">模板：([^ <]+) · ");
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), line); it != std::sregex_iterator(); ++it)
+        shown.push_back((*it)[1]);
+    EXPECT_TRUE(editor.log.empty());
+
+    Run();
+    // The seed's draws, as std::mt19937 gives them everywhere.
+    const std::vector<std::string> drawn{kNames[0], kNames[1], kNames[2], kNames[0], kNames[2]};
+    EXPECT_EQ(editor.opened, drawn);
+    EXPECT_EQ(TemplateColumn(), drawn);
+    EXPECT_EQ(shown, drawn);
+    EXPECT_NE(page.find("3 个，随机（随机种子 20261215）"), std::string::npos);
+    ExpectTemplatesBack();
+}
+
+// However the batch ends, every template is the user's again: at its end, or at the next start when the editor
+// still held a draft open.
+TEST_F(SeveralTemplates, EveryTemplateComesBackByteForByte) {
+    struct Case {
+        const char* name;
+        std::function<void(ModelEditor&, std::stop_source&)> arrange;
+        size_t opened;  // drafts the editor opened before the end
+        bool atNextStart;
+    };
+    const Case cases[] = {
+        {"stopped after the second clip's export",
+         [](ModelEditor& editor, std::stop_source& stop) {
+             editor.onSleep = [&editor, &stop] {
+                 if (editor.opened.size() == 2 && editor.log.back() == "close editing") stop.request_stop();
+             };
+         },
+         2, false},
+        {"failed: the editor went away", [](ModelEditor& editor, std::stop_source&) {
+             editor.onSleep = [&editor] {
+                 if (editor.opened.size() == 3) editor.CloseAll();
+             };
+         },
+         3, false},
+        {"the editor kept a draft open (as if killed)",
+         [](ModelEditor& editor, std::stop_source&) { editor.refuseToClose = true; }, 1, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ModelEditor editor(ContentFile(kNames[0]), kNames[0], output.Path());
+        for (const char* name : kNames) editor.AddDraft(ContentFile(name), name);
+        view.ClearRows(kSingleVideoList);
+        Choose(3, TemplateOrder::Turns);
+        std::stop_source stop;
+        k.arrange(editor, stop);
+        Run(state, editor, stop.get_token());
+        EXPECT_EQ(editor.opened.size(), k.opened);
+        if (k.atNextStart) {
+            EXPECT_EQ(RestoreAbandonedTemplates(drafts.Path()).size(), 3u);
+        }
+        ExpectTemplatesBack();
+        std::vector<std::string> products;
+        FindFiles(output.Path(), "*", products, {.fullPaths = true});
+        for (const std::string& product : products) std::filesystem::remove(ToFsPath(product));
+    }
+}
+
+// A template that cannot serve is named before anything is written: one not read, or one whose material is of
+// the other kind than the clips.
+TEST_F(SeveralTemplates, ThePreflightNamesATemplateThatCannotServe) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"unreadable",
+         [this] {
+             drafts.Write(std::string(kNames[1]) + "/draft_content.json", "{\"tracks\": [");
+             Choose(2, TemplateOrder::Turns);
+         },
+         "模板【样例模板】不能使用：草稿读取失败：" + ContentFile(kNames[1]) +
+             "。请检查后点击“读取数据：”，或在“多个模板…”里去掉它"},
+        {"a still picture for video clips",
+         [this] { Choose(3, TemplateOrder::Turns, 0, {{2, 1}}); },  // 展示模板's 封面.png
+         "模板【展示模板】要替换的素材是图片（D:/展示/封面.png），而素材文件夹里要用的是视频。请在“多个模板…”里为它选择"
+         "视频素材，或去掉它"},
+        {"never read",
+         [this] {
+             state.SetChoice({.templates = {{.draft = kNames[0]}, {.draft = kNames[1]}}});
+         },
+         "模板【带货模板】还没有读取。请检查后点击“读取数据：”，或在“多个模板…”里去掉它"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (const char* name : kNames) drafts.Write(std::string(name) + "/draft_content.json", originals[name]);
+        view.messages.clear();
+        k.arrange();
+        Run();
+        ASSERT_FALSE(view.messages.empty());
+        EXPECT_NE(view.messages[0].find(k.message), std::string::npos) << view.messages[0];
+        EXPECT_EQ(view.RowCount(kSingleVideoList), 0);
+        EXPECT_TRUE(editor.log.empty());
+        for (const char* name : {kNames[0], kNames[2]}) EXPECT_EQ(ReadBytes(ContentFile(name)), originals[name]);
+    }
 }
 
 }  // namespace

@@ -251,6 +251,35 @@ TEST_F(BatchEndToEnd, SingleVideoThenMattingThenTheHotkeyStops) {
     std::printf("[ timing ] single-video batch of two clips: %lld s\n", static_cast<long long>(singleSeconds.count()));
 }
 
+// Two templates in turn: each export holds its own clip in its own template, and both templates are the user's
+// again afterwards.
+TEST_F(BatchEndToEnd, FourClipsOverTwoTemplatesInTurn) {
+    ASSERT_TRUE(
+        draftgen::WriteDraftFolder(JoinPath(draftRoot, "第二模板"), draftgen::ShowcaseTemplate("D:/第二素材")));
+    for (const char* name : {"片段 1.mp4", "片段 2.mp4", "片段 3.mp4", "片段 4.mp4"})
+        clips.Write(name, testing::MiniMp4(12.5));
+    Set(Control::编辑框_单视频素材文件夹, clips.Path());
+    const std::string first = Template("带货模板"), second = Template("第二模板");
+    window->Template().SetChoice({.templates = {{.draft = "带货模板"}, {.draft = "第二模板"}}});
+    Click(Control::按钮8);  // 读取数据： reads both
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto choice = window->Template().Choice();
+        return choice->Several() && choice->templates[0].figures && choice->templates[1].figures;
+    }));
+    RunSingleVideoBatchTo(4);
+    for (int row = 0; row < 4; ++row) {
+        const std::string clip = Cell(kSingleVideoList, row, 1), own = row % 2 ? "第二模板" : "带货模板";
+        EXPECT_EQ(Cell(kSingleVideoList, row, 4), "成功") << clip << "\n" << ReadBytes(log);
+        EXPECT_EQ(Cell(kSingleVideoList, row, 5), own);
+        const std::string product = ReadBytes(JoinPath(output.Path(), FileNameOf(clip) + ".mp4"));
+        EXPECT_TRUE(product.starts_with("draft=" + own + ";")) << product;
+        EXPECT_NE(product.find("video1=" + clip + ";"), std::string::npos) << product;
+    }
+    EXPECT_EQ(Template("带货模板"), first);
+    EXPECT_EQ(Template("第二模板"), second);
+    EXPECT_NE(DayLog().find("【第二模板】完成 2 个，失败 0 个，跳过 0 个"), std::string::npos) << DayLog();
+}
+
 // A set-up that cannot succeed is told in one message box, and no batch starts.
 TEST_F(BatchEndToEnd, ABatchThatCannotSucceedDoesNotStart) {
     clips.Write("片段.mp4", testing::MiniMp4(12.5));
