@@ -64,7 +64,7 @@ BatchJournal::BatchJournal(Control list, std::string_view outputFolder, std::str
         header_ += std::string(column.title) + ",";
         ++columns_;
     }
-    columns_ = std::min(columns_, kMostColumns);
+
     header_ += "开始时间,结束时间,成品路径,备注\r\n";
     reportPath_ = JoinPath(outputFolder, "批量报告-" + Stamp("%Y%m%d-%H%M%S") + ".csv");
 }

@@ -1,6 +1,7 @@
 // What a batch leaves besides its products: a report of its rows in the output folder, kept up to date at every
 // change, and a line for every row change and editor action in the day's log file.
 #pragma once
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -56,6 +57,10 @@ public:
 
 private:
     static constexpr int kMostColumns = 6;
+    static_assert(std::ranges::all_of(kListColumns, [](const ListColumnSpec& c) {
+                      return std::ranges::count(kListColumns, c.list, &ListColumnSpec::list) <= kMostColumns;
+                  }),
+                  "a row holds every column of its list");
     struct Row {
         std::string cells[kMostColumns];
         std::string started, ended, product, remarks;

@@ -69,13 +69,13 @@ std::string MattingProduct(std::string_view outputFolder, std::string_view clip)
     return JoinPath(outputFolder, FileNameOf(clip, true));
 }
 
-BatchSetup SingleVideoSetup(BatchEnvironment& env, const BatchFolders& folders) {
+BatchSetup SingleVideoSetup(BatchEnvironment& env, const BatchFolders& folders, const TemplateChoice& choice) {
     BatchSetup setup{.materialFolder = folders.material, .clipExtension = folders.extension};
     setup.chosenDraft = env.view.Text(Control::组合框_草稿箱);
     CompleteSetup(env, setup, folders.clips);
-    if (const auto choice = env.state.Choice(); choice->Several()) {
+    if (choice.Several()) {
         setup.severalTemplates = true;
-        setup.templateProblems = ChosenTemplateProblems(*choice, folders.extension);
+        setup.templateProblems = ChosenTemplateProblems(choice, folders.extension);
     }
     return setup;
 }

@@ -37,7 +37,8 @@ std::string MattingProduct(std::string_view outputFolder, std::string_view clip)
 void AddClipChecks(BatchSetup& setup, const std::vector<std::string>& clips, std::string_view runFolder,
                    const ComponentSource& component);
 // Everything the pre-flight checks but the editor, read from the window and the disk.
-BatchSetup SingleVideoSetup(BatchEnvironment& env, const BatchFolders& folders);
+// `choice`: the one the batch goes by, taken once (an analysis may publish a newer one meanwhile).
+BatchSetup SingleVideoSetup(BatchEnvironment& env, const BatchFolders& folders, const TemplateChoice& choice);
 // Why templates of several cannot serve, each by its name: one not read (or unreadable), one whose material is a
 // still picture while the clips are videos, or the reverse. The clips' kind is that of `clipExtension`.
 std::vector<std::string> ChosenTemplateProblems(const TemplateChoice& choice, std::string_view clipExtension);

@@ -210,6 +210,7 @@ ScriptResult InEditor(Run& run, const Row& row, const std::function<ScriptResult
 ScriptResult DriveEditor(Run& run, const Row& row, Control subtitleBox, bool matting, const std::string& baseName,
                          const std::string& draftName) {
     const ScriptResult result = InEditor(run, row, [&](ScriptContext& c) {
+        run.openedDraft = run.writtenDraft;
         ScriptResult result = OpenFirstDraft(c);
         if (result == ScriptResult::Done && c.view.IsChecked(subtitleBox)) result = RecognizeSubtitles(c);
         if (result == ScriptResult::Done) result = ExportVideo(c);
@@ -243,7 +244,12 @@ void RunClips(Run& run, const std::vector<std::string>& clips,
     // when it closes: the template goes back at the next batch or start instead.
     const WindowId editor = run.env.desktop.FindEditorWindow();
     if (editor && !IsDraftList(run.env.desktop, editor)) {
-        run.keeper.Release();
+        // It holds the draft it was asked to open last; another template of several is not open and goes back now.
+        std::string problem;
+        const bool back = run.templates.empty() || run.openedDraft.empty()
+                              ? (run.keeper.Release(), true)
+                              : run.keeper.ReleaseOnly(run.openedDraft, &problem);
+        if (!back) view.AppendLog("模板草稿未能还原（下次启动时再试）：" + problem + "\r\n");
         run.journal.Log("剪映还打开着草稿：模板草稿在下次开始批量处理或下次启动时还原");
     } else if (std::string problem; !run.keeper.Restore(&problem)) {
         view.AppendLog("模板草稿未能还原（下次启动时再试）：" + problem + "\r\n");

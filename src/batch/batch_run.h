@@ -46,6 +46,8 @@ struct Run {
     // A batch over several templates: each row's template, by the journal's row. Empty: the page's one template.
     std::vector<RunTemplate> templates{};
     std::vector<size_t> templateOf{};
+    // The draft file the clip under way was written into, and the one the editor was last asked to open.
+    std::string writtenDraft{}, openedDraft{};
     // Of the clip under way.
     std::string product{};
     ClipOutcome outcome = ClipOutcome::NotMade;

@@ -37,8 +37,9 @@ inline constexpr Control kSingleVideoList = Control::超级列表框_单视频;
 inline constexpr Control kMattingList = Control::超级列表框抠图;
 inline constexpr Control kSubtitleList = Control::超级列表框3;
 
-// Renames leftover exports of the selected draft and makes sure there is a move-to folder.
-void PrepareOutputFolders(BatchEnvironment& env);
+// Renames leftover exports of the selected draft (of each template of several) and makes sure there is a move-to
+// folder.
+void PrepareOutputFolders(BatchEnvironment& env, const TemplateChoice& choice);
 void RunSingleVideoBatch(BatchEnvironment& env);
 void RunMattingBatch(BatchEnvironment& env);
 // The recordings of 编辑框7's folder, each through the analysed template and the editor's speech recognition

@@ -105,7 +105,11 @@ void Rewrite(const PreviewPlan& plan, const std::string& bytes, PreviewClip& cli
 bool ProductThere(const PreviewRequest& r, const std::string& product, bool& leftover) {
     if (r.outputFolder.empty() || !FileExists(product)) return false;
     const std::string name = FileNameOf(product, true);
-    leftover = !r.matting && WildcardMatch(LeftoverExportPattern(r.templateName), name) &&
+    const auto oldExport = [&](const std::string& draft) {
+        return WildcardMatch(LeftoverExportPattern(draft), name);
+    };
+    leftover = !r.matting &&
+               (oldExport(r.templateName) || std::any_of(r.exportNames.begin(), r.exportNames.end(), oldExport)) &&
                !FileExists(JoinPath(r.outputFolder, "成品" + name));
     return !leftover;
 }
@@ -114,14 +118,16 @@ bool ProductThere(const PreviewRequest& r, const std::string& product, bool& lef
 // failure ends the dry run where the batch would stop.
 PreviewPlan SeveralTemplates(PreviewRequest request, ProcessRunner& runner, std::stop_token stop) {
     PreviewPlan plan;
+    std::vector<PreviewTemplate> templates = std::move(request.templates);
+    request.templates.clear();
+    for (const PreviewTemplate& t : templates) request.exportNames.push_back(t.name);
     const std::vector<size_t> assigned =
-        AssignTemplates(request.order, request.templateSeed, request.clips.size(), request.templates.size());
+        AssignTemplates(request.order, request.templateSeed, request.clips.size(), templates.size());
     std::vector<PreviewClip> clips;
     int failedAt = INT32_MAX;
-    for (size_t t = 0; t < request.templates.size(); ++t) {
-        PreviewTemplate& chosen = request.templates[t];
+    for (size_t t = 0; t < templates.size(); ++t) {
+        PreviewTemplate& chosen = templates[t];
         PreviewRequest part = request;
-        part.templates.clear();
         part.templateName = chosen.name;
         part.figures = std::move(chosen.figures);
         part.segment = chosen.segment;

@@ -61,6 +61,7 @@ struct PreviewRequest {
     // Single video over several templates (two or more): each clip's template drawn as the batch draws it. The
     // fields of the one template above are then unused.
     std::vector<PreviewTemplate> templates;
+    std::vector<std::string> exportNames;  // of every template: their old exports are renamed first
     TemplateOrder order = TemplateOrder::Turns;
     uint32_t templateSeed = 0;
 };

@@ -255,13 +255,14 @@ void EndLine(std::string& out, const Scale& scale, double top, double bottom, in
            "\" y2=\"" + Num(bottom) + "\"/>";
 }
 
-// The template's tracks above, the clip's below, on one time scale.
+// The clip's own template of several; null with one.
 const PreviewTemplatePlan* TemplateOf(const PreviewPlan& plan, const PreviewClip& clip) {
     return clip.templateIndex >= 0 && static_cast<size_t>(clip.templateIndex) < plan.templates.size()
                ? &plan.templates[static_cast<size_t>(clip.templateIndex)]
                : nullptr;
 }
 
+// The template's tracks above, the clip's below, on one time scale.
 std::string Picture(const PreviewPlan& plan, const PreviewClip& clip) {
     const PreviewTemplatePlan* own = TemplateOf(plan, clip);
     const Timeline& before = own ? own->timeline : plan.templateTimeline;

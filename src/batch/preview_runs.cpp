@@ -58,7 +58,7 @@ void RunSingleVideoPreview(BatchEnvironment& env, const OpenPage& open) {
     MainView& view = env.view;
     const auto choice = env.state.Choice();
     BatchFolders folders = FindSingleVideoClips(view, *choice);
-    const BatchSetup setup = SingleVideoSetup(env, folders);
+    const BatchSetup setup = SingleVideoSetup(env, folders, *choice);
     PreviewRequest request;
     if (choice->Several()) {
         for (const ChosenTemplate& chosen : choice->templates) {

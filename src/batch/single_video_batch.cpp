@@ -40,6 +40,7 @@ ClipEnd SingleVideoClip(Run& run, DraftDocument& draft, const Row& row, const st
     row.Set(BatchColumn::Duration, FormatSeconds(plan.durationUs));
     row.Set(BatchColumn::OutputDuration, FormatSeconds(DraftLength(draft)));
     const std::string& draftName = plan.chosen ? plan.chosen->name : pageDraft;
+    run.writtenDraft = plan.figures->draftFile;
     return AfterScripts(
         run, row, DriveEditor(run, row, Control::选择框_自动识别字幕, false, input.baseName, draftName), clip);
 }
@@ -48,8 +49,8 @@ ClipEnd SingleVideoClip(Run& run, DraftDocument& draft, const Row& row, const st
 // one back. False, with the user told which could not be kept, when one could not.
 bool KeepTemplates(Run& run) {
     for (const RunTemplate& t : run.templates) {
-        std::string problem;
-        if (!run.keeper.Source(t.figures->draftFile, &problem).empty()) continue;
+        std::string problem = "还没有读取";
+        if (t.figures && !run.keeper.Source(t.figures->draftFile, &problem).empty()) continue;
         if (run.env.refused) run.env.refused();
         run.env.view.ShowMessage("模板【" + t.name + "】的草稿不能备份，批量处理没有开始：" + problem);
         return false;
@@ -67,18 +68,17 @@ std::vector<std::string> OutputDraftNames(MainView& view, const TemplateChoice& 
 
 }  // namespace
 
-void PrepareOutputFolders(BatchEnvironment& env) {
-    const auto choice = env.state.Choice();
-    if (choice->Several()) {
+void PrepareOutputFolders(BatchEnvironment& env, const TemplateChoice& choice) {
+    if (choice.Several()) {
         std::string names;
-        for (const ChosenTemplate& chosen : choice->templates) names += (names.empty() ? "" : "、") + chosen.draft;
-        env.view.ReplaceLog("使用 " + std::to_string(choice->templates.size()) + " 个模板（" +
-                            std::string(OrderName(choice->order)) + "）：" + names + "\r\n");
+        for (const ChosenTemplate& chosen : choice.templates) names += (names.empty() ? "" : "、") + chosen.draft;
+        env.view.ReplaceLog("使用 " + std::to_string(choice.templates.size()) + " 个模板（" +
+                            std::string(OrderName(choice.order)) + "）：" + names + "\r\n");
     } else {
         ShowMaterialChoice(env.view, env.state);
     }
     const std::string output = env.view.OutputFolder();
-    for (const std::string& draftName : OutputDraftNames(env.view, *choice)) {
+    for (const std::string& draftName : OutputDraftNames(env.view, choice)) {
         std::vector<std::string> leftovers;
         FindFiles(output, LeftoverExportPattern(draftName), leftovers);
         for (const std::string& name : leftovers)
@@ -94,7 +94,7 @@ void RunSingleVideoBatch(BatchEnvironment& env) {
     const auto choice = env.state.Choice();
     const BatchFolders folders = FindSingleVideoClips(view, *choice);
     const int n = static_cast<int>(folders.clips.size());
-    if (!Preflight(env, SingleVideoSetup(env, folders))) return;
+    if (!Preflight(env, SingleVideoSetup(env, folders, *choice))) return;
     Run run{env, kSingleVideoList, {kSingleVideoList, view.OutputFolder(), BatchLogFolder(env.runFolder), "批量处理"}, n};
     if (choice->Several()) {
         // The pre-flight saw every template read.
@@ -106,7 +106,7 @@ void RunSingleVideoBatch(BatchEnvironment& env) {
                         std::string(OrderName(choice->order)) +
                         (choice->order == TemplateOrder::Random ? "，随机种子 " + std::to_string(choice->seed) : ""));
     }
-    PrepareOutputFolders(env);
+    PrepareOutputFolders(env, *choice);
     view.ClearRows(kSingleVideoList);
     ReportProgress(view, "枚举素材，当前未处理" + std::to_string(n));
     // The box as it is at each clip: the export is collected into the same.

@@ -128,6 +128,19 @@ void TemplateKeeper::Release() {
     folders_.clear();
 }
 
+bool TemplateKeeper::ReleaseOnly(std::string_view contentFile, std::string* problem) {
+    const std::string held = FolderOf(contentFile);
+    std::lock_guard lock(gMutex);
+    bool whole = true;
+    for (const std::string& folder : folders_) {
+        const bool last = --gUsers[folder] <= 0;
+        if (last) gUsers.erase(folder);
+        if (last && folder != held) whole = RestoreFolder(folder, problem) && whole;
+    }
+    folders_.clear();
+    return whole;
+}
+
 std::vector<std::string> RestoreAbandonedTemplates(std::string_view draftRoot) {
     std::vector<std::string> restored;
     std::lock_guard lock(gMutex);

@@ -29,6 +29,9 @@ public:
     // Lets go of the kept drafts without putting them back, while the editor may still save over them: their
     // copies are then the template for the next batch, and are put back at the next start.
     void Release();
+    // As Release for the draft of `contentFile` alone, the one the editor holds open; the others go back now.
+    // False, with the problem, when one of them could not be put back.
+    bool ReleaseOnly(std::string_view contentFile, std::string* problem = nullptr);
 
 private:
     std::vector<std::string> folders_;  // draft folders kept, each registered once

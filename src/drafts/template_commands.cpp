@@ -160,7 +160,7 @@ void AnalyseChosenTemplates(MainView& view, TemplateState& state, std::string_vi
         view.AppendLog(lead + "时长 " + FormatSeconds(chosen.figures->info.totalLength) + " 秒，待替换素材：" +
                        chosen.material + "\r\n");
     }
-    if (!reportFile.empty()) WriteTextFile(reportFile, reports);
+    if (!reportFile.empty() && !reports.empty()) WriteTextFile(reportFile, reports);
     // A choice made meanwhile (the dialog again) is newer: it is read by its own call.
     state.PublishAnalysedChoice(std::move(choice), generation);
 }

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <numeric>
+#include <stdexcept>
 #include <regex>
 
 #include "batch/batch_plan.h"
@@ -34,8 +36,10 @@ using testing::TempFolder;
 class NoProbe : public ProcessRunner {
 public:
     ProcessOutput Run(std::string_view, std::stop_token, std::chrono::milliseconds) override {
+        if (!failure.empty()) throw std::runtime_error(failure);
         return {true, "duration=N/A\r\n"};
     }
+    std::string failure;  // thrown when set
 };
 
 constexpr const char* kNames[] = {"带货模板", "样例模板", "展示模板"};
@@ -227,7 +231,13 @@ TEST_F(SeveralTemplates, EveryTemplateComesBackByteForByte) {
         Run(state, editor, stop.get_token());
         EXPECT_EQ(editor.opened.size(), k.opened);
         if (k.atNextStart) {
-            EXPECT_EQ(RestoreAbandonedTemplates(drafts.Path()).size(), 3u);
+            // Only the draft the editor holds waits for the next start; the others went back at the end.
+            for (const char* name : kNames) {
+                EXPECT_EQ(FileExists(ContentFile(name) + std::string(kKeptTemplateSuffix)),
+                          name == editor.opened.back())
+                    << name;
+            }
+            EXPECT_EQ(RestoreAbandonedTemplates(drafts.Path()), std::vector<std::string>{editor.opened.back()});
         }
         ExpectTemplatesBack();
         std::vector<std::string> products;
@@ -256,6 +266,12 @@ TEST_F(SeveralTemplates, ThePreflightNamesATemplateThatCannotServe) {
          [this] { Choose(3, TemplateOrder::Turns, 0, {{2, 1}}); },  // 展示模板's 封面.png
          "模板【展示模板】要替换的素材是图片（D:/展示/封面.png），而素材文件夹里要用的是视频。请在“多个模板…”里为它选择"
          "视频素材，或去掉它"},
+        {"gone since it was read: the ones kept already go back",
+         [this] {
+             Choose(3, TemplateOrder::Turns);
+             std::filesystem::remove(ToFsPath(ContentFile(kNames[2])));
+         },
+         "模板【展示模板】的草稿不能备份，批量处理没有开始："},
         {"never read",
          [this] {
              state.SetChoice({.templates = {{.draft = kNames[0]}, {.draft = kNames[1]}}});
@@ -272,8 +288,38 @@ TEST_F(SeveralTemplates, ThePreflightNamesATemplateThatCannotServe) {
         EXPECT_NE(view.messages[0].find(k.message), std::string::npos) << view.messages[0];
         EXPECT_EQ(view.RowCount(kSingleVideoList), 0);
         EXPECT_TRUE(editor.log.empty());
-        for (const char* name : {kNames[0], kNames[2]}) EXPECT_EQ(ReadBytes(ContentFile(name)), originals[name]);
+        for (const char* name : {kNames[0], kNames[1]}) {
+            if (std::string(k.name) != "unreadable") EXPECT_EQ(ReadBytes(ContentFile(name)), originals[name]);
+            EXPECT_FALSE(FileExists(ContentFile(name) + std::string(kKeptTemplateSuffix)));
+        }
     }
+}
+
+// A clip whose work fails ends the dry run where the batch would stop, whichever template's clip it is: the page
+// holds the clips before it in the batch's order, numbered as the batch numbers them.
+TEST_F(SeveralTemplates, ADryRunOfSeveralStopsWhereTheBatchWould) {
+    clips.Write("坏.mp4", "\x1A\x45\xDF\xA3" + std::string(60, '\0'));  // not ISO media: ffprobe's to read
+    run.Write("bin/ffprobe.exe", "MZ");
+    runner.failure = "无法启动 ffprobe.exe";
+    Choose(2, TemplateOrder::Turns);
+    const std::vector<std::string> order = FindSingleVideoClips(view, *state.Choice()).clips;
+    const auto bad = std::find(order.begin(), order.end(), JoinPath(clips.Path(), "坏.mp4"));
+    ASSERT_NE(bad, order.end());
+    const int failing = static_cast<int>(bad - order.begin()) + 1;
+    std::vector<std::string> pages;
+    BatchEnvironment env{view, editor, runner, state, run.Path(), {}, {}, limits};
+    RunSingleVideoPreview(env, [&](const std::string& page) { pages.push_back(page); });
+    ASSERT_EQ(pages.size(), 1u);
+    const std::string page = ReadBytes(pages[0]);
+    std::vector<int> shown;
+    const std::regex section("<section class=\"clip[^\"]*\" id=\"c([0-9]+)\"");
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), section); it != std::sregex_iterator(); ++it)
+        shown.push_back(std::stoi((*it)[1]));
+    std::vector<int> expected(static_cast<size_t>(failing));
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(shown, expected);
+    EXPECT_NE(page.find("第 " + std::to_string(failing) + " 个视频出错，批量处理会在这里停止：出错：无法启动 ffprobe.exe"),
+              std::string::npos);
 }
 
 }  // namespace
