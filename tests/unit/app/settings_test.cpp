@@ -238,8 +238,7 @@ TEST(Settings, AFileWithoutSeveralTemplatesHasNone) {
 TEST(Settings, AGarbledSeedReadsAsZero) {
     TempFolder run;
     const std::string file = SettingsFile(run.Path());
-    (void)run.Write("data/setsoft.ini",
-                    Utf8ToGbk("[多个模板]\r\n模板=甲|乙\r\n顺序=随机\r\n随机种子=12ab\r\n"));
+    (void)run.Write("data/setsoft.ini", Utf8ToGbk("[多个模板]\r\n模板=甲|乙\r\n顺序=随机\r\n随机种子=12ab\r\n"));
     const TemplateChoice loaded = LoadTemplateChoice(file);
     EXPECT_EQ(loaded.templates.size(), 2u);
     EXPECT_EQ(loaded.order, TemplateOrder::Random);

@@ -12,6 +12,7 @@
 
 #include "app/settings.h"
 #include "app/win32/main_window_win32.h"
+#include "app/win32/template_dialog_win32.h"
 #include "batch/batch_preflight.h"
 #include "common/gbk.h"
 #include "draft_builder.h"
@@ -554,6 +555,111 @@ TEST_F(MainWindowTest, TheChosenDraftAndMaterialComeBackAfterARestart) {
     EXPECT_EQ(window->Template().SelectedExtension(), ".mp4");
     EXPECT_EQ(TextOf(Control::编辑框_显示日志),
               "已选中上次使用的模板草稿【带货 模板😀】，待替换素材：D:/素材/第二段.mp4\r\n");
+}
+
+// What a user of the 多个模板 dialog saw and did.
+struct DialogVisit {
+    bool found = false;
+    int rows = 0;
+    std::string material;  // the drop-down list's text once the selected row's materials were read
+    bool pressedOk = false;
+};
+
+// The dialog is modal: the window's thread runs its loop, so the user is played from another thread. Whatever
+// happens the dialog ends, by 取消 when the visit could not finish, and the window's thread goes on.
+DialogVisit VisitTemplateDialog(std::wstring_view seed) {
+    DialogVisit visit;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto waitFor = [&](auto done) {
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            Sleep(20);
+        }
+        return true;
+    };
+    HWND dialog = nullptr;
+    if (!waitFor([&] { return (dialog = FindWindowW(L"#32770", L"多个模板")) && IsWindowVisible(dialog); }))
+        return visit;
+    visit.found = true;
+    HWND list = GetDlgItem(dialog, kTemplateDialogList);
+    HWND materials = GetDlgItem(dialog, kTemplateDialogMaterials);
+    const bool listed = waitFor([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 2; });
+    visit.rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    const bool read = waitFor([&] {
+        const std::string text = WindowTextOf(materials);
+        return !text.empty() && text != "读取中…";
+    });
+    visit.material = WindowTextOf(materials);
+    if (listed && read) {
+        for (int row = 0; row < visit.rows; ++row) ListView_SetCheckState(list, row, TRUE);
+        SendMessageW(GetDlgItem(dialog, kTemplateDialogRandom), BM_CLICK, 0, 0);
+        SetWindowTextW(GetDlgItem(dialog, kTemplateDialogSeed), std::wstring(seed).c_str());
+        SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+        visit.pressedOk = true;
+    }
+    if (!waitFor([&] { return !IsWindow(dialog); })) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    if (!visit.pressedOk) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    return visit;
+}
+
+std::vector<std::string> ComboItems(HWND combo) {
+    std::vector<std::string> items;
+    const int count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        wchar_t text[512] = {};
+        SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+        items.push_back(Narrow(text));
+    }
+    return items;
+}
+
+// 多个模板… with two drafts in the box: both checked, 随机 with a seed, 确定. The choice is the state's and the
+// settings file's, every template is read with a line in the log box, and a restart reads them again.
+TEST_F(MainWindowTest, SeveralTemplatesAreChosenInTheirDialog) {
+    CreateDirectoryTree(DraftRootOf(appData));
+    ASSERT_TRUE(
+        draftgen::WriteDraftFolder(JoinPath(DraftRootOf(appData), "带货 模板😀"), draftgen::SampleTemplate("D:/素材")));
+    ASSERT_TRUE(draftgen::WriteDraftFolder(JoinPath(DraftRootOf(appData), "别的"), draftgen::SampleTemplate("D:/x")));
+    DialogVisit visit;
+    std::thread user([&] { visit = VisitTemplateDialog(L"123456"); });
+    Click(Control::按钮_多个模板);  // the draft list is empty: it is filled first, then the dialog opens
+    const bool chosen = PumpUntil([&] { return window->Template().Choice()->Several(); }, 25000);
+    user.join();
+    EXPECT_TRUE(visit.found);
+    EXPECT_EQ(visit.rows, 2);
+    EXPECT_TRUE(visit.material.ends_with("/模板片段.mp4")) << visit.material;
+    ASSERT_TRUE(visit.pressedOk);
+    ASSERT_TRUE(chosen);
+
+    const std::vector<std::string> drafts = ComboItems(window->Hwnd(Control::组合框_草稿箱));
+    ASSERT_EQ(drafts.size(), 2u);
+    const auto expectChoice = [&](const TemplateChoice& choice) {
+        ASSERT_EQ(choice.templates.size(), 2u);
+        EXPECT_EQ(choice.templates[0].draft, drafts[0]);
+        EXPECT_EQ(choice.templates[1].draft, drafts[1]);
+        EXPECT_EQ(choice.order, TemplateOrder::Random);
+        EXPECT_EQ(choice.seed, 123456u);
+    };
+    expectChoice(*window->Template().Choice());
+    expectChoice(LoadTemplateChoice(window->SettingsPath()));
+    // Each template is read on a worker: its figures and a line of the log box.
+    const auto analysed = [&] {
+        const auto choice = window->Template().Choice();
+        return choice->templates.size() == 2 && choice->templates[0].figures && choice->templates[1].figures;
+    };
+    ASSERT_TRUE(PumpUntil(analysed));
+    const auto expectLog = [&] {
+        const std::string log = TextOf(Control::编辑框_显示日志);
+        EXPECT_TRUE(log.starts_with("读取 2 个模板（随机）：\r\n")) << log;
+        EXPECT_NE(log.find("【带货 模板😀】时长 10 秒，待替换素材：D:/素材/模板片段.mp4\r\n"), std::string::npos) << log;
+        EXPECT_NE(log.find("【别的】时长 10 秒，待替换素材：D:/x/模板片段.mp4\r\n"), std::string::npos) << log;
+    };
+    expectLog();
+
+    Reopen();
+    EXPECT_TRUE(PumpUntil(analysed));
+    expectChoice(*window->Template().Choice());
+    expectLog();
 }
 
 TEST_F(MainWindowTest, CheckTemplateWithAndWithoutPlemora) {
