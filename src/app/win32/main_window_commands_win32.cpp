@@ -59,7 +59,7 @@ void MainWindow::ChooseDraftsAtStart() {
     if (analyseSeveral) template_.SetChoice(std::move(several));
     StartWorker([this, draftRoot, kept, report, analyseSeveral](std::stop_token) {
         ChooseKeptTemplate(*view_, template_, draftRoot, kept, report);
-        // The page's draft first: the batch over several reads its clips' folder from the page.
+        // After the page's own template: its line gives way to a line per template the batch will take.
         if (analyseSeveral) AnalyseChosenTemplates(*view_, template_, draftRoot, report);
         ListSubtitleDrafts(*view_, draftRoot);
         draftsChosen_ = true;
