@@ -76,6 +76,8 @@ void MainWindow::ChooseTemplates() {
 }
 
 void MainWindow::OpenTemplateDialog() {
+    // Two quick clicks on an empty list post twice: the second would open a dialog inside the first one's loop.
+    if (templateDialogOpen_) return;
     TemplateDialogInput input;
     HWND drafts = Hwnd(Control::组合框_草稿箱);
     const int count = static_cast<int>(SendMessageW(drafts, CB_GETCOUNT, 0, 0));
@@ -93,7 +95,9 @@ void MainWindow::OpenTemplateDialog() {
     input.dpi = layoutDpi_;
     if (options_.messageSink)
         input.tell = [this](std::string_view text) { options_.messageSink(text, kDefaultMessageTitle); };
+    templateDialogOpen_ = true;
     const std::optional<TemplateChoice> chosen = RunTemplateDialog(hwnd_, input);
+    templateDialogOpen_ = false;
     if (!chosen || !hwnd_) return;
     const std::string draftRoot = input.draftRoot;
     const std::string report = ReportFile("模板分析.txt");

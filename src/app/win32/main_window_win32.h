@@ -108,6 +108,7 @@ private:
     int hotkeyId_ = 0;
     UINT layoutDpi_ = 96;
     bool closed_ = false;
+    bool templateDialogOpen_ = false;
     bool closeEditorWindows_ = false;  // closing was confirmed in the middle of a batch
     std::atomic<bool> draftsChosen_{false};
     static constexpr int kCloseEditorSeconds = 10;
