@@ -79,16 +79,21 @@ void AnalyseTemplate(MainView& view, TemplateState& state, std::string_view draf
     ListMaterials(view, analysis->materials);
 }
 
-void ReadTemplateData(MainView& view, TemplateState& state, std::string_view draftRoot, std::string_view reportFile) {
+bool EnsureDraftList(MainView& view, std::string_view draftRoot) {
     if (draftRoot.empty()) {
         view.ShowMessage("找不到剪映的草稿箱文件夹，请先安装剪映并打开一次");
-        return;
+        return false;
     }
     if (view.ItemCount(Control::组合框_草稿箱) == 0) ListDraftsChoosing(view, draftRoot, {});
     if (view.ItemCount(Control::组合框_草稿箱) == 0) {
         view.ShowMessage("剪映草稿箱里没有草稿（" + std::string(draftRoot) + "），请先在剪映里做一个模板");
-        return;
+        return false;
     }
+    return true;
+}
+
+void ReadTemplateData(MainView& view, TemplateState& state, std::string_view draftRoot, std::string_view reportFile) {
+    if (!EnsureDraftList(view, draftRoot)) return;
     if (view.Text(Control::组合框_草稿箱).empty()) {
         view.ShowMessage("请先在“要操作的草稿箱”里选择模板草稿，再点击“读取数据：”");
         return;

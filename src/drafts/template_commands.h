@@ -14,6 +14,10 @@ namespace plemora {
 void AnalyseTemplate(MainView& view, TemplateState& state, std::string_view draftRoot,
                      std::string_view reportFile = {});
 
+// The draft list, filled first when it is empty, for 读取数据 and 多个模板…; false, with the user told why, when
+// there is no draft to choose.
+bool EnsureDraftList(MainView& view, std::string_view draftRoot);
+
 // "读取数据：": the draft list is filled first when it is empty; with nothing chosen, or nothing to choose, the
 // user is told so, and no draft is analysed by guess.
 void ReadTemplateData(MainView& view, TemplateState& state, std::string_view draftRoot, std::string_view reportFile);

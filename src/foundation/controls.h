@@ -31,6 +31,7 @@ enum class Command {
     None,
     RefreshDrafts,           // 刷新
     AnalyseTemplate,         // 读取数据：
+    ChooseTemplates,         // 多个模板…: the templates of a single-video batch over several
     ChooseMaterial,          // an entry of 组合框_待替换素材
     ToggleSingleVideoBatch,  // 开始批量处理 / 停止
     PreviewSingleVideo,      // 预演 of the single-video page
@@ -97,6 +98,7 @@ inline constexpr std::string_view kFeedbackGroup =
     X(Label, 透明标签15, 高级选择夹1, 1, 16, 32, 104, 24, "要操作的草稿箱：", false, None)                         \
     X(ComboBox, 组合框_草稿箱, 高级选择夹1, 1, 120, 36, 416, 20, "", false, None)                                  \
     X(Button, 按钮13, 高级选择夹1, 1, 552, 32, 64, 24, "刷新", false, RefreshDrafts)                               \
+    X(Button, 按钮_多个模板, 高级选择夹1, 1, 622, 32, 82, 24, "多个模板…", false, ChooseTemplates)                 \
     X(Button, 按钮8, 高级选择夹1, 1, 16, 72, 104, 32, "读取数据：", false, AnalyseTemplate)                        \
     X(Label, 标签1, 高级选择夹1, 1, 136, 75, 120, 20, "模板内待替换素材：", false, None)                           \
     X(ComboBox, 组合框_待替换素材, 高级选择夹1, 1, 256, 75, 416, 20, "", false, ChooseMaterial)                    \

@@ -8,6 +8,7 @@
 //   demo-driver refresh COUNT | read DRAFT | check -
 //                                         刷新, 读取数据 or 检测模板, timed, pinging the window every 10 ms
 //   demo-driver rows COUNT                the batch list grown to COUNT rows, pinging the window between rows
+//   demo-driver templates open|close      多个模板… opened with every draft ticked, for a screenshot; 取消
 // Besides its lines for people, each timed command ends with one result line for scripts:
 //   result name=refresh|read|check done=0|1 took_s=S longest_answer_ms=T   (took_s only when done)
 //   result name=rows rows=N seconds=S first_tenth_ms=T last_tenth_ms=T longest_answer_ms=T
@@ -168,6 +169,42 @@ int Analyse(const std::string& draft) {
     SendMessageW(gMain, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(materials), CBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(materials));
     std::printf("template analysed; material to replace: %s\n", Text(materials).c_str());
+    return 0;
+}
+
+// 多个模板…: the dialog opened and every draft ticked, for its screenshot; closed again by 取消.
+int Templates(bool open) {
+    const auto dialog = [] { return FindWindowW(L"#32770", L"多个模板"); };
+    if (!open) {
+        if (HWND found = dialog()) PostMessageW(found, WM_COMMAND, IDCANCEL, 0);
+        return WaitUntil([&] { return dialog() == nullptr; }, 10) ? 0 : 1;
+    }
+    SetForegroundWindow(gMain);
+    ClickTab(Control::高级选择夹1, 1);
+    PostMessageW(Find(Control::按钮_多个模板), BM_CLICK, 0, 0);  // modal: the click returns once it closes
+    if (!WaitUntil([&] { return dialog() != nullptr && IsWindowVisible(dialog()); }, 30)) {
+        AnswerMessageBoxes();
+        std::fprintf(stderr, "demo-driver: the dialog 多个模板 did not open\n");
+        return 1;
+    }
+    HWND list = FindWindowExW(dialog(), nullptr, WC_LISTVIEWW, nullptr);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(list, &pid);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process) return 1;
+    // The item's state lives in that process, as for Rows.
+    void* remote = VirtualAllocEx(process, nullptr, sizeof(LVITEMW), MEM_COMMIT, PAGE_READWRITE);
+    const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+        LVITEMW item{};
+        item.stateMask = LVIS_STATEIMAGEMASK;
+        item.state = INDEXTOSTATEIMAGEMASK(2);  // checked
+        WriteProcessMemory(process, remote, &item, sizeof item, nullptr);
+        SendMessageW(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(remote));
+    }
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    std::printf("dialog 多个模板 open, %d drafts ticked\n", count);
     return 0;
 }
 
@@ -361,7 +398,7 @@ int wmain(int argc, wchar_t** argv) {
     if (argc < 3) {
         std::fprintf(stderr,
                      "usage: demo-driver analyse DRAFT | start single|matting | wait single|matting [quiet] | "
-                     "refresh COUNT | read DRAFT | check - | rows COUNT | page LEFT,RIGHT\n");
+                     "refresh COUNT | read DRAFT | check - | rows COUNT | page LEFT,RIGHT | templates open|close\n");
         return 2;
     }
     const std::string command = Narrow(argv[1]), what = Narrow(argv[2]);
@@ -377,6 +414,7 @@ int wmain(int argc, wchar_t** argv) {
     if (command == "read") return Read(what);
     if (command == "check") return Check();
     if (command == "rows") return GrowList(std::atoi(what.c_str()));
+    if (command == "templates") return Templates(what == "open");
     if (command == "page") {  // "1,0": the left tabs' page 1 and the right tabs' page 0, clicked as a user would
         const size_t comma = what.find(',');
         if (comma == std::string::npos) return 2;

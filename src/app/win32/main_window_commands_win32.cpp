@@ -4,11 +4,15 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "app/first_tick.h"
 #include "app/links.h"
 #include "app/service_settings.h"
 #include "app/settings.h"
 #include "app/win32/folder_boxes_win32.h"
+#include "app/win32/template_dialog_win32.h"
 #include "batch/batch_runs.h"
 #include "batch/duration_probe.h"
 #include "batch/preview_runs.h"
@@ -50,12 +54,73 @@ void MainWindow::ChooseDraftsAtStart() {
     const std::string draftRoot = CurrentEditorPaths().draftRoot;
     const KeptTemplate kept = LoadKeptTemplate(SettingsPath());
     const std::string report = ReportFile("模板分析.txt");
-    StartWorker([this, draftRoot, kept, report](std::stop_token) {
+    TemplateChoice several = LoadTemplateChoice(SettingsPath());
+    const bool analyseSeveral = several.Several();
+    if (analyseSeveral) template_.SetChoice(std::move(several));
+    StartWorker([this, draftRoot, kept, report, analyseSeveral](std::stop_token) {
         ChooseKeptTemplate(*view_, template_, draftRoot, kept, report);
+        // After the page's own template: its line gives way to a line per template the batch will take.
+        if (analyseSeveral) AnalyseChosenTemplates(*view_, template_, draftRoot, report);
         ListSubtitleDrafts(*view_, draftRoot);
         draftsChosen_ = true;
     });
 }
+
+void MainWindow::ChooseTemplates() {
+    if (view_->ItemCount(Control::组合框_草稿箱) > 0) return OpenTemplateDialog();
+    const std::string draftRoot = EditorFolders().draftRoot;
+    HWND window = hwnd_;
+    StartWorker([this, draftRoot, window](std::stop_token) {
+        if (EnsureDraftList(*view_, draftRoot)) PostMessageW(window, kOpenTemplateDialogMessage, 0, 0);
+    });
+}
+
+void MainWindow::OpenTemplateDialog() {
+    // Two quick clicks on an empty list post twice: the second would open a dialog inside the first one's loop.
+    if (templateDialogOpen_) return;
+    TemplateDialogInput input;
+    HWND drafts = Hwnd(Control::组合框_草稿箱);
+    const int count = static_cast<int>(SendMessageW(drafts, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        const LRESULT length = SendMessageW(drafts, CB_GETLBTEXTLEN, i, 0);
+        std::wstring text(static_cast<size_t>(std::max<LRESULT>(0, length)) + 1, L'\0');
+        SendMessageW(drafts, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+        input.drafts.push_back(Narrow(text.c_str()));
+    }
+    if (input.drafts.empty()) return;  // emptied meanwhile by a 刷新
+    input.current = *template_.Choice();
+    input.page = {view_->Text(Control::组合框_草稿箱), view_->Text(Control::组合框_待替换素材),
+                  std::max(0, view_->SelectedIndex(Control::组合框_待替换素材))};
+    input.draftRoot = CurrentEditorPaths().draftRoot;
+    input.dpi = layoutDpi_;
+    if (options_.messageSink)
+        input.tell = [this](std::string_view text) { options_.messageSink(text, kDefaultMessageTitle); };
+    templateDialogOpen_ = true;
+    const std::optional<TemplateChoice> chosen = RunTemplateDialog(hwnd_, input);
+    templateDialogOpen_ = false;
+    if (!chosen || !hwnd_) return;
+    const std::string draftRoot = input.draftRoot;
+    const std::string report = ReportFile("模板分析.txt");
+    if (chosen->Several()) {
+        template_.SetChoice(*chosen);
+        SaveSeveralTemplates();
+        StartWorker([this, draftRoot, report](std::stop_token) {
+            AnalyseChosenTemplates(*view_, template_, draftRoot, report);
+        });
+        return;
+    }
+    // One template or none: the page's own, as it always worked.
+    template_.SetChoice({});
+    SaveSeveralTemplates();
+    if (chosen->templates.empty()) return;
+    const ChosenTemplate& one = chosen->templates.front();
+    const KeptTemplate kept{one.draft, one.material, one.materialIndex};
+    StartWorker([this, draftRoot, kept, report](std::stop_token) {
+        ChooseKeptTemplate(*view_, template_, draftRoot, kept, report);
+    });
+}
+
+void MainWindow::SaveSeveralTemplates() { plemora::SaveTemplateChoice(SettingsPath(), *template_.Choice()); }
 
 void MainWindow::StartProbeToolCheck(bool clicked) {
     const ComponentSource source = LoadComponentSource(SettingsPath());
@@ -153,11 +218,15 @@ void MainWindow::Run(Command command) {
         }
         case Command::AnalyseTemplate: {
             const std::string draftRoot = EditorFolders().draftRoot;
-            StartWorker([this, draftRoot](std::stop_token) {
+            const bool several = template_.Choice()->Several();
+            StartWorker([this, draftRoot, several](std::stop_token) {
+                if (several) return AnalyseChosenTemplates(*view_, template_, draftRoot, ReportFile("模板分析.txt"));
                 ReadTemplateData(*view_, template_, draftRoot, ReportFile("模板分析.txt"));
             });
             return;
         }
+        case Command::ChooseTemplates:
+            return ChooseTemplates();
         case Command::ChooseMaterial:
             return ShowMaterialChoice(*view_, template_);
         case Command::ToggleSingleVideoBatch:
@@ -192,6 +261,7 @@ void MainWindow::Run(Command command) {
         }
         case Command::SaveSettings:
             SaveAllControlStates(*view_, SettingsPath());
+            SaveSeveralTemplates();
             return view_->ShowMessage("设置保存成功");
         case Command::Close:
             if (MayClose()) DestroyWindow(hwnd_);

@@ -118,6 +118,9 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         case kInvokeMessage:
             return Win32MainView::Serve(lp);
+        case kOpenTemplateDialogMessage:
+            OpenTemplateDialog();
+            return 0;
         case WM_CTLCOLORSTATIC:
             if (const LRESULT brush = PaintOnPage(reinterpret_cast<HWND>(lp), reinterpret_cast<HDC>(wp))) return brush;
             return DefWindowProcW(hwnd_, msg, wp, lp);
@@ -285,6 +288,7 @@ void MainWindow::OnClosing() {
     closed_ = true;
     view_->BeginClosing();
     SaveAllControlStates(*view_, SettingsPath());
+    SaveSeveralTemplates();
     UnregisterHotkey(hwnd_, hotkeyId_);
     hotkeyId_ = 0;
     // Workers are told to stop and get a moment to unwind; one waiting on this thread is served meanwhile.

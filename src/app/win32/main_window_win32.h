@@ -18,6 +18,9 @@
 
 namespace plemora {
 
+// Posted to the window once the draft list is filled for 多个模板…: the dialog opens on the window's thread.
+inline constexpr UINT kOpenTemplateDialogMessage = WM_APP + 2;
+
 struct MainWindowOptions {
     std::string runFolder;             // holds data\setsoft.ini and bin\ffprobe.exe
     HWND splash = nullptr;             // closed 200 ms after creation
@@ -89,6 +92,11 @@ private:
     void StartFeedback();
     // 预演: the dry run of the page's batch on a worker, its button greyed meanwhile.
     void StartPreview(bool matting);
+    // 多个模板…: the draft list is filled first when it is empty, on a worker; then the dialog opens.
+    void ChooseTemplates();
+    void OpenTemplateDialog();
+    // Section [多个模板], as the state holds it.
+    void SaveSeveralTemplates();
 
     MainWindowOptions options_;
     HWND hwnd_ = nullptr;
@@ -100,6 +108,7 @@ private:
     int hotkeyId_ = 0;
     UINT layoutDpi_ = 96;
     bool closed_ = false;
+    bool templateDialogOpen_ = false;
     bool closeEditorWindows_ = false;  // closing was confirmed in the middle of a batch
     std::atomic<bool> draftsChosen_{false};
     static constexpr int kCloseEditorSeconds = 10;

@@ -198,6 +198,55 @@ TEST(Settings, MalformedFileAppliesWhatCanBeRead) {
     EXPECT_EQ(view.texts[Control::编辑框_单视频成品], "");
 }
 
+TEST(Settings, SeveralTemplatesComeBackWithTheirMaterialsOrderAndSeed) {
+    TempFolder run;
+    const std::string file = SettingsFile(run.Path());
+    TemplateChoice choice;
+    choice.templates = {{.draft = "带货😀模板", .material = "D:/素材/片段✨.mp4", .materialIndex = 2},
+                        {.draft = "plemora", .material = "", .materialIndex = 0}};
+    choice.order = TemplateOrder::Random;
+    choice.seed = 4294967295u;
+    SaveTemplateChoice(file, choice);
+    EXPECT_NE(ReadBytes(file).find(Utf8ToGbk("[多个模板]\r\n")), std::string::npos);
+
+    const TemplateChoice loaded = LoadTemplateChoice(file);
+    ASSERT_EQ(loaded.templates.size(), 2u);
+    EXPECT_EQ(loaded.templates[0].draft, "带货😀模板");
+    EXPECT_EQ(loaded.templates[0].material, "D:/素材/片段✨.mp4");
+    EXPECT_EQ(loaded.templates[0].materialIndex, 2);
+    EXPECT_EQ(loaded.templates[1].draft, "plemora");
+    EXPECT_EQ(loaded.templates[1].material, "");
+    EXPECT_EQ(loaded.templates[1].materialIndex, 0);
+    EXPECT_EQ(loaded.order, TemplateOrder::Random);
+    EXPECT_EQ(loaded.seed, 4294967295u);
+
+    // An empty choice saved over it leaves no template behind.
+    SaveTemplateChoice(file, TemplateChoice{});
+    EXPECT_TRUE(LoadTemplateChoice(file).templates.empty());
+}
+
+TEST(Settings, AFileWithoutSeveralTemplatesHasNone) {
+    TempFolder run;
+    const std::string file = SettingsFile(run.Path());
+    (void)run.Write("data/setsoft.ini", Utf8ToGbk("[组合框]\r\n组合框_草稿箱=带货模板\r\n"));
+    const TemplateChoice loaded = LoadTemplateChoice(file);
+    EXPECT_TRUE(loaded.templates.empty());
+    EXPECT_EQ(loaded.order, TemplateOrder::Turns);
+    EXPECT_EQ(loaded.seed, 0u);
+}
+
+TEST(Settings, AGarbledSeedReadsAsZero) {
+    TempFolder run;
+    const std::string file = SettingsFile(run.Path());
+    (void)run.Write("data/setsoft.ini", Utf8ToGbk("[多个模板]\r\n模板=甲|乙\r\n顺序=随机\r\n随机种子=12ab\r\n"));
+    const TemplateChoice loaded = LoadTemplateChoice(file);
+    EXPECT_EQ(loaded.templates.size(), 2u);
+    EXPECT_EQ(loaded.order, TemplateOrder::Random);
+    EXPECT_EQ(loaded.seed, 0u);
+    (void)run.Write("data/setsoft.ini", Utf8ToGbk("[多个模板]\r\n模板=甲|乙\r\n随机种子=4294967296\r\n"));
+    EXPECT_EQ(LoadTemplateChoice(file).seed, 0u);
+}
+
 TEST(IniFile, SetKeepsOtherContentAndReplacesInPlace) {
     IniFile ini = IniFile::Parse(Utf8ToGbk("; 注释\r\n[其他]\r\nk=v\r\n\r\n[编辑框]\r\n编辑框7=旧\r\n"));
     ini.Set("编辑框", NameOf(Control::编辑框7), "新");

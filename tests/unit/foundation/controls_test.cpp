@@ -87,6 +87,7 @@ TEST(CommandTable, EachControlGivesItsCommand) {
     } cases[] = {
         {Control::按钮13, Notification::Clicked, Command::RefreshDrafts},
         {Control::按钮8, Notification::Clicked, Command::AnalyseTemplate},
+        {Control::按钮_多个模板, Notification::Clicked, Command::ChooseTemplates},
         {Control::组合框_待替换素材, Notification::SelectionChanged, Command::ChooseMaterial},
         {Control::组合框_待替换素材, Notification::Clicked, Command::None},
         {Control::组合框_草稿箱, Notification::SelectionChanged, Command::None},

@@ -8,10 +8,12 @@
 #include <atomic>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "app/settings.h"
 #include "app/win32/main_window_win32.h"
+#include "app/win32/template_dialog_win32.h"
 #include "batch/batch_preflight.h"
 #include "common/gbk.h"
 #include "draft_builder.h"
@@ -554,6 +556,170 @@ TEST_F(MainWindowTest, TheChosenDraftAndMaterialComeBackAfterARestart) {
     EXPECT_EQ(window->Template().SelectedExtension(), ".mp4");
     EXPECT_EQ(TextOf(Control::编辑框_显示日志),
               "已选中上次使用的模板草稿【带货 模板😀】，待替换素材：D:/素材/第二段.mp4\r\n");
+}
+
+// Polls `done` without pumping: for a thread that owns no window.
+template <typename Done>
+bool WaitWithout(Done done, int millis) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+// The dialog is modal: the window's thread runs its loop, so the user is played from another thread. `play`
+// acts on the open dialog and says whether it did all it meant to. The dialog ends whatever happens (by 取消
+// when `play` left it open), so the window's thread goes on.
+bool PlayTemplateDialog(const std::function<bool(HWND dialog)>& play) {
+    HWND dialog = nullptr;
+    if (!WaitWithout([&] { return (dialog = FindWindowW(L"#32770", L"多个模板")) && IsWindowVisible(dialog); }, 20000))
+        return false;
+    const bool played = play(dialog);
+    if (!WaitWithout([&] { return !IsWindow(dialog); }, 5000)) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    return played;
+}
+
+// The text of the drop-down list of materials once the selected row's materials were read.
+std::string MaterialsOnceRead(HWND dialog) {
+    HWND materials = GetDlgItem(dialog, kTemplateDialogMaterials);
+    WaitWithout(
+        [&] {
+            const std::string text = WindowTextOf(materials);
+            return !text.empty() && text != "读取中…";
+        },
+        10000);
+    return WindowTextOf(materials);
+}
+
+std::vector<std::string> ComboItems(HWND combo) {
+    std::vector<std::string> items;
+    const int count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        wchar_t text[512] = {};
+        SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+        items.push_back(Narrow(text));
+    }
+    return items;
+}
+
+// 多个模板… with two drafts in the box: both checked, 随机 with a seed, 确定. The choice is the state's and the
+// settings file's, every template is read with a line in the log box, and a restart reads them again.
+TEST_F(MainWindowTest, SeveralTemplatesAreChosenInTheirDialog) {
+    CreateDirectoryTree(DraftRootOf(appData));
+    ASSERT_TRUE(
+        draftgen::WriteDraftFolder(JoinPath(DraftRootOf(appData), "带货 模板😀"), draftgen::SampleTemplate("D:/素材")));
+    ASSERT_TRUE(draftgen::WriteDraftFolder(JoinPath(DraftRootOf(appData), "别的"), draftgen::SampleTemplate("D:/x")));
+    int rows = 0;
+    std::string material;
+    bool pressedOk = false;
+    std::thread user([&] {
+        pressedOk = PlayTemplateDialog([&](HWND dialog) {
+            HWND list = GetDlgItem(dialog, kTemplateDialogList);
+            WaitWithout([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 2; }, 10000);
+            rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+            material = MaterialsOnceRead(dialog);
+            for (int row = 0; row < rows; ++row) ListView_SetCheckState(list, row, TRUE);
+            SendMessageW(GetDlgItem(dialog, kTemplateDialogRandom), BM_CLICK, 0, 0);
+            SetWindowTextW(GetDlgItem(dialog, kTemplateDialogSeed), L"123456");
+            SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+            return true;
+        });
+    });
+    Click(Control::按钮_多个模板);  // the draft list is empty: it is filled first, then the dialog opens
+    const bool chosen = PumpUntil([&] { return window->Template().Choice()->Several(); }, 25000);
+    user.join();
+    EXPECT_EQ(rows, 2);
+    EXPECT_TRUE(material.ends_with("/模板片段.mp4")) << material;
+    ASSERT_TRUE(pressedOk);
+    ASSERT_TRUE(chosen);
+
+    const std::vector<std::string> drafts = ComboItems(window->Hwnd(Control::组合框_草稿箱));
+    ASSERT_EQ(drafts.size(), 2u);
+    const auto expectChoice = [&](const TemplateChoice& choice) {
+        ASSERT_EQ(choice.templates.size(), 2u);
+        EXPECT_EQ(choice.templates[0].draft, drafts[0]);
+        EXPECT_EQ(choice.templates[1].draft, drafts[1]);
+        EXPECT_EQ(choice.order, TemplateOrder::Random);
+        EXPECT_EQ(choice.seed, 123456u);
+    };
+    expectChoice(*window->Template().Choice());
+    expectChoice(LoadTemplateChoice(window->SettingsPath()));
+    // Each template is read on a worker: its figures and a line of the log box.
+    const auto analysed = [&] {
+        const auto choice = window->Template().Choice();
+        return choice->templates.size() == 2 && choice->templates[0].figures && choice->templates[1].figures;
+    };
+    ASSERT_TRUE(PumpUntil(analysed));
+    const auto expectLog = [&] {
+        const std::string log = TextOf(Control::编辑框_显示日志);
+        EXPECT_TRUE(log.starts_with("读取 2 个模板（随机）：\r\n")) << log;
+        EXPECT_NE(log.find("【带货 模板😀】时长 10 秒，待替换素材：D:/素材/模板片段.mp4\r\n"), std::string::npos) << log;
+        EXPECT_NE(log.find("【别的】时长 10 秒，待替换素材：D:/x/模板片段.mp4\r\n"), std::string::npos) << log;
+    };
+    expectLog();
+
+    Reopen();
+    EXPECT_TRUE(PumpUntil(analysed));
+    expectChoice(*window->Template().Choice());
+    expectLog();
+}
+
+// The dialog starts from the state's choice. A seed that is not one is refused and the dialog stays; Esc
+// leaves the choice as it was; one draft left checked and Enter take the page back to that one template.
+TEST_F(MainWindowTest, TheTemplateDialogRefusesABadSeedAndAnswersTheKeyboard) {
+    CreateDirectoryTree(DraftRootOf(appData));
+    ASSERT_TRUE(
+        draftgen::WriteDraftFolder(JoinPath(DraftRootOf(appData), "带货 模板😀"), draftgen::SampleTemplate("D:/素材")));
+    ASSERT_TRUE(draftgen::WriteDraftFolder(JoinPath(DraftRootOf(appData), "别的"), draftgen::SampleTemplate("D:/x")));
+    ASSERT_TRUE(RefreshDrafts());
+    const std::vector<std::string> drafts = ComboItems(window->Hwnd(Control::组合框_草稿箱));
+    ASSERT_EQ(drafts.size(), 2u);
+    TemplateChoice several;
+    several.templates = {{.draft = drafts[0]}, {.draft = drafts[1]}};
+    several.seed = 5;
+    window->Template().SetChoice(several);
+
+    bool checkedBoth = false, stayedOpen = false, played = false;
+    std::thread user([&] {
+        played = PlayTemplateDialog([&](HWND dialog) {
+            HWND list = GetDlgItem(dialog, kTemplateDialogList);
+            checkedBoth = ListView_GetCheckState(list, 0) && ListView_GetCheckState(list, 1) &&
+                          IsDlgButtonChecked(dialog, kTemplateDialogTurns) == BST_CHECKED &&
+                          WindowTextOf(GetDlgItem(dialog, kTemplateDialogSeed)) == "5";
+            SetWindowTextW(GetDlgItem(dialog, kTemplateDialogSeed), L"12ab");
+            SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+            stayedOpen = IsWindow(dialog) && IsWindowVisible(dialog);
+            PostMessageW(list, WM_KEYDOWN, VK_ESCAPE, 0);
+            return WaitWithout([&] { return !IsWindow(dialog); }, 5000);
+        });
+    });
+    Click(Control::按钮_多个模板);  // modal: back once the dialog closed
+    user.join();
+    EXPECT_TRUE(checkedBoth);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(played);
+    EXPECT_EQ(messages, std::vector<std::string>{"信息：|随机种子须是 0 到 4294967295 之间的整数"});
+    EXPECT_EQ(window->Template().Choice()->templates.size(), 2u);
+    EXPECT_EQ(window->Template().Choice()->seed, 5u);
+
+    std::thread second([&] {
+        played = PlayTemplateDialog([&](HWND dialog) {
+            HWND list = GetDlgItem(dialog, kTemplateDialogList);
+            ListView_SetCheckState(list, 0, FALSE);
+            PostMessageW(list, WM_KEYDOWN, VK_RETURN, 0);
+            return WaitWithout([&] { return !IsWindow(dialog); }, 5000);
+        });
+    });
+    Click(Control::按钮_多个模板);
+    second.join();
+    EXPECT_TRUE(played);
+    EXPECT_TRUE(window->Template().Choice()->templates.empty());
+    EXPECT_TRUE(LoadTemplateChoice(window->SettingsPath()).templates.empty());
+    EXPECT_TRUE(PumpUntil([&] { return !TextOf(Control::组合框_待替换素材).empty(); }));
+    EXPECT_EQ(TextOf(Control::组合框_草稿箱), drafts[1]);
+    EXPECT_TRUE(window->Template().Current()->draftFile.ends_with(drafts[1] + "\\draft_content.json"));
 }
 
 TEST_F(MainWindowTest, CheckTemplateWithAndWithoutPlemora) {
