@@ -66,13 +66,21 @@ void MainWindow::ChooseDraftsAtStart() {
     });
 }
 
+// A batch reads the templates as it rewrites them, and the page's choice at every clip: no choice is made meanwhile.
+constexpr std::string_view kBatchRunsNoChoice = "批量处理进行中，请先停止，再设置多个模板";
+
 void MainWindow::ChooseTemplates() {
+    if (toggles_->AnyRunning()) return view_->ShowMessage(kBatchRunsNoChoice);
+    if (templateDialogPending_) return;  // the list is being filled for a click before this one
     if (view_->ItemCount(Control::组合框_草稿箱) > 0) return OpenTemplateDialog();
     const std::string draftRoot = EditorFolders().draftRoot;
     HWND window = hwnd_;
-    StartWorker([this, draftRoot, window](std::stop_token) {
-        if (EnsureDraftList(*view_, draftRoot)) PostMessageW(window, kOpenTemplateDialogMessage, 0, 0);
+    templateDialogPending_ = true;
+    const WorkerHandle worker = StartWorker([this, draftRoot, window](std::stop_token) {
+        // Posted either way: the window's thread clears the pending click, and opens the dialog when it may.
+        PostMessageW(window, kOpenTemplateDialogMessage, EnsureDraftList(*view_, draftRoot) ? 1 : 0, 0);
     });
+    if (!worker) templateDialogPending_ = false;
 }
 
 void MainWindow::OpenTemplateDialog() {
@@ -99,6 +107,8 @@ void MainWindow::OpenTemplateDialog() {
     const std::optional<TemplateChoice> chosen = RunTemplateDialog(hwnd_, input);
     templateDialogOpen_ = false;
     if (!chosen || !hwnd_) return;
+    // The hotkey may have started a batch while the dialog was open.
+    if (toggles_->AnyRunning()) return view_->ShowMessage(std::string(kBatchRunsNoChoice) + "（这次的选择没有保存）");
     const std::string draftRoot = input.draftRoot;
     const std::string report = ReportFile("模板分析.txt");
     if (chosen->Several()) {

@@ -119,7 +119,8 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
         case kInvokeMessage:
             return Win32MainView::Serve(lp);
         case kOpenTemplateDialogMessage:
-            OpenTemplateDialog();
+            templateDialogPending_ = false;
+            if (wp && !toggles_->AnyRunning()) OpenTemplateDialog();
             return 0;
         case WM_CTLCOLORSTATIC:
             if (const LRESULT brush = PaintOnPage(reinterpret_cast<HWND>(lp), reinterpret_cast<HDC>(wp))) return brush;

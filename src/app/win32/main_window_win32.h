@@ -109,6 +109,7 @@ private:
     UINT layoutDpi_ = 96;
     bool closed_ = false;
     bool templateDialogOpen_ = false;
+    bool templateDialogPending_ = false;  // the draft list is being filled for the dialog
     bool closeEditorWindows_ = false;  // closing was confirmed in the middle of a batch
     std::atomic<bool> draftsChosen_{false};
     static constexpr int kCloseEditorSeconds = 10;

@@ -21,6 +21,10 @@ namespace plemora {
 namespace {
 
 constexpr UINT kMaterialsReadMessage = WM_APP + 1;
+// A row's draft is read once the selection rests there this long: a key held down through a long list reads
+// only the row it stops on.
+constexpr UINT_PTR kReadTimer = 1;
+constexpr UINT kReadAfterMs = 150;
 constexpr int kClientWidth = 460, kClientHeight = 392;
 constexpr int kComboListHeight = 300;  // a drop-down list's window is as high as its open list
 constexpr int kColumnWidths[] = {170, 245};
@@ -44,7 +48,7 @@ const ItemSpec kItems[] = {
      {12, 10, 436, 36}},
     {kTemplateDialogList, WC_LISTVIEWW, "",
      LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP | WS_GROUP, {12, 48, 436, 180}},
-    {kTemplateDialogMaterialLabel, L"Static", "所选模板的待替换素材：", SS_LEFT | WS_GROUP, {12, 241, 150, 20}},
+    {kTemplateDialogMaterialLabel, L"Static", "选中行的待替换素材：", SS_LEFT | WS_GROUP, {12, 241, 150, 20}},
     {kTemplateDialogMaterials, L"ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, {162, 238, 286, 24}},
     {kTemplateDialogOrderLabel, L"Static", "使用顺序：", SS_LEFT, {12, 277, 76, 20}},
     {kTemplateDialogTurns, L"Button", "轮流", BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, {88, 275, 64, 22}},
@@ -130,6 +134,12 @@ private:
                 return TRUE;
             case WM_NOTIFY:
                 OnNotify(*reinterpret_cast<const NMHDR*>(lp));
+                return FALSE;  // nothing to answer: the list's default goes
+            case WM_TIMER:
+                if (wp != kReadTimer) return FALSE;
+                KillTimer(dialog_, kReadTimer);
+                if (shownRow_ >= 0 && !picker_.Rows()[static_cast<size_t>(shownRow_)].materials)
+                    ReadMaterials(shownRow_);
                 return TRUE;
             case kMaterialsReadMessage:
                 OnMaterialsRead();
@@ -279,7 +289,8 @@ private:
         const PickerRow& r = picker_.Rows()[static_cast<size_t>(row)];
         if (!r.materials) {
             only(kReading);
-            return ReadMaterials(row);
+            SetTimer(dialog_, kReadTimer, kReadAfterMs, nullptr);
+            return;
         }
         if (r.materials->empty()) return only(kUnreadable);
         for (const std::string& material : *r.materials)

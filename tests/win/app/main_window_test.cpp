@@ -277,6 +277,21 @@ TEST_F(MainWindowTest, BatchStartedInTheFirstSecondSuppressesTheFirstTick) {
     EXPECT_EQ(TextOf(Control::按钮9), "开始批量处理");
 }
 
+// A batch reads its templates as it goes: while one runs, 多个模板… says so and opens nothing.
+TEST_F(MainWindowTest, NoTemplateChoiceWhileABatchRuns) {
+    Reopen([](MainView&, std::stop_token stop) {
+        while (!stop.stop_requested()) Sleep(5);
+    });
+    Click(Control::按钮9);
+    ASSERT_EQ(TextOf(Control::按钮9), "停止");
+    messages.clear();
+    Click(Control::按钮_多个模板);
+    EXPECT_EQ(messages, std::vector<std::string>{"信息：|批量处理进行中，请先停止，再设置多个模板"});
+    EXPECT_EQ(FindWindowW(L"#32770", L"多个模板"), nullptr);
+    Click(Control::按钮9);
+    EXPECT_EQ(TextOf(Control::按钮9), "开始批量处理");
+}
+
 // Each batch's refusals in the real window: everything to fix in one box, in the order of its page; the button
 // has its caption back while the box is up, and the balloon and the status bar stay as they were. Without
 // ffprobe.exe a batch is not refused for it: MP4s need nothing more. Without the editor's window nothing
@@ -574,8 +589,12 @@ bool WaitWithout(Done done, int millis) {
 // when `play` left it open), so the window's thread goes on.
 bool PlayTemplateDialog(const std::function<bool(HWND dialog)>& play) {
     HWND dialog = nullptr;
-    if (!WaitWithout([&] { return (dialog = FindWindowW(L"#32770", L"多个模板")) && IsWindowVisible(dialog); }, 20000))
+    const auto open = [&] { return (dialog = FindWindowW(L"#32770", L"多个模板")) && IsWindowVisible(dialog); };
+    if (!WaitWithout(open, 20000)) {
+        // A dialog that comes later still holds the window's thread in its loop: it is ended when it comes.
+        if (WaitWithout(open, 60000)) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
         return false;
+    }
     const bool played = play(dialog);
     if (!WaitWithout([&] { return !IsWindow(dialog); }, 5000)) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     return played;
