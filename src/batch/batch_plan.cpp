@@ -7,6 +7,7 @@
 #include "batch/file_search.h"
 #include "batch/media_duration.h"
 #include "batch/probe_tool.h"
+#include "common/ascii.h"
 #include "common/path_names.h"
 #include "common/paths.h"
 #include "drafts/matting_template.h"
@@ -99,8 +100,7 @@ std::vector<std::string> ChosenTemplateProblems(const TemplateChoice& choice, st
 }
 
 bool IsPictureExtension(std::string_view extension) {
-    std::string lower;
-    for (const char c : extension) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    const std::string lower = AsciiLowered(extension);
     for (const std::string_view picture : {".jpg", ".jpeg", ".png", ".bmp", ".webp", ".gif", ".heic"})
         if (lower == picture) return true;
     return false;

@@ -93,6 +93,7 @@ bool EnsureDraftList(MainView& view, std::string_view draftRoot) {
 }
 
 void ReadTemplateData(MainView& view, TemplateState& state, std::string_view draftRoot, std::string_view reportFile) {
+    if (state.Choice()->Several()) return AnalyseChosenTemplates(view, state, draftRoot, reportFile);
     if (!EnsureDraftList(view, draftRoot)) return;
     if (view.Text(Control::组合框_草稿箱).empty()) {
         view.ShowMessage("请先在“要操作的草稿箱”里选择模板草稿，再点击“读取数据：”");

@@ -18,8 +18,8 @@ void AnalyseTemplate(MainView& view, TemplateState& state, std::string_view draf
 // there is no draft to choose.
 bool EnsureDraftList(MainView& view, std::string_view draftRoot);
 
-// "读取数据：": the draft list is filled first when it is empty; with nothing chosen, or nothing to choose, the
-// user is told so, and no draft is analysed by guess.
+// "读取数据：": with several templates chosen, every one of them is read. Else the draft list is filled first when it
+// is empty; with nothing chosen, or nothing to choose, the user is told so, and no draft is analysed by guess.
 void ReadTemplateData(MainView& view, TemplateState& state, std::string_view draftRoot, std::string_view reportFile);
 
 // The template chosen when the window last closed.

@@ -5,7 +5,6 @@
 #include <atomic>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "common/paths.h"
 #include "drafts/draft_document.h"
 #include "recognition.h"
+#include "temp_folder.h"
 #include "ui_driver/desktop.h"
 
 namespace plemora::testing {
@@ -143,7 +143,7 @@ public:
     // The list as it stands now (a batch starts): what changes from here on was written by it.
     void SeeDrafts() {
         seen_.clear();
-        for (const auto& [file, name] : drafts_) seen_.push_back(ReadAll(file));
+        for (const auto& [file, name] : drafts_) seen_.push_back(ReadBytes(file));
     }
     std::vector<std::string> opened;        // the export name of each draft opened, in order
     std::vector<std::string> openedDrafts;  // and its draft_content.json as it was opened
@@ -237,14 +237,10 @@ private:
             std::ofstream(ToFsPath(JoinPath(output_, exportName_ + "_2.mp4")), std::ios::binary) << "second";
     }
 
-    static std::string ReadAll(const std::string& path) {
-        std::ifstream in(ToFsPath(path), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
     void OpenTopDraft() {
         if (drafts_.size() > 1) {
             for (size_t i = 0; i < drafts_.size(); ++i) {
-                if (ReadAll(drafts_[i].first) == seen_[i]) continue;
+                if (ReadBytes(drafts_[i].first) == seen_[i]) continue;
                 draftFile_ = drafts_[i].first;
                 exportName_ = drafts_[i].second;
                 break;
@@ -252,12 +248,12 @@ private:
             SeeDrafts();
         }
         opened.push_back(exportName_);
-        openedDrafts.push_back(ReadAll(draftFile_));
+        openedDrafts.push_back(ReadBytes(draftFile_));
     }
 
     std::string draftFile_, exportName_, output_;
     std::vector<std::pair<std::string, std::string>> drafts_{{draftFile_, exportName_}};
-    std::vector<std::string> seen_{ReadAll(draftFile_)};
+    std::vector<std::string> seen_{ReadBytes(draftFile_)};
     std::vector<Window> windows_;  // front first
     std::multimap<int64_t, std::function<void()>> events_;
     WindowId next_ = 100, foreground_ = 0;

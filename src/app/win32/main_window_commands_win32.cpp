@@ -228,9 +228,7 @@ void MainWindow::Run(Command command) {
         }
         case Command::AnalyseTemplate: {
             const std::string draftRoot = EditorFolders().draftRoot;
-            const bool several = template_.Choice()->Several();
-            StartWorker([this, draftRoot, several](std::stop_token) {
-                if (several) return AnalyseChosenTemplates(*view_, template_, draftRoot, ReportFile("模板分析.txt"));
+            StartWorker([this, draftRoot](std::stop_token) {
                 ReadTemplateData(*view_, template_, draftRoot, ReportFile("模板分析.txt"));
             });
             return;
