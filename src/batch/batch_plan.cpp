@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <random>
 
-#include "batch/duration_probe.h"
-#include "batch/file_search.h"
-#include "batch/media_duration.h"
+#include "media/duration_probe.h"
+#include "common/file_search.h"
+#include "media/media_duration.h"
 #include "batch/probe_tool.h"
 #include "common/ascii.h"
 #include "common/path_names.h"

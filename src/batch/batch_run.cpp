@@ -4,7 +4,7 @@
 
 #include "batch/batch_plan.h"
 #include "batch/clip_disposal.h"
-#include "batch/duration_probe.h"
+#include "media/duration_probe.h"
 #include "common/error_text.h"
 #include "common/path_names.h"
 #include "common/paths.h"

@@ -7,7 +7,7 @@
 #include <stop_token>
 #include <string>
 
-#include "batch/duration_probe.h"
+#include "media/duration_probe.h"
 #include "batch/probe_tool.h"
 #include "drafts/template_state.h"
 #include "foundation/main_view.h"

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "batch/file_search.h"
-#include "batch/random_names.h"
+#include "common/file_search.h"
+#include "common/random_names.h"
 #include "common/path_names.h"
 #include "common/paths.h"
 

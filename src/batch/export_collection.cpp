@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "batch/file_search.h"
+#include "common/file_search.h"
 #include "common/path_names.h"
 #include "common/paths.h"
 #include "foundation/progress.h"

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <random>
 
-#include "batch/duration_probe.h"
-#include "batch/file_search.h"
+#include "media/duration_probe.h"
+#include "common/file_search.h"
 #include "common/ascii.h"
 #include "common/paths.h"
 

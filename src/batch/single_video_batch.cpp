@@ -3,7 +3,7 @@
 
 #include "batch/batch_plan.h"
 #include "batch/batch_run.h"
-#include "batch/file_search.h"
+#include "common/file_search.h"
 #include "common/path_names.h"
 #include "common/paths.h"
 #include "drafts/clip_rewrite.h"

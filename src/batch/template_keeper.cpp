@@ -7,12 +7,12 @@
 #include <mutex>
 #include <optional>
 
-#include "batch/file_search.h"
+#include "common/file_search.h"
 #include "common/atomic_file.h"
 #include "common/path_names.h"
 #include "common/paths.h"
 #include "editor_env/draft_files.h"
-#include "editor_env/folders.h"
+#include "common/folders.h"
 
 namespace plemora {
 namespace {

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "batch/batch_plan.h"
-#include "batch/file_search.h"
-#include "batch/preview_page.h"
+#include "common/file_search.h"
+#include "preview/preview_page.h"
 #include "batch/template_keeper.h"
 #include "common/atomic_file.h"
 #include "common/path_names.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/duration_probe.h"
+#include "media/duration_probe.h"
 
 namespace plemora {
 

@@ -5,7 +5,7 @@
 #include "common/path_names.h"
 #include "common/paths.h"
 #include "editor_env/draft_files.h"
-#include "editor_env/folders.h"
+#include "common/folders.h"
 
 namespace plemora {
 namespace {

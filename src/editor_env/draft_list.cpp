@@ -1,7 +1,7 @@
 #include "editor_env/draft_list.h"
 
 #include "common/paths.h"
-#include "editor_env/folders.h"
+#include "common/folders.h"
 
 namespace plemora {
 

@@ -2,7 +2,7 @@
 
 #include "editor_env/draft_commands.h"
 #include "editor_env/folder_delete.h"
-#include "editor_env/folders.h"
+#include "common/folders.h"
 
 namespace plemora {
 

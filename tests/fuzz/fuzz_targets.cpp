@@ -5,8 +5,8 @@
 
 #include "app/ini_file.h"
 #include "app/settings.h"
-#include "batch/duration_probe.h"
-#include "batch/media_duration.h"
+#include "media/duration_probe.h"
+#include "media/media_duration.h"
 #include "common/gbk.h"
 #include "common/text.h"
 #include "drafts/clip_rewrite.h"

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "batch/dry_run.h"
-#include "batch/file_search.h"
-#include "batch/media_duration.h"
-#include "batch/preview_page.h"
+#include "preview/dry_run.h"
+#include "common/file_search.h"
+#include "media/media_duration.h"
+#include "preview/preview_page.h"
 #include "common/path_names.h"
 #include "common/paths.h"
 #include "drafts/clip_rewrite.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "batch/duration_probe.h"
-#include "batch/media_duration.h"
+#include "media/duration_probe.h"
+#include "media/media_duration.h"
 #include "common/paths.h"
 
 #ifdef _WIN32

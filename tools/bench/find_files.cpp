@@ -3,7 +3,7 @@
 //   find-files FOLDER PATTERNS
 #include <cstdio>
 
-#include "batch/file_search.h"
+#include "common/file_search.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

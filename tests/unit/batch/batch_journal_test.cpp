@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "batch/file_search.h"
+#include "common/file_search.h"
 #include "common/file_tail.h"
 #include "temp_folder.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "batch/file_search.h"
+#include "common/file_search.h"
 #include "draft_builder.h"
 #include "drafts/draft_document.h"
 #include "drafts/template_state.h"

@@ -7,7 +7,7 @@
 #include "editor_env/draft_commands.h"
 #include "editor_env/draft_list.h"
 #include "editor_env/editor_paths.h"
-#include "editor_env/folders.h"
+#include "common/folders.h"
 #include "fake_main_view.h"
 #include "temp_folder.h"
 

@@ -6,7 +6,7 @@
 
 #include "batch/probe_tool.h"
 #include "editor_env/folder_delete.h"
-#include "editor_env/folders.h"
+#include "common/folders.h"
 #include "fake_main_view.h"
 #include "temp_folder.h"
 

@@ -13,7 +13,7 @@
 #include "app/win32/controls_win32.h"
 #include "app/win32/main_window_win32.h"
 #include "app/win32/splash_win32.h"
-#include "batch/duration_probe.h"
+#include "media/duration_probe.h"
 #include "common/gbk.h"
 #include "draft_builder.h"
 #include "editor_env/editor_paths.h"

@@ -18,7 +18,7 @@
 #include "app/win32/main_window_win32.h"
 #include "batch/batch_preflight.h"
 #include "batch/batch_runs.h"
-#include "batch/duration_probe.h"
+#include "media/duration_probe.h"
 #include "batch/template_keeper.h"
 #include "common/path_names.h"
 #include "draft_builder.h"

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "batch/duration_probe.h"
+#include "media/duration_probe.h"
 #include "batch/probe_tool.h"
 #include "common/path_names.h"
 #include "fake_main_view.h"

@@ -1,4 +1,4 @@
-#include "batch/file_search.h"
+#include "common/file_search.h"
 
 #include <filesystem>
 
@@ -6,7 +6,7 @@
 #include "common/path_names.h"
 #include "common/paths.h"
 #include "common/text.h"
-#include "editor_env/folders.h"
+#include "common/folders.h"
 
 namespace plemora {
 namespace {

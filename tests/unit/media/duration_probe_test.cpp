@@ -1,4 +1,4 @@
-#include "batch/duration_probe.h"
+#include "media/duration_probe.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "batch/media_duration.h"
+#include "media/media_duration.h"
 
 namespace plemora {
 namespace {

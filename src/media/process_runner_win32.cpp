@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "batch/duration_probe.h"
+#include "media/duration_probe.h"
 #include "common/win32/handles.h"
 #include "common/win32/system_error.h"
 #include "common/win32/wide.h"

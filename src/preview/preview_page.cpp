@@ -1,4 +1,4 @@
-#include "batch/preview_page.h"
+#include "preview/preview_page.h"
 
 #include <algorithm>
 #include <cstdio>

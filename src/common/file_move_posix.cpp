@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "batch/file_search.h"
+#include "common/file_search.h"
 #include "common/paths.h"
 
 namespace plemora {

@@ -1,4 +1,4 @@
-#include "batch/random_names.h"
+#include "common/random_names.h"
 
 #include <mutex>
 #include <random>

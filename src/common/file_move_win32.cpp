@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "batch/file_search.h"
+#include "common/file_search.h"
 #include "common/win32/wide.h"
 
 namespace plemora {

@@ -1,4 +1,4 @@
-#include "batch/dry_run.h"
+#include "preview/dry_run.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 
 #include "batch/batch_plan.h"
 #include "batch/batch_runs.h"
-#include "batch/file_search.h"
-#include "batch/preview_page.h"
-#include "batch/preview_runs.h"
+#include "common/file_search.h"
+#include "preview/preview_page.h"
+#include "preview/preview_runs.h"
 #include "common/path_names.h"
 #include "draft_builder.h"
 #include "drafts/matting_commands.h"

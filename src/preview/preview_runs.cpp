@@ -1,9 +1,9 @@
-#include "batch/preview_runs.h"
+#include "preview/preview_runs.h"
 
 #include <chrono>
 
 #include "batch/batch_plan.h"
-#include "batch/preview_page.h"
+#include "preview/preview_page.h"
 #include "common/error_text.h"
 #include "drafts/matting_template.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/duration_probe.h"
+#include "media/duration_probe.h"
 #include "drafts/template_choice.h"
 #include "drafts/template_state.h"
 #include "drafts/timeline.h"

@@ -1,6 +1,6 @@
 // The durations read from the files themselves against the real ffprobe: Debian's ffmpeg makes a table of small
 // real files, and for each the built-in reader must give what ProbeDuration takes from ffprobe's output.
-#include "batch/media_duration.h"
+#include "media/media_duration.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "batch/duration_probe.h"
+#include "media/duration_probe.h"
 #include "mini_media.h"
 #include "temp_folder.h"
 

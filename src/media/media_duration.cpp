@@ -1,10 +1,10 @@
-#include "batch/media_duration.h"
+#include "media/media_duration.h"
 
 #include <charconv>
 #include <cstring>
 #include <fstream>
 
-#include "batch/duration_probe.h"
+#include "media/duration_probe.h"
 #include "common/ascii.h"
 #include "common/path_names.h"
 #include "common/paths.h"

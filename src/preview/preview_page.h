@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "batch/dry_run.h"
+#include "preview/dry_run.h"
 
 namespace plemora {
 

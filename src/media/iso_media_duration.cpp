@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "batch/media_duration.h"
+#include "media/media_duration.h"
 
 namespace plemora {
 namespace {

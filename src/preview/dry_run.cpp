@@ -1,4 +1,4 @@
-#include "batch/dry_run.h"
+#include "preview/dry_run.h"
 
 #include <algorithm>
 #include <climits>
@@ -8,7 +8,7 @@
 
 #include "batch/batch_journal.h"
 #include "batch/batch_plan.h"
-#include "batch/file_search.h"
+#include "common/file_search.h"
 #include "batch/template_keeper.h"
 #include "common/error_text.h"
 #include "common/path_names.h"

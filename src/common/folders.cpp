@@ -1,4 +1,4 @@
-#include "editor_env/folders.h"
+#include "common/folders.h"
 
 #include <algorithm>
 #include <filesystem>

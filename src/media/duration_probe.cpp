@@ -1,8 +1,8 @@
-#include "batch/duration_probe.h"
+#include "media/duration_probe.h"
 
 #include <charconv>
 
-#include "batch/media_duration.h"
+#include "media/media_duration.h"
 #include "common/path_names.h"
 #include "common/paths.h"
 #include "common/text.h"
