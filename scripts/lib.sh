@@ -82,8 +82,9 @@ stop_xvfb() {
 
 # The project's own Wine prefix, made once, with the Windows UI fonts mapped to WenQuanYi so Chinese shows. It
 # is marked ready only when every step of making it succeeded; a half-made prefix is made again next time.
+# PLEMORA_WINEPREFIX names another (a copy, for work that runs beside the tests in a session of its own).
 prepare_wine_prefix() {
-    export WINEPREFIX="$PLEMORA_ROOT/build/wineprefix"
+    export WINEPREFIX="${PLEMORA_WINEPREFIX:-$PLEMORA_ROOT/build/wineprefix}"
     export WINEDEBUG=-all
     export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     if [ ! -f "$WINEPREFIX/.plemora-ready" ]; then
@@ -106,6 +107,18 @@ prepare_wine_prefix() {
     fi
     # One server for the whole run, and its desktop and services started here: started from a test,
     # they would hold the test runner's output pipe open after the test ended.
+    wineserver -p >/dev/null 2>&1 || true
+    wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+}
+
+# The prefix as sessions of their own start from it (tests/win/own_session.sh): copied while its server is
+# stopped, so that what the registry holds is all on disk and nothing a running test writes reaches the copies.
+PLEMORA_WINE_BASE="$PLEMORA_ROOT/build/wine-sessions/base"
+snapshot_wine_prefix() {
+    wineserver -k >/dev/null 2>&1
+    wineserver -w
+    rm -rf "$PLEMORA_WINE_BASE" && mkdir -p "$(dirname "$PLEMORA_WINE_BASE")" &&
+        cp -a "$WINEPREFIX" "$PLEMORA_WINE_BASE" || return 1
     wineserver -p >/dev/null 2>&1 || true
     wine cmd /c exit >/dev/null 2>&1 </dev/null || true
 }
