@@ -38,3 +38,5 @@ if [ -n "$dpi" ]; then
         die "the display could not be scaled"
 fi
 wine "$@"
+status=$?
+exit $status
