@@ -4,6 +4,7 @@
 #include <uxtheme.h>
 
 #include "app/win32/png_win32.h"
+#include "common/win32/dyn_calls.h"
 #include "common/win32/wide.h"
 #include "resource_ids.h"
 
@@ -127,9 +128,7 @@ LRESULT PaintOnPage(HWND control, HDC dc) {
 }
 
 UINT DpiOf(HWND hwnd) {
-    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-    static const auto getDpi = reinterpret_cast<GetDpiForWindowFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    const auto getDpi = Dyn().GetDpiForWindow;
     const UINT dpi = getDpi ? getDpi(hwnd) : 0;
     if (dpi) return dpi;
     HDC screen = GetDC(nullptr);

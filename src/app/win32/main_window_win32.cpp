@@ -14,6 +14,7 @@
 #include "app/window_fit.h"
 #include "batch/batch_runs.h"
 #include "common/paths.h"
+#include "common/win32/dyn_calls.h"
 #include "common/win32/wide.h"
 #include "editor_env/draft_commands.h"
 #include "editor_env/editor_paths.h"
@@ -158,9 +159,7 @@ UINT MainWindow::FitToMonitor(UINT monitorDpi, const RECT* suggested) {
     const RECT& w = monitor.rcWork;
     const Rect work{w.left, w.top, w.right - w.left, w.bottom - w.top};
     // The frame, caption and menu bar as the system draws them on this monitor (Windows 10 1607 and later).
-    using AdjustForDpiFn = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
-    static const auto adjustForDpi = reinterpret_cast<AdjustForDpiFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+    const auto adjustForDpi = Dyn().AdjustWindowRectExForDpi;
     RECT frame{0, 0, 0, 0};
     const DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE));
     const DWORD exStyle = static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_EXSTYLE));
