@@ -10,6 +10,7 @@
 #include "app/batch_toggle.h"
 #include "app/win32/controls_win32.h"
 #include "app/win32/main_view_win32.h"
+#include "app/win32/messages.h"
 #include "batch/probe_tool.h"
 #include "common/program_info.h"
 #include "drafts/template_state.h"
@@ -17,9 +18,6 @@
 #include "net/feedback.h"
 
 namespace plemora {
-
-// Posted to the window once the draft list is filled for 多个模板…: the dialog opens on the window's thread.
-inline constexpr UINT kOpenTemplateDialogMessage = WM_APP + 2;
 
 struct MainWindowOptions {
     std::string runFolder;             // holds data\setsoft.ini and bin\ffprobe.exe

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/win32/controls_win32.h"
+#include "app/win32/messages.h"
 #include "app/window_fit.h"
 #include "common/win32/handles.h"
 #include "common/win32/wide.h"
@@ -20,7 +21,6 @@
 namespace plemora {
 namespace {
 
-constexpr UINT kMaterialsReadMessage = WM_APP + 1;
 // A row's draft is read once the selection rests there this long: a key held down through a long list reads
 // only the row it stops on.
 constexpr UINT_PTR kReadTimer = 1;
