@@ -184,8 +184,8 @@ UINT MainWindow::FitToMonitor(UINT monitorDpi, const RECT* suggested) {
 }
 
 void MainWindow::SetStatusParts() {
-    const int parts[] = {ScaleForDpi(kStatusPaneWidths[0], layoutDpi_),
-                         ScaleForDpi(kStatusPaneWidths[0] + kStatusPaneWidths[1], layoutDpi_), -1};
+    const int parts[] = {ScaleToDpi(kStatusPaneWidths[0], layoutDpi_),
+                         ScaleToDpi(kStatusPaneWidths[0] + kStatusPaneWidths[1], layoutDpi_), -1};
     SendMessageW(Hwnd(Control::状态条1), SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts));
 }
 

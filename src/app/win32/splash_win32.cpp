@@ -8,6 +8,7 @@
 #include "app/win32/png_win32.h"
 #include "app/win32/timers.h"
 #include "common/win32/wide.h"
+#include "foundation/dpi.h"
 #include "resource_ids.h"
 
 namespace plemora {
@@ -28,8 +29,8 @@ struct Splash {
 };
 
 HWND AddLabel(HWND parent, Splash& splash, int id, const wchar_t* text, int x, int y, int w, int h, UINT dpi) {
-    HWND label = CreateWindowExW(0, L"Static", text, WS_CHILD | WS_VISIBLE | SS_NOTIFY | SS_LEFT, ScaleForDpi(x, dpi),
-                                 ScaleForDpi(y, dpi), ScaleForDpi(w, dpi), ScaleForDpi(h, dpi), parent,
+    HWND label = CreateWindowExW(0, L"Static", text, WS_CHILD | WS_VISIBLE | SS_NOTIFY | SS_LEFT, ScaleToDpi(x, dpi),
+                                 ScaleToDpi(y, dpi), ScaleToDpi(w, dpi), ScaleToDpi(h, dpi), parent,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
     SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(splash.font.get()), FALSE);
     return label;
@@ -113,7 +114,7 @@ HWND ShowSplashWindow(HINSTANCE instance) {
     wc.lpszClassName = kClassName;
     RegisterClassExW(&wc);
     const UINT dpi = DpiOf(nullptr);
-    const int width = ScaleForDpi(600, dpi), height = ScaleForDpi(481, dpi);
+    const int width = ScaleToDpi(600, dpi), height = ScaleToDpi(481, dpi);
     HWND hwnd =
         CreateWindowExW(0, kClassName, kSplashCaption, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU,
                         (GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2,

@@ -15,6 +15,7 @@
 #include "common/win32/handles.h"
 #include "common/win32/wide.h"
 #include "drafts/template_commands.h"
+#include "foundation/dpi.h"
 #include "foundation/main_view.h"
 #include "foundation/workers.h"
 
@@ -160,7 +161,7 @@ private:
     }
 
     HWND Item(int id) const { return GetDlgItem(dialog_, id); }
-    int Scale(int value) const { return ScaleForDpi(value, dpi_); }
+    int Scale(int value) const { return ScaleToDpi(value, dpi_); }
 
     void OnInit() {
         mailbox_ = std::make_shared<MaterialMailbox>(dialog_);
