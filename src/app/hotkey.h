@@ -5,7 +5,6 @@
 namespace plemora {
 
 inline constexpr int kFirstHotkeyId = 33001;
-inline constexpr unsigned kHotkeyMessage = 0x8075;   // sent to the receiver control
 inline constexpr unsigned kMainHotkeyModifiers = 5;  // program bits: Ctrl + Alt
 inline constexpr unsigned kMainHotkeyKey = 74;       // 'J'
 

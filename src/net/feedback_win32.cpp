@@ -5,6 +5,7 @@
 #include <bcrypt.h>
 
 #include "common/win32/digest_win32.h"
+#include "common/win32/dyn_calls.h"
 #include "net/http_client.h"
 #include "net/os_names.h"
 
@@ -17,9 +18,7 @@ std::string Md5Hex(std::string_view bytes) {
 }
 
 std::string SystemName() {
-    using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOW*);
-    const auto getVersion = reinterpret_cast<RtlGetVersionFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
+    const auto getVersion = Dyn().RtlGetVersion;
     OSVERSIONINFOW info{sizeof info};
     if (!getVersion || getVersion(&info) != 0) return "Windows";
     return WindowsName(info.dwMajorVersion, info.dwMinorVersion, info.dwBuildNumber);

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "common/win32/dyn_calls.h"
 #include "common/win32/wide.h"
 #include "ui_driver/desktop.h"
 #include "ui_driver/message_wait_win32.h"
@@ -13,16 +14,9 @@ constexpr DWORD kPointerCheckMillis = 25;
 
 HWND H(WindowId id) { return reinterpret_cast<HWND>(id); }
 
-// Windows 10 1607 and later: loaded at run time.
-template <typename Function>
-Function User32(const char* name) {
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
-}
-
 bool ThreadIsDpiUnaware() {
-    static const auto context = User32<DPI_AWARENESS_CONTEXT(WINAPI*)()>("GetThreadDpiAwarenessContext");
-    static const auto awareness =
-        User32<DPI_AWARENESS(WINAPI*)(DPI_AWARENESS_CONTEXT)>("GetAwarenessFromDpiAwarenessContext");
+    const auto context = Dyn().GetThreadDpiAwarenessContext;
+    const auto awareness = Dyn().GetAwarenessFromDpiAwarenessContext;
     return context && awareness && awareness(context()) == DPI_AWARENESS_UNAWARE;
 }
 
@@ -134,8 +128,7 @@ public:
 }  // namespace
 
 bool SeeWindowsAtDesignDpi() {
-    static const auto set =
-        User32<DPI_AWARENESS_CONTEXT(WINAPI*)(DPI_AWARENESS_CONTEXT)>("SetThreadDpiAwarenessContext");
+    const auto set = Dyn().SetThreadDpiAwarenessContext;
     return set && set(DPI_AWARENESS_CONTEXT_UNAWARE) != nullptr;
 }
 

@@ -4,7 +4,9 @@
 #include <uxtheme.h>
 
 #include "app/win32/png_win32.h"
+#include "common/win32/dyn_calls.h"
 #include "common/win32/wide.h"
+#include "foundation/dpi.h"
 #include "resource_ids.h"
 
 namespace plemora {
@@ -127,9 +129,7 @@ LRESULT PaintOnPage(HWND control, HDC dc) {
 }
 
 UINT DpiOf(HWND hwnd) {
-    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-    static const auto getDpi = reinterpret_cast<GetDpiForWindowFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    const auto getDpi = Dyn().GetDpiForWindow;
     const UINT dpi = getDpi ? getDpi(hwnd) : 0;
     if (dpi) return dpi;
     HDC screen = GetDC(nullptr);
@@ -137,8 +137,6 @@ UINT DpiOf(HWND hwnd) {
     ReleaseDC(nullptr, screen);
     return fallback > 0 ? static_cast<UINT>(fallback) : 96;
 }
-
-int ScaleForDpi(int value, UINT dpi) { return MulDiv(value, static_cast<int>(dpi), 96); }
 
 const wchar_t* WindowClassOf(ControlKind kind) {
     switch (kind) {
@@ -197,8 +195,8 @@ ControlSet CreateMainControls(HWND owner, HINSTANCE instance, UINT dpi) {
         const int height = WindowHeightOf(entry);
         const int id = kFirstControlId + static_cast<int>(entry.id);
         HWND hwnd = CreateWindowExW(exStyle, WindowClassOf(entry.kind), Wide(entry.text).c_str(), style,
-                                    ScaleForDpi(entry.place.x, dpi), ScaleForDpi(entry.place.y, dpi),
-                                    ScaleForDpi(entry.place.width, dpi), ScaleForDpi(height, dpi), parent,
+                                    ScaleToDpi(entry.place.x, dpi), ScaleToDpi(entry.place.y, dpi),
+                                    ScaleToDpi(entry.place.width, dpi), ScaleToDpi(height, dpi), parent,
                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
         if (!hwnd) continue;
         SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(set.font.get()), FALSE);
@@ -222,7 +220,7 @@ ControlSet CreateMainControls(HWND owner, HINSTANCE instance, UINT dpi) {
         LVCOLUMNW lvc{};
         lvc.mask = LVCF_TEXT | LVCF_WIDTH;
         lvc.pszText = title.data();
-        lvc.cx = ScaleForDpi(column.width, dpi);
+        lvc.cx = ScaleToDpi(column.width, dpi);
         SendMessageW(set[column.list], LVM_INSERTCOLUMNW, columnCount[static_cast<size_t>(column.list)]++,
                      reinterpret_cast<LPARAM>(&lvc));
     }
@@ -241,15 +239,15 @@ void LayoutMainControls(ControlSet& set, UINT dpi) {
     for (const ControlSpec& entry : MainControls()) {
         HWND hwnd = set[entry.id];
         if (!hwnd || entry.kind == ControlKind::Balloon) continue;
-        SetWindowPos(hwnd, nullptr, ScaleForDpi(entry.place.x, dpi), ScaleForDpi(entry.place.y, dpi),
-                     ScaleForDpi(entry.place.width, dpi), ScaleForDpi(WindowHeightOf(entry), dpi),
+        SetWindowPos(hwnd, nullptr, ScaleToDpi(entry.place.x, dpi), ScaleToDpi(entry.place.y, dpi),
+                     ScaleToDpi(entry.place.width, dpi), ScaleToDpi(WindowHeightOf(entry), dpi),
                      SWP_NOZORDER | SWP_NOACTIVATE);
         SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
     }
     std::array<int, kControlTable.size()> columnCount{};
     for (const ListColumnSpec& column : MainListColumns()) {
         SendMessageW(set[column.list], LVM_SETCOLUMNWIDTH, columnCount[static_cast<size_t>(column.list)]++,
-                     ScaleForDpi(column.width, dpi));
+                     ScaleToDpi(column.width, dpi));
     }
     // The controls let go of the old font above; only now may it go.
     set.font = std::move(font);

@@ -18,7 +18,6 @@ struct ControlSet {
     HWND operator[](Control control) const { return windows[static_cast<size_t>(control)]; }
 };
 
-int ScaleForDpi(int value, UINT dpi);
 UINT DpiOf(HWND hwnd);
 
 // Controls get the id kFirstControlId + their index in the table, laid out at `dpi`. Containers forward

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "app/hotkey.h"
+#include "app/win32/messages.h"
 
 namespace plemora {
 namespace {

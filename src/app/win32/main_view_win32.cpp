@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/win32/messages.h"
 #include "common/win32/wide.h"
 
 namespace plemora {

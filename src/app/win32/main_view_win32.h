@@ -16,8 +16,6 @@
 
 namespace plemora {
 
-inline constexpr UINT kInvokeMessage = WM_APP + 1;
-
 // What Explorer sends once the window's taskbar button exists, and again whenever Explorer restarts.
 UINT TaskbarButtonCreatedMessage();
 

@@ -14,6 +14,7 @@
 #include "app/window_fit.h"
 #include "batch/batch_runs.h"
 #include "common/paths.h"
+#include "common/win32/dyn_calls.h"
 #include "common/win32/wide.h"
 #include "editor_env/draft_commands.h"
 #include "editor_env/editor_paths.h"
@@ -92,17 +93,7 @@ std::string MainWindow::ReportFile(std::string_view name) const {
     return JoinPath(folder, name);
 }
 
-LRESULT CALLBACK MainWindow::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_NCCREATE) {
-        auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
-        self->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    return self ? self->Handle(msg, wp, lp) : DefWindowProcW(hwnd, msg, wp, lp);
-}
-
-LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_CREATE:
             OnCreate();
@@ -134,12 +125,6 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_DESTROY:
             OnClosing();
             return 0;
-        case WM_NCDESTROY: {
-            HWND hwnd = hwnd_;
-            SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-            hwnd_ = nullptr;
-            return DefWindowProcW(hwnd, msg, wp, lp);
-        }
         default:
             if (msg == TaskbarButtonCreatedMessage() && view_) {
                 view_->TaskbarButtonCreated();
@@ -158,9 +143,7 @@ UINT MainWindow::FitToMonitor(UINT monitorDpi, const RECT* suggested) {
     const RECT& w = monitor.rcWork;
     const Rect work{w.left, w.top, w.right - w.left, w.bottom - w.top};
     // The frame, caption and menu bar as the system draws them on this monitor (Windows 10 1607 and later).
-    using AdjustForDpiFn = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
-    static const auto adjustForDpi = reinterpret_cast<AdjustForDpiFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+    const auto adjustForDpi = Dyn().AdjustWindowRectExForDpi;
     RECT frame{0, 0, 0, 0};
     const DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE));
     const DWORD exStyle = static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_EXSTYLE));
@@ -185,8 +168,8 @@ UINT MainWindow::FitToMonitor(UINT monitorDpi, const RECT* suggested) {
 }
 
 void MainWindow::SetStatusParts() {
-    const int parts[] = {ScaleForDpi(kStatusPaneWidths[0], layoutDpi_),
-                         ScaleForDpi(kStatusPaneWidths[0] + kStatusPaneWidths[1], layoutDpi_), -1};
+    const int parts[] = {ScaleToDpi(kStatusPaneWidths[0], layoutDpi_),
+                         ScaleToDpi(kStatusPaneWidths[0] + kStatusPaneWidths[1], layoutDpi_), -1};
     SendMessageW(Hwnd(Control::状态条1), SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts));
 }
 

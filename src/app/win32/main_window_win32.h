@@ -10,6 +10,8 @@
 #include "app/batch_toggle.h"
 #include "app/win32/controls_win32.h"
 #include "app/win32/main_view_win32.h"
+#include "app/win32/messages.h"
+#include "app/win32/window_base.h"
 #include "batch/probe_tool.h"
 #include "common/program_info.h"
 #include "drafts/template_state.h"
@@ -17,9 +19,6 @@
 #include "net/feedback.h"
 
 namespace plemora {
-
-// Posted to the window once the draft list is filled for 多个模板…: the dialog opens on the window's thread.
-inline constexpr UINT kOpenTemplateDialogMessage = WM_APP + 2;
 
 struct MainWindowOptions {
     std::string runFolder;             // holds data\setsoft.ini and bin\ffprobe.exe
@@ -37,7 +36,7 @@ struct MainWindowOptions {
 
 std::string MainWindowCaption();
 
-class MainWindow {
+class MainWindow : public WindowBase<MainWindow> {
 public:
     static std::unique_ptr<MainWindow> Create(HINSTANCE instance, MainWindowOptions options);
     ~MainWindow();
@@ -64,9 +63,9 @@ public:
     MainWindow(Key, MainWindowOptions options) : options_(std::move(options)) {}
 
 private:
-    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    friend WindowBase<MainWindow>;
     static LRESULT CALLBACK ReceiverProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR self);
-    LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
     void OnCreate();
     // Sized for the largest DPI up to `monitorDpi` that fits the monitor's work area, and placed inside it;
     // `suggested` is where the system wants the window after a DPI change. Returns that DPI.
@@ -99,7 +98,6 @@ private:
     void SaveSeveralTemplates();
 
     MainWindowOptions options_;
-    HWND hwnd_ = nullptr;
     ControlSet controls_;
     std::unique_ptr<Win32MainView> view_;
     std::unique_ptr<BatchToggles> toggles_;

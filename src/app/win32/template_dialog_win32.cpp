@@ -10,17 +10,19 @@
 #include <utility>
 
 #include "app/win32/controls_win32.h"
+#include "app/win32/messages.h"
+#include "app/win32/window_base.h"
 #include "app/window_fit.h"
 #include "common/win32/handles.h"
 #include "common/win32/wide.h"
 #include "drafts/template_commands.h"
+#include "foundation/dpi.h"
 #include "foundation/main_view.h"
 #include "foundation/workers.h"
 
 namespace plemora {
 namespace {
 
-constexpr UINT kMaterialsReadMessage = WM_APP + 1;
 // A row's draft is read once the selection rests there this long: a key held down through a long list reads
 // only the row it stops on.
 constexpr UINT_PTR kReadTimer = 1;
@@ -102,7 +104,7 @@ private:
     std::vector<Read> read_;
 };
 
-class TemplateDialog {
+class TemplateDialog : public DialogBase<TemplateDialog> {
 public:
     explicit TemplateDialog(const TemplateDialogInput& input)
         : input_(input), picker_(input.drafts, input.current, input.page) {}
@@ -115,16 +117,9 @@ public:
     }
 
 private:
-    static INT_PTR CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-        if (msg == WM_INITDIALOG) {
-            SetWindowLongPtrW(hwnd, DWLP_USER, lp);
-            reinterpret_cast<TemplateDialog*>(lp)->dialog_ = hwnd;
-        }
-        auto* self = reinterpret_cast<TemplateDialog*>(GetWindowLongPtrW(hwnd, DWLP_USER));
-        return self ? self->Handle(msg, wp, lp) : FALSE;
-    }
+    friend DialogBase<TemplateDialog>;
 
-    INT_PTR Handle(UINT msg, WPARAM wp, LPARAM lp) {
+    INT_PTR HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         switch (msg) {
             case WM_INITDIALOG:
                 OnInit();
@@ -137,7 +132,7 @@ private:
                 return FALSE;  // nothing to answer: the list's default goes
             case WM_TIMER:
                 if (wp != kReadTimer) return FALSE;
-                KillTimer(dialog_, kReadTimer);
+                KillTimer(hwnd_, kReadTimer);
                 if (shownRow_ >= 0 && !picker_.Rows()[static_cast<size_t>(shownRow_)].materials)
                     ReadMaterials(shownRow_);
                 return TRUE;
@@ -147,7 +142,7 @@ private:
             case WM_DPICHANGED: {
                 const RECT& suggested = *reinterpret_cast<const RECT*>(lp);
                 Layout(HIWORD(wp));
-                SetWindowPos(dialog_, nullptr, suggested.left, suggested.top, 0, 0,
+                SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, 0, 0,
                              SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
                 return TRUE;
             }
@@ -159,15 +154,15 @@ private:
         }
     }
 
-    HWND Item(int id) const { return GetDlgItem(dialog_, id); }
-    int Scale(int value) const { return ScaleForDpi(value, dpi_); }
+    HWND Item(int id) const { return GetDlgItem(hwnd_, id); }
+    int Scale(int value) const { return ScaleToDpi(value, dpi_); }
 
     void OnInit() {
-        mailbox_ = std::make_shared<MaterialMailbox>(dialog_);
+        mailbox_ = std::make_shared<MaterialMailbox>(hwnd_);
         for (const ItemSpec& item : kItems) {
             CreateWindowExW(0, item.windowClass, Wide(item.text).c_str(), WS_CHILD | WS_VISIBLE | item.style, 0, 0, 0,
-                            0, dialog_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)),
-                            GetModuleHandleW(nullptr), nullptr);
+                            0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), GetModuleHandleW(nullptr),
+                            nullptr);
         }
         HWND list = Item(kTemplateDialogList);
         // Check boxes before the rows: each row then has one.
@@ -182,11 +177,11 @@ private:
             SendMessageW(list, LVM_INSERTCOLUMNW, column, reinterpret_cast<LPARAM>(&lvc));
         }
         Layout(input_.dpi);
-        PlaceOver(GetWindow(dialog_, GW_OWNER));
+        PlaceOver(GetWindow(hwnd_, GW_OWNER));
         FillList();
-        CheckRadioButton(dialog_, kTemplateDialogTurns, kTemplateDialogRandom,
+        CheckRadioButton(hwnd_, kTemplateDialogTurns, kTemplateDialogRandom,
                          picker_.order == TemplateOrder::Random ? kTemplateDialogRandom : kTemplateDialogTurns);
-        SetDlgItemTextW(dialog_, kTemplateDialogSeed, Wide(std::to_string(picker_.seed)).c_str());
+        SetDlgItemTextW(hwnd_, kTemplateDialogSeed, Wide(std::to_string(picker_.seed)).c_str());
         SetFocus(list);
     }
 
@@ -204,23 +199,23 @@ private:
             SendMessageW(Item(kTemplateDialogList), LVM_SETCOLUMNWIDTH, column, Scale(kColumnWidths[column]));
         font_ = std::move(font);  // the items let go of the old one above
         RECT frame{0, 0, Scale(kClientWidth), Scale(kClientHeight)};
-        AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(dialog_, GWL_STYLE)), FALSE,
-                           static_cast<DWORD>(GetWindowLongW(dialog_, GWL_EXSTYLE)));
-        SetWindowPos(dialog_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+        AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE)), FALSE,
+                           static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_EXSTYLE)));
+        SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         // The frame as drawn decides, as for the main window.
         RECT client{}, window{};
-        GetClientRect(dialog_, &client);
-        GetWindowRect(dialog_, &window);
+        GetClientRect(hwnd_, &client);
+        GetWindowRect(hwnd_, &window);
         const int width = window.right - window.left + Scale(kClientWidth) - client.right;
         const int height = window.bottom - window.top + Scale(kClientHeight) - client.bottom;
-        SetWindowPos(dialog_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(hwnd_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
     // Centred over the main window, inside the work area of its monitor.
     void PlaceOver(HWND owner) {
         RECT over{}, own{};
-        GetWindowRect(dialog_, &own);
+        GetWindowRect(hwnd_, &own);
         if (!owner || !GetWindowRect(owner, &over)) over = own;
         MONITORINFO monitor{sizeof monitor};
         GetMonitorInfoW(MonitorFromRect(&over, MONITOR_DEFAULTTONEAREST), &monitor);
@@ -229,7 +224,7 @@ private:
         const Rect placed =
             KeepInside({(over.left + over.right - width) / 2, (over.top + over.bottom - height) / 2, width, height},
                        {w.left, w.top, w.right - w.left, w.bottom - w.top});
-        SetWindowPos(dialog_, nullptr, placed.x, placed.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(hwnd_, nullptr, placed.x, placed.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
     void FillList() {
@@ -289,7 +284,7 @@ private:
         const PickerRow& r = picker_.Rows()[static_cast<size_t>(row)];
         if (!r.materials) {
             only(kReading);
-            SetTimer(dialog_, kReadTimer, kReadAfterMs, nullptr);
+            SetTimer(hwnd_, kReadTimer, kReadAfterMs, nullptr);
             return;
         }
         if (r.materials->empty()) return only(kUnreadable);
@@ -337,11 +332,11 @@ private:
             ShowMaterialCell(shownRow_);
         } else if (id == kTemplateDialogNewSeed && code == BN_CLICKED) {
             std::random_device device;
-            SetDlgItemTextW(dialog_, kTemplateDialogSeed, Wide(std::to_string(device())).c_str());
+            SetDlgItemTextW(hwnd_, kTemplateDialogSeed, Wide(std::to_string(device())).c_str());
         } else if (id == IDOK) {
-            if (Accept()) EndDialog(dialog_, IDOK);
+            if (Accept()) EndDialog(hwnd_, IDOK);
         } else if (id == IDCANCEL) {
-            EndDialog(dialog_, IDCANCEL);
+            EndDialog(hwnd_, IDCANCEL);
         }
     }
 
@@ -356,8 +351,8 @@ private:
             return false;
         }
         picker_.seed = *seed;
-        picker_.order = IsDlgButtonChecked(dialog_, kTemplateDialogRandom) == BST_CHECKED ? TemplateOrder::Random
-                                                                                          : TemplateOrder::Turns;
+        picker_.order = IsDlgButtonChecked(hwnd_, kTemplateDialogRandom) == BST_CHECKED ? TemplateOrder::Random
+                                                                                        : TemplateOrder::Turns;
         for (size_t i = 0; i < picker_.Rows().size(); ++i)
             picker_.SetChecked(i, ListView_GetCheckState(Item(kTemplateDialogList), static_cast<int>(i)) != FALSE);
         result_ = picker_.Choice();
@@ -366,12 +361,11 @@ private:
 
     void Tell(std::string_view text) {
         if (input_.tell) return input_.tell(text);
-        MessageBoxW(dialog_, Wide(text).c_str(), Wide(kDefaultMessageTitle).c_str(), MB_OK | MB_ICONINFORMATION);
+        MessageBoxW(hwnd_, Wide(text).c_str(), Wide(kDefaultMessageTitle).c_str(), MB_OK | MB_ICONINFORMATION);
     }
 
     const TemplateDialogInput& input_;
     TemplatePicker picker_;
-    HWND dialog_ = nullptr;
     UINT dpi_ = 96;
     UniqueFont font_;
     std::shared_ptr<MaterialMailbox> mailbox_;

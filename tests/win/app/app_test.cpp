@@ -17,6 +17,7 @@
 #include "common/gbk.h"
 #include "draft_builder.h"
 #include "editor_env/editor_paths.h"
+#include "foundation/dpi.h"
 #include "mini_media.h"
 #include "plemora_version.h"
 #include "temp_folder.h"
@@ -277,8 +278,8 @@ TEST(Splash, ShowsASayingAtOnceAndTheCloseLabelDestroysIt) {
     EXPECT_EQ(WindowTextOf(splash), "正在帮您加载，请稍后");
     RECT frame;
     GetWindowRect(splash, &frame);
-    EXPECT_EQ(frame.right - frame.left, ScaleForDpi(600, DpiOf(splash)));
-    EXPECT_EQ(frame.bottom - frame.top, ScaleForDpi(481, DpiOf(splash)));
+    EXPECT_EQ(frame.right - frame.left, ScaleToDpi(600, DpiOf(splash)));
+    EXPECT_EQ(frame.bottom - frame.top, ScaleToDpi(481, DpiOf(splash)));
 
     HWND saying = GetDlgItem(splash, 2);
     const std::string shown = WindowTextOf(saying);

@@ -18,6 +18,7 @@
 #include "common/gbk.h"
 #include "draft_builder.h"
 #include "editor_env/editor_paths.h"
+#include "foundation/dpi.h"
 #include "foundation/progress.h"
 #include "temp_folder.h"
 #include "win_test_util.h"
@@ -123,11 +124,11 @@ void ExpectLaidOutAt(MainWindow& window, UINT dpi) {
         ASSERT_NE(hwnd, nullptr);
         if (entry.kind == ControlKind::Balloon) continue;
         const RECT place = PlaceInParent(hwnd);
-        EXPECT_EQ(place.left, ScaleForDpi(entry.place.x, dpi));
-        EXPECT_EQ(place.top, ScaleForDpi(entry.place.y, dpi));
-        EXPECT_EQ(place.right - place.left, ScaleForDpi(entry.place.width, dpi));
+        EXPECT_EQ(place.left, ScaleToDpi(entry.place.x, dpi));
+        EXPECT_EQ(place.top, ScaleToDpi(entry.place.y, dpi));
+        EXPECT_EQ(place.right - place.left, ScaleToDpi(entry.place.width, dpi));
         if (entry.kind != ControlKind::ComboBox) {
-            EXPECT_EQ(place.bottom - place.top, ScaleForDpi(entry.place.height, dpi));
+            EXPECT_EQ(place.bottom - place.top, ScaleToDpi(entry.place.height, dpi));
         }
         if (entry.kind == ControlKind::Picture) continue;  // shows a bitmap, takes no font
         LOGFONTW font{};
@@ -186,13 +187,13 @@ TEST_F(MainWindowTest, CaptionAndStatusBar) {
     int edges[3] = {};
     ASSERT_EQ(SendMessageW(status, SB_GETPARTS, 3, reinterpret_cast<LPARAM>(edges)), 3);
     const UINT dpi = window->LayoutDpi();
-    EXPECT_EQ(edges[0], ScaleForDpi(222, dpi));
-    EXPECT_EQ(edges[1], ScaleForDpi(555, dpi));
+    EXPECT_EQ(edges[0], ScaleToDpi(222, dpi));
+    EXPECT_EQ(edges[1], ScaleToDpi(555, dpi));
     EXPECT_EQ(edges[2], -1);
     // The client area holds the status bar.
     RECT client;
     GetClientRect(window->Handle(), &client);
-    EXPECT_GE(client.bottom, ScaleForDpi(691, dpi));
+    EXPECT_GE(client.bottom, ScaleToDpi(691, dpi));
 }
 
 TEST_F(MainWindowTest, SettingsOutliveTheWindow) {

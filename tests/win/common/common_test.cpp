@@ -1,4 +1,5 @@
-// Common's Win32 parts: the system's extension rule, atomic saves, files rewritten from an offset.
+// Common's Win32 parts: the system's extension rule, atomic saves, files rewritten from an offset, the functions
+// loaded at run time.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include "common/atomic_file.h"
 #include "common/file_tail.h"
 #include "common/path_names.h"
+#include "common/win32/dyn_calls.h"
 #include "temp_folder.h"
 #include "win_test_util.h"
 
@@ -15,6 +17,18 @@ namespace {
 
 using testing::ReadBytes;
 using testing::TempFolder;
+
+// Wine has every function of the list: one it lacks is misspelled there, and would be missing on every system.
+TEST(DynCalls, WineHasEveryFunctionOfTheList) {
+#define PLEMORA_EXPECT_FOUND(name, result, ...) EXPECT_NE(Dyn().name, nullptr) << #name;
+    PLEMORA_USER32_CALLS(PLEMORA_EXPECT_FOUND)
+    PLEMORA_NTDLL_CALLS(PLEMORA_EXPECT_FOUND)
+#undef PLEMORA_EXPECT_FOUND
+    OSVERSIONINFOW version{sizeof version};
+    ASSERT_NE(Dyn().RtlGetVersion, nullptr);
+    EXPECT_EQ(Dyn().RtlGetVersion(&version), 0);
+    EXPECT_GE(version.dwMajorVersion, 6u);
+}
 
 TEST(FileNamesOnWindows, ExtensionAsTheSystemFindsIt) {
     for (const char* path :

@@ -1,0 +1,18 @@
+// The program's private window messages, in one place so that no two meet, whichever window they go to.
+#pragma once
+#include <windows.h>
+
+namespace plemora {
+
+// The main window's.
+inline constexpr UINT kInvokeMessage = WM_APP + 1;  // a worker's call, run on the window's thread
+// Posted once the draft list is filled for 多个模板…: the dialog opens on the window's thread.
+inline constexpr UINT kOpenTemplateDialogMessage = WM_APP + 2;
+
+// The 多个模板 dialog's: a worker left the materials of a draft in its mailbox.
+inline constexpr UINT kMaterialsReadMessage = WM_APP + 3;
+
+// The hotkey receiver control's: a press of a registered hotkey, its id in wParam.
+inline constexpr UINT kHotkeyMessage = WM_APP + 0x75;
+
+}  // namespace plemora
