@@ -396,10 +396,7 @@ std::vector<SubtitleCue> AddedCues(const std::vector<SubtitleCue>& before, const
 }
 
 std::string FreeSubtitlePath(std::string_view media, std::string_view extension) {
-    const std::string stem(media);
-    std::string path = stem + std::string(extension);
-    for (int k = 2; FileExists(path); ++k) path = stem + " (" + std::to_string(k) + ")" + std::string(extension);
-    return path;
+    return FreeFileName(media, extension);
 }
 
 ExtractedTexts ExtractTexts(std::string_view draftFolder, SubtitleFormat format) {
