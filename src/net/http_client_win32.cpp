@@ -19,7 +19,7 @@ struct InternetRelease {
 };
 using Internet = Owned<HINTERNET, InternetRelease>;
 
-// Taken at once: closing the handles of the steps before may change the thread's last error.
+// The failed step and the system's word on it, taken before any handle closes: a close may change the last error.
 bool Fail(HttpResult& result, HttpFailure step) {
     result.failure = step;
     result.systemError = LastErrorText();
