@@ -1,12 +1,9 @@
 #include "app/ini_file.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "common/ascii.h"
 #include "common/atomic_file.h"
 #include "common/gbk.h"
-#include "common/paths.h"
+#include "common/whole_file.h"
 
 namespace plemora {
 namespace {
@@ -55,11 +52,8 @@ IniFile IniFile::Parse(std::string_view bytes) {
 }
 
 IniFile IniFile::Load(std::string_view path) {
-    std::ifstream in(ToFsPath(path), std::ios::binary);
-    if (!in) return {};
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return Parse(bytes.str());
+    const std::optional<std::string> bytes = ReadWholeFile(path);
+    return bytes ? Parse(*bytes) : IniFile{};
 }
 
 std::optional<std::string> IniFile::Get(std::string_view section, std::string_view key, size_t maxBytes) const {

@@ -16,11 +16,8 @@ constexpr char kBom[] = "\xEF\xBB\xBF";
 
 // "<stem> (2).csv" and on beside `path`: a name no file has.
 std::string FreeSibling(const std::string& path) {
-    const std::string stem = path.substr(0, path.size() - 4), extension = path.substr(path.size() - 4);
-    std::string free;
-    for (int k = 2; FileExists(free = stem + " (" + std::to_string(k) + ")" + extension); ++k) {
-    }
-    return free;
+    return FreeFileName(std::string_view(path).substr(0, path.size() - 4),
+                        std::string_view(path).substr(path.size() - 4), false);
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <optional>
 
@@ -11,6 +9,7 @@
 #include "common/atomic_file.h"
 #include "common/path_names.h"
 #include "common/paths.h"
+#include "common/whole_file.h"
 #include "editor_env/draft_files.h"
 #include "common/folders.h"
 
@@ -25,17 +24,9 @@ constexpr std::string_view kKeptFiles[] = {kDraftContentFile, kDraftMetaFile};
 
 std::string Kept(const std::string& file) { return file + std::string(kKeptTemplateSuffix); }
 
-std::optional<std::string> ReadAll(const std::string& path) {
-    std::ifstream in(ToFsPath(path), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
-    return bytes;
-}
-
 // Copies `from` over `to` atomically; a missing `from` is fine when `optional`.
 bool CopyFile(const std::string& from, const std::string& to, bool optional, std::string* problem) {
-    const std::optional<std::string> bytes = ReadAll(from);
+    const std::optional<std::string> bytes = ReadWholeFile(from);
     if (!bytes) {
         if (optional && !FileExists(from)) return true;
         if (problem) *problem = "无法读取 " + from;

@@ -30,6 +30,15 @@ bool FileExists(std::string_view path) {
     return std::filesystem::is_regular_file(ToFsPath(path), ec);
 }
 
+std::string FreeFileName(std::string_view stem, std::string_view extension, bool plainFirst) {
+    const auto numbered = [&](int k) {
+        return std::string(stem) + " (" + std::to_string(k) + ")" + std::string(extension);
+    };
+    std::string path = plainFirst ? std::string(stem) + std::string(extension) : numbered(2);
+    for (int k = plainFirst ? 2 : 3; FileExists(path); ++k) path = numbered(k);
+    return path;
+}
+
 bool CreateDirectoryTree(std::string_view path) {
     // Fewer than three characters is at most a drive ("C:") or a bare name; nothing to build.
     if (path.size() < 3) return IsDirectory(path);

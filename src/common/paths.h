@@ -21,6 +21,10 @@ std::string FromFsPath(const std::filesystem::path& path);
 bool IsDirectory(std::string_view path);
 bool FileExists(std::string_view path);
 
+// The first of "<stem><extension>", "<stem> (2)<extension>", "<stem> (3)<extension>"... that no file has; the
+// first only when `plainFirst`.
+std::string FreeFileName(std::string_view stem, std::string_view extension, bool plainFirst = true);
+
 // Creates every missing folder along the path (never a drive root); true when the path is a folder afterwards.
 bool CreateDirectoryTree(std::string_view path);
 

@@ -1,7 +1,6 @@
 #include "drafts/subtitles.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 #include <optional>
 #include <unordered_map>
@@ -13,6 +12,7 @@
 #include "drafts/draft_document.h"
 #include "drafts/draft_paths.h"
 #include "editor_env/draft_files.h"
+#include "json/json_string.h"
 
 namespace plemora {
 namespace {
@@ -162,38 +162,6 @@ std::string JoinedLines(std::string_view text, std::string_view separator) {
         from = end + 1;
     }
     return out;
-}
-
-void AppendJsonString(std::string& out, std::string_view text) {
-    out += '"';
-    for (const char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(c));
-                    out += escaped;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
 }
 
 std::string RenderJson(const SubtitleDraft& draft) {
@@ -396,10 +364,7 @@ std::vector<SubtitleCue> AddedCues(const std::vector<SubtitleCue>& before, const
 }
 
 std::string FreeSubtitlePath(std::string_view media, std::string_view extension) {
-    const std::string stem(media);
-    std::string path = stem + std::string(extension);
-    for (int k = 2; FileExists(path); ++k) path = stem + " (" + std::to_string(k) + ")" + std::string(extension);
-    return path;
+    return FreeFileName(media, extension);
 }
 
 ExtractedTexts ExtractTexts(std::string_view draftFolder, SubtitleFormat format) {

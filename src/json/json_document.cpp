@@ -1,10 +1,9 @@
 #include "json/json_document.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "common/atomic_file.h"
-#include "common/paths.h"
+#include "common/whole_file.h"
 #include "json/json_lexer.h"
 #include "json/json_scanner.h"
 #include "json/large_blocks.h"
@@ -34,13 +33,14 @@ namespace {
 
 // The whole file, `padding` zeros after it; empty when it cannot be read.
 LargeBuffer ReadWhole(std::string_view path, size_t padding, size_t& size) {
-    std::ifstream in(ToFsPath(path), std::ios::binary | std::ios::ate);
-    if (!in) return nullptr;
-    size = static_cast<size_t>(in.tellg());
+    LargeBuffer bytes;
     // Not zero-filled first: the read writes every byte.
-    LargeBuffer bytes = MakeLargeBuffer(size + padding);
-    in.seekg(0);
-    if (!in.read(bytes.get(), static_cast<std::streamsize>(size))) return nullptr;
+    const bool read = ReadWholeFileInto(path, [&](size_t fileSize) {
+        size = fileSize;
+        bytes = MakeLargeBuffer(size + padding);
+        return bytes.get();
+    });
+    if (!read) return nullptr;
     std::fill_n(bytes.get() + size, padding, '\0');
     return bytes;
 }

@@ -32,8 +32,8 @@ FeedbackSender SystemFeedbackSender() {
         request.extraHeaders = headerLine;
         const HttpResult answer = HttpRequest(request);
         const std::string status =
-            answer.systemError.empty() ? answer.statusText : answer.statusText + "：" + answer.systemError;
-        return std::pair{answer.answered && IsSuccessStatus(answer.statusText), status};
+            answer.systemError.empty() ? answer.StatusText() : answer.StatusText() + "：" + answer.systemError;
+        return std::pair{answer.Succeeded(), status};
     };
     sender.md5Hex = Md5Hex;
     sender.timestamp = [] {

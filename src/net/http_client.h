@@ -1,43 +1,39 @@
-// One HTTP or HTTPS exchange (Windows HTTP services). Failures are numbered texts in statusText.
+// One HTTP or HTTPS exchange (Windows HTTP services).
 #pragma once
 #include <string>
 
+#include "net/http_rules.h"
+
 namespace plemora {
 
-// The request, in the order and with the defaults of the program's HTTP operation.
 struct HttpRequestParams {
     std::string url;
-    int method = 0;  // see MethodVerb
-    std::string postText;
-    std::string cookies;  // sent; the merged set comes back in HttpResult::cookies
+    HttpMethod method = HttpMethod::Get;
     std::string extraHeaders;
     bool noRedirects = false;
-    std::string serverUser, serverPassword;
-    std::string proxy, proxyUser, proxyPassword;
     int timeoutSeconds = 0;  // below 1: 30 s per phase
-    bool mergeCookies = true;
-    bool completeHeaders = true;
-    std::string postBytes;  // sent instead of postText when not empty
-    bool normalizeHeaderNames = true;
     // Certificates are checked; only an explicit request skips that. Nothing in the program sets it.
     bool ignoreCertificateErrors = false;
 };
 
 struct HttpResult {
     std::string text;             // the body as UTF-8 (charset rule); empty when the exchange failed
-    std::string cookies;          // merged, when merging ran
     std::string returnedCookies;  // set by the response
     std::string headers;          // the raw response header block
     std::string redirectLocation;
-    std::string statusText;   // "200 OK", or an error text
-    std::string systemError;  // what the system said of a failed step
+    bool answered = false;   // a response came; it may still be an error status
+    int status = 0;          // of the response
+    std::string statusLine;  // "200 OK", as the response has it
+    HttpFailure failure = HttpFailure::None;
+    std::string systemError;  // what the system said of the failed step
     std::string bytes;        // the body as received
-    bool answered = false;    // a response came; it may still be an error status
+
+    // Status 200 to 299.
+    bool Succeeded() const { return answered && status >= 200 && status <= 299; }
+    // "200 OK" once answered, else the failed step's text.
+    std::string StatusText() const { return answered ? statusLine : std::string(FailureText(failure)); }
 };
 
 HttpResult HttpRequest(const HttpRequestParams& params);
-
-// Status 200 to 299.
-bool IsSuccessStatus(const std::string& statusText);
 
 }  // namespace plemora

@@ -52,10 +52,11 @@ constexpr DefaultHeader kDefaults[] = {
 
 }  // namespace
 
-std::string_view MethodVerb(int method) {
+std::string_view MethodVerb(HttpMethod method) {
     static constexpr std::string_view kVerbs[] = {"GET",     "POST",   "HEAD",  "PUT",
                                                   "OPTIONS", "DELETE", "TRACE", "CONNECT"};
-    return method >= 0 && method <= 7 ? kVerbs[method] : kVerbs[0];
+    const int index = static_cast<int>(method);
+    return index >= 0 && index <= 7 ? kVerbs[index] : kVerbs[0];
 }
 
 std::string NormalizeHeaderNames(std::string_view block) {
@@ -74,12 +75,12 @@ std::string NormalizeHeaderNames(std::string_view block) {
     return out;
 }
 
-std::string BuildHeaderBlock(std::string_view extraHeaders, int method, std::string_view cookies, bool completeHeaders,
-                             bool normalizeHeaderNames) {
+std::string BuildHeaderBlock(std::string_view extraHeaders, HttpMethod method, std::string_view cookies,
+                             bool completeHeaders, bool normalizeHeaderNames) {
     std::string block = extraHeaders.empty() ? std::string() : std::string(extraHeaders) + "\r\n";
     if (completeHeaders) {
         for (const DefaultHeader& header : kDefaults) {
-            if (header.postOnly && method != 1) continue;
+            if (header.postOnly && method != HttpMethod::Post) continue;
             if (!ContainsNoCase(block, header.probe)) block += header.line;
         }
     }
@@ -106,6 +107,50 @@ std::string StatusTextOf(std::string_view rawHeaders) {
     if (rawHeaders.size() < 10) return {};
     const size_t end = rawHeaders.find("\r\n", 9);
     return std::string(rawHeaders.substr(9, end == std::string_view::npos ? std::string_view::npos : end - 9));
+}
+
+int StatusCodeOf(std::string_view statusText) {
+    if (statusText.size() < 3) return 0;
+    int code = 0;
+    for (const char c : statusText.substr(0, 3)) {
+        if (c < '0' || c > '9') return 0;
+        code = code * 10 + (c - '0');
+    }
+    return code;
+}
+
+std::string_view FailureText(HttpFailure failure) {
+    switch (failure) {
+        case HttpFailure::None:
+            break;
+        case HttpFailure::Platform:
+            return "700 当前系统不支持WinHttp服务!";
+        case HttpFailure::Url:
+            return "701 解析URL地址失败!";
+        case HttpFailure::Session:
+            return "702 创建WinHttp会话失败!";
+        case HttpFailure::Timeouts:
+            return "705 设置超时时间失败!";
+        case HttpFailure::Connection:
+            return "703 创建WinHttp连接失败!";
+        case HttpFailure::Request:
+            return "704 创建WinHttp请求失败!";
+        case HttpFailure::Certificates:
+            return "忽略错误/证书错误  失败！";
+        case HttpFailure::Cookies:
+            return "708 禁止自动设置Cookies失败!";
+        case HttpFailure::Redirects:
+            return "709 重定向设置失败!";
+        case HttpFailure::Headers:
+            return "710 设置协议头失败!";
+        case HttpFailure::Send:
+            return "711 发送请求失败!";
+        case HttpFailure::Response:
+            return "712 服务器未响应!";
+        case HttpFailure::Read:
+            return "713 读取数据失败!";
+    }
+    return {};
 }
 
 ResponseHeaderFacts ReadResponseHeaders(std::string_view rawHeaders) {

@@ -6,17 +6,41 @@
 
 namespace plemora {
 
-// 0 GET, 1 POST, 2 HEAD, 3 PUT, 4 OPTIONS, 5 DELETE, 6 TRACE, 7 CONNECT; anything else GET.
-std::string_view MethodVerb(int method);
+enum class HttpMethod { Get, Post, Head, Put, Options, Delete, Trace, Connect };
+
+// A value outside the enumeration is GET.
+std::string_view MethodVerb(HttpMethod method);
 
 // The request's header block: the caller's lines, the default headers it left out, names capitalised.
-std::string BuildHeaderBlock(std::string_view extraHeaders, int method, std::string_view cookies, bool completeHeaders,
-                             bool normalizeHeaderNames);
+std::string BuildHeaderBlock(std::string_view extraHeaders, HttpMethod method, std::string_view cookies,
+                             bool completeHeaders, bool normalizeHeaderNames);
 // "content-type: x" -> "Content-Type: x"; lines without ":" go; no "\r\n" at the end.
 std::string NormalizeHeaderNames(std::string_view block);
 
 // "HTTP/1.1 200 OK\r\n..." -> "200 OK".
 std::string StatusTextOf(std::string_view rawHeaders);
+// "200 OK" -> 200; 0 unless the text starts with three digits.
+int StatusCodeOf(std::string_view statusText);
+
+// The step of an exchange that failed.
+enum class HttpFailure {
+    None,
+    Platform,
+    Url,
+    Session,
+    Timeouts,
+    Connection,
+    Request,
+    Certificates,
+    Cookies,
+    Redirects,
+    Headers,
+    Send,
+    Response,
+    Read,
+};
+// What the user is shown of a failed step: "712 服务器未响应!"; empty for None.
+std::string_view FailureText(HttpFailure failure);
 
 struct ResponseHeaderFacts {
     std::string cookies;   // from Set-Cookie lines, "a=1; b=2"

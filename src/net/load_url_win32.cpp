@@ -7,7 +7,7 @@ bool LoadJsonUrl(JsonDocument& document, std::string_view url) {
     HttpRequestParams request;
     request.url = std::string(url);
     const HttpResult answer = HttpRequest(request);
-    if (!answer.answered || !IsSuccessStatus(answer.statusText)) {
+    if (!answer.Succeeded()) {
         document.Clear();
         return false;
     }

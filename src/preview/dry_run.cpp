@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
+#include <optional>
 
 #include "batch/batch_journal.h"
 #include "batch/batch_plan.h"
@@ -13,6 +12,7 @@
 #include "common/error_text.h"
 #include "common/path_names.h"
 #include "common/paths.h"
+#include "common/whole_file.h"
 #include "drafts/clip_rewrite.h"
 #include "drafts/draft_paths.h"
 #include "drafts/matting_template.h"
@@ -24,10 +24,9 @@ namespace {
 constexpr std::string_view kMadeStatus = "将制作";
 
 bool ReadBytes(const std::string& path, std::string& bytes) {
-    std::ifstream in(ToFsPath(path), std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    std::optional<std::string> read = ReadWholeFile(path);
+    if (read) bytes = std::move(*read);
+    return read.has_value();
 }
 
 // The template as a batch starting now would rewrite it: its kept copy while one is there (a batch runs, or one

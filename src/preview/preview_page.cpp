@@ -475,8 +475,7 @@ std::string WritePreviewPage(const PreviewPlan& plan, std::string_view folder,
     static std::mutex naming;
     const std::lock_guard lock(naming);
     const std::string stem = JoinPath(folder, "预演-" + FormatLocalTime(now, "%Y%m%d-%H%M%S"));
-    std::string path = stem + ".html";
-    for (int k = 2; FileExists(path); ++k) path = stem + " (" + std::to_string(k) + ").html";
+    const std::string path = FreeFileName(stem, ".html");
     if (!WriteFileAtomically(path, PreviewPage(plan, now), error)) return {};
     return path;
 }

@@ -102,7 +102,7 @@ void Probe(std::string_view input) {
 
 void Http(std::string_view input) {
     const auto [first, rest] = FirstLine(input);
-    const int method = first.empty() ? 0 : static_cast<unsigned char>(first[0]) % 10 - 1;
+    const auto method = static_cast<HttpMethod>(first.empty() ? 0 : static_cast<unsigned char>(first[0]) % 10 - 1);
     (void)MethodVerb(method);
     (void)BuildHeaderBlock(rest, method, first, true, true);
     (void)BuildHeaderBlock(rest, method, "", false, false);

@@ -18,6 +18,7 @@
 #include "foundation/run_view.h"
 #include "mini_media.h"
 #include "model_editor.h"
+#include "stand_in_probe.h"
 #include "temp_folder.h"
 
 namespace plemora {
@@ -30,13 +31,6 @@ using testing::TempFolder;
 
 constexpr int kStops = 1000;
 constexpr std::string_view kDrafts = "JianyingPro/User Data/Projects/com.lveditor.draft";
-
-class FixedRunner : public ProcessRunner {
-public:
-    ProcessOutput Run(std::string_view, std::stop_token, std::chrono::milliseconds) override {
-        return {true, "duration=12.5\r\n"};
-    }
-};
 
 // One batch of three clips, set up afresh, run on a thread of its own and stopped after `delay`.
 struct Outcome {
@@ -81,7 +75,8 @@ public:
         const std::string draftFile = state.Current()->draftFile;
         ModelEditor editor(draftFile, name, output.Path());
         editor.MattingTakes(3000);
-        FixedRunner runner;
+        testing::StandInProbe runner;
+        runner.answer = {true, "duration=12.5\r\n"};
 
         std::stop_source stop;
         std::atomic<bool> done{false};

@@ -6,41 +6,10 @@
 #include <utility>
 
 #include "common/paths.h"
+#include "json/json_string.h"
 
 namespace plemora::draftgen {
 namespace {
-
-std::string Quote(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char buffer[8];
-                    std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-                    out += buffer;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    return out + "\"";
-}
 
 std::string Range(int64_t start, int64_t duration) {
     return "{\"duration\":" + std::to_string(duration) + ",\"start\":" + std::to_string(start) + "}";
@@ -51,10 +20,10 @@ std::string SegmentJson(const Segment& s, int index) {
         "{\"cartoon\":false,\"clip\":{\"alpha\":1.0,\"flip\":{\"horizontal\":false,\"vertical\":false},"
         "\"rotation\":0.0,\"scale\":{\"x\":1.0,\"y\":1.0},\"transform\":{\"x\":0.0,\"y\":0.0}},"
         "\"extra_material_refs\":[],\"id\":" +
-        Quote("SEG-" + std::to_string(index)) +
+        JsonString("SEG-" + std::to_string(index)) +
         ",\"intensifies_audio\":false,\"is_placeholder\":false,"
         "\"material_id\":" +
-        Quote(s.materialId) + ",\"render_index\":" + std::to_string(index) +
+        JsonString(s.materialId) + ",\"render_index\":" + std::to_string(index) +
         ",\"reverse\":false,\"source_timerange\":" +
         (s.hasSource ? Range(s.sourceStart, s.sourceDuration) : std::string("null")) +
         ",\"speed\":1.0,\"target_timerange\":" + Range(s.targetStart, s.targetDuration) +
@@ -96,31 +65,32 @@ std::string DraftJson(const Draft& draft) {
         std::to_string(draft.duration) +
         ",\"fps\":30.0,\"id\":\"91E08AC5-22FB-47e2-9AA0-7DC300FAEA2B\","
         "\"last_modified_platform\":{\"app_id\":3704,\"app_source\":\"lv\",\"app_version\":" +
-        Quote(draft.appVersion) + ",\"os\":\"windows\",\"os_version\":\"10.0.19044\"},\"materials\":{";
+        JsonString(draft.appVersion) + ",\"os\":\"windows\",\"os_version\":\"10.0.19044\"},\"materials\":{";
     json += "\"audios\":[],\"texts\":[";
     for (size_t i = 0; i < draft.texts.size(); ++i) {
         if (i) json += ",";
-        json += "{\"alignment\":1,\"content\":" + Quote(draft.texts[i].content) +
-                ",\"font_size\":15.0,\"id\":" + Quote(draft.texts[i].id) + ",\"type\":\"text\"}";
+        json += "{\"alignment\":1,\"content\":" + JsonString(draft.texts[i].content) +
+                ",\"font_size\":15.0,\"id\":" + JsonString(draft.texts[i].id) + ",\"type\":\"text\"}";
     }
     json += "],\"videos\":[";
     for (size_t i = 0; i < draft.videos.size(); ++i) {
         const Video& v = draft.videos[i];
         if (i) json += ",";
-        json += "{\"duration\":" + std::to_string(v.duration) + ",\"height\":1920,\"id\":" + Quote(v.id) +
-                ",\"material_name\":" + Quote(v.name) + ",\"path\":" + Quote(v.path) +
-                ",\"type\":" + Quote(v.photo ? "photo" : "video") + ",\"width\":1080}";
+        json += "{\"duration\":" + std::to_string(v.duration) + ",\"height\":1920,\"id\":" + JsonString(v.id) +
+                ",\"material_name\":" + JsonString(v.name) + ",\"path\":" + JsonString(v.path) +
+                ",\"type\":" + JsonString(v.photo ? "photo" : "video") + ",\"width\":1080}";
     }
     json += "]},\"tracks\":[";
     int index = 0;
     for (size_t t = 0; t < draft.tracks.size(); ++t) {
         if (t) json += ",";
-        json += "{\"attribute\":0,\"flag\":0,\"id\":" + Quote("TRACK-" + std::to_string(t + 1)) + ",\"segments\":[";
+        json +=
+            "{\"attribute\":0,\"flag\":0,\"id\":" + JsonString("TRACK-" + std::to_string(t + 1)) + ",\"segments\":[";
         for (size_t k = 0; k < draft.tracks[t].segments.size(); ++k) {
             if (k) json += ",";
             json += SegmentJson(draft.tracks[t].segments[k], index++);
         }
-        json += "],\"type\":" + Quote(draft.tracks[t].type) + "}";
+        json += "],\"type\":" + JsonString(draft.tracks[t].type) + "}";
     }
     json += "],\"version\":360000}";
     return json;
@@ -130,7 +100,7 @@ std::string MetaJson(std::string_view draftName) {
     return "{\"draft_cover\":\"draft_cover.jpg\",\"draft_fold_path\":\"\",\"draft_id\":\"6513270E-269E-0D37-F2A7-"
            "4DE452E6B438\","
            "\"draft_name\":" +
-           Quote(draftName) + ",\"draft_root_path\":\"\",\"tm_duration\":0}";
+           JsonString(draftName) + ",\"draft_root_path\":\"\",\"tm_duration\":0}";
 }
 
 Draft LargeDraft(size_t minBytes, unsigned seed) {

@@ -21,6 +21,7 @@
 #include "foundation/progress.h"
 #include "mini_media.h"
 #include "model_editor.h"
+#include "stand_in_probe.h"
 #include "temp_folder.h"
 #include "ui_driver/editor_layout.h"
 
@@ -31,21 +32,8 @@ using testing::FakeMainView;
 using testing::MiniMp4;
 using testing::ModelEditor;
 using testing::ReadBytes;
+using testing::StandInProbe;
 using testing::TempFolder;
-
-// ffprobe's answer by clip file name.
-class TableRunner : public ProcessRunner {
-public:
-    ProcessOutput Run(std::string_view command, std::stop_token, std::chrono::milliseconds) override {
-        if (!failure.empty()) throw std::runtime_error(failure);
-        for (const auto& [name, seconds] : seconds_) {
-            if (command.find(name + "\"") != std::string_view::npos) return {true, "duration=" + seconds + "\r\n"};
-        }
-        return {true, "duration=N/A\r\n"};
-    }
-    std::map<std::string, std::string> seconds_;
-    std::string failure;  // thrown by every run when set
-};
 
 TEST(Delays, UnitsAndClientPoints) {
     const std::pair<std::pair<int64_t, int64_t>, int64_t> cases[] = {
@@ -181,7 +169,7 @@ protected:
     WaitLimits limits;
     FakeMainView view;
     TemplateState state;
-    TableRunner runner;
+    StandInProbe runner;
     ModelEditor editor{JoinPath(JoinPath(drafts.Path(), "带货模板"), "draft_content.json"), "带货模板", output.Path()};
 };
 
@@ -789,7 +777,7 @@ TEST_F(SubtitleBatch, RecordingsBecomeSubtitleFilesOfTheirOwnSpeech) {
     const std::string bad = clips.Write("坏.wav", "3");
     clips.Write("说明.txt", "not a medium");
     const std::string older = clips.Write("访谈 一.mp4.srt", "made before");
-    runner.seconds_ = {{"歌😀.MP3", "4"}};
+    runner.durations = {{"歌😀.MP3", "4"}};
     BatchEnvironment env = Env();
     RunSubtitleBatch(env);
 

@@ -22,6 +22,7 @@
 #include "fake_main_view.h"
 #include "mini_media.h"
 #include "model_editor.h"
+#include "stand_in_probe.h"
 #include "temp_folder.h"
 
 namespace plemora {
@@ -31,16 +32,8 @@ using testing::FakeMainView;
 using testing::MiniMp4;
 using testing::ModelEditor;
 using testing::ReadBytes;
+using testing::StandInProbe;
 using testing::TempFolder;
-
-class NoProbe : public ProcessRunner {
-public:
-    ProcessOutput Run(std::string_view, std::stop_token, std::chrono::milliseconds) override {
-        if (!failure.empty()) throw std::runtime_error(failure);
-        return {true, "duration=N/A\r\n"};
-    }
-    std::string failure;  // thrown when set
-};
 
 constexpr const char* kNames[] = {"带货模板", "样例模板", "展示模板"};
 
@@ -111,7 +104,7 @@ protected:
     WaitLimits limits;
     FakeMainView view;
     TemplateState state;
-    NoProbe runner;
+    StandInProbe runner;
     ModelEditor editor{ContentFile(kNames[0]), kNames[0], output.Path()};
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "stand_in_probe.h"
 #include "temp_folder.h"
 
 namespace plemora {
@@ -9,6 +10,7 @@ namespace {
 
 using testing::FixturePath;
 using testing::ReadBytes;
+using testing::StandInProbe;
 using testing::TempFolder;
 
 TEST(ProbeDuration, RealOutputsAndValues) {
@@ -28,21 +30,9 @@ TEST(ProbeDuration, RealOutputsAndValues) {
     for (const auto& [output, micros] : cases) EXPECT_EQ(ParseProbeDuration(output), micros) << output;
 }
 
-class FakeRunner : public ProcessRunner {
-public:
-    ProcessOutput Run(std::string_view commandLine, std::stop_token, std::chrono::milliseconds limit) override {
-        command = commandLine;
-        this->limit = limit;
-        return answer;
-    }
-    std::string command;
-    std::chrono::milliseconds limit{};
-    ProcessOutput answer;
-};
-
 TEST(ProbeDuration, RunsTheToolBesideTheProgram) {
     TempFolder run;
-    FakeRunner runner;
+    StandInProbe runner;
     runner.answer = {true, "duration=2.5\r\n"};
     EXPECT_EQ(ProbeDuration(runner, run.Path(), "D:\\素材 1\\a.mp4", {}), 0);  // no tool: not even started
     EXPECT_TRUE(runner.command.empty());

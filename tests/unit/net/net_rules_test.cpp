@@ -6,6 +6,7 @@
 #include "common/gbk.h"
 #include "fake_main_view.h"
 #include "net/feedback.h"
+#include "net/http_client.h"
 #include "net/http_rules.h"
 #include "net/os_names.h"
 #include "net/version_notice.h"
@@ -20,21 +21,22 @@ constexpr std::string_view kDefaults =
     "Accept: text/html, application/xhtml+xml, */*\r\nAccept-Encoding: identity\r\nAccept-Language: zh-cn";
 
 TEST(HttpRules, HeaderBlocks) {
-    EXPECT_EQ(BuildHeaderBlock("sign:x", 0, "", true, true),
+    EXPECT_EQ(BuildHeaderBlock("sign:x", HttpMethod::Get, "", true, true),
               "Sign:x\r\n" + std::string(kDefaults) + "\r\nCache-Control: no-cache");
     EXPECT_EQ(
-        BuildHeaderBlock("", 1, "", true, true),
+        BuildHeaderBlock("", HttpMethod::Post, "", true, true),
         std::string(kDefaults) + "\r\nContent-Type: application/x-www-form-urlencoded\r\nCache-Control: no-cache");
     // The caller's own line suppresses the default, and gets its name capitalised.
-    const std::string post = BuildHeaderBlock("content-type: text/plain", 1, "", true, true);
+    const std::string post = BuildHeaderBlock("content-type: text/plain", HttpMethod::Post, "", true, true);
     EXPECT_TRUE(post.starts_with("Content-Type: text/plain\r\n")) << post;
     EXPECT_EQ(post.find("x-www-form-urlencoded"), std::string::npos);
     EXPECT_EQ(NormalizeHeaderNames("x-my-header: 1\r\nno colon here\r\nsign:abc"), "X-My-Header: 1\r\nSign:abc");
-    EXPECT_EQ(BuildHeaderBlock("a: 1", 0, "", false, false), "a: 1\r\n");
-    EXPECT_EQ(BuildHeaderBlock("A: 1\r\nConnection: keep-alive\r\nB: 2", 0, "", false, false), "A: 1\r\nB: 2\r\n");
-    EXPECT_EQ(BuildHeaderBlock("A: 1", 0, "s=1; t=2", false, false), "A: 1\r\n\r\nCookie: s=1; t=2\r\n");
-    EXPECT_EQ(MethodVerb(1), "POST");
-    EXPECT_EQ(MethodVerb(9), "GET");
+    EXPECT_EQ(BuildHeaderBlock("a: 1", HttpMethod::Get, "", false, false), "a: 1\r\n");
+    EXPECT_EQ(BuildHeaderBlock("A: 1\r\nConnection: keep-alive\r\nB: 2", HttpMethod::Get, "", false, false),
+              "A: 1\r\nB: 2\r\n");
+    EXPECT_EQ(BuildHeaderBlock("A: 1", HttpMethod::Get, "s=1; t=2", false, false), "A: 1\r\n\r\nCookie: s=1; t=2\r\n");
+    EXPECT_EQ(MethodVerb(HttpMethod::Post), "POST");
+    EXPECT_EQ(MethodVerb(static_cast<HttpMethod>(9)), "GET");
 }
 
 TEST(HttpRules, ResponseHeadersAndCookies) {
@@ -49,6 +51,39 @@ TEST(HttpRules, ResponseHeadersAndCookies) {
     EXPECT_EQ(MergeCookies("a=0; c=3", "a=1; b=deleted"), "a=1; c=3");
     EXPECT_EQ(MergeCookies("a=0;", "a=0; a=0"), "a=0");
     EXPECT_EQ(MergeCookies("x=1", ""), "x=1");
+}
+
+// An exchange's outcome as its callers take it: delivered or not, and the status the user is shown.
+TEST(HttpRules, OutcomesAndTheStatusShown) {
+    struct Case {
+        bool answered;
+        std::string statusLine;
+        HttpFailure failure;
+        bool succeeded;
+        std::string shown;
+    } cases[] = {
+        {true, "200 OK", HttpFailure::None, true, "200 OK"},
+        {true, "299 Whatever", HttpFailure::None, true, "299 Whatever"},
+        {true, "204", HttpFailure::None, true, "204"},
+        {true, "302 Found", HttpFailure::None, false, "302 Found"},
+        {true, "199 Early", HttpFailure::None, false, "199 Early"},
+        {true, "2x0 OK", HttpFailure::None, false, "2x0 OK"},
+        {true, "20", HttpFailure::None, false, "20"},
+        {true, "", HttpFailure::None, false, ""},
+        {true, "200 OK", HttpFailure::Read, true, "200 OK"},  // the body cut short, the response read
+        {false, "", HttpFailure::Response, false, "712 服务器未响应!"},
+        {false, "", HttpFailure::Read, false, "713 读取数据失败!"},
+        {false, "", HttpFailure::None, false, ""},
+    };
+    for (const Case& c : cases) {
+        HttpResult result;
+        result.answered = c.answered;
+        result.statusLine = c.statusLine;
+        result.status = StatusCodeOf(c.statusLine);
+        result.failure = c.failure;
+        EXPECT_EQ(result.Succeeded(), c.succeeded) << c.statusLine << " " << c.shown;
+        EXPECT_EQ(result.StatusText(), c.shown);
+    }
 }
 
 TEST(HttpRules, CharsetDetectionAndDecoding) {

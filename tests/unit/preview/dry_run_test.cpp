@@ -20,6 +20,7 @@
 #include "fake_main_view.h"
 #include "mini_media.h"
 #include "model_editor.h"
+#include "stand_in_probe.h"
 #include "temp_folder.h"
 
 namespace plemora {
@@ -32,11 +33,10 @@ using testing::ReadBytes;
 using testing::TempFolder;
 
 // Every clip here is read by the program itself: a probe started would be a fault.
-class NoProbe : public ProcessRunner {
-public:
-    ProcessOutput Run(std::string_view command, std::stop_token, std::chrono::milliseconds) override {
-        ADD_FAILURE() << "probe started: " << command;
-        return {};
+struct NoProbe : testing::StandInProbe {
+    NoProbe() {
+        answer = {};
+        onRun = [](std::string_view command) { ADD_FAILURE() << "probe started: " << command; };
     }
 };
 

@@ -35,7 +35,7 @@ TEST_F(Net, GetSendsTheCallersLineAndTheDefaults) {
     request.url = Http("/echo?x=1");
     request.extraHeaders = "sign:abc@1";
     const HttpResult answer = HttpRequest(request);
-    EXPECT_EQ(answer.statusText, "200 OK");
+    EXPECT_EQ(answer.StatusText(), "200 OK");
     for (const char* line : {"GET /echo?x=1", "Sign: abc@1",
                              "User-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)",
                              "Accept: text/html, application/xhtml+xml, */*", "Accept-Encoding: identity",
@@ -49,7 +49,7 @@ TEST_F(Net, StatusCookiesAndRedirects) {
     HttpRequestParams request;
     request.url = Http("/404");
     HttpResult answer = HttpRequest(request);
-    EXPECT_EQ(answer.statusText, "404 Not Found");
+    EXPECT_EQ(answer.StatusText(), "404 Not Found");
     EXPECT_EQ(answer.text, "nothing here");
 
     request.url = Http("/cookies");
@@ -58,11 +58,11 @@ TEST_F(Net, StatusCookiesAndRedirects) {
 
     request.url = Http("/redirect");
     answer = HttpRequest(request);
-    EXPECT_EQ(answer.statusText, "200 OK");
+    EXPECT_EQ(answer.StatusText(), "200 OK");
     EXPECT_EQ(answer.text, "landed");
     request.noRedirects = true;
     answer = HttpRequest(request);
-    EXPECT_EQ(answer.statusText, "302 Found");
+    EXPECT_EQ(answer.StatusText(), "302 Found");
     EXPECT_EQ(answer.redirectLocation, "/landing");
 }
 
@@ -79,16 +79,16 @@ TEST_F(Net, FailuresAreNumberedTexts) {
     request.url = Http("/slow");
     request.timeoutSeconds = 1;
     HttpResult answer = HttpRequest(request);
-    EXPECT_EQ(answer.statusText, "712 服务器未响应!");
+    EXPECT_EQ(answer.StatusText(), "712 服务器未响应!");
     EXPECT_TRUE(answer.text.empty());
 
     request.url = "http://127.0.0.1:1/nobody";
     answer = HttpRequest(request);
-    EXPECT_EQ(answer.statusText, "711 发送请求失败!");
+    EXPECT_EQ(answer.StatusText(), "711 发送请求失败!");
     EXPECT_TRUE(answer.text.empty());
 
     request.url = "not a url";
-    EXPECT_EQ(HttpRequest(request).statusText, "701 解析URL地址失败!");
+    EXPECT_EQ(HttpRequest(request).StatusText(), "701 解析URL地址失败!");
 }
 
 TEST_F(Net, SelfSignedCertificatesAreRefusedUnlessAskedToIgnore) {
@@ -96,10 +96,10 @@ TEST_F(Net, SelfSignedCertificatesAreRefusedUnlessAskedToIgnore) {
     request.url = "https://127.0.0.1:" + std::to_string(ServerPorts().https) + "/jianying/index.json";
     HttpResult answer = HttpRequest(request);
     EXPECT_FALSE(answer.answered);
-    EXPECT_EQ(answer.statusText, "711 发送请求失败!");
+    EXPECT_EQ(answer.StatusText(), "711 发送请求失败!");
     request.ignoreCertificateErrors = true;
     answer = HttpRequest(request);
-    EXPECT_EQ(answer.statusText, "200 OK");
+    EXPECT_EQ(answer.StatusText(), "200 OK");
     EXPECT_NE(answer.text.find("5.7"), std::string::npos);
 }
 
