@@ -19,11 +19,11 @@ namespace {
 std::string_view SectionOf(SettingsGroup group) {
     switch (group) {
         case SettingsGroup::EditBoxes:
-            return "编辑框";
+            return kEditBoxSection;
         case SettingsGroup::CheckBoxes:
-            return "选择框";
+            return kCheckBoxSection;
         case SettingsGroup::RadioButtons:
-            return "单选框";
+            return kRadioButtonSection;
     }
     return {};
 }

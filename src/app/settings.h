@@ -43,7 +43,6 @@ void LoadStartupControlStates(MainView& view, std::string_view settingsFile);
 
 // How long a batch waits for the editor: section [批量], whole seconds; a missing or unusable value keeps
 // its default.
-inline constexpr std::string_view kBatchSection = setting::kOpenLimit.section;
 inline constexpr std::string_view kOpenLimitKey = setting::kOpenLimit.key;
 inline constexpr std::string_view kRecognitionLimitKey = setting::kRecognitionLimit.key;
 inline constexpr std::string_view kExportLimitKey = setting::kExportLimit.key;

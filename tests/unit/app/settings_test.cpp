@@ -65,9 +65,9 @@ TEST(Settings, NeitherTheLogNorAnOldDefaultComesBack) {
     TempFolder run;
     const std::string file = SettingsFile(run.Path());
     IniFile old;
-    old.Set("编辑框", NameOf(Control::编辑框_显示日志), "界面很乱，后面更新下");
-    old.Set("编辑框", NameOf(Control::编辑框_建议), EscapeEditText(controls_text::kRetiredFeedbackForm));
-    old.Set("编辑框", NameOf(Control::编辑框_联系方式), "QQ 10001");
+    old.Set(kEditBoxSection, NameOf(Control::编辑框_显示日志), "界面很乱，后面更新下");
+    old.Set(kEditBoxSection, NameOf(Control::编辑框_建议), EscapeEditText(controls_text::kRetiredFeedbackForm));
+    old.Set(kEditBoxSection, NameOf(Control::编辑框_联系方式), "QQ 10001");
     ASSERT_TRUE(old.Save(file));
     FakeMainView view;
     LoadStartupControlStates(view, file);
@@ -117,7 +117,7 @@ TEST(Settings, TheChosenTemplateIsKept) {
     }
     // A value written by hand with what only looks like an escape is read as it stands, the rest decoded.
     IniFile hand = IniFile::Load(file);
-    hand.Set("组合框", "组合框_草稿箱", "&#xZZ;&#xFFFFFFFFF;&#xD800;&#x;&#x6A21;&#x");
+    hand.Set(kTemplateSection, NameOf(Control::组合框_草稿箱), "&#xZZ;&#xFFFFFFFFF;&#xD800;&#x;&#x6A21;&#x");
     ASSERT_TRUE(hand.Save(file));
     EXPECT_EQ(LoadKeptTemplate(file).draft, "&#xZZ;&#xFFFFFFFFF;&#xD800;&#x;模&#x");
 }
@@ -132,7 +132,7 @@ TEST(Settings, OnlyTheFalseWordClearsACheckBox) {
         {"真", false, true}, {"0", false, true}, {"false", false, true}, {"假", true, false}, {"", true, true}};
     for (const Case& c : cases) {
         IniFile ini;
-        ini.Set("选择框", NameOf(Control::选择框_清理缓存), c.stored);
+        ini.Set(kCheckBoxSection, NameOf(Control::选择框_清理缓存), c.stored);
         ASSERT_TRUE(ini.Save(file));
         FakeMainView view;
         view.checks[Control::选择框_清理缓存] = c.initial;
@@ -172,7 +172,7 @@ TEST(Settings, LongValuesAreCutOnACharacterBoundary) {
     std::string log = "xy";
     while (log.size() < 3 * 6000) log += "字";
     IniFile ini;
-    ini.Set("编辑框", NameOf(Control::编辑框_建议), log);
+    ini.Set(kEditBoxSection, NameOf(Control::编辑框_建议), log);
     ASSERT_TRUE(ini.Save(file));
     FakeMainView view;
     LoadControlStates(view, file, SettingsGroup::EditBoxes);
