@@ -18,6 +18,8 @@
 
 namespace plemora {
 
+struct Settings;
+
 // Posted to the window once the draft list is filled for 多个模板…: the dialog opens on the window's thread.
 inline constexpr UINT kOpenTemplateDialogMessage = WM_APP + 2;
 
@@ -85,7 +87,7 @@ private:
     // The editor's folders for something the user asked for; when they cannot be known the log box says why.
     EditorPaths EditorFolders();
     void StopStartupTimer();
-    void ChooseDraftsAtStart();
+    void ChooseDraftsAtStart(const Settings& settings);
     void StartProbeToolCheck(bool clicked = false);  // clicked: a message box answers
     void StartVersionNotice();
     RefusingRoutine BatchRoutineOf(Batch batch);
