@@ -1,8 +1,10 @@
 #include "app/settings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -15,18 +17,6 @@
 
 namespace plemora {
 namespace {
-
-std::string_view SectionOf(SettingsGroup group) {
-    switch (group) {
-        case SettingsGroup::EditBoxes:
-            return "编辑框";
-        case SettingsGroup::CheckBoxes:
-            return "选择框";
-        case SettingsGroup::RadioButtons:
-            return "单选框";
-    }
-    return {};
-}
 
 // A text the program itself once put into a box, which a settings file may still hold.
 bool IsRetiredDefault(Control id, std::string_view value) {
@@ -111,78 +101,10 @@ std::string UnescapeEditText(std::string_view stored) {
     return ReplaceAll(ReplaceAll(stored, "><br><", "\r\n"), "#引号", "\"");
 }
 
-int SaveControlStates(MainView& view, std::string_view settingsFile, SettingsGroup group) {
-    IniFile file = IniFile::Load(settingsFile);
-    int count = 0;
-    for (const SettingRow& row : kControlSettings) {
-        if (row.section != SectionOf(group)) continue;
-        ++count;
-        const std::string value = row.type == SettingType::Text
-                                      ? EscapeEditText(view.Text(row.control))
-                                      : std::string(view.IsChecked(row.control) ? kTrueWord : kFalseWord);
-        file.Set(row.section, row.key, value);
-    }
-    // A read-only program folder makes this fail; nothing is reported, as with the system's writer.
-    file.Save(settingsFile);
-    return count;
-}
-
-int LoadControlStates(MainView& view, std::string_view settingsFile, SettingsGroup group) {
-    const IniFile file = IniFile::Load(settingsFile);
-    int count = 0;
-    for (const SettingRow& row : kControlSettings) {
-        if (row.section != SectionOf(group)) continue;
-        ++count;
-        const auto value = file.Get(row.section, row.key, kSettingsValueLimit);
-        if (!value || value->empty()) continue;
-        if (row.type == SettingType::Text) {
-            const std::string text = UnescapeEditText(*value);
-            if (!IsRetiredDefault(row.control, text)) view.SetText(row.control, text);
-        } else {
-            view.SetChecked(row.control, *value != kFalseWord);
-        }
-    }
-    return count;
-}
-
-void SaveAllControlStates(MainView& view, std::string_view settingsFile) {
-    SaveControlStates(view, settingsFile, SettingsGroup::EditBoxes);
-    SaveControlStates(view, settingsFile, SettingsGroup::CheckBoxes);
-    SaveControlStates(view, settingsFile, SettingsGroup::RadioButtons);
-    SaveChosenTemplate(view, settingsFile);
-}
-
-void SaveChosenTemplate(MainView& view, std::string_view settingsFile) {
-    const std::string draft = view.Text(Control::组合框_草稿箱);
-    // Nothing chosen yet (the start is still reading the draft box): what was kept stays kept.
-    if (draft.empty()) return;
-    IniFile file = IniFile::Load(settingsFile);
-    const auto write = [&](const SettingRow& row, std::string_view value) { file.Set(row.section, row.key, value); };
-    write(setting::kDraft, KeepAnyCharacter(draft));
-    // No material listed (the draft not read yet, or still being read): the one kept stays kept.
-    if (const std::string material = view.Text(Control::组合框_待替换素材); !material.empty()) {
-        write(setting::kMaterial, KeepAnyCharacter(material));
-        write(setting::kMaterialIndex, std::to_string(view.SelectedIndex(Control::组合框_待替换素材)));
-    }
-    file.Save(settingsFile);
-}
-
-KeptTemplate LoadKeptTemplate(std::string_view settingsFile) {
-    const IniFile file = IniFile::Load(settingsFile);
-    KeptTemplate kept;
-    const auto read = [&](const SettingRow& row) {
-        return RestoreAnyCharacter(file.Get(row.section, row.key, kSettingsValueLimit).value_or(""));
-    };
-    kept.draft = read(setting::kDraft);
-    kept.material = read(setting::kMaterial);
-    const std::string index = read(setting::kMaterialIndex);
-    int parsed = -1;
-    const auto [end, error] = std::from_chars(index.data(), index.data() + index.size(), parsed);
-    if (error == std::errc() && end == index.data() + index.size()) kept.materialIndex = parsed;
-    return kept;
-}
-
 namespace {
+
+// The kept controls' sections, in the order they are written and applied.
+constexpr std::string_view kControlSections[] = {kEditBoxSection, kCheckBoxSection, kRadioButtonSection};
 
 constexpr char kListSeparator = '|';
 
@@ -205,35 +127,174 @@ std::optional<Number> WholeNumber(std::string_view text) {
     return parsed;
 }
 
-}  // namespace
+void SetControlStates(IniFile& file, MainView& view, std::string_view section) {
+    for (const SettingRow& row : kControlSettings) {
+        if (row.section != section) continue;
+        const std::string value = row.type == SettingType::Text
+                                      ? EscapeEditText(view.Text(row.control))
+                                      : std::string(view.IsChecked(row.control) ? kTrueWord : kFalseWord);
+        file.Set(row.section, row.key, value);
+    }
+}
 
-void SaveTemplateChoice(std::string_view settingsFile, const TemplateChoice& choice) {
+void SetChosenTemplate(IniFile& file, MainView& view) {
+    const std::string draft = view.Text(Control::组合框_草稿箱);
+    // Nothing chosen yet (the start is still reading the draft box): what was kept stays kept.
+    if (draft.empty()) return;
+    const auto write = [&](const SettingRow& row, std::string_view value) { file.Set(row.section, row.key, value); };
+    write(setting::kDraft, KeepAnyCharacter(draft));
+    // No material listed (the draft not read yet, or still being read): the one kept stays kept.
+    if (const std::string material = view.Text(Control::组合框_待替换素材); !material.empty()) {
+        write(setting::kMaterial, KeepAnyCharacter(material));
+        write(setting::kMaterialIndex, std::to_string(view.SelectedIndex(Control::组合框_待替换素材)));
+    }
+}
+
+void SetAllControlStates(IniFile& file, MainView& view) {
+    for (const std::string_view section : kControlSections) SetControlStates(file, view, section);
+    SetChosenTemplate(file, view);
+}
+
+void SetTemplateChoice(IniFile& file, const TemplateChoice& choice) {
     std::string drafts, materials, indexes;
     for (const ChosenTemplate& chosen : choice.templates) {
-        const bool first = &chosen == &choice.templates.front();
-        drafts += (first ? "" : "|") + KeepAnyCharacter(chosen.draft);
-        materials += (first ? "" : "|") + KeepAnyCharacter(chosen.material);
-        indexes += (first ? "" : "|") + std::to_string(chosen.materialIndex);
+        if (&chosen != &choice.templates.front()) {
+            drafts += kListSeparator;
+            materials += kListSeparator;
+            indexes += kListSeparator;
+        }
+        drafts += KeepAnyCharacter(chosen.draft);
+        materials += KeepAnyCharacter(chosen.material);
+        indexes += std::to_string(chosen.materialIndex);
     }
-    IniFile file = IniFile::Load(settingsFile);
     const auto write = [&](const SettingRow& row, std::string_view value) { file.Set(row.section, row.key, value); };
     write(setting::kChosenDrafts, drafts);
     write(setting::kChosenMaterials, materials);
     write(setting::kChosenMaterialIndexes, indexes);
     write(setting::kTemplateOrder, OrderName(choice.order));
     write(setting::kTemplateSeed, std::to_string(choice.seed));
+}
+
+// A read-only program folder makes a save fail; nothing is reported, as with the system's writer.
+template <typename Change>
+void Update(std::string_view settingsFile, Change change) {
+    IniFile file = IniFile::Load(settingsFile);
+    change(file);
     file.Save(settingsFile);
 }
 
-TemplateChoice LoadTemplateChoice(std::string_view settingsFile) {
-    const IniFile file = IniFile::Load(settingsFile);
-    const auto read = [&](const SettingRow& row) {
-        return file.Get(row.section, row.key, kSettingsValueLimit).value_or(std::string(row.fallback));
-    };
-    TemplateChoice choice;
-    const std::vector<std::string> drafts = SplitList(read(setting::kChosenDrafts));
-    const std::vector<std::string> materials = SplitList(read(setting::kChosenMaterials));
-    const std::vector<std::string> indexes = SplitList(read(setting::kChosenMaterialIndexes));
+}  // namespace
+
+void SaveAllControlStates(MainView& view, std::string_view settingsFile) {
+    Update(settingsFile, [&](IniFile& file) { SetAllControlStates(file, view); });
+}
+
+void SaveChosenTemplate(MainView& view, std::string_view settingsFile) {
+    // Nothing to write leaves the file untouched.
+    if (view.Text(Control::组合框_草稿箱).empty()) return;
+    Update(settingsFile, [&](IniFile& file) { SetChosenTemplate(file, view); });
+}
+
+void SaveTemplateChoice(std::string_view settingsFile, const TemplateChoice& choice) {
+    Update(settingsFile, [&](IniFile& file) { SetTemplateChoice(file, choice); });
+}
+
+void SaveSettings(MainView& view, const TemplateChoice& choice, std::string_view settingsFile) {
+    Update(settingsFile, [&](IniFile& file) {
+        SetAllControlStates(file, view);
+        SetTemplateChoice(file, choice);
+    });
+}
+
+namespace {
+
+// A reading of the file in progress: the settings, and the rows that only together make one of them.
+struct Reading {
+    Settings settings;
+    std::string drafts, materials, indexes;  // [多个模板]'s lists
+};
+
+int Seconds(std::string_view value, const SettingRow& row) {
+    const std::optional<int> seconds = WholeNumber<int>(value);
+    return seconds && *seconds > 0 ? *seconds : WholeNumber<int>(row.fallback).value_or(0);
+}
+
+// Where each row of the table but the controls' goes, given the file's value or else the row's default.
+struct Field {
+    const SettingRow& row;
+    void (*read)(Reading&, std::string_view value);
+};
+
+constexpr Field kFields[] = {
+    {setting::kDraft, [](Reading& r, std::string_view v) { r.settings.keptTemplate.draft = RestoreAnyCharacter(v); }},
+    {setting::kMaterial,
+     [](Reading& r, std::string_view v) { r.settings.keptTemplate.material = RestoreAnyCharacter(v); }},
+    {setting::kMaterialIndex,
+     [](Reading& r, std::string_view v) {
+         if (const auto index = WholeNumber<int>(RestoreAnyCharacter(v)))
+             r.settings.keptTemplate.materialIndex = *index;
+     }},
+    {setting::kChosenDrafts, [](Reading& r, std::string_view v) { r.drafts = v; }},
+    {setting::kChosenMaterials, [](Reading& r, std::string_view v) { r.materials = v; }},
+    {setting::kChosenMaterialIndexes, [](Reading& r, std::string_view v) { r.indexes = v; }},
+    {setting::kTemplateOrder,
+     [](Reading& r, std::string_view v) {
+         r.settings.templates.order = v == kRandomOrderName ? TemplateOrder::Random : TemplateOrder::Turns;
+     }},
+    {setting::kTemplateSeed,
+     [](Reading& r, std::string_view v) { r.settings.templates.seed = WholeNumber<uint32_t>(v).value_or(0); }},
+    {setting::kOpenLimit,
+     [](Reading& r, std::string_view v) { r.settings.limits.openSeconds = Seconds(v, setting::kOpenLimit); }},
+    {setting::kRecognitionLimit,
+     [](Reading& r, std::string_view v) {
+         r.settings.limits.recognitionSeconds = Seconds(v, setting::kRecognitionLimit);
+     }},
+    {setting::kExportLimit,
+     [](Reading& r, std::string_view v) { r.settings.limits.exportSeconds = Seconds(v, setting::kExportLimit); }},
+    {setting::kCloseLimit,
+     [](Reading& r, std::string_view v) { r.settings.limits.closeSeconds = Seconds(v, setting::kCloseLimit); }},
+    {setting::kBackgroundSeed,
+     [](Reading& r, std::string_view v) { r.settings.backgroundSeed = WholeNumber<uint32_t>(v); }},
+    {setting::kComponentAddress, [](Reading& r, std::string_view v) { r.settings.component.address = v; }},
+    {setting::kComponentDigest, [](Reading& r, std::string_view v) { r.settings.component.sha256 = v; }},
+    {setting::kUpdateHost, [](Reading& r, std::string_view v) { r.settings.updateHost = v; }},
+    {setting::kNotifyHost, [](Reading& r, std::string_view v) { r.settings.feedback.host = v; }},
+    {setting::kNotifyRecipient, [](Reading& r, std::string_view v) { r.settings.feedback.recipient = v; }},
+    {setting::kNotifyKey, [](Reading& r, std::string_view v) { r.settings.feedback.key = v; }},
+};
+
+// The numbers of [批量] were always read into a small buffer, the services into a larger one: a value cut there
+// reads as it always did.
+size_t ReadLimit(const SettingRow& row) {
+    if (row.section == kBatchSection) return 32;
+    if (row.section == kServiceSection) return 4096;
+    return kSettingsValueLimit;
+}
+
+// The place of a kept control's section among kControlSections; none for the other rows.
+std::optional<size_t> ControlSectionOf(const SettingRow& row) {
+    const auto found = std::find(std::begin(kControlSections), std::end(kControlSections), row.section);
+    if (found == std::end(kControlSections)) return std::nullopt;
+    return static_cast<size_t>(found - std::begin(kControlSections));
+}
+
+std::optional<ControlSetting> ControlOf(const SettingRow& row, const std::optional<std::string>& stored) {
+    if (!stored || stored->empty()) return std::nullopt;
+    ControlSetting control{.control = row.control, .type = row.type};
+    if (row.type == SettingType::Text) {
+        control.text = UnescapeEditText(*stored);
+        if (IsRetiredDefault(row.control, control.text)) return std::nullopt;
+    } else {
+        control.checked = *stored != kFalseWord;
+    }
+    return control;
+}
+
+void AssembleTemplateChoice(Reading& reading) {
+    const std::vector<std::string> drafts = SplitList(reading.drafts);
+    const std::vector<std::string> materials = SplitList(reading.materials);
+    const std::vector<std::string> indexes = SplitList(reading.indexes);
+    std::vector<ChosenTemplate>& templates = reading.settings.templates.templates;
     for (size_t i = 0; i < drafts.size(); ++i) {
         if (drafts[i].empty()) continue;
         ChosenTemplate chosen{.draft = RestoreAnyCharacter(drafts[i])};
@@ -241,44 +302,45 @@ TemplateChoice LoadTemplateChoice(std::string_view settingsFile) {
         if (i < materials.size()) chosen.material = RestoreAnyCharacter(materials[i]);
         if (i < indexes.size()) chosen.materialIndex = WholeNumber<int>(indexes[i]).value_or(0);
         if (chosen.materialIndex < 0) chosen.materialIndex = 0;
-        choice.templates.push_back(std::move(chosen));
+        templates.push_back(std::move(chosen));
     }
-    choice.order = read(setting::kTemplateOrder) == kRandomOrderName ? TemplateOrder::Random : TemplateOrder::Turns;
-    choice.seed = WholeNumber<uint32_t>(read(setting::kTemplateSeed)).value_or(0);
-    return choice;
 }
 
-void LoadStartupControlStates(MainView& view, std::string_view settingsFile) {
-    LoadControlStates(view, settingsFile, SettingsGroup::EditBoxes);
-    LoadControlStates(view, settingsFile, SettingsGroup::CheckBoxes);
-    LoadControlStates(view, settingsFile, SettingsGroup::RadioButtons);
+Settings ReadSettings(const IniFile& file) {
+    Reading reading;
+    std::vector<ControlSetting> bySection[std::size(kControlSections)];
+    for (const SettingRow& row : SettingsTable()) {
+        const std::optional<std::string> stored = file.Get(row.section, row.key, ReadLimit(row));
+        if (const auto section = ControlSectionOf(row)) {
+            if (auto control = ControlOf(row, stored)) bySection[*section].push_back(std::move(*control));
+            continue;
+        }
+        const auto field = std::find_if(std::begin(kFields), std::end(kFields), [&](const Field& f) {
+            return f.row.section == row.section && f.row.key == row.key;
+        });
+        if (field != std::end(kFields)) field->read(reading, stored ? std::string_view(*stored) : row.fallback);
+    }
+    for (std::vector<ControlSetting>& controls : bySection) {
+        for (ControlSetting& control : controls) reading.settings.controls.push_back(std::move(control));
+    }
+    AssembleTemplateChoice(reading);
+    return std::move(reading.settings);
 }
 
-WaitLimits LoadWaitLimits(std::string_view settingsFile) {
-    const IniFile file = IniFile::Load(settingsFile);
-    WaitLimits limits;
-    const auto read = [&](const SettingRow& row, int& seconds) {
-        const auto value = file.Get(row.section, row.key, 32);
-        int parsed = 0;
-        if (!value) return;
-        const auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), parsed);
-        if (error == std::errc() && end == value->data() + value->size() && parsed > 0) seconds = parsed;
-    };
-    read(setting::kOpenLimit, limits.openSeconds);
-    read(setting::kRecognitionLimit, limits.recognitionSeconds);
-    read(setting::kExportLimit, limits.exportSeconds);
-    read(setting::kCloseLimit, limits.closeSeconds);
-    return limits;
-}
+}  // namespace
 
-std::optional<uint32_t> LoadBackgroundSeed(std::string_view settingsFile) {
-    const auto value =
-        IniFile::Load(settingsFile).Get(setting::kBackgroundSeed.section, setting::kBackgroundSeed.key, 32);
-    uint32_t seed = 0;
-    if (!value || value->empty()) return std::nullopt;
-    const auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), seed);
-    if (error != std::errc() || end != value->data() + value->size()) return std::nullopt;
-    return seed;
+Settings LoadSettings(std::string_view settingsFile) { return ReadSettings(IniFile::Load(settingsFile)); }
+
+Settings DefaultSettings() { return ReadSettings(IniFile()); }
+
+void ApplyControlStates(MainView& view, const Settings& settings) {
+    for (const ControlSetting& control : settings.controls) {
+        if (control.type == SettingType::Text) {
+            view.SetText(control.control, control.text);
+        } else {
+            view.SetChecked(control.control, control.checked);
+        }
+    }
 }
 
 }  // namespace plemora

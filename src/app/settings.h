@@ -1,19 +1,21 @@
 // The user's choices kept across runs: every edit box but the log box, every check box and radio button, by
-// control name; and the chosen template draft and material.
+// control name; the chosen template draft and material, the several templates; the batch's limits and the
+// services.
 #pragma once
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/settings_table.h"
+#include "batch/probe_tool.h"
 #include "drafts/template_commands.h"
 #include "foundation/main_view.h"
+#include "net/feedback.h"
 #include "ui_driver/editor_scripts.h"
 
 namespace plemora {
-
-enum class SettingsGroup { EditBoxes, CheckBoxes, RadioButtons };
 
 inline constexpr size_t kSettingsValueLimit = 10239;
 
@@ -24,34 +26,54 @@ std::string SettingsFile(std::string_view runFolder);
 std::string EscapeEditText(std::string_view text);
 std::string UnescapeEditText(std::string_view stored);
 
-// Returns the number of controls of the group.
-int SaveControlStates(MainView& view, std::string_view settingsFile, SettingsGroup group);
-int LoadControlStates(MainView& view, std::string_view settingsFile, SettingsGroup group);
-
-// Edit boxes, check boxes, radio buttons and the chosen template, in this order.
+// Edit boxes, check boxes, radio buttons and the chosen template, in this order, read and written once.
 void SaveAllControlStates(MainView& view, std::string_view settingsFile);
 // Section [组合框]: the draft of 组合框_草稿箱 and the entry of 组合框_待替换素材, when a draft is chosen.
 void SaveChosenTemplate(MainView& view, std::string_view settingsFile);
-KeptTemplate LoadKeptTemplate(std::string_view settingsFile);
-// Section [多个模板]: the templates of a batch over several, their materials, the order and the seed; without
-// them (a settings file of one template) the choice has no templates, and the page's own draft serves.
+// Section [多个模板]: the templates of a batch over several, their materials, the order and the seed.
 void SaveTemplateChoice(std::string_view settingsFile, const TemplateChoice& choice);
-TemplateChoice LoadTemplateChoice(std::string_view settingsFile);
+// All of the above, read and written once: what 保存设置 and the window's close keep.
+void SaveSettings(MainView& view, const TemplateChoice& choice, std::string_view settingsFile);
 
-// Edit boxes, then check boxes, then radio buttons.
-void LoadStartupControlStates(MainView& view, std::string_view settingsFile);
+// A kept control's state as the file holds it.
+struct ControlSetting {
+    Control control = Control::主窗口;
+    SettingType type = SettingType::Text;  // Text for edit boxes, Flag for the others
+    std::string text;
+    bool checked = false;
+};
 
-// How long a batch waits for the editor: section [批量], whole seconds; a missing or unusable value keeps
-// its default.
-inline constexpr std::string_view kBatchSection = setting::kOpenLimit.section;
+// Everything the file keeps, typed; what it lacks, or holds in a form that cannot be read, is the table's default.
+struct Settings {
+    // The controls the file has a value for, edit boxes first, then check boxes, then radio buttons: the order
+    // they are applied in. The log box is never among them, nor a text the program itself once put in a box.
+    std::vector<ControlSetting> controls;
+    KeptTemplate keptTemplate;
+    // Without [多个模板] (a settings file of one template) the choice has no templates, and the page's own draft
+    // serves.
+    TemplateChoice templates;
+    // How long a batch waits for the editor: [批量], whole seconds above 0.
+    WaitLimits limits{};
+    // Matting: the seed its background pictures are drawn with; none, or one that is not a whole number from 0 to
+    // 4294967295, draws afresh for every batch.
+    std::optional<uint32_t> backgroundSeed;
+    // [服务]: never shown or logged.
+    ComponentSource component;
+    std::string updateHost;
+    FeedbackService feedback;
+};
+
+// The file read once; a missing one gives DefaultSettings().
+Settings LoadSettings(std::string_view settingsFile);
+Settings DefaultSettings();
+
+// Sets the controls the settings have a value for; the others keep theirs.
+void ApplyControlStates(MainView& view, const Settings& settings);
+
 inline constexpr std::string_view kOpenLimitKey = setting::kOpenLimit.key;
 inline constexpr std::string_view kRecognitionLimitKey = setting::kRecognitionLimit.key;
 inline constexpr std::string_view kExportLimitKey = setting::kExportLimit.key;
 inline constexpr std::string_view kCloseLimitKey = setting::kCloseLimit.key;
-WaitLimits LoadWaitLimits(std::string_view settingsFile);
-// Matting: the seed its background pictures are drawn with, in [批量]; none, or one that is not a whole number
-// from 0 to 4294967295, draws afresh for every batch.
 inline constexpr std::string_view kBackgroundSeedKey = setting::kBackgroundSeed.key;
-std::optional<uint32_t> LoadBackgroundSeed(std::string_view settingsFile);
 
 }  // namespace plemora

@@ -7,17 +7,17 @@
 namespace plemora {
 
 namespace setting {
-constexpr SettingRow kComponentAddress{"服务", "组件地址", SettingType::Address, PLEMORA_COMPONENT_ADDRESS,
+constexpr SettingRow kComponentAddress{kServiceSection, "组件地址", SettingType::Address, PLEMORA_COMPONENT_ADDRESS,
                                        "where ffprobe.exe is downloaded from"};
-constexpr SettingRow kComponentDigest{"服务", "组件SHA256", SettingType::Address, PLEMORA_COMPONENT_SHA256,
+constexpr SettingRow kComponentDigest{kServiceSection, "组件SHA256", SettingType::Address, PLEMORA_COMPONENT_SHA256,
                                       "its SHA-256 digest; without one nothing is downloaded"};
-constexpr SettingRow kUpdateHost{"服务", "更新服务器", SettingType::Address, PLEMORA_UPDATE_HOST,
+constexpr SettingRow kUpdateHost{kServiceSection, "更新服务器", SettingType::Address, PLEMORA_UPDATE_HOST,
                                  "the host asked for a newer version"};
-constexpr SettingRow kNotifyHost{"服务", "通知服务器", SettingType::Address, PLEMORA_NOTIFY_HOST,
+constexpr SettingRow kNotifyHost{kServiceSection, "通知服务器", SettingType::Address, PLEMORA_NOTIFY_HOST,
                                  "the host feedback is sent to"};
-constexpr SettingRow kNotifyRecipient{"服务", "通知接收人", SettingType::Address, PLEMORA_NOTIFY_RECIPIENT,
+constexpr SettingRow kNotifyRecipient{kServiceSection, "通知接收人", SettingType::Address, PLEMORA_NOTIFY_RECIPIENT,
                                       "who gets the feedback"};
-constexpr SettingRow kNotifyKey{"服务", "通知签名密钥", SettingType::Address, PLEMORA_NOTIFY_KEY,
+constexpr SettingRow kNotifyKey{kServiceSection, "通知签名密钥", SettingType::Address, PLEMORA_NOTIFY_KEY,
                                 "the key feedback is signed with"};
 }  // namespace setting
 

@@ -29,6 +29,15 @@ struct SettingRow {
     Control control = Control::主窗口;  // the control whose state it keeps, if any
 };
 
+// The file's sections.
+inline constexpr std::string_view kEditBoxSection = "编辑框";
+inline constexpr std::string_view kCheckBoxSection = "选择框";
+inline constexpr std::string_view kRadioButtonSection = "单选框";
+inline constexpr std::string_view kTemplateSection = "组合框";
+inline constexpr std::string_view kSeveralTemplatesSection = "多个模板";
+inline constexpr std::string_view kBatchSection = "批量";
+inline constexpr std::string_view kServiceSection = "服务";
+
 inline constexpr std::string_view kTrueWord = "真";
 inline constexpr std::string_view kFalseWord = "假";
 
@@ -41,11 +50,11 @@ constexpr std::string_view SectionOfControl(const ControlSpec& entry) {
     switch (entry.kind) {
         case ControlKind::EditBox:
         case ControlKind::MultiEdit:
-            return "编辑框";
+            return kEditBoxSection;
         case ControlKind::CheckBox:
-            return "选择框";
+            return kCheckBoxSection;
         case ControlKind::RadioButton:
-            return "单选框";
+            return kRadioButtonSection;
         default:
             return {};
     }
@@ -77,33 +86,33 @@ inline constexpr auto kControlSettings = [] {
 }();
 
 namespace setting {
-inline constexpr SettingRow kDraft{"组合框", NameOf(Control::组合框_草稿箱), SettingType::Name,
-                                   "",       "the template draft chosen",    Control::组合框_草稿箱};
-inline constexpr SettingRow kMaterial{"组合框", NameOf(Control::组合框_待替换素材),   SettingType::Name,
-                                      "",       "the material to replace, as listed", Control::组合框_待替换素材};
-inline constexpr SettingRow kMaterialIndex{"组合框", "组合框_待替换素材序号", SettingType::Number, "",
+inline constexpr SettingRow kDraft{kTemplateSection, NameOf(Control::组合框_草稿箱), SettingType::Name, "",
+                                   "the template draft chosen", Control::组合框_草稿箱};
+inline constexpr SettingRow kMaterial{kTemplateSection, NameOf(Control::组合框_待替换素材), SettingType::Name, "",
+                                      "the material to replace, as listed", Control::组合框_待替换素材};
+inline constexpr SettingRow kMaterialIndex{kTemplateSection, "组合框_待替换素材序号", SettingType::Number, "",
                                            "its place in the list of materials"};
-inline constexpr SettingRow kOpenLimit{"批量", "打开窗口超时秒数", SettingType::Seconds, "60",
+inline constexpr SettingRow kOpenLimit{kBatchSection, "打开窗口超时秒数", SettingType::Seconds, "60",
                                        "the editing window after the draft's click, the export dialog after Ctrl+E"};
-inline constexpr SettingRow kRecognitionLimit{"批量", "字幕识别超时秒数", SettingType::Seconds, "600",
+inline constexpr SettingRow kRecognitionLimit{kBatchSection, "字幕识别超时秒数", SettingType::Seconds, "600",
                                               "the editor's subtitle recognition"};
-inline constexpr SettingRow kExportLimit{"批量", "导出超时秒数", SettingType::Seconds, "3600",
+inline constexpr SettingRow kExportLimit{kBatchSection, "导出超时秒数", SettingType::Seconds, "3600",
                                          "the export, and the matting before it"};
-inline constexpr SettingRow kCloseLimit{"批量", "关闭窗口超时秒数", SettingType::Seconds, "60",
+inline constexpr SettingRow kCloseLimit{kBatchSection, "关闭窗口超时秒数", SettingType::Seconds, "60",
                                         "closing the editor's windows after each clip"};
 inline constexpr SettingRow kBackgroundSeed{
-    "批量", "抠图背景种子", SettingType::Number, "",
+    kBatchSection, "抠图背景种子", SettingType::Number, "",
     "0 to 4294967295: the matting batch draws its backgrounds as its dry run did"};
 // [多个模板]: a single-video batch over several templates. Lists are separated by "|", which no file or folder
 // name holds.
-inline constexpr SettingRow kChosenDrafts{"多个模板", "模板", SettingType::Name, "",
+inline constexpr SettingRow kChosenDrafts{kSeveralTemplatesSection, "模板", SettingType::Name, "",
                                           "the drafts a batch takes in turn or at random; fewer than two: none"};
-inline constexpr SettingRow kChosenMaterials{"多个模板", "待替换素材", SettingType::Name, "",
+inline constexpr SettingRow kChosenMaterials{kSeveralTemplatesSection, "待替换素材", SettingType::Name, "",
                                              "each one's material to replace, as listed"};
-inline constexpr SettingRow kChosenMaterialIndexes{"多个模板", "素材序号", SettingType::Name, "",
+inline constexpr SettingRow kChosenMaterialIndexes{kSeveralTemplatesSection, "素材序号", SettingType::Name, "",
                                                    "each one's material's place in its list"};
-inline constexpr SettingRow kTemplateOrder{"多个模板", "顺序", SettingType::Name, "轮流", "轮流 or 随机"};
-inline constexpr SettingRow kTemplateSeed{"多个模板", "随机种子", SettingType::Number, "",
+inline constexpr SettingRow kTemplateOrder{kSeveralTemplatesSection, "顺序", SettingType::Name, "轮流", "轮流 or 随机"};
+inline constexpr SettingRow kTemplateSeed{kSeveralTemplatesSection, "随机种子", SettingType::Number, "",
                                           "0 to 4294967295: what 随机 draws the clips' templates with"};
 // [服务]: the defaults come from the build configuration.
 extern const SettingRow kComponentAddress;

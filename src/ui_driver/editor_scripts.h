@@ -26,12 +26,12 @@ enum class ScriptResult {
     CloseTimedOut,
 };
 
-// Seconds of waiting the editor is given for each slow step.
+// Seconds of waiting the editor is given for each slow step. The settings give them, their defaults too.
 struct WaitLimits {
-    int recognitionSeconds = 600;
-    int exportSeconds = 3600;  // the matting export's start included
-    int closeSeconds = 60;
-    int openSeconds = 60;  // for the editing window after the draft's click, and the export dialog after Ctrl+E
+    int recognitionSeconds;
+    int exportSeconds;  // the matting export's start included
+    int closeSeconds;
+    int openSeconds;  // for the editing window after the draft's click, and the export dialog after Ctrl+E
 };
 
 struct ScriptContext {

@@ -81,13 +81,13 @@ void Draft(std::string_view input) {
 void Settings(std::string_view input) {
     const auto [key, text] = FirstLine(input);
     IniFile file = IniFile::Parse(text);
-    for (const char* section : {"编辑框", "选择框", "单选框", "服务"}) {
+    for (const std::string_view section : {kEditBoxSection, kCheckBoxSection, kRadioButtonSection, kServiceSection}) {
         if (const auto value = file.Get(section, key, kSettingsValueLimit)) (void)UnescapeEditText(*value);
         (void)file.Get(section, NameOf(Control::编辑框_单视频成品), 16);
     }
-    file.Set("编辑框", key, EscapeEditText(text.substr(0, 300)));
+    file.Set(kEditBoxSection, key, EscapeEditText(text.substr(0, 300)));
     file.Set(key, "x", "真");
-    (void)IniFile::Parse(file.Serialize()).Get("编辑框", key, kSettingsValueLimit);
+    (void)IniFile::Parse(file.Serialize()).Get(kEditBoxSection, key, kSettingsValueLimit);
 }
 
 void Probe(std::string_view input) {

@@ -10,6 +10,7 @@
 #include <random>
 #include <thread>
 
+#include "app/settings.h"
 #include "batch/batch_runs.h"
 #include "drafts/matting_template.h"
 #include "drafts/template_analysis.h"
@@ -85,7 +86,7 @@ public:
         std::thread batch([&] {
             RunView window(view, stop.get_token());
             BatchEnvironment env{window,          editor, runner, state, run.Path(), JoinPath(user.Path(), "cache"),
-                                 stop.get_token()};
+                                 stop.get_token(), DefaultSettings().limits};
             if (matting) {
                 RunMattingBatch(env);
             } else {

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <thread>
 
+#include "app/settings.h"
 #include "batch/batch_runs.h"
 #include "drafts/template_commands.h"
 #include "fake_main_view.h"
@@ -89,7 +90,8 @@ int main(int argc, char** argv) {
 
     QuietEditor editor{JoinPath(draftFolder, "draft_content.json"), "带货模板", output.Path()};
     AnyClipRunner runner;
-    BatchEnvironment env{view, editor, runner, state, run.Path(), JoinPath(run.Path(), "cache"), {}, {}};
+    BatchEnvironment env{
+        view, editor, runner, state, run.Path(), JoinPath(run.Path(), "cache"), {}, DefaultSettings().limits};
 
     const long before = TrimmedResidentKiB();
     std::vector<Sample> samples;

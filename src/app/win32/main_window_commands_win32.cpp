@@ -9,7 +9,6 @@
 
 #include "app/first_tick.h"
 #include "app/links.h"
-#include "app/service_settings.h"
 #include "app/settings.h"
 #include "app/win32/folder_boxes_win32.h"
 #include "app/win32/template_dialog_win32.h"
@@ -50,11 +49,11 @@ EditorPaths MainWindow::EditorFolders() {
 
 // The draft lists are filled as the window opens, and the template of the last close chosen and read again.
 // After the kept templates went back: it is their own content that is read.
-void MainWindow::ChooseDraftsAtStart() {
+void MainWindow::ChooseDraftsAtStart(const Settings& settings) {
     const std::string draftRoot = CurrentEditorPaths().draftRoot;
-    const KeptTemplate kept = LoadKeptTemplate(SettingsPath());
+    const KeptTemplate kept = settings.keptTemplate;
     const std::string report = ReportFile("模板分析.txt");
-    TemplateChoice several = LoadTemplateChoice(SettingsPath());
+    TemplateChoice several = settings.templates;
     const bool analyseSeveral = several.Several();
     if (analyseSeveral) template_.SetChoice(std::move(several));
     StartWorker([this, draftRoot, kept, report, analyseSeveral](std::stop_token) {
@@ -133,7 +132,7 @@ void MainWindow::OpenTemplateDialog() {
 void MainWindow::SaveSeveralTemplates() { plemora::SaveTemplateChoice(SettingsPath(), *template_.Choice()); }
 
 void MainWindow::StartProbeToolCheck(bool clicked) {
-    const ComponentSource source = LoadComponentSource(SettingsPath());
+    const ComponentSource source = LoadSettings(SettingsPath()).component;
     StartWorker([this, source, clicked](std::stop_token) {
         EnsureProbeTool(*view_, options_.runFolder, source,
                         options_.downloader ? *options_.downloader : SystemDownloader(), clicked);
@@ -144,6 +143,7 @@ RefusingRoutine MainWindow::BatchRoutineOf(Batch batch) {
     return [this, batch](MainView& view, std::stop_token stop, const std::function<void()>& refused) {
         // The scripts' points are those of a 96-DPI display: on a scaled one the system maps them.
         SeeWindowsAtDesignDpi();
+        const Settings settings = LoadSettings(SettingsPath());
         BatchEnvironment env{view,
                              SystemDesktop(),
                              SystemProcessRunner(),
@@ -151,10 +151,10 @@ RefusingRoutine MainWindow::BatchRoutineOf(Batch batch) {
                              options_.runFolder,
                              CurrentEditorPaths().mattingCacheRoot,
                              stop,
-                             LoadWaitLimits(SettingsPath()),
-                             LoadComponentSource(SettingsPath()),
+                             settings.limits,
+                             settings.component,
                              [this] { StartProbeToolCheck(); }};
-        env.backgroundSeed = LoadBackgroundSeed(SettingsPath());
+        env.backgroundSeed = settings.backgroundSeed;
         env.refused = refused;
         if (batch == Batch::Matting) {
             RunMattingBatch(env);
@@ -168,8 +168,9 @@ RefusingRoutine MainWindow::BatchRoutineOf(Batch batch) {
 
 void MainWindow::StartPreview(bool matting) {
     const Control button = matting ? Control::按钮_预演抠图 : Control::按钮_预演;
-    const std::optional<uint32_t> seed = LoadBackgroundSeed(SettingsPath());
-    const ComponentSource component = LoadComponentSource(SettingsPath());
+    const Settings settings = LoadSettings(SettingsPath());
+    const std::optional<uint32_t> seed = settings.backgroundSeed;
+    const ComponentSource component = settings.component;
     view_->SetEnabled(button, false);
     const WorkerHandle worker = StartWorker([this, matting, button, seed, component](std::stop_token stop) {
         // The button comes back however the run ends.
@@ -195,12 +196,12 @@ void MainWindow::StartPreview(bool matting) {
 }
 
 void MainWindow::StartVersionNotice() {
-    const std::string host = LoadUpdateHost(SettingsPath());
+    const std::string host = LoadSettings(SettingsPath()).updateHost;
     StartWorker([this, host](std::stop_token stop) { ShowVersionNotice(*view_, host, LoadJsonUrl, stop); });
 }
 
 void MainWindow::StartFeedback() {
-    const FeedbackService service = LoadFeedbackService(SettingsPath());
+    const FeedbackService service = LoadSettings(SettingsPath()).feedback;
     StartWorker([this, service](std::stop_token) {
         SubmitFeedback(*view_, service, options_.feedbackSender ? *options_.feedbackSender : SystemFeedbackSender(),
                        ProgramPath(), SystemName());
@@ -268,8 +269,7 @@ void MainWindow::Run(Command command) {
             return;
         }
         case Command::SaveSettings:
-            SaveAllControlStates(*view_, SettingsPath());
-            SaveSeveralTemplates();
+            SaveSettings(*view_, *template_.Choice(), SettingsPath());
             return view_->ShowMessage("设置保存成功");
         case Command::Close:
             if (MayClose()) DestroyWindow(hwnd_);

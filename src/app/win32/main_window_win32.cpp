@@ -196,9 +196,10 @@ void MainWindow::OnCreate() {
     if (options_.singleVideoBatch) toggles_->SetRoutine(Batch::SingleVideo, options_.singleVideoBatch);
     if (options_.mattingBatch) toggles_->SetRoutine(Batch::Matting, options_.mattingBatch);
 
-    LoadStartupControlStates(*view_, SettingsPath());
+    const Settings settings = LoadSettings(SettingsPath());
+    ApplyControlStates(*view_, settings);
     RestoreKeptTemplates(*view_, CurrentEditorPaths().draftRoot);
-    ChooseDraftsAtStart();
+    ChooseDraftsAtStart(settings);
     hotkeyId_ = RegisterHotkey(hwnd_, Hwnd(Control::标签106), kMainHotkeyModifiers, kMainHotkeyKey);
     SetWindowTextW(hwnd_, Wide(MainWindowCaption()).c_str());
     StartVersionNotice();
@@ -271,8 +272,7 @@ void MainWindow::OnClosing() {
     if (closed_) return;
     closed_ = true;
     view_->BeginClosing();
-    SaveAllControlStates(*view_, SettingsPath());
-    SaveSeveralTemplates();
+    SaveSettings(*view_, *template_.Choice(), SettingsPath());
     UnregisterHotkey(hwnd_, hotkeyId_);
     hotkeyId_ = 0;
     // Workers are told to stop and get a moment to unwind; one waiting on this thread is served meanwhile.

@@ -20,6 +20,8 @@
 
 namespace plemora {
 
+struct Settings;
+
 struct MainWindowOptions {
     std::string runFolder;             // holds data\setsoft.ini and bin\ffprobe.exe
     HWND splash = nullptr;             // closed 200 ms after creation
@@ -84,7 +86,7 @@ private:
     // The editor's folders for something the user asked for; when they cannot be known the log box says why.
     EditorPaths EditorFolders();
     void StopStartupTimer();
-    void ChooseDraftsAtStart();
+    void ChooseDraftsAtStart(const Settings& settings);
     void StartProbeToolCheck(bool clicked = false);  // clicked: a message box answers
     void StartVersionNotice();
     RefusingRoutine BatchRoutineOf(Batch batch);

@@ -9,10 +9,15 @@
 #include <string>
 #include <utility>
 
+#include "app/settings.h"
+#include "common/paths.h"
+#include "temp_folder.h"
 #include "ui_driver/editor_scripts.h"
 
 namespace plemora {
 namespace {
+
+using testing::TempFolder;
 
 // The README's section on the settings file, up to the next section.
 std::string ReadmeSettingsSection() {
@@ -47,7 +52,8 @@ TEST(SettingsTable, EachKeyOnceInItsSection) {
 
 // The batch's limits are the table's defaults when the file has none.
 TEST(SettingsTable, TheLimitsDefaultsAreTheBatchs) {
-    const WaitLimits limits{};
+    TempFolder run;
+    const WaitLimits limits = LoadSettings(JoinPath(run.Path(), "setsoft.ini")).limits;
     const std::pair<const SettingRow*, int> rows[] = {{&setting::kOpenLimit, limits.openSeconds},
                                                       {&setting::kRecognitionLimit, limits.recognitionSeconds},
                                                       {&setting::kExportLimit, limits.exportSeconds},

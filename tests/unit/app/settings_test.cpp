@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+
 #include "app/ini_file.h"
 #include "common/gbk.h"
 #include "common/paths.h"
@@ -49,7 +52,7 @@ TEST(Settings, SaveCreatesDataFolderAndGbkFileThatLoadsBack) {
     EXPECT_NE(bytes.find(Utf8ToGbk("单选框_删除=真")), std::string::npos);
 
     FakeMainView after;
-    LoadStartupControlStates(after, file);
+    ApplyControlStates(after, LoadSettings(file));
     EXPECT_EQ(after.texts[Control::编辑框_单视频成品], "D:\\成品 \"新\"");
     EXPECT_EQ(after.texts[Control::编辑框_建议], "第一行\r\n第二行");
     EXPECT_TRUE(after.checks[Control::选择框_清理缓存]);
@@ -65,12 +68,12 @@ TEST(Settings, NeitherTheLogNorAnOldDefaultComesBack) {
     TempFolder run;
     const std::string file = SettingsFile(run.Path());
     IniFile old;
-    old.Set("编辑框", NameOf(Control::编辑框_显示日志), "界面很乱，后面更新下");
-    old.Set("编辑框", NameOf(Control::编辑框_建议), EscapeEditText(controls_text::kRetiredFeedbackForm));
-    old.Set("编辑框", NameOf(Control::编辑框_联系方式), "QQ 10001");
+    old.Set(kEditBoxSection, NameOf(Control::编辑框_显示日志), "界面很乱，后面更新下");
+    old.Set(kEditBoxSection, NameOf(Control::编辑框_建议), EscapeEditText(controls_text::kRetiredFeedbackForm));
+    old.Set(kEditBoxSection, NameOf(Control::编辑框_联系方式), "QQ 10001");
     ASSERT_TRUE(old.Save(file));
     FakeMainView view;
-    LoadStartupControlStates(view, file);
+    ApplyControlStates(view, LoadSettings(file));
     EXPECT_EQ(view.texts[Control::编辑框_显示日志], controls_text::kLogHint);
     EXPECT_EQ(view.texts[Control::编辑框_建议], controls_text::kFeedbackForm);
     EXPECT_EQ(view.texts[Control::编辑框_联系方式], "QQ 10001");
@@ -91,7 +94,7 @@ TEST(Settings, TheChosenTemplateIsKept) {
     view.SelectItem(Control::组合框_草稿箱, 0);
     view.SelectItem(Control::组合框_待替换素材, 2);
     SaveAllControlStates(view, file);
-    const KeptTemplate kept = LoadKeptTemplate(file);
+    const KeptTemplate kept = LoadSettings(file).keptTemplate;
     EXPECT_EQ(kept.draft, "带货 模板😀 &#x41; 한");
     EXPECT_EQ(kept.material, "D:/a.mp4");
     EXPECT_EQ(kept.materialIndex, 2);
@@ -99,12 +102,12 @@ TEST(Settings, TheChosenTemplateIsKept) {
     // A start that has not listed the materials yet keeps what was kept; nothing chosen keeps it all.
     view.ClearItems(Control::组合框_待替换素材);
     SaveAllControlStates(view, file);
-    EXPECT_EQ(LoadKeptTemplate(file).material, "D:/a.mp4");
-    EXPECT_EQ(LoadKeptTemplate(file).materialIndex, 2);
+    EXPECT_EQ(LoadSettings(file).keptTemplate.material, "D:/a.mp4");
+    EXPECT_EQ(LoadSettings(file).keptTemplate.materialIndex, 2);
     FakeMainView fresh;
     SaveAllControlStates(fresh, file);
-    EXPECT_EQ(LoadKeptTemplate(file).draft, "带货 模板😀 &#x41; 한");
-    EXPECT_EQ(LoadKeptTemplate(SettingsFile(TempFolder().Path())).draft, "");
+    EXPECT_EQ(LoadSettings(file).keptTemplate.draft, "带货 模板😀 &#x41; 한");
+    EXPECT_EQ(LoadSettings(SettingsFile(TempFolder().Path())).keptTemplate.draft, "");
 
     // Whatever a folder's name holds comes back: the settings file trims blanks and one pair of quotes.
     for (const std::string name : {" 前后有空格 ", "\"引号\"", "'单引号'", "　全角空格　", "a&b", "&#x41;", "😀"}) {
@@ -113,13 +116,13 @@ TEST(Settings, TheChosenTemplateIsKept) {
         one.AddItem(Control::组合框_草稿箱, name);
         one.SelectItem(Control::组合框_草稿箱, 0);
         SaveChosenTemplate(one, file);
-        EXPECT_EQ(LoadKeptTemplate(file).draft, name);
+        EXPECT_EQ(LoadSettings(file).keptTemplate.draft, name);
     }
     // A value written by hand with what only looks like an escape is read as it stands, the rest decoded.
     IniFile hand = IniFile::Load(file);
-    hand.Set("组合框", "组合框_草稿箱", "&#xZZ;&#xFFFFFFFFF;&#xD800;&#x;&#x6A21;&#x");
+    hand.Set(kTemplateSection, NameOf(Control::组合框_草稿箱), "&#xZZ;&#xFFFFFFFFF;&#xD800;&#x;&#x6A21;&#x");
     ASSERT_TRUE(hand.Save(file));
-    EXPECT_EQ(LoadKeptTemplate(file).draft, "&#xZZ;&#xFFFFFFFFF;&#xD800;&#x;模&#x");
+    EXPECT_EQ(LoadSettings(file).keptTemplate.draft, "&#xZZ;&#xFFFFFFFFF;&#xD800;&#x;模&#x");
 }
 
 TEST(Settings, OnlyTheFalseWordClearsACheckBox) {
@@ -132,11 +135,11 @@ TEST(Settings, OnlyTheFalseWordClearsACheckBox) {
         {"真", false, true}, {"0", false, true}, {"false", false, true}, {"假", true, false}, {"", true, true}};
     for (const Case& c : cases) {
         IniFile ini;
-        ini.Set("选择框", NameOf(Control::选择框_清理缓存), c.stored);
+        ini.Set(kCheckBoxSection, NameOf(Control::选择框_清理缓存), c.stored);
         ASSERT_TRUE(ini.Save(file));
         FakeMainView view;
         view.checks[Control::选择框_清理缓存] = c.initial;
-        LoadControlStates(view, file, SettingsGroup::CheckBoxes);
+        ApplyControlStates(view, LoadSettings(file));
         EXPECT_EQ(view.checks[Control::选择框_清理缓存], c.expected) << c.stored;
     }
 }
@@ -144,7 +147,7 @@ TEST(Settings, OnlyTheFalseWordClearsACheckBox) {
 TEST(Settings, WaitLimitsInWholeSecondsOrTheirDefaults) {
     TempFolder run;
     const std::string file = SettingsFile(run.Path());
-    const WaitLimits defaults = LoadWaitLimits(file);  // no file yet
+    const WaitLimits defaults = LoadSettings(file).limits;  // no file yet
     EXPECT_EQ(defaults.recognitionSeconds, 600);
     EXPECT_EQ(defaults.exportSeconds, 3600);
     EXPECT_EQ(defaults.closeSeconds, 60);
@@ -157,7 +160,7 @@ TEST(Settings, WaitLimitsInWholeSecondsOrTheirDefaults) {
         ini.Set(kBatchSection, kExportLimitKey, "7");
         ini.Set(kBatchSection, kOpenLimitKey, "20");
         ASSERT_TRUE(ini.Save(file));
-        const WaitLimits limits = LoadWaitLimits(file);
+        const WaitLimits limits = LoadSettings(file).limits;
         EXPECT_EQ(limits.recognitionSeconds, seconds) << stored;
         EXPECT_EQ(limits.exportSeconds, 7);
         EXPECT_EQ(limits.closeSeconds, 60);
@@ -172,10 +175,10 @@ TEST(Settings, LongValuesAreCutOnACharacterBoundary) {
     std::string log = "xy";
     while (log.size() < 3 * 6000) log += "字";
     IniFile ini;
-    ini.Set("编辑框", NameOf(Control::编辑框_建议), log);
+    ini.Set(kEditBoxSection, NameOf(Control::编辑框_建议), log);
     ASSERT_TRUE(ini.Save(file));
     FakeMainView view;
-    LoadControlStates(view, file, SettingsGroup::EditBoxes);
+    ApplyControlStates(view, LoadSettings(file));
     const std::string restored = view.texts[Control::编辑框_建议];
     EXPECT_EQ(Utf8ToGbk(restored).size(), kSettingsValueLimit - 1);
     EXPECT_EQ(restored, log.substr(0, restored.size()));
@@ -191,7 +194,7 @@ TEST(Settings, MalformedFileAppliesWhatCanBeRead) {
     bytes += Utf8ToGbk("[选择框]\nno-crlf=1\n选择框_随机字幕样式=真");  // Unix line ends, no final one
     run.Write("data/setsoft.ini", bytes);
     FakeMainView view;
-    LoadStartupControlStates(view, file);
+    ApplyControlStates(view, LoadSettings(file));
     EXPECT_EQ(view.texts[Control::编辑框_抠图素材], "D:\\抠图");
     EXPECT_FALSE(view.texts[Control::编辑框_抠图背景].empty());  // undecodable bytes become replacement characters
     EXPECT_TRUE(view.checks[Control::选择框_随机字幕样式]);
@@ -209,7 +212,7 @@ TEST(Settings, SeveralTemplatesComeBackWithTheirMaterialsOrderAndSeed) {
     SaveTemplateChoice(file, choice);
     EXPECT_NE(ReadBytes(file).find(Utf8ToGbk("[多个模板]\r\n")), std::string::npos);
 
-    const TemplateChoice loaded = LoadTemplateChoice(file);
+    const TemplateChoice loaded = LoadSettings(file).templates;
     ASSERT_EQ(loaded.templates.size(), 2u);
     EXPECT_EQ(loaded.templates[0].draft, "带货😀模板");
     EXPECT_EQ(loaded.templates[0].material, "D:/素材/片段✨.mp4");
@@ -222,14 +225,14 @@ TEST(Settings, SeveralTemplatesComeBackWithTheirMaterialsOrderAndSeed) {
 
     // An empty choice saved over it leaves no template behind.
     SaveTemplateChoice(file, TemplateChoice{});
-    EXPECT_TRUE(LoadTemplateChoice(file).templates.empty());
+    EXPECT_TRUE(LoadSettings(file).templates.templates.empty());
 }
 
 TEST(Settings, AFileWithoutSeveralTemplatesHasNone) {
     TempFolder run;
     const std::string file = SettingsFile(run.Path());
     (void)run.Write("data/setsoft.ini", Utf8ToGbk("[组合框]\r\n组合框_草稿箱=带货模板\r\n"));
-    const TemplateChoice loaded = LoadTemplateChoice(file);
+    const TemplateChoice loaded = LoadSettings(file).templates;
     EXPECT_TRUE(loaded.templates.empty());
     EXPECT_EQ(loaded.order, TemplateOrder::Turns);
     EXPECT_EQ(loaded.seed, 0u);
@@ -239,12 +242,126 @@ TEST(Settings, AGarbledSeedReadsAsZero) {
     TempFolder run;
     const std::string file = SettingsFile(run.Path());
     (void)run.Write("data/setsoft.ini", Utf8ToGbk("[多个模板]\r\n模板=甲|乙\r\n顺序=随机\r\n随机种子=12ab\r\n"));
-    const TemplateChoice loaded = LoadTemplateChoice(file);
+    const TemplateChoice loaded = LoadSettings(file).templates;
     EXPECT_EQ(loaded.templates.size(), 2u);
     EXPECT_EQ(loaded.order, TemplateOrder::Random);
     EXPECT_EQ(loaded.seed, 0u);
     (void)run.Write("data/setsoft.ini", Utf8ToGbk("[多个模板]\r\n模板=甲|乙\r\n随机种子=4294967296\r\n"));
-    EXPECT_EQ(LoadTemplateChoice(file).seed, 0u);
+    EXPECT_EQ(LoadSettings(file).templates.seed, 0u);
+}
+
+// Matting's seed reads as none unless it is a whole number that fits; the services' values stand as written, the
+// build's when there are none. Both are cut where they always were.
+TEST(Settings, TheSeedAndTheServicesAsWritten) {
+    TempFolder run;
+    const std::string file = SettingsFile(run.Path());
+    const std::pair<std::optional<std::string>, std::optional<uint32_t>> seeds[] = {
+        {std::nullopt, std::nullopt},  {"", std::nullopt},         {"0", 0u},
+        {"4294967295", 4294967295u},   {"4294967296", std::nullopt}, {"12ab", std::nullopt},
+        {"-1", std::nullopt},          {std::string(31, '0') + "7" + "9", 7u},
+    };
+    for (const auto& [stored, seed] : seeds) {
+        IniFile ini;
+        if (stored) ini.Set(kBatchSection, kBackgroundSeedKey, *stored);
+        ASSERT_TRUE(ini.Save(file));
+        EXPECT_EQ(LoadSettings(file).backgroundSeed, seed) << stored.value_or("(none)");
+    }
+
+    const Settings defaults = DefaultSettings();
+    EXPECT_EQ(defaults.component.address, setting::kComponentAddress.fallback);
+    EXPECT_EQ(defaults.component.sha256, setting::kComponentDigest.fallback);
+    EXPECT_EQ(defaults.updateHost, setting::kUpdateHost.fallback);
+    EXPECT_EQ(defaults.feedback.host, setting::kNotifyHost.fallback);
+    EXPECT_EQ(defaults.feedback.recipient, setting::kNotifyRecipient.fallback);
+    EXPECT_EQ(defaults.feedback.key, setting::kNotifyKey.fallback);
+    IniFile ini;
+    ini.Set(kServiceSection, setting::kComponentAddress.key, std::string(5000, 'a'));
+    ini.Set(kServiceSection, setting::kComponentDigest.key, "");
+    ini.Set(kServiceSection, setting::kUpdateHost.key, "update.example");
+    ini.Set(kServiceSection, setting::kNotifyHost.key, "notify.example");
+    ini.Set(kServiceSection, setting::kNotifyRecipient.key, "someone");
+    ini.Set(kServiceSection, setting::kNotifyKey.key, "secret");
+    ASSERT_TRUE(ini.Save(file));
+    const Settings written = LoadSettings(file);
+    EXPECT_EQ(written.component.address.size(), 4096u);
+    EXPECT_EQ(written.component.sha256, "");
+    EXPECT_EQ(written.updateHost, "update.example");
+    EXPECT_EQ(written.feedback.host, "notify.example");
+    EXPECT_EQ(written.feedback.recipient, "someone");
+    EXPECT_EQ(written.feedback.key, "secret");
+}
+
+namespace {
+
+// A page with boxes and checks changed, a template and its material chosen, and two templates of several.
+void FillPage(FakeMainView& view, TemplateChoice& choice) {
+    view.texts[Control::编辑框_单视频成品] = "D:\\成品 \"新\"";
+    view.texts[Control::编辑框_建议] = "第一行\r\n第二行";
+    view.checks[Control::选择框_清理缓存] = true;
+    view.checks[Control::选择框_显示进度] = false;
+    view.checks[Control::单选框_删除] = true;
+    view.checks[Control::单选框_不处理] = false;
+    view.AddItem(Control::组合框_草稿箱, "带货 模板😀");
+    view.SelectItem(Control::组合框_草稿箱, 0);
+    for (const char* material : {"D:/a.mp4", "D:/b.png", "D:/a.mp4"})
+        view.AddItem(Control::组合框_待替换素材, material);
+    view.SelectItem(Control::组合框_待替换素材, 2);
+    choice.templates = {{.draft = "带货😀模板", .material = "D:/素材/片段✨.mp4", .materialIndex = 2},
+                        {.draft = "plemora", .material = "", .materialIndex = 0}};
+    choice.order = TemplateOrder::Random;
+    choice.seed = 4294967295u;
+}
+
+}  // namespace
+
+// What the program writes, read back and written into a file of its own, is that file byte for byte.
+TEST(Settings, SavedLoadedAndSavedAgainIsTheSameFile) {
+    TempFolder first, second;
+    const std::string file = SettingsFile(first.Path()), again = SettingsFile(second.Path());
+    FakeMainView before;
+    TemplateChoice choice;
+    FillPage(before, choice);
+    SaveSettings(before, choice, file);
+
+    const Settings settings = LoadSettings(file);
+    FakeMainView after;
+    ApplyControlStates(after, settings);
+    after.AddItem(Control::组合框_草稿箱, settings.keptTemplate.draft);
+    after.SelectItem(Control::组合框_草稿箱, 0);
+    for (int i = 0; i < settings.keptTemplate.materialIndex; ++i) after.AddItem(Control::组合框_待替换素材, "");
+    after.AddItem(Control::组合框_待替换素材, settings.keptTemplate.material);
+    after.SelectItem(Control::组合框_待替换素材, settings.keptTemplate.materialIndex);
+    SaveSettings(after, settings.templates, again);
+    EXPECT_EQ(ReadBytes(again), ReadBytes(file));
+}
+
+// Saving everything at once leaves the file as saving the page and then the templates did, whatever it held.
+TEST(Settings, SavingAtOnceIsSavingInTurn) {
+    const std::string kept = Utf8ToGbk(
+        "; 手写\r\n[批量]\r\n导出超时秒数=8\r\n\r\n[组合框]\r\n组合框_草稿箱=旧模板\r\n组合框_待替换素材序号=1\r\n"
+        "[多个模板]\r\n模板=甲|乙|丙\r\n[服务]\r\n更新服务器=update.example\r\n[选择框]\r\n选择框_清理缓存=假\r\n");
+    struct Case {
+        const char* name;
+        std::optional<std::string> file;
+        bool chosen;
+    } cases[] = {{"no file", std::nullopt, true}, {"no file, nothing chosen", std::nullopt, false},
+                 {"a file", kept, true},          {"a file, nothing chosen", kept, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder inTurn, atOnce;
+        if (c.file) {
+            inTurn.Write("data/setsoft.ini", *c.file);
+            atOnce.Write("data/setsoft.ini", *c.file);
+        }
+        FakeMainView view;
+        TemplateChoice choice;
+        FillPage(view, choice);
+        if (!c.chosen) view.ClearItems(Control::组合框_草稿箱);
+        SaveAllControlStates(view, SettingsFile(inTurn.Path()));
+        SaveTemplateChoice(SettingsFile(inTurn.Path()), choice);
+        SaveSettings(view, choice, SettingsFile(atOnce.Path()));
+        EXPECT_EQ(ReadBytes(SettingsFile(atOnce.Path())), ReadBytes(SettingsFile(inTurn.Path())));
+    }
 }
 
 TEST(IniFile, SetKeepsOtherContentAndReplacesInPlace) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "app/settings.h"
 #include "batch/batch_preflight.h"
 #include "batch/clip_disposal.h"
 #include "common/file_search.h"
@@ -166,7 +167,7 @@ protected:
 
     TempFolder drafts, clips, output, run;
     std::string draftFolder, original;
-    WaitLimits limits;
+    WaitLimits limits = DefaultSettings().limits;
     FakeMainView view;
     TemplateState state;
     StandInProbe runner;
@@ -692,7 +693,7 @@ protected:
         view.texts[Control::编辑框_抠图素材] = clips.Path();
         view.texts[Control::编辑框_抠图背景] = backgrounds.Path();
     }
-    BatchEnvironment MattingEnv() { return {view, *editor, runner, state, run.Path(), Cache(), {}}; }
+    BatchEnvironment MattingEnv() { return {view, *editor, runner, state, run.Path(), Cache(), {}, limits}; }
     std::string Cache() const { return cache.Folder("JianyingPro/User Data/Cache/matting"); }
     TempFolder backgrounds, cache;
     std::unique_ptr<ModelEditor> editor;

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <regex>
 
+#include "app/settings.h"
 #include "batch/batch_plan.h"
 #include "batch/batch_runs.h"
 #include "preview/dry_run.h"
@@ -101,7 +102,7 @@ protected:
 
     TempFolder drafts, clips, output, run;
     std::map<std::string, std::string> originals;
-    WaitLimits limits;
+    WaitLimits limits = DefaultSettings().limits;
     FakeMainView view;
     TemplateState state;
     StandInProbe runner;

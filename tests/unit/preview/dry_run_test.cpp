@@ -8,6 +8,7 @@
 #include <regex>
 #include <set>
 
+#include "app/settings.h"
 #include "batch/batch_plan.h"
 #include "batch/batch_runs.h"
 #include "common/file_search.h"
@@ -136,7 +137,7 @@ protected:
         return JoinPath(JoinPath(drafts.Path(), name), "draft_content.json");
     }
     BatchEnvironment Env(Desktop& desktop) {
-        return {view, desktop, runner, state, run.Path(), JoinPath(run.Path(), "cache"), {}};
+        return {view, desktop, runner, state, run.Path(), JoinPath(run.Path(), "cache"), {}, DefaultSettings().limits};
     }
     // The page the dry run wrote, and nothing else in the output folder.
     std::string Page() {

@@ -196,8 +196,8 @@ TEST_F(AppTest, KilledInABatchTheTemplateIsBackAtTheNextStart) {
     std::filesystem::copy_file(ToFsPath(HostPathForWine(PLEMORA_FIXED_PROBE)), ToFsPath(ProbeToolPath(folder)));
     run.Write("程序 🎬\\bin\\ffprobe-answer.txt", "[format]\r\nduration=12.500000\r\n");
     IniFile settings;
-    settings.Set("编辑框", NameOf(Control::编辑框_单视频素材文件夹), clips.Path());
-    settings.Set("编辑框", NameOf(Control::编辑框_单视频成品), output.Path());
+    settings.Set(kEditBoxSection, NameOf(Control::编辑框_单视频素材文件夹), clips.Path());
+    settings.Set(kEditBoxSection, NameOf(Control::编辑框_单视频成品), output.Path());
     ASSERT_TRUE(settings.Save(SettingsFile(folder)));
 
     const std::string log = JoinPath(folder, "editor.log");

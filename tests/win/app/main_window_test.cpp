@@ -665,7 +665,7 @@ TEST_F(MainWindowTest, SeveralTemplatesAreChosenInTheirDialog) {
         EXPECT_EQ(choice.seed, 123456u);
     };
     expectChoice(*window->Template().Choice());
-    expectChoice(LoadTemplateChoice(window->SettingsPath()));
+    expectChoice(LoadSettings(window->SettingsPath()).templates);
     // Each template is read on a worker: its figures and a line of the log box.
     const auto analysed = [&] {
         const auto choice = window->Template().Choice();
@@ -736,7 +736,7 @@ TEST_F(MainWindowTest, TheTemplateDialogRefusesABadSeedAndAnswersTheKeyboard) {
     second.join();
     EXPECT_TRUE(played);
     EXPECT_TRUE(window->Template().Choice()->templates.empty());
-    EXPECT_TRUE(LoadTemplateChoice(window->SettingsPath()).templates.empty());
+    EXPECT_TRUE(LoadSettings(window->SettingsPath()).templates.templates.empty());
     EXPECT_TRUE(PumpUntil([&] { return !TextOf(Control::组合框_待替换素材).empty(); }));
     EXPECT_EQ(TextOf(Control::组合框_草稿箱), drafts[1]);
     EXPECT_TRUE(window->Template().Current()->draftFile.ends_with(drafts[1] + "\\draft_content.json"));
