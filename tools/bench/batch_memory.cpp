@@ -13,6 +13,7 @@
 #include <fstream>
 #include <thread>
 
+#include "app/batch_request_reader.h"
 #include "batch/batch_runs.h"
 #include "drafts/template_commands.h"
 #include "fake_main_view.h"
@@ -77,7 +78,7 @@ int main(int argc, char** argv) {
     TemplateState state;
     view.AddItem(Control::组合框_草稿箱, "带货模板");
     view.SelectItem(Control::组合框_草稿箱, 0);
-    AnalyseTemplate(view, state, drafts.Path());
+    AnalyseTemplate(view, state, drafts.Path(), "带货模板");
     view.SelectItem(Control::组合框_待替换素材, 0);
     view.texts[Control::编辑框_单视频素材文件夹] = clips.Path();
     view.texts[Control::编辑框_单视频成品] = output.Path();
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
     QuietEditor editor{JoinPath(draftFolder, "draft_content.json"), "带货模板", output.Path()};
     AnyClipRunner runner;
     BatchEnvironment env{view, editor, runner, state, run.Path(), JoinPath(run.Path(), "cache"), {}, {}};
+    env.read = WindowRequests(view, state, run.Path());
 
     const long before = TrimmedResidentKiB();
     std::vector<Sample> samples;

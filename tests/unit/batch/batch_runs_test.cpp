@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "app/batch_request_reader.h"
 #include "batch/batch_preflight.h"
 #include "batch/clip_disposal.h"
 #include "common/file_search.h"
@@ -120,7 +121,7 @@ protected:
         draftFolder = testing::CopyFixtureDraft(drafts, "带货模板");
         view.AddItem(Control::组合框_草稿箱, "带货模板");
         view.SelectItem(Control::组合框_草稿箱, 0);
-        AnalyseTemplate(view, state, drafts.Path());
+        AnalyseTemplate(view, state, drafts.Path(), view.Text(Control::组合框_草稿箱));
         view.SelectItem(Control::组合框_待替换素材, 0);  // 片段1.mp4
         view.texts[Control::编辑框_单视频素材文件夹] = clips.Path();
         view.texts[Control::编辑框_单视频成品] = output.Path();
@@ -132,7 +133,9 @@ protected:
         original = ReadBytes(ContentFile());
     }
     BatchEnvironment Env(std::stop_token stop = {}) {
-        return {view, editor, runner, state, run.Path(), JoinPath(run.Path(), "cache"), stop, limits};
+        BatchEnvironment env{view, editor, runner, state, run.Path(), JoinPath(run.Path(), "cache"), stop, limits};
+        env.read = WindowRequests(view, state, run.Path());
+        return env;
     }
     std::string ContentFile() const { return JoinPath(draftFolder, "draft_content.json"); }
     // The batch's report, as rows of fields; the BOM checked and left out.
@@ -401,6 +404,7 @@ TEST_F(SingleVideoBatch, OnlyTheEditorIsClicked) {
         ModelEditor model{ContentFile(), "带货模板", output.Path()};
         k.arrange(model);
         BatchEnvironment env{view, model, runner, state, run.Path(), run.Path(), {}, limits};
+        env.read = WindowRequests(view, state, run.Path());
         RunSingleVideoBatch(env);
         ASSERT_EQ(view.RowCount(kSingleVideoList), static_cast<int>(k.statuses.size()));
         for (int row = 0; row < view.RowCount(kSingleVideoList); ++row)
@@ -442,6 +446,7 @@ TEST_F(SingleVideoBatch, EveryWaitForTheEditorEnds) {
         ModelEditor model{ContentFile(), "带货模板", output.Path()};
         k.arrange(model);
         BatchEnvironment env{view, model, runner, state, run.Path(), run.Path(), {}, limits};
+        env.read = WindowRequests(view, state, run.Path());
         RunSingleVideoBatch(env);
         EXPECT_EQ(Status(kSingleVideoList, 0), k.status);
         EXPECT_TRUE(FileExists(clip));  // kept for another batch
@@ -561,6 +566,7 @@ TEST_F(SingleVideoBatch, TheEditorsOwnPace) {
         ModelEditor model{ContentFile(), "带货模板", output.Path()};
         k.arrange(model);
         BatchEnvironment env{view, model, runner, state, run.Path(), run.Path(), {}, limits};
+        env.read = WindowRequests(view, state, run.Path());
         RunSingleVideoBatch(env);
         ASSERT_EQ(view.RowCount(kSingleVideoList), 2);
         for (int row = 0; row < 2; ++row) {
@@ -704,7 +710,11 @@ protected:
         view.texts[Control::编辑框_抠图素材] = clips.Path();
         view.texts[Control::编辑框_抠图背景] = backgrounds.Path();
     }
-    BatchEnvironment MattingEnv() { return {view, *editor, runner, state, run.Path(), Cache(), {}}; }
+    BatchEnvironment MattingEnv() {
+        BatchEnvironment env{view, *editor, runner, state, run.Path(), Cache(), {}};
+        env.read = WindowRequests(view, state, run.Path());
+        return env;
+    }
     std::string Cache() const { return cache.Folder("JianyingPro/User Data/Cache/matting"); }
     TempFolder backgrounds, cache;
     std::unique_ptr<ModelEditor> editor;
@@ -747,7 +757,7 @@ TEST_F(MattingBatch, ABatchThatCannotSucceedDoesNotStart) {
         {"the single-video template read last",
          [this] {
              backgrounds.Write("海.jpg", "j");
-             AnalyseTemplate(view, state, drafts.Path());
+             AnalyseTemplate(view, state, drafts.Path(), view.Text(Control::组合框_草稿箱));
          },
          "请先读取模板数据：读取的是草稿【带货模板】，现在要用的是【plemora】。请点击“检测模板”"},
     };
@@ -857,6 +867,7 @@ TEST_F(SubtitleBatch, WhatTheEditorDoesNotFinishEndsTheRowOrTheBatch) {
         ModelEditor model{ContentFile(), "带货模板", output.Path()};
         k.arrange(model, stop);
         BatchEnvironment env{view, model, runner, state, run.Path(), run.Path(), stop.get_token(), limits};
+        env.read = WindowRequests(view, state, run.Path());
         RunSubtitleBatch(env);
         ASSERT_EQ(view.RowCount(kSubtitleList), static_cast<int>(k.statuses.size()));
         for (int row = 0; row < view.RowCount(kSubtitleList); ++row) {
