@@ -20,6 +20,7 @@
 #include "common/folders.h"
 #include "fake_main_view.h"
 #include "foundation/progress.h"
+#include "preview/preview_runs.h"
 #include "mini_media.h"
 #include "model_editor.h"
 #include "temp_folder.h"
@@ -260,6 +261,50 @@ TEST_F(SingleVideoBatch, EveryClipEndsAsItShould) {
          {"个视频：3秒后开始\r\n", "：点击第一个草稿（288,286）\r\n", "：按键 Ctrl+E\r\n", "：等待导出：2 秒\r\n",
           "：成功\r\n", "批量处理 结束：完成 1 个，失败 1 个，跳过 1 个\r\n"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+}
+
+// A choice changed while a clip is under way holds from the next clip on: each clip goes wholly by what the
+// window said as it started.
+TEST_F(SingleVideoBatch, AChoiceChangedDuringTheBatchHoldsFromTheNextClip) {
+    clips.Write("a.mp4", MiniMp4(10));
+    clips.Write("b.mp4", MiniMp4(10));
+    bool changed = false;
+    editor.onSleep = [&] {
+        if (changed || editor.log.empty() || editor.log.back() != "click export 540,406") return;
+        view.checks[Control::单选框_移动目标] = false;
+        view.checks[Control::单选框_删除] = true;
+        view.checks[Control::选择框_自动识别字幕] = true;
+        changed = true;
+    };
+    BatchEnvironment env = Env();
+    RunSingleVideoBatch(env);
+    ASSERT_TRUE(changed);
+    ASSERT_EQ(view.RowCount(kSingleVideoList), 2);
+    const std::string first = view.Cell(kSingleVideoList, 0, 1), second = view.Cell(kSingleVideoList, 1, 1);
+    EXPECT_EQ(Status(kSingleVideoList, 0), "成功");
+    EXPECT_EQ(Status(kSingleVideoList, 1), "成功");
+    const std::string moved = JoinPath(run.Path(), "已使用素材");
+    // The first clip as the batch began: moved, exported without subtitles.
+    EXPECT_TRUE(FileExists(JoinPath(moved, FileNameOf(first, true))));
+    EXPECT_EQ(ReadBytes(JoinPath(output.Path(), FileNameOf(first) + ".mp4")).find(";subtitles="), std::string::npos);
+    // The second as the window said by then: deleted, subtitled.
+    EXPECT_FALSE(FileExists(second));
+    EXPECT_FALSE(FileExists(JoinPath(moved, FileNameOf(second, true))));
+    EXPECT_TRUE(ReadBytes(JoinPath(output.Path(), FileNameOf(second) + ".mp4")).ends_with(";subtitles=[" + second + "]"));
+    EXPECT_EQ(std::count(editor.log.begin(), editor.log.end(), "click editing 155,64"), 1);  // the text tab, once
+}
+
+// The default move-to folder is shown and made only by a batch that starts: neither a refused batch nor a dry
+// run puts it into the box.
+TEST_F(SingleVideoBatch, OnlyABatchThatStartsShowsTheDefaultMoveFolder) {
+    clips.Write("a.mp4", MiniMp4(10));
+    editor.CloseAll();
+    BatchEnvironment env = Env();
+    RunSingleVideoBatch(env);
+    EXPECT_EQ(view.messages, std::vector<std::string>{"信息：|" + std::string(kNoEditorBeforeStart)});
+    RunSingleVideoPreview(env, {});  // needs no editor
+    EXPECT_EQ(view.texts[Control::编辑框_移动目标], "");
+    EXPECT_FALSE(IsDirectory(JoinPath(run.Path(), "已使用素材")));
 }
 
 TEST_F(SingleVideoBatch, SubtitlesForSpeechAndSongs) {
