@@ -8,7 +8,8 @@ namespace plemora {
 namespace {
 
 RecognitionOptions ReadRecognition(MainView& view) {
-    return {.speech = view.IsChecked(Control::单选框_普通识别), .randomStyle = view.IsChecked(Control::选择框_随机字幕样式)};
+    return {.speech = view.IsChecked(Control::单选框_普通识别),
+            .randomStyle = view.IsChecked(Control::选择框_随机字幕样式)};
 }
 
 // The window's thread answers each read in turn: one trip for all of them, so that they agree with each other.

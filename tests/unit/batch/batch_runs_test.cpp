@@ -290,7 +290,8 @@ TEST_F(SingleVideoBatch, AChoiceChangedDuringTheBatchHoldsFromTheNextClip) {
     // The second as the window said by then: deleted, subtitled.
     EXPECT_FALSE(FileExists(second));
     EXPECT_FALSE(FileExists(JoinPath(moved, FileNameOf(second, true))));
-    EXPECT_TRUE(ReadBytes(JoinPath(output.Path(), FileNameOf(second) + ".mp4")).ends_with(";subtitles=[" + second + "]"));
+    EXPECT_TRUE(
+        ReadBytes(JoinPath(output.Path(), FileNameOf(second) + ".mp4")).ends_with(";subtitles=[" + second + "]"));
     EXPECT_EQ(std::count(editor.log.begin(), editor.log.end(), "click editing 155,64"), 1);  // the text tab, once
 }
 

@@ -176,6 +176,11 @@ TEST(TemplateAnalysis, ADraftThatCannotBeReadSaysSoAndLeavesNoTemplate) {
     }
 }
 
+// The draft box as the window reads it for 读取数据.
+DraftBox Box(FakeMainView& view) {
+    return {view.ItemCount(Control::组合框_草稿箱) > 0, view.Text(Control::组合框_草稿箱)};
+}
+
 // 读取数据 never guesses: an empty draft box says where it looked, a list with nothing chosen asks for a choice,
 // and only a chosen draft is read.
 TEST(TemplateAnalysis, ReadDataAsksInsteadOfGuessing) {
@@ -184,7 +189,7 @@ TEST(TemplateAnalysis, ReadDataAsksInsteadOfGuessing) {
     TemplateState state;
     const std::string report = JoinPath(root.Path(), "模板分析.txt");
     const std::string drafts = root.Folder("草稿箱");
-    ReadTemplateData(view, state, drafts, report, {view.ItemCount(Control::组合框_草稿箱) > 0, view.Text(Control::组合框_草稿箱)});
+    ReadTemplateData(view, state, drafts, report, Box(view));
     EXPECT_EQ(view.messages,
               std::vector<std::string>{"信息：|剪映草稿箱里没有草稿（" + drafts + "），请先在剪映里做一个模板"});
 
@@ -192,7 +197,8 @@ TEST(TemplateAnalysis, ReadDataAsksInsteadOfGuessing) {
     testing::CopyFixtureDraft(box, "plemora");
     testing::CopyFixtureDraft(box, "带货模板");
     view.messages.clear();
-    ReadTemplateData(view, state, box.Path(), report, {view.ItemCount(Control::组合框_草稿箱) > 0, view.Text(Control::组合框_草稿箱)});  // the list is filled, and nothing is chosen for the user
+    // The list is filled, and nothing is chosen for the user.
+    ReadTemplateData(view, state, box.Path(), report, Box(view));
     EXPECT_EQ(view.ItemCount(Control::组合框_草稿箱), 2);
     EXPECT_EQ(view.messages,
               std::vector<std::string>{"信息：|请先在“要操作的草稿箱”里选择模板草稿，再点击“读取数据：”"});
@@ -203,7 +209,7 @@ TEST(TemplateAnalysis, ReadDataAsksInsteadOfGuessing) {
     view.SelectItem(Control::组合框_草稿箱,
                     static_cast<int>(std::find(names.begin(), names.end(), "带货模板") - names.begin()));
     view.messages.clear();
-    ReadTemplateData(view, state, box.Path(), report, {view.ItemCount(Control::组合框_草稿箱) > 0, view.Text(Control::组合框_草稿箱)});
+    ReadTemplateData(view, state, box.Path(), report, Box(view));
     EXPECT_TRUE(view.messages.empty());
     EXPECT_TRUE(state.Current()->draftFile.ends_with("draft_content.json"));
     EXPECT_EQ(view.Text(Control::组合框_待替换素材), "D:/素材/模板/片段1.mp4");

@@ -86,7 +86,8 @@ TEST(ProbeToolDownload, PlacedOnlyWithTheRightDigest) {
     TempFolder run;
     FakeMainView view;
     for (const Case& c : cases) {
-        EnsureProbeTool(view, run.Path(), {Http("/tool/ffprobe.exe"), c.digest}, SystemDownloader(), LogBoxAdvice(view));
+        EnsureProbeTool(view, run.Path(), {Http("/tool/ffprobe.exe"), c.digest}, SystemDownloader(),
+                        LogBoxAdvice(view));
         EXPECT_EQ(view.texts[Control::按钮12], c.caption);
         EXPECT_EQ(FileExists(ProbeToolPath(run.Path())), c.placed) << c.caption;
     }
