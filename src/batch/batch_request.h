@@ -25,7 +25,9 @@ struct UsedClips {
 };
 
 struct SingleVideoRequest {
-    std::shared_ptr<const TemplateChoice> templates;  // several when it holds two or more: the page's draft is unused
+    // Several when it holds two or more: the page's draft is unused then. Never null, also for a request the window
+    // could no longer answer.
+    std::shared_ptr<const TemplateChoice> templates = std::make_shared<const TemplateChoice>();
     std::string draft;                                // the page's template, 组合框_草稿箱
     std::string material;                             // the material it replaces, as 组合框_待替换素材 shows it
     int segment = 0;                                  // that material's main-track segment, from 1; 0 when none
