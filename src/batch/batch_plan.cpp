@@ -16,14 +16,15 @@ namespace plemora {
 namespace {
 
 // What every batch checks of the clips, the output and the template.
-void CompleteSetup(BatchEnvironment& env, BatchSetup& setup, const std::vector<std::string>& clips) {
+void CompleteSetup(BatchEnvironment& env, BatchSetup& setup, const std::vector<std::string>& clips,
+                   const std::string& outputFolder = {}, const UsedClips& used = {}) {
     AddClipChecks(setup, clips, env.runFolder, env.component);
     setup.materialExists = !setup.materialFolder.empty() && IsDirectory(setup.materialFolder);
-    setup.outputFolder = env.view.OutputFolder();
+    setup.outputFolder = outputFolder;
     setup.outputExists = !setup.outputFolder.empty() && IsDirectory(setup.outputFolder);
-    // An empty move-to folder is made when the batch starts; one that was given must be there.
-    if (env.view.IsChecked(Control::单选框_移动目标)) {
-        setup.moveFolder = env.view.Text(Control::编辑框_移动目标);
+    // The default move-to folder is made when the batch starts; one that was given must be there.
+    if (used.action == UsedClipAction::Move && used.folderNamed) {
+        setup.moveFolder = used.moveFolder;
         setup.moveExists = !setup.moveFolder.empty() && IsDirectory(setup.moveFolder);
     }
     const std::string draftFile = env.state.Current()->draftFile;
@@ -40,20 +41,20 @@ void AddClipChecks(BatchSetup& setup, const std::vector<std::string>& clips, std
     setup.missingProbe = MissingProbeMessage(runFolder, component);
 }
 
-BatchFolders FindSingleVideoClips(MainView& view, const TemplateChoice& choice) {
+BatchFolders FindSingleVideoClips(const SingleVideoRequest& request) {
     BatchFolders folders;
-    folders.extension = FileExtensionOf(choice.Several() ? choice.templates.front().material
-                                                         : view.Text(Control::组合框_待替换素材));
-    folders.material = view.Text(Control::编辑框_单视频素材文件夹);
+    const TemplateChoice& choice = *request.templates;
+    folders.extension = FileExtensionOf(choice.Several() ? choice.templates.front().material : request.material);
+    folders.material = request.materialFolder;
     FindFiles(folders.material, "*" + folders.extension, folders.clips, {.fullPaths = true});
     return folders;
 }
 
-BatchFolders FindMattingClips(MainView& view) {
+BatchFolders FindMattingClips(const MattingRequest& request) {
     BatchFolders folders;
     folders.extension = ".mp4";
-    folders.material = view.Text(Control::编辑框_抠图素材);
-    folders.pictures = view.Text(Control::编辑框_抠图背景);
+    folders.material = request.materialFolder;
+    folders.pictures = request.backgroundFolder;
     FindFiles(folders.material, "*.mp4", folders.clips, {.fullPaths = true});
     // In name order: a seed draws the same pictures wherever the folder is copied.
     FindFiles(folders.pictures, "*.*g", folders.backgrounds, {.fullPaths = true, .sort = true});
@@ -70,11 +71,11 @@ std::string MattingProduct(std::string_view outputFolder, std::string_view clip)
     return JoinPath(outputFolder, FileNameOf(clip, true));
 }
 
-BatchSetup SingleVideoSetup(BatchEnvironment& env, const BatchFolders& folders, const TemplateChoice& choice) {
+BatchSetup SingleVideoSetup(BatchEnvironment& env, const SingleVideoRequest& request, const BatchFolders& folders) {
     BatchSetup setup{.materialFolder = folders.material, .clipExtension = folders.extension};
-    setup.chosenDraft = env.view.Text(Control::组合框_草稿箱);
-    CompleteSetup(env, setup, folders.clips);
-    if (choice.Several()) {
+    setup.chosenDraft = request.draft;
+    CompleteSetup(env, setup, folders.clips, request.outputFolder, request.used);
+    if (const TemplateChoice& choice = *request.templates; choice.Several()) {
         setup.severalTemplates = true;
         setup.templateProblems = ChosenTemplateProblems(choice, folders.extension);
     }
@@ -106,19 +107,20 @@ bool IsPictureExtension(std::string_view extension) {
     return false;
 }
 
-BatchSetup MattingSetup(BatchEnvironment& env, const BatchFolders& folders) {
+BatchSetup MattingSetup(BatchEnvironment& env, const MattingRequest& request, const BatchFolders& folders) {
     BatchSetup setup{.matting = true, .materialFolder = folders.material, .clipExtension = folders.extension};
     setup.backgroundFolder = folders.pictures;
     setup.backgroundExists = !folders.pictures.empty() && IsDirectory(folders.pictures);
     setup.backgrounds = static_cast<int>(folders.backgrounds.size());
     setup.chosenDraft = std::string(kMattingDraftName);
-    CompleteSetup(env, setup, folders.clips);
+    CompleteSetup(env, setup, folders.clips, request.outputFolder, request.used);
     return setup;
 }
 
-BatchSetup SubtitleSetup(BatchEnvironment& env, std::string_view folder, const std::vector<std::string>& media) {
-    BatchSetup setup{.subtitles = true, .materialFolder = std::string(folder)};
-    setup.chosenDraft = env.view.Text(Control::组合框_草稿箱);
+// Nothing is exported nor moved: no output folder to check.
+BatchSetup SubtitleSetup(BatchEnvironment& env, const SubtitleRequest& request, const std::vector<std::string>& media) {
+    BatchSetup setup{.subtitles = true, .materialFolder = request.folder};
+    setup.chosenDraft = request.draft;
     CompleteSetup(env, setup, media);
     return setup;
 }

@@ -1,6 +1,6 @@
-// What a batch goes through, read from the window as it starts: its clips in order, where each one's product
-// goes, what must hold before the first, and for matting the background picture of each clip. The batches and
-// their dry run read it alike, so that the dry run shows what the batch will do.
+// What a batch goes through, worked out from its request as it starts: its clips in order, where each one's
+// product goes, what must hold before the first, and for matting the background picture of each clip. The
+// batches and their dry run work it out alike, so that the dry run shows what the batch will do.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -23,8 +23,8 @@ struct BatchFolders {
 };
 
 // The clips are those of the material's kind: the first template's when there are several.
-BatchFolders FindSingleVideoClips(MainView& view, const TemplateChoice& choice);
-BatchFolders FindMattingClips(MainView& view);
+BatchFolders FindSingleVideoClips(const SingleVideoRequest& request);
+BatchFolders FindMattingClips(const MattingRequest& request);
 
 // Exports of the template left in the output folder: a single-video batch renames them "成品<name>" before its
 // first clip, so a product whose name matches is made again.
@@ -36,15 +36,15 @@ std::string MattingProduct(std::string_view outputFolder, std::string_view clip)
 // The clips' count and whether they can be measured (ffprobe.exe under runFolder\bin when they need it).
 void AddClipChecks(BatchSetup& setup, const std::vector<std::string>& clips, std::string_view runFolder,
                    const ComponentSource& component);
-// Everything the pre-flight checks but the editor, read from the window and the disk.
-// `choice`: the one the batch goes by, taken once (an analysis may publish a newer one meanwhile).
-BatchSetup SingleVideoSetup(BatchEnvironment& env, const BatchFolders& folders, const TemplateChoice& choice);
+// Everything the pre-flight checks but the editor, from the request and the disk. The request's template choice
+// is the one the batch goes by, taken once (an analysis may publish a newer one meanwhile).
+BatchSetup SingleVideoSetup(BatchEnvironment& env, const SingleVideoRequest& request, const BatchFolders& folders);
 // Why templates of several cannot serve, each by its name: one not read (or unreadable), one whose material is a
 // still picture while the clips are videos, or the reverse. The clips' kind is that of `clipExtension`.
 std::vector<std::string> ChosenTemplateProblems(const TemplateChoice& choice, std::string_view clipExtension);
 bool IsPictureExtension(std::string_view extension);  // ".png", ".JPG"…
-BatchSetup MattingSetup(BatchEnvironment& env, const BatchFolders& folders);
-BatchSetup SubtitleSetup(BatchEnvironment& env, std::string_view folder, const std::vector<std::string>& media);
+BatchSetup MattingSetup(BatchEnvironment& env, const MattingRequest& request, const BatchFolders& folders);
+BatchSetup SubtitleSetup(BatchEnvironment& env, const SubtitleRequest& request, const std::vector<std::string>& media);
 
 // The picture of each of `clips` clips, as indices into the backgrounds, drawn in the clips' order: the same seed
 // draws the same pictures, on every machine.

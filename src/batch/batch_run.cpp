@@ -91,21 +91,20 @@ void Row::Note(std::string_view text) const {
     run.journal.Log("第 " + std::to_string(number + 1) + " 个视频：" + std::string(text));
 }
 
-void EnsureMoveFolder(BatchEnvironment& env) {
-    if (!env.view.Text(Control::编辑框_移动目标).empty()) return;
-    const std::string folder = JoinPath(env.runFolder, "已使用素材");
-    env.view.SetText(Control::编辑框_移动目标, folder);
-    CreateDirectoryTree(folder);
+void EnsureMoveFolder(BatchEnvironment& env, const UsedClips& used) {
+    if (used.folderNamed) return;
+    env.view.SetText(Control::编辑框_移动目标, used.moveFolder);
+    CreateDirectoryTree(used.moveFolder);
 }
 
 ClipPlan PlanClip(Run& run, const Row& row, const std::string& clip) {
     BatchEnvironment& env = run.env;
     ClipPlan plan;
-    if (run.productOf) run.product = run.productOf(clip);
+    if (run.productOf) run.product = run.productOf(run.clip.outputFolder, clip);
     if (!run.product.empty() && FileExists(run.product)) {
         run.earlier.products.push_back(FileNameOf(run.product, true));
         row.End(ClipOutcome::Skipped);
-        DisposeUsedClip(env.view, clip);
+        DisposeUsedClip(run.clip.used, clip);
         plan.end = ClipEnd::Next;
         return plan;
     }
@@ -171,7 +170,7 @@ ClipEnd AfterScripts(Run& run, const Row& row, ScriptResult result, const std::s
     if (const auto end = EditorTrouble(run, row, result)) return *end;
     if (FileExists(run.product)) {
         row.End(ClipOutcome::Made);
-        DisposeUsedClip(run.env.view, clip);
+        DisposeUsedClip(run.clip.used, clip);
     } else {
         row.End(ClipOutcome::NotMade);
     }
@@ -193,7 +192,8 @@ ScriptResult InEditor(Run& run, const Row& row, const std::function<ScriptResult
                     env.limits,
                     [&row](std::string_view text) { row.Status(text); },
                     [&row](std::string_view text) { row.Note(text); },
-                    &run.counter};
+                    &run.counter,
+                    run.clip.recognition};
     // A window the last clip could not close would take this clip's clicks, and export the draft it holds.
     ScriptResult result = ScriptResult::Done;
     if (const WindowId editor = env.desktop.FindEditorWindow(); editor && !IsDraftList(env.desktop, editor))
@@ -207,16 +207,17 @@ ScriptResult InEditor(Run& run, const Row& row, const std::function<ScriptResult
     return result;
 }
 
-ScriptResult DriveEditor(Run& run, const Row& row, Control subtitleBox, bool matting, const std::string& baseName,
+ScriptResult DriveEditor(Run& run, const Row& row, bool matting, const std::string& baseName,
                          const std::string& draftName) {
     const ScriptResult result = InEditor(run, row, [&](ScriptContext& c) {
         run.openedDraft = run.writtenDraft;
+        const std::string& output = run.clip.outputFolder;
         ScriptResult result = OpenFirstDraft(c);
-        if (result == ScriptResult::Done && c.view.IsChecked(subtitleBox)) result = RecognizeSubtitles(c);
+        if (result == ScriptResult::Done && run.clip.recognise) result = RecognizeSubtitles(c);
         if (result == ScriptResult::Done) result = ExportVideo(c);
         if (result == ScriptResult::Done)
-            result = matting ? CollectMattingExport(c, baseName, run.earlier)
-                             : CollectExportedVideo(c, ExportNames(run, draftName), baseName, run.earlier);
+            result = matting ? CollectMattingExport(c, output, baseName, run.earlier)
+                             : CollectExportedVideo(c, output, ExportNames(run, draftName), baseName, run.earlier);
         return result;
     });
     // The editor may still finish this export later: the file then belongs to this clip, not the next.

@@ -29,14 +29,22 @@ struct RunTemplate {
     BatchTally tally{};
 };
 
+// A clip's share of the request read before it.
+struct ClipChoices {
+    std::string outputFolder;  // its product goes there, and its export is collected there
+    UsedClips used;
+    bool recognise = false;  // the editor recognises its subtitles before the export
+    RecognitionOptions recognition;
+};
+
 // One batch's run: what every clip shares.
 struct Run {
     BatchEnvironment& env;
     Control list;
     BatchJournal journal;
     int total = 0;
-    // Where a clip's product goes; empty for a batch whose product is known only once made.
-    std::function<std::string(const std::string& clip)> productOf{};
+    // Where a clip's product goes in the output folder; none for a batch whose product is known only once made.
+    std::string (*productOf)(std::string_view outputFolder, std::string_view clip) = nullptr;
     TemplateKeeper keeper{};
     ProgressCounter counter{};
     int timeOutsInARow = 0;
@@ -49,6 +57,7 @@ struct Run {
     // The draft file the clip under way was written into, and the one the editor was last asked to open.
     std::string writtenDraft{}, openedDraft{};
     // Of the clip under way.
+    ClipChoices clip{};
     std::string product{};
     ClipOutcome outcome = ClipOutcome::NotMade;
 };
@@ -78,7 +87,7 @@ struct ClipPlan {
     std::optional<ClipEnd> end;
 };
 // The product's path (Run::productOf, into run.product), the clip skipped when that exists, else measured, and
-// the template's kept copy.
+// the template's kept copy. run.clip holds the clip's choices by then.
 ClipPlan PlanClip(Run& run, const Row& row, const std::string& clip);
 
 // What a script's result means for the batch when the editor did not finish: empty when it did.
@@ -88,9 +97,9 @@ ClipEnd AfterScripts(Run& run, const Row& row, ScriptResult result, const std::s
 // The countdown, then `steps` in the editor with what the last clip left open closed first. What a time-out
 // abandons is closed as after every clip.
 ScriptResult InEditor(Run& run, const Row& row, const std::function<ScriptResult(ScriptContext&)>& steps);
-// Opens the draft just written, recognises its subtitles when `subtitleBox` is checked, exports it and collects
+// Opens the draft just written, recognises its subtitles when the clip's choices say so, exports it and collects
 // the export as `baseName`. A single-video export is named after `draftName`.
-ScriptResult DriveEditor(Run& run, const Row& row, Control subtitleBox, bool matting, const std::string& baseName,
+ScriptResult DriveEditor(Run& run, const Row& row, bool matting, const std::string& baseName,
                          const std::string& draftName = {});
 
 // Every clip in turn until one ends the batch; then the template goes back, and the desktop hears the end.
@@ -100,7 +109,8 @@ void RunClips(Run& run, const std::vector<std::string>& clips,
 // The setup's checks, and whether the editor is there; false, with everything to fix in one message, when the
 // batch cannot start. A refusal is no progress: the balloon and the status bar stay as they were.
 bool Preflight(BatchEnvironment& env, BatchSetup setup);
-// A move-to folder, so that a used clip never lands in a drive's root.
-void EnsureMoveFolder(BatchEnvironment& env);
+// The default move-to folder, when the box names none: shown there and made, so that a used clip never lands in
+// a drive's root.
+void EnsureMoveFolder(BatchEnvironment& env, const UsedClips& used);
 
 }  // namespace plemora

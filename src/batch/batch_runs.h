@@ -7,8 +7,9 @@
 #include <stop_token>
 #include <string>
 
-#include "media/duration_probe.h"
+#include "batch/batch_request.h"
 #include "batch/probe_tool.h"
+#include "media/duration_probe.h"
 #include "drafts/template_state.h"
 #include "foundation/main_view.h"
 #include "ui_driver/desktop.h"
@@ -31,6 +32,8 @@ struct BatchEnvironment {
     std::function<void()> refused{};
     // Matting: the background pictures are drawn with this seed when it is set (its dry run shows the draws).
     std::optional<uint32_t> backgroundSeed{};
+    // What the window asks of the batch (and of its dry run), read on the window's thread.
+    RequestReaders read{};
 };
 
 inline constexpr Control kSingleVideoList = Control::超级列表框_单视频;
@@ -39,7 +42,7 @@ inline constexpr Control kSubtitleList = Control::超级列表框3;
 
 // Renames leftover exports of the selected draft (of each template of several) and makes sure there is a move-to
 // folder.
-void PrepareOutputFolders(BatchEnvironment& env, const TemplateChoice& choice);
+void PrepareOutputFolders(BatchEnvironment& env, const SingleVideoRequest& request);
 void RunSingleVideoBatch(BatchEnvironment& env);
 void RunMattingBatch(BatchEnvironment& env);
 // The recordings of 编辑框7's folder, each through the analysed template and the editor's speech recognition

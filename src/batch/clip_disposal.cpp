@@ -9,14 +9,15 @@
 
 namespace plemora {
 
-void DisposeUsedClip(MainView& view, std::string_view clipPath) {
-    if (view.IsChecked(Control::单选框_删除)) {
+void DisposeUsedClip(const UsedClips& used, std::string_view clipPath) {
+    if (used.action == UsedClipAction::Delete) {
         std::error_code ignored;
         std::filesystem::remove(ToFsPath(clipPath), ignored);
-    } else if (view.IsChecked(Control::单选框_移动目标)) {
-        const std::string folder = view.Text(Control::编辑框_移动目标);
-        // No folder named: moving would drop the clip in the root of the current drive.
-        if (folder.empty()) return;
+    } else if (used.action == UsedClipAction::Move) {
+        // Only into a folder the box names (the batch puts its default there as it starts): a box emptied since
+        // leaves the clip where it is, and an empty folder would be a drive's root.
+        if (!used.folderNamed || used.moveFolder.empty()) return;
+        const std::string& folder = used.moveFolder;
         const std::string name = FileNameOf(clipPath, true);
         std::string target = JoinPath(folder, name);
         if (FileExists(target)) target = JoinPath(folder, "素材" + RandomLetters(8, 0) + "_" + name);

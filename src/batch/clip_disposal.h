@@ -2,12 +2,12 @@
 #pragma once
 #include <string_view>
 
-#include "foundation/main_view.h"
+#include "batch/batch_request.h"
 
 namespace plemora {
 
-// Deletes it, moves it to 编辑框_移动目标, or leaves it, as the radio buttons say. A name clash in the move
-// folder gets "素材" + 8 letters + "_" in front.
-void DisposeUsedClip(MainView& view, std::string_view clipPath);
+// Deletes it, moves it to the move-to folder, or leaves it, as `used` says. A name clash in the move folder gets
+// "素材" + 8 letters + "_" in front.
+void DisposeUsedClip(const UsedClips& used, std::string_view clipPath);
 
 }  // namespace plemora

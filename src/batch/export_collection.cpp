@@ -83,10 +83,10 @@ std::vector<std::string> MoveEarlierExportsAside(const std::string& folder, std:
     return stayed;
 }
 
-ScriptResult CollectExportedVideo(ScriptContext& c, const std::vector<std::string>& draftNames,
-                                  std::string_view clipBaseName, EarlierExports& earlier) {
-    // Read once: the export is looked for and filed in the same folder, without asking the window each time.
-    const std::string outputFolder = c.view.OutputFolder(), draftName = draftNames.front();
+ScriptResult CollectExportedVideo(ScriptContext& c, const std::string& outputFolder,
+                                  const std::vector<std::string>& draftNames, std::string_view clipBaseName,
+                                  EarlierExports& earlier) {
+    const std::string draftName = draftNames.front();
     std::vector<std::string> before;
     const ScriptResult started = StartExport(c, [&] {
         for (auto name = draftNames.rbegin(); name != draftNames.rend(); ++name)
@@ -98,8 +98,8 @@ ScriptResult CollectExportedVideo(ScriptContext& c, const std::vector<std::strin
     return collected;
 }
 
-ScriptResult CollectMattingExport(ScriptContext& c, std::string_view clipBaseName, EarlierExports& earlier) {
-    const std::string outputFolder = c.view.OutputFolder();
+ScriptResult CollectMattingExport(ScriptContext& c, const std::string& outputFolder, std::string_view clipBaseName,
+                                  EarlierExports& earlier) {
     std::vector<std::string> files, before;
     size_t count = 0;
     const ScriptResult started = StartExportOnceAllowed(

@@ -24,11 +24,14 @@ struct EarlierExports {
 };
 
 // The single-video batch's: the export is named after the clip's draft, `draftNames[0]`; exports found under any
-// of `draftNames` (the batch's templates) before it starts are earlier ones.
-ScriptResult CollectExportedVideo(ScriptContext& c, const std::vector<std::string>& draftNames,
-                                  std::string_view clipBaseName, EarlierExports& earlier);
+// of `draftNames` (the batch's templates) before it starts are earlier ones. The editor exports into
+// `outputFolder`, where the export is filed.
+ScriptResult CollectExportedVideo(ScriptContext& c, const std::string& outputFolder,
+                                  const std::vector<std::string>& draftNames, std::string_view clipBaseName,
+                                  EarlierExports& earlier);
 // The matting batch's: the export starts once the editor's matting allows it, named after "plemora".
-ScriptResult CollectMattingExport(ScriptContext& c, std::string_view clipBaseName, EarlierExports& earlier);
+ScriptResult CollectMattingExport(ScriptContext& c, const std::string& outputFolder, std::string_view clipBaseName,
+                                  EarlierExports& earlier);
 
 // Moves the files of `draftName`*.mp4 in `folder` aside as above. Returns the names that could not be moved.
 std::vector<std::string> MoveEarlierExportsAside(const std::string& folder, std::string_view draftName,

@@ -10,9 +10,11 @@
 namespace plemora {
 namespace {
 
+// `asked`: the request read for this clip.
 ClipEnd MattingClip(Run& run, DraftDocument& draft, const Row& row, const std::string& clip,
-                    const std::string& background) {
+                    const std::string& background, const MattingRequest& asked) {
     BatchEnvironment& env = run.env;
+    run.clip = {asked.outputFolder, asked.used, asked.subtitles, asked.recognition};
     const ClipPlan plan = PlanClip(run, row, clip);
     // Shown once measured, whether the rewrite then works or not.
     if (plan.durationUs > 0) row.Set(BatchColumn::Duration, FormatSeconds(plan.durationUs));
@@ -26,10 +28,8 @@ ClipEnd MattingClip(Run& run, DraftDocument& draft, const Row& row, const std::s
         return ClipEnd::Next;
     }
     row.Set(BatchColumn::OutputDuration, FormatSeconds(rewritten.outputUs));
-    const ClipEnd end =
-        AfterScripts(run, row, DriveEditor(run, row, Control::选择框_自动识别字幕1, true, baseName), clip);
-    if (end == ClipEnd::Next && env.view.IsChecked(Control::选择框_清理缓存))
-        CleanMattingCache(env.view, env.mattingCacheRoot);
+    const ClipEnd end = AfterScripts(run, row, DriveEditor(run, row, true, baseName), clip);
+    if (end == ClipEnd::Next && asked.cleanCache) CleanMattingCache(env.view, env.mattingCacheRoot);
     return end;
 }
 
@@ -38,22 +38,24 @@ ClipEnd MattingClip(Run& run, DraftDocument& draft, const Row& row, const std::s
 void RunMattingBatch(BatchEnvironment& env) {
     DraftDocument draft;
     MainView& view = env.view;
-    const BatchFolders folders = FindMattingClips(view);
+    const MattingRequest request = env.read.matting();
+    const BatchFolders folders = FindMattingClips(request);
     const std::vector<std::string>&clips = folders.clips, &backgrounds = folders.backgrounds;
     const int n = static_cast<int>(clips.size());
-    if (!Preflight(env, MattingSetup(env, folders))) return;
+    if (!Preflight(env, MattingSetup(env, request, folders))) return;
     view.ClearRows(kMattingList);
     ReportProgress(view, "枚举素材，当前未处理" + std::to_string(n));
-    EnsureMoveFolder(env);
-    Run run{env, kMattingList, {kMattingList, view.OutputFolder(), BatchLogFolder(env.runFolder), "抠图换背景"}, n};
-    // The box as it is at each clip: the export is collected into the same.
-    run.productOf = [&view](const std::string& clip) { return MattingProduct(view.OutputFolder(), clip); };
+    EnsureMoveFolder(env, request.used);
+    Run run{env, kMattingList, {kMattingList, request.outputFolder, BatchLogFolder(env.runFolder), "抠图换背景"}, n};
+    run.productOf = MattingProduct;
     // With the seed of the settings the pictures are those its dry run showed.
     const uint32_t seed = env.backgroundSeed ? *env.backgroundSeed : FreshSeed();
     run.journal.Log("背景图片的随机种子：" + std::to_string(seed));
     const std::vector<size_t> drawn = DrawBackgrounds(seed, clips.size(), backgrounds.size());
+    // Asked afresh for each clip: a choice changed meanwhile holds from this clip on.
     RunClips(run, clips, [&](const Row& row, const std::string& clip) {
-        return MattingClip(run, draft, row, clip, backgrounds[drawn[static_cast<size_t>(row.number)]]);
+        return MattingClip(run, draft, row, clip, backgrounds[drawn[static_cast<size_t>(row.number)]],
+                           env.read.matting());
     });
 }
 

@@ -16,27 +16,20 @@ constexpr std::string_view kCannotFetchLead = "无法自动获取组件 ffprobe.
 
 constexpr std::string_view kAdviceEnd = "”按钮检查。";
 
-// Every check ends in the same advice: an earlier one is taken out of the log box, and only that, so that the
-// log box says it once and keeps whatever else it says.
-void RemoveAdvice(MainView& view) {
-    std::string log = view.Text(Control::编辑框_显示日志);
+}  // namespace
+
+// Every check ends in the same advice: an earlier one is taken out, and only that, so that the log box says it
+// once and keeps whatever else it says.
+std::optional<std::string> WithoutProbeAdvice(std::string_view log) {
     const size_t start = log.find(kCannotFetchLead);
-    if (start == std::string::npos) return;
+    if (start == std::string_view::npos) return std::nullopt;
     const std::string end = std::string(kAdviceEnd) + "\r\n";
     const size_t at = log.find(end, start);
-    if (at == std::string::npos) return;
-    log.erase(start, at + end.size() - start);
-    view.ReplaceLog(log);
+    if (at == std::string_view::npos) return std::nullopt;
+    std::string without(log);
+    without.erase(start, at + end.size() - start);
+    return without;
 }
-
-void TellHowToPlaceByHand(MainView& view, std::string_view runFolder, std::string_view caption, std::string_view why) {
-    view.SetText(kButton, caption);
-    RemoveAdvice(view);
-    view.AppendLog(std::string(kCannotFetchLead) + std::string(why) + "。\r\n" +
-                   HowToPlaceProbeByHand(runFolder, caption) + "\r\n");
-}
-
-}  // namespace
 
 std::string HowToPlaceProbeByHand(std::string_view runFolder, std::string_view caption) {
     return "只有 MP4、MOV、M4A、WAV 以外的格式（如 mkv、avi、flv、mp3）需要它：请下载 Windows 版 FFmpeg，把其中的 "
@@ -54,27 +47,35 @@ std::string MissingProbeMessage(std::string_view runFolder, const ComponentSourc
 }
 
 void EnsureProbeTool(MainView& view, std::string_view runFolder, const ComponentSource& source, Downloader& downloader,
-                     bool clicked) {
+                     const ProbeAdvice& advise, bool clicked) {
     const std::string target = ProbeToolPath(runFolder);
+    // The button's caption as this check left it: the advice names the button by it.
+    std::string_view caption;
+    const auto show = [&](std::string_view shown) { view.SetText(kButton, caption = shown); };
+    const auto tell = [&](std::string_view shown, std::string_view why) {
+        show(shown);
+        advise(std::string(kCannotFetchLead) + std::string(why) + "。\r\n" + HowToPlaceProbeByHand(runFolder, shown) +
+               "\r\n");
+    };
     // A click always answers, even when nothing has changed since the last.
     const auto answer = [&] {
         if (!clicked) return;
         view.ShowMessage(FileExists(target) ? "已找到 ffprobe.exe：" + target
                                             : "仍然没有找到 ffprobe.exe：" + target + "\r\n" +
-                                                  HowToPlaceProbeByHand(runFolder, view.Text(kButton)));
+                                                  HowToPlaceProbeByHand(runFolder, caption));
     };
     if (FileExists(target)) {
-        view.SetText(kButton, kComponentReady);
-        RemoveAdvice(view);
+        show(kComponentReady);
+        advise({});
         return answer();
     }
     // Code fetched from the network runs on the user's machine: only with a digest to check it against.
     if (!CanDownload(source)) {
         // MP4, MOV, M4A and WAV need none.
-        TellHowToPlaceByHand(view, runFolder, kComponentOptional, "没有配置组件的下载地址或校验值");
+        tell(kComponentOptional, "没有配置组件的下载地址或校验值");
         return answer();
     }
-    view.SetText(kButton, kComponentDownloading);
+    show(kComponentDownloading);
     CreateDirectoryTree(JoinPath(runFolder, "bin"));
     std::string address = source.address;
     if (address.find("://") == std::string::npos) address = "http://" + address;
@@ -84,17 +85,17 @@ void EnsureProbeTool(MainView& view, std::string_view runFolder, const Component
     if (!downloader.Download(address, temp)) {
         std::filesystem::remove(ToFsPath(temp), ignored);
         const std::string reason = downloader.LastError();
-        TellHowToPlaceByHand(view, runFolder, "下载失败", reason.empty() ? "下载失败" : "下载失败（" + reason + "）");
+        tell("下载失败", reason.empty() ? "下载失败" : "下载失败（" + reason + "）");
         return answer();
     }
     if (!EqualsIgnoringAsciiCase(downloader.Sha256OfFile(temp), source.sha256)) {
         std::filesystem::remove(ToFsPath(temp), ignored);
-        TellHowToPlaceByHand(view, runFolder, "校验失败", "下载的文件与校验值不符，已丢弃");
+        tell("校验失败", "下载的文件与校验值不符，已丢弃");
         return answer();
     }
     // Another download may have placed it meanwhile; it was checked the same way.
     if (!MoveFileTo(temp, target)) std::filesystem::remove(ToFsPath(temp), ignored);
-    view.SetText(kButton, FileExists(target) ? kComponentReady : "下载失败");
+    show(FileExists(target) ? kComponentReady : std::string_view("下载失败"));
     answer();
 }
 

@@ -1,5 +1,7 @@
 // Making sure ffprobe.exe is in bin\ beside the program: downloaded, checked against its SHA-256, placed.
 #pragma once
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,9 +42,15 @@ std::string HowToPlaceProbeByHand(std::string_view runFolder, std::string_view c
 // how to place it by hand.
 std::string MissingProbeMessage(std::string_view runFolder, const ComponentSource& source);
 
-// Shows the outcome on 按钮12; on a failure the log box tells how to place the tool by hand. `clicked`: the user
-// asked, and a message box answers whatever came of it.
+// The log box's advice on placing the tool by hand. Given one, it takes the place of the one said before; given
+// none, the one said before goes. Whatever else the box holds stays.
+using ProbeAdvice = std::function<void(std::string_view advice)>;
+// `log` without the advice said in it; nothing when it holds none.
+std::optional<std::string> WithoutProbeAdvice(std::string_view log);
+
+// Shows the outcome on 按钮12; on a failure `advise` tells how to place the tool by hand, and once it is placed
+// takes that away. `clicked`: the user asked, and a message box answers whatever came of it.
 void EnsureProbeTool(MainView& view, std::string_view runFolder, const ComponentSource& source, Downloader& downloader,
-                     bool clicked = false);
+                     const ProbeAdvice& advise, bool clicked = false);
 
 }  // namespace plemora

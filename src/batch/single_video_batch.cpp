@@ -12,13 +12,13 @@
 namespace plemora {
 namespace {
 
-ClipEnd SingleVideoClip(Run& run, DraftDocument& draft, const Row& row, const std::string& clip) {
-    BatchEnvironment& env = run.env;
-    // What the window says is read first: nothing is held while the window is asked.
+// `asked`: the request read for this clip.
+ClipEnd SingleVideoClip(Run& run, DraftDocument& draft, const Row& row, const std::string& clip,
+                        const SingleVideoRequest& asked) {
     const bool several = !run.templates.empty();
-    const int pageSegment = several ? 0 : env.view.SelectedIndex(Control::组合框_待替换素材) + 1;
-    const std::string pageDraft = several ? std::string() : env.view.Text(Control::组合框_草稿箱);
-    const bool replaceText = env.view.IsChecked(Control::选择框_替换文本);
+    const int pageSegment = several ? 0 : asked.segment;
+    const std::string pageDraft = several ? std::string() : asked.draft;
+    run.clip = {asked.outputFolder, asked.used, asked.subtitles, asked.recognition};
     if (several) {
         const std::string& name = run.templates[run.templateOf[static_cast<size_t>(row.number)]].name;
         row.Set(BatchColumn::Template, name);
@@ -32,7 +32,7 @@ ClipEnd SingleVideoClip(Run& run, DraftDocument& draft, const Row& row, const st
     const ClipInput input{clip, FileNameOf(clip, true), FileNameOf(clip), plan.durationUs};
     std::string problem;
     const RewriteStatus rewritten =
-        RewriteForClip(draft, *plan.figures, segment, replaceText, input, &problem, plan.source);
+        RewriteForClip(draft, *plan.figures, segment, asked.replaceText, input, &problem, plan.source);
     if (rewritten != RewriteStatus::Done) {
         row.Status(RewriteProblem(rewritten, problem));
         return ClipEnd::Next;
@@ -41,8 +41,7 @@ ClipEnd SingleVideoClip(Run& run, DraftDocument& draft, const Row& row, const st
     row.Set(BatchColumn::OutputDuration, FormatSeconds(DraftLength(draft)));
     const std::string& draftName = plan.chosen ? plan.chosen->name : pageDraft;
     run.writtenDraft = plan.figures->draftFile;
-    return AfterScripts(
-        run, row, DriveEditor(run, row, Control::选择框_自动识别字幕, false, input.baseName, draftName), clip);
+    return AfterScripts(run, row, DriveEditor(run, row, false, input.baseName, draftName), clip);
 }
 
 // Every template of several is kept before the first clip is written, so that whatever ends the batch puts each
@@ -59,8 +58,9 @@ bool KeepTemplates(Run& run) {
 }
 
 // The drafts whose exports the output folder may hold.
-std::vector<std::string> OutputDraftNames(MainView& view, const TemplateChoice& choice) {
-    if (!choice.Several()) return {view.Text(Control::组合框_草稿箱)};
+std::vector<std::string> OutputDraftNames(const SingleVideoRequest& request) {
+    const TemplateChoice& choice = *request.templates;
+    if (!choice.Several()) return {request.draft};
     std::vector<std::string> names;
     for (const ChosenTemplate& chosen : choice.templates) names.push_back(chosen.draft);
     return names;
@@ -68,34 +68,35 @@ std::vector<std::string> OutputDraftNames(MainView& view, const TemplateChoice& 
 
 }  // namespace
 
-void PrepareOutputFolders(BatchEnvironment& env, const TemplateChoice& choice) {
-    if (choice.Several()) {
+void PrepareOutputFolders(BatchEnvironment& env, const SingleVideoRequest& request) {
+    if (const TemplateChoice& choice = *request.templates; choice.Several()) {
         std::string names;
         for (const ChosenTemplate& chosen : choice.templates) names += (names.empty() ? "" : "、") + chosen.draft;
         env.view.ReplaceLog("使用 " + std::to_string(choice.templates.size()) + " 个模板（" +
                             std::string(OrderName(choice.order)) + "）：" + names + "\r\n");
     } else {
-        ShowMaterialChoice(env.view, env.state);
+        ShowMaterialChoice(env.view, env.state, request.material, request.materialFolder);
     }
-    const std::string output = env.view.OutputFolder();
-    for (const std::string& draftName : OutputDraftNames(env.view, choice)) {
+    const std::string& output = request.outputFolder;
+    for (const std::string& draftName : OutputDraftNames(request)) {
         std::vector<std::string> leftovers;
         FindFiles(output, LeftoverExportPattern(draftName), leftovers);
         for (const std::string& name : leftovers)
             RenameIfValid(JoinPath(output, name), JoinPath(output, "成品" + name));
     }
     ReportProgress(env.view, "检测成品文件夹完成");
-    EnsureMoveFolder(env);
+    EnsureMoveFolder(env, request.used);
 }
 
 void RunSingleVideoBatch(BatchEnvironment& env) {
     DraftDocument draft;
     MainView& view = env.view;
-    const auto choice = env.state.Choice();
-    const BatchFolders folders = FindSingleVideoClips(view, *choice);
+    const SingleVideoRequest request = env.read.singleVideo();
+    const auto& choice = request.templates;
+    const BatchFolders folders = FindSingleVideoClips(request);
     const int n = static_cast<int>(folders.clips.size());
-    if (!Preflight(env, SingleVideoSetup(env, folders, *choice))) return;
-    Run run{env, kSingleVideoList, {kSingleVideoList, view.OutputFolder(), BatchLogFolder(env.runFolder), "批量处理"}, n};
+    if (!Preflight(env, SingleVideoSetup(env, request, folders))) return;
+    Run run{env, kSingleVideoList, {kSingleVideoList, request.outputFolder, BatchLogFolder(env.runFolder), "批量处理"}, n};
     if (choice->Several()) {
         // The pre-flight saw every template read.
         for (const ChosenTemplate& chosen : choice->templates)
@@ -106,13 +107,14 @@ void RunSingleVideoBatch(BatchEnvironment& env) {
                         std::string(OrderName(choice->order)) +
                         (choice->order == TemplateOrder::Random ? "，随机种子 " + std::to_string(choice->seed) : ""));
     }
-    PrepareOutputFolders(env, *choice);
+    PrepareOutputFolders(env, request);
     view.ClearRows(kSingleVideoList);
     ReportProgress(view, "枚举素材，当前未处理" + std::to_string(n));
-    // The box as it is at each clip: the export is collected into the same.
-    run.productOf = [&view](const std::string& clip) { return SingleVideoProduct(view.OutputFolder(), clip); };
-    RunClips(run, folders.clips,
-             [&](const Row& row, const std::string& clip) { return SingleVideoClip(run, draft, row, clip); });
+    run.productOf = SingleVideoProduct;
+    // Asked afresh for each clip: a choice changed meanwhile holds from this clip on.
+    RunClips(run, folders.clips, [&](const Row& row, const std::string& clip) {
+        return SingleVideoClip(run, draft, row, clip, env.read.singleVideo());
+    });
 }
 
 }  // namespace plemora

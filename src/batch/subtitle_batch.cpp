@@ -7,7 +7,6 @@
 #include "common/path_names.h"
 #include "common/paths.h"
 #include "drafts/clip_rewrite.h"
-#include "drafts/subtitle_commands.h"
 #include "drafts/subtitles.h"
 
 namespace plemora {
@@ -28,10 +27,12 @@ ScriptResult RecognizeInEditor(Run& run, const Row& row) {
 
 // One recording: the template fitted to it, its speech recognised in the editor, the new texts written out as
 // the clip's product.
-ClipEnd SubtitleClip(Run& run, DraftDocument& draft, const Row& row, const std::string& media, SubtitleFormat format) {
-    BatchEnvironment& env = run.env;
+// `asked`: the request read for this recording; the format is the batch's, taken as it started.
+ClipEnd SubtitleClip(Run& run, DraftDocument& draft, const Row& row, const std::string& media, SubtitleFormat format,
+                     const SubtitleRequest& asked) {
     row.Set(SubtitleColumn::VideoName, FileNameOf(media, true));
-    const int segment = env.view.SelectedIndex(Control::组合框_待替换素材) + 1;
+    const int segment = asked.segment;
+    run.clip.recognition = asked.recognition;
     const ClipPlan plan = PlanClip(run, row, media);
     if (plan.end) return *plan.end;
     std::string problem;
@@ -70,16 +71,19 @@ ClipEnd SubtitleClip(Run& run, DraftDocument& draft, const Row& row, const std::
 void RunSubtitleBatch(BatchEnvironment& env) {
     DraftDocument draft;
     MainView& view = env.view;
-    const std::string folder = view.Text(Control::编辑框7);
-    const SubtitleFormat format = SelectedSubtitleFormat(view);
+    const SubtitleRequest request = env.read.subtitles();
+    const std::string& folder = request.folder;
+    const SubtitleFormat format = request.format;
     std::vector<std::string> media;
     const int n = static_cast<int>(FindFiles(folder, kMediaPatterns, media, {.fullPaths = true, .sort = true}));
-    if (!Preflight(env, SubtitleSetup(env, folder, media))) return;
+    if (!Preflight(env, SubtitleSetup(env, request, media))) return;
     ReportProgress(view, "枚举素材，当前未处理" + std::to_string(n));
     // The list also holds the rows of 提取所有字幕: a batch adds its own after them.
     Run run{env, kSubtitleList, {kSubtitleList, folder, BatchLogFolder(env.runFolder), "识别字幕"}, n};
-    RunClips(run, media,
-             [&](const Row& row, const std::string& clip) { return SubtitleClip(run, draft, row, clip, format); });
+    // Asked afresh for each recording: a choice changed meanwhile holds from this one on.
+    RunClips(run, media, [&](const Row& row, const std::string& clip) {
+        return SubtitleClip(run, draft, row, clip, format, env.read.subtitles());
+    });
 }
 
 }  // namespace plemora

@@ -1,7 +1,5 @@
 #include "drafts/subtitle_commands.h"
 
-#include <utility>
-
 #include "common/path_names.h"
 #include "common/paths.h"
 #include "editor_env/draft_files.h"
@@ -13,18 +11,6 @@ namespace {
 constexpr Control kList = Control::超级列表框3;
 
 }  // namespace
-
-SubtitleFormat SelectedSubtitleFormat(MainView& view) {
-    constexpr std::pair<Control, SubtitleFormat> kButtons[] = {{Control::单选框8, SubtitleFormat::Json},
-                                                               {Control::单选框9, SubtitleFormat::Srt},
-                                                               {Control::单选框10, SubtitleFormat::Ass},
-                                                               {Control::单选框11, SubtitleFormat::Lrc},
-                                                               {Control::单选框12, SubtitleFormat::Txt}};
-    for (const auto& [button, format] : kButtons) {
-        if (view.IsChecked(button)) return format;
-    }
-    return SubtitleFormat::Txt;
-}
 
 void ExtractDraftTexts(MainView& view, std::string_view draftFolder, int row, SubtitleFormat format) {
     const ExtractedTexts texts = ExtractTexts(draftFolder, format);
@@ -40,10 +26,7 @@ void ExtractDraftTexts(MainView& view, std::string_view draftFolder, int row, Su
     view.SetCell(kList, row, SubtitleColumn::Note, texts.hasSubtitles ? texts.text : "没有字幕");
 }
 
-void ExtractAllSubtitles(MainView& view, std::string_view draftRoot) {
-    // Read once: a click on another button while the folders are listed does not change this run.
-    const SubtitleFormat format = SelectedSubtitleFormat(view);
-    const std::string chosen = view.Text(Control::组合框_字幕草稿);
+void ExtractAllSubtitles(MainView& view, std::string_view draftRoot, std::string_view chosen, SubtitleFormat format) {
     int number = 0;
     if (!chosen.empty()) {
         const std::string folder = JoinPath(draftRoot, chosen);

@@ -7,13 +7,10 @@
 
 namespace plemora {
 
-// Which of 单选框8..单选框12 is checked; txt when none is.
-SubtitleFormat SelectedSubtitleFormat(MainView& view);
-
-// A row of 超级列表框3 for the draft chosen in 组合框_字幕草稿, extracted in the format selected when it starts.
-// With no list to choose from, rows for the draft folders up to the first with a content file, which is
-// extracted.
-void ExtractAllSubtitles(MainView& view, std::string_view draftRoot);
+// A row of 超级列表框3 for `chosen`, the draft chosen in 组合框_字幕草稿, extracted in `format`, the one selected
+// when it was pressed. With no list to choose from, rows for the draft folders up to the first with a content
+// file, which is extracted.
+void ExtractAllSubtitles(MainView& view, std::string_view draftRoot, std::string_view chosen, SubtitleFormat format);
 void ExtractDraftTexts(MainView& view, std::string_view draftFolder, int row,
                        SubtitleFormat format = SubtitleFormat::Txt);
 

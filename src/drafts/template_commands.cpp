@@ -70,36 +70,40 @@ std::optional<TemplateAnalysis> Analyse(MainView& view, TemplateState& state, st
 
 }  // namespace
 
-void AnalyseTemplate(MainView& view, TemplateState& state, std::string_view draftRoot, std::string_view reportFile) {
+void AnalyseTemplate(MainView& view, TemplateState& state, std::string_view draftRoot, std::string_view name,
+                     std::string_view reportFile) {
     std::string summary;
-    const std::string name = view.Text(Control::组合框_草稿箱);
-    const auto analysis = Analyse(view, state, draftRoot, name, {}, &summary);
-    if (!analysis) return view.ReplaceLog("草稿读取失败：" + name);
+    const auto analysis = Analyse(view, state, draftRoot, std::string(name), {}, &summary);
+    if (!analysis) return view.ReplaceLog("草稿读取失败：" + std::string(name));
     ShowReport(view, analysis->report, reportFile, summary);
     ListMaterials(view, analysis->materials);
 }
 
-bool EnsureDraftList(MainView& view, std::string_view draftRoot) {
+bool EnsureDraftList(MainView& view, std::string_view draftRoot, bool listed) {
     if (draftRoot.empty()) {
         view.ShowMessage("找不到剪映的草稿箱文件夹，请先安装剪映并打开一次");
         return false;
     }
-    if (view.ItemCount(Control::组合框_草稿箱) == 0) ListDraftsChoosing(view, draftRoot, {});
-    if (view.ItemCount(Control::组合框_草稿箱) == 0) {
+    if (listed) return true;
+    size_t drafts = 0;
+    ListDraftsChoosing(view, draftRoot, {}, &drafts);
+    if (drafts == 0) {
         view.ShowMessage("剪映草稿箱里没有草稿（" + std::string(draftRoot) + "），请先在剪映里做一个模板");
         return false;
     }
     return true;
 }
 
-void ReadTemplateData(MainView& view, TemplateState& state, std::string_view draftRoot, std::string_view reportFile) {
+void ReadTemplateData(MainView& view, TemplateState& state, std::string_view draftRoot, std::string_view reportFile,
+                      const DraftBox& box) {
     if (state.Choice()->Several()) return AnalyseChosenTemplates(view, state, draftRoot, reportFile);
-    if (!EnsureDraftList(view, draftRoot)) return;
-    if (view.Text(Control::组合框_草稿箱).empty()) {
+    if (!EnsureDraftList(view, draftRoot, box.listed)) return;
+    // A list filled just now has nothing chosen.
+    if (box.chosen.empty()) {
         view.ShowMessage("请先在“要操作的草稿箱”里选择模板草稿，再点击“读取数据：”");
         return;
     }
-    AnalyseTemplate(view, state, draftRoot, reportFile);
+    AnalyseTemplate(view, state, draftRoot, box.chosen, reportFile);
 }
 
 void ChooseKeptTemplate(MainView& view, TemplateState& state, std::string_view draftRoot, const KeptTemplate& kept,
@@ -118,8 +122,9 @@ void ChooseKeptTemplate(MainView& view, TemplateState& state, std::string_view d
         return;
     }
     const std::vector<std::string>& materials = analysis->materials;
-    ListMaterials(view, materials, FindMaterial(materials, kept.material, kept.materialIndex));
-    const std::string material = view.Text(Control::组合框_待替换素材);
+    const int chosen = FindMaterial(materials, kept.material, kept.materialIndex);
+    ListMaterials(view, materials, chosen);
+    const std::string material = materials.empty() ? std::string() : materials[static_cast<size_t>(chosen)];
     state.SetSelectedExtension(FileExtensionOf(material));
     view.AppendLog("已选中上次使用的模板草稿【" + kept.draft + "】" +
                    (material.empty() ? std::string() : "，待替换素材：" + material) + "\r\n");
@@ -171,14 +176,13 @@ void AnalyseChosenTemplates(MainView& view, TemplateState& state, std::string_vi
     state.PublishAnalysedChoice(std::move(choice), generation);
 }
 
-void ShowMaterialChoice(MainView& view, TemplateState& state) {
-    const std::string path = view.Text(Control::组合框_待替换素材);
-    const std::string extension = FileExtensionOf(path);
+void ShowMaterialChoice(MainView& view, TemplateState& state, std::string_view material,
+                        std::string_view materialFolder) {
+    const std::string extension = FileExtensionOf(material);
     state.SetSelectedExtension(extension);
     view.ReplaceLog("");
-    view.AppendLog("您选择替换的资源是：\r\n" + path + "\r\n\r\n软件将会使用目录：【" +
-                   view.Text(Control::编辑框_单视频素材文件夹) + "】中的所有" + extension +
-                   "文件替换此资源，并批量生成视频");
+    view.AppendLog("您选择替换的资源是：\r\n" + std::string(material) + "\r\n\r\n软件将会使用目录：【" +
+                   std::string(materialFolder) + "】中的所有" + extension + "文件替换此资源，并批量生成视频");
 }
 
 }  // namespace plemora

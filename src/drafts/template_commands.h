@@ -9,18 +9,25 @@
 
 namespace plemora {
 
-// The draft chosen in 组合框_草稿箱 under draftRoot. Runs on a worker. The whole report goes to `reportFile`
-// when one is given.
-void AnalyseTemplate(MainView& view, TemplateState& state, std::string_view draftRoot,
+// Draft `name` under draftRoot, the one chosen in 组合框_草稿箱. Runs on a worker. The whole report goes to
+// `reportFile` when one is given.
+void AnalyseTemplate(MainView& view, TemplateState& state, std::string_view draftRoot, std::string_view name,
                      std::string_view reportFile = {});
 
-// The draft list, filled first when it is empty, for 读取数据 and 多个模板…; false, with the user told why, when
-// there is no draft to choose.
-bool EnsureDraftList(MainView& view, std::string_view draftRoot);
+// The draft list, filled first when it is not `listed`, for 读取数据 and 多个模板…; false, with the user told why,
+// when there is no draft to choose.
+bool EnsureDraftList(MainView& view, std::string_view draftRoot, bool listed);
+
+// 组合框_草稿箱 as the window shows it when 读取数据 is pressed.
+struct DraftBox {
+    bool listed = false;  // it holds drafts
+    std::string chosen;   // the draft chosen in it; empty when none
+};
 
 // "读取数据：": with several templates chosen, every one of them is read. Else the draft list is filled first when it
 // is empty; with nothing chosen, or nothing to choose, the user is told so, and no draft is analysed by guess.
-void ReadTemplateData(MainView& view, TemplateState& state, std::string_view draftRoot, std::string_view reportFile);
+void ReadTemplateData(MainView& view, TemplateState& state, std::string_view draftRoot, std::string_view reportFile,
+                      const DraftBox& box);
 
 // The template chosen when the window last closed.
 struct KeptTemplate {
@@ -51,7 +58,9 @@ std::vector<std::string> DraftMaterials(std::string_view draftRoot, std::string_
 void AnalyseChosenTemplates(MainView& view, TemplateState& state, std::string_view draftRoot,
                             std::string_view reportFile);
 
-// An entry of 组合框_待替换素材 was chosen (and at the start of every single-video batch).
-void ShowMaterialChoice(MainView& view, TemplateState& state);
+// An entry of 组合框_待替换素材 was chosen (and at the start of every single-video batch): `material`, which the
+// clips of `materialFolder` (编辑框_单视频素材文件夹) replace.
+void ShowMaterialChoice(MainView& view, TemplateState& state, std::string_view material,
+                        std::string_view materialFolder);
 
 }  // namespace plemora

@@ -52,8 +52,10 @@ void ListDrafts(MainView& view, std::string_view draftRoot) {
     Fill(view, Control::组合框_草稿箱, DraftNames(draftRoot), {}, Otherwise::First);
 }
 
-bool ListDraftsChoosing(MainView& view, std::string_view draftRoot, std::string_view name) {
-    return Fill(view, Control::组合框_草稿箱, DraftNames(draftRoot), name, Otherwise::None);
+bool ListDraftsChoosing(MainView& view, std::string_view draftRoot, std::string_view name, size_t* listed) {
+    const std::vector<std::string> drafts = DraftNames(draftRoot);
+    if (listed) *listed = drafts.size();
+    return Fill(view, Control::组合框_草稿箱, drafts, name, Otherwise::None);
 }
 
 void ListSubtitleDrafts(MainView& view, std::string_view draftRoot) {

@@ -55,10 +55,10 @@ void Preview(BatchEnvironment& env, const BatchSetup& setup, PreviewRequest requ
 }  // namespace
 
 void RunSingleVideoPreview(BatchEnvironment& env, const OpenPage& open) {
-    MainView& view = env.view;
-    const auto choice = env.state.Choice();
-    BatchFolders folders = FindSingleVideoClips(view, *choice);
-    const BatchSetup setup = SingleVideoSetup(env, folders, *choice);
+    const SingleVideoRequest asked = env.read.singleVideo();
+    const auto& choice = asked.templates;
+    BatchFolders folders = FindSingleVideoClips(asked);
+    const BatchSetup setup = SingleVideoSetup(env, asked, folders);
     PreviewRequest request;
     if (choice->Several()) {
         for (const ChosenTemplate& chosen : choice->templates) {
@@ -70,16 +70,17 @@ void RunSingleVideoPreview(BatchEnvironment& env, const OpenPage& open) {
         request.templateSeed = choice->seed;
     }
     request.templateName = setup.chosenDraft;
-    request.segment = view.SelectedIndex(Control::组合框_待替换素材) + 1;
-    request.material = view.Text(Control::组合框_待替换素材);
-    request.replaceText = view.IsChecked(Control::选择框_替换文本);
+    request.segment = asked.segment;
+    request.material = asked.material;
+    request.replaceText = asked.replaceText;
     request.clips = std::move(folders.clips);
     Preview(env, setup, std::move(request), open);
 }
 
 void RunMattingPreview(BatchEnvironment& env, const OpenPage& open) {
-    BatchFolders folders = FindMattingClips(env.view);
-    const BatchSetup setup = MattingSetup(env, folders);
+    const MattingRequest asked = env.read.matting();
+    BatchFolders folders = FindMattingClips(asked);
+    const BatchSetup setup = MattingSetup(env, asked, folders);
     PreviewRequest request;
     request.matting = true;
     request.templateName = std::string(kMattingDraftName);

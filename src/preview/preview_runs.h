@@ -1,5 +1,6 @@
-// 预演 on the single-video and the matting page: the batch's folders, template and checks read as its batch reads
-// them, every clip worked out without the editor, and the page written into the output folder.
+// 预演 on the single-video and the matting page: the batch's request read as its batch reads it, its folders,
+// template and checks worked out from it alike, every clip worked out without the editor, and the page written
+// into the output folder.
 #pragma once
 #include <functional>
 #include <string>

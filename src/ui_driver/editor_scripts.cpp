@@ -155,7 +155,7 @@ ScriptResult RecognizeSubtitles(ScriptContext& c) {
     const WindowId editing = c.desktop.FindEditorWindow();
     if (const ScriptResult clicked = Click(c, "文本", layout::kSubtitleTab, 2); clicked != ScriptResult::Done)
         return clicked;
-    const bool speech = c.view.IsChecked(Control::单选框_普通识别);
+    const bool speech = c.recognition.speech;
     for (const layout::ClientPoint& step : speech ? layout::kSpeechRecognition : layout::kLyricsRecognition) {
         if (const ScriptResult clicked = Click(c, speech ? "识别字幕" : "识别歌词", step, 1);
             clicked != ScriptResult::Done)
@@ -177,7 +177,7 @@ ScriptResult RecognizeSubtitles(ScriptContext& c) {
     Note(c, "等待字幕识别：" + std::to_string(waited) + " 秒");
     ReportProgress(c.view, "字幕识别成功", c.counter);
     if (!Wait(c, 1)) return ScriptResult::Stopped;
-    const int x = c.view.IsChecked(Control::选择框_随机字幕样式) ? PickSubtitleStyle() : layout::kDefaultSubtitleStyleX;
+    const int x = c.recognition.randomStyle ? PickSubtitleStyle() : layout::kDefaultSubtitleStyleX;
     if (const ScriptResult clicked = Click(c, "字幕样式", {x, layout::kSubtitleStyleY}, 1);
         clicked != ScriptResult::Done)
         return clicked;

@@ -34,8 +34,14 @@ struct WaitLimits {
     int openSeconds;  // for the editing window after the draft's click, and the export dialog after Ctrl+E
 };
 
+// How the editor is asked to recognise subtitles.
+struct RecognitionOptions {
+    bool speech = true;        // 普通识别; else the lyrics of a song (歌词识别)
+    bool randomStyle = false;  // a style button drawn at random; else the default style
+};
+
 struct ScriptContext {
-    MainView& view;  // progress, the choices of the window, and the row's status
+    MainView& view;  // progress and the row's status
     Desktop& desktop;
     InputFence& input;
     std::stop_token stop;
@@ -48,6 +54,7 @@ struct ScriptContext {
     std::function<void(std::string_view)> note{};
     // The run's clip counter, for the balloons.
     const ProgressCounter* counter = nullptr;
+    RecognitionOptions recognition{};
 };
 
 inline constexpr std::string_view kNoEditorStatus = "未找到剪映窗口，已停止";

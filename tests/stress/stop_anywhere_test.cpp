@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/settings.h"
+#include "app/batch_request_reader.h"
 #include "batch/batch_runs.h"
 #include "drafts/matting_template.h"
 #include "drafts/template_analysis.h"
@@ -70,7 +71,7 @@ public:
         if (matting) {
             AnalyseMattingTemplate(state, JoinPath(drafts, name));
         } else {
-            AnalyseTemplate(view, state, drafts);
+            AnalyseTemplate(view, state, drafts, view.Text(Control::组合框_草稿箱));
             view.SelectItem(Control::组合框_待替换素材, 0);
         }
         const std::string draftFile = state.Current()->draftFile;
@@ -87,6 +88,7 @@ public:
             RunView window(view, stop.get_token());
             BatchEnvironment env{window,          editor, runner, state, run.Path(), JoinPath(user.Path(), "cache"),
                                  stop.get_token(), DefaultSettings().limits};
+            env.read = WindowRequests(window, state, run.Path());
             if (matting) {
                 RunMattingBatch(env);
             } else {

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "app/settings.h"
+#include "app/batch_request_reader.h"
 #include "batch/batch_runs.h"
 #include "drafts/template_commands.h"
 #include "fake_main_view.h"
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
     TemplateState state;
     view.AddItem(Control::组合框_草稿箱, "带货模板");
     view.SelectItem(Control::组合框_草稿箱, 0);
-    AnalyseTemplate(view, state, drafts.Path());
+    AnalyseTemplate(view, state, drafts.Path(), "带货模板");
     view.SelectItem(Control::组合框_待替换素材, 0);
     view.texts[Control::编辑框_单视频素材文件夹] = clips.Path();
     view.texts[Control::编辑框_单视频成品] = output.Path();
@@ -90,8 +91,8 @@ int main(int argc, char** argv) {
 
     QuietEditor editor{JoinPath(draftFolder, "draft_content.json"), "带货模板", output.Path()};
     AnyClipRunner runner;
-    BatchEnvironment env{
-        view, editor, runner, state, run.Path(), JoinPath(run.Path(), "cache"), {}, DefaultSettings().limits};
+    BatchEnvironment env{view, editor, runner, state, run.Path(), JoinPath(run.Path(), "cache"), {}, DefaultSettings().limits};
+    env.read = WindowRequests(view, state, run.Path());
 
     const long before = TrimmedResidentKiB();
     std::vector<Sample> samples;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "app/batch_request_reader.h"
 #include "app/first_tick.h"
 #include "app/links.h"
 #include "app/settings.h"
@@ -77,7 +78,7 @@ void MainWindow::ChooseTemplates() {
     templateDialogPending_ = true;
     const WorkerHandle worker = StartWorker([this, draftRoot, window](std::stop_token) {
         // Posted either way: the window's thread clears the pending click, and opens the dialog when it may.
-        PostMessageW(window, kOpenTemplateDialogMessage, EnsureDraftList(*view_, draftRoot) ? 1 : 0, 0);
+        PostMessageW(window, kOpenTemplateDialogMessage, EnsureDraftList(*view_, draftRoot, false) ? 1 : 0, 0);
     });
     if (!worker) templateDialogPending_ = false;
 }
@@ -135,7 +136,7 @@ void MainWindow::StartProbeToolCheck(bool clicked) {
     const ComponentSource source = LoadSettings(SettingsPath()).component;
     StartWorker([this, source, clicked](std::stop_token) {
         EnsureProbeTool(*view_, options_.runFolder, source,
-                        options_.downloader ? *options_.downloader : SystemDownloader(), clicked);
+                        options_.downloader ? *options_.downloader : SystemDownloader(), LogBoxAdvice(*view_), clicked);
     });
 }
 
@@ -156,6 +157,7 @@ RefusingRoutine MainWindow::BatchRoutineOf(Batch batch) {
                              [this] { StartProbeToolCheck(); }};
         env.backgroundSeed = settings.backgroundSeed;
         env.refused = refused;
+        env.read = WindowRequests(view, template_, options_.runFolder);
         if (batch == Batch::Matting) {
             RunMattingBatch(env);
         } else if (batch == Batch::Subtitles) {
@@ -169,19 +171,19 @@ RefusingRoutine MainWindow::BatchRoutineOf(Batch batch) {
 void MainWindow::StartPreview(bool matting) {
     const Control button = matting ? Control::按钮_预演抠图 : Control::按钮_预演;
     const Settings settings = LoadSettings(SettingsPath());
-    const std::optional<uint32_t> seed = settings.backgroundSeed;
-    const ComponentSource component = settings.component;
     view_->SetEnabled(button, false);
-    const WorkerHandle worker = StartWorker([this, matting, button, seed, component](std::stop_token stop) {
+    const WorkerHandle worker = StartWorker([this, matting, button, settings](std::stop_token stop) {
         // The button comes back however the run ends.
         struct Enable {
             MainView& view;
             Control button;
             ~Enable() { view.SetEnabled(button, true); }
         } enable{*view_, button};
-        BatchEnvironment env{*view_, SystemDesktop(), SystemProcessRunner(), template_, options_.runFolder, {}, stop};
-        env.component = component;
-        env.backgroundSeed = seed;
+        // The limits as the batch has them, though a dry run sends the editor nothing to wait for.
+        BatchEnvironment env{*view_, SystemDesktop(), SystemProcessRunner(), template_, options_.runFolder, {}, stop,
+                             settings.limits, settings.component};
+        env.backgroundSeed = settings.backgroundSeed;
+        env.read = WindowRequests(*view_, template_, options_.runFolder);
         const OpenPage open = [this](const std::string& page) {
             if (options_.openPage) return options_.openPage(page);
             view_->Invoke([&page] { OpenWithShell(page); });
@@ -229,15 +231,17 @@ void MainWindow::Run(Command command) {
         }
         case Command::AnalyseTemplate: {
             const std::string draftRoot = EditorFolders().draftRoot;
-            StartWorker([this, draftRoot](std::stop_token) {
-                ReadTemplateData(*view_, template_, draftRoot, ReportFile("模板分析.txt"));
+            const DraftBox box{view_->ItemCount(Control::组合框_草稿箱) > 0, view_->Text(Control::组合框_草稿箱)};
+            StartWorker([this, draftRoot, box](std::stop_token) {
+                ReadTemplateData(*view_, template_, draftRoot, ReportFile("模板分析.txt"), box);
             });
             return;
         }
         case Command::ChooseTemplates:
             return ChooseTemplates();
         case Command::ChooseMaterial:
-            return ShowMaterialChoice(*view_, template_);
+            return ShowMaterialChoice(*view_, template_, view_->Text(Control::组合框_待替换素材),
+                                      view_->Text(Control::编辑框_单视频素材文件夹));
         case Command::ToggleSingleVideoBatch:
             return toggles_->Toggle(Batch::SingleVideo);
         case Command::ToggleMattingBatch:
@@ -255,9 +259,15 @@ void MainWindow::Run(Command command) {
                                             ReportFile("抠图模板分析.txt"));
             });
             return;
-        case Command::ExtractSubtitles:
-            StartWorker([this](std::stop_token) { ExtractAllSubtitles(*view_, CurrentEditorPaths().draftRoot); });
+        case Command::ExtractSubtitles: {
+            // Read as it is pressed: a click on another button while the folders are listed does not change this run.
+            const std::string chosen = view_->Text(Control::组合框_字幕草稿);
+            const SubtitleFormat format = SelectedSubtitleFormat(*view_);
+            StartWorker([this, chosen, format](std::stop_token) {
+                ExtractAllSubtitles(*view_, CurrentEditorPaths().draftRoot, chosen, format);
+            });
             return;
+        }
         case Command::ClearDraftBox: {
             const std::string draftRoot = EditorFolders().draftRoot;
             StartWorker([this, draftRoot](std::stop_token) { ClearDraftBox(*view_, draftRoot); });

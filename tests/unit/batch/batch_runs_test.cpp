@@ -7,6 +7,7 @@
 #include <map>
 
 #include "app/settings.h"
+#include "app/batch_request_reader.h"
 #include "batch/batch_preflight.h"
 #include "batch/clip_disposal.h"
 #include "common/file_search.h"
@@ -20,6 +21,7 @@
 #include "common/folders.h"
 #include "fake_main_view.h"
 #include "foundation/progress.h"
+#include "preview/preview_runs.h"
 #include "mini_media.h"
 #include "model_editor.h"
 #include "stand_in_probe.h"
@@ -109,7 +111,7 @@ protected:
         draftFolder = testing::CopyFixtureDraft(drafts, "带货模板");
         view.AddItem(Control::组合框_草稿箱, "带货模板");
         view.SelectItem(Control::组合框_草稿箱, 0);
-        AnalyseTemplate(view, state, drafts.Path());
+        AnalyseTemplate(view, state, drafts.Path(), view.Text(Control::组合框_草稿箱));
         view.SelectItem(Control::组合框_待替换素材, 0);  // 片段1.mp4
         view.texts[Control::编辑框_单视频素材文件夹] = clips.Path();
         view.texts[Control::编辑框_单视频成品] = output.Path();
@@ -121,7 +123,9 @@ protected:
         original = ReadBytes(ContentFile());
     }
     BatchEnvironment Env(std::stop_token stop = {}) {
-        return {view, editor, runner, state, run.Path(), JoinPath(run.Path(), "cache"), stop, limits};
+        BatchEnvironment env{view, editor, runner, state, run.Path(), JoinPath(run.Path(), "cache"), stop, limits};
+        env.read = WindowRequests(view, state, run.Path());
+        return env;
     }
     std::string ContentFile() const { return JoinPath(draftFolder, "draft_content.json"); }
     // The batch's report, as rows of fields; the BOM checked and left out.
@@ -246,6 +250,51 @@ TEST_F(SingleVideoBatch, EveryClipEndsAsItShould) {
          {"个视频：3秒后开始\r\n", "：点击第一个草稿（288,286）\r\n", "：按键 Ctrl+E\r\n", "：等待导出：2 秒\r\n",
           "：成功\r\n", "批量处理 结束：完成 1 个，失败 1 个，跳过 1 个\r\n"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+}
+
+// A choice changed while a clip is under way holds from the next clip on: each clip goes wholly by what the
+// window said as it started.
+TEST_F(SingleVideoBatch, AChoiceChangedDuringTheBatchHoldsFromTheNextClip) {
+    clips.Write("a.mp4", MiniMp4(10));
+    clips.Write("b.mp4", MiniMp4(10));
+    bool changed = false;
+    editor.onSleep = [&] {
+        if (changed || editor.log.empty() || editor.log.back() != "click export 540,406") return;
+        view.checks[Control::单选框_移动目标] = false;
+        view.checks[Control::单选框_删除] = true;
+        view.checks[Control::选择框_自动识别字幕] = true;
+        changed = true;
+    };
+    BatchEnvironment env = Env();
+    RunSingleVideoBatch(env);
+    ASSERT_TRUE(changed);
+    ASSERT_EQ(view.RowCount(kSingleVideoList), 2);
+    const std::string first = view.Cell(kSingleVideoList, 0, 1), second = view.Cell(kSingleVideoList, 1, 1);
+    EXPECT_EQ(Status(kSingleVideoList, 0), "成功");
+    EXPECT_EQ(Status(kSingleVideoList, 1), "成功");
+    const std::string moved = JoinPath(run.Path(), "已使用素材");
+    // The first clip as the batch began: moved, exported without subtitles.
+    EXPECT_TRUE(FileExists(JoinPath(moved, FileNameOf(first, true))));
+    EXPECT_EQ(ReadBytes(JoinPath(output.Path(), FileNameOf(first) + ".mp4")).find(";subtitles="), std::string::npos);
+    // The second as the window said by then: deleted, subtitled.
+    EXPECT_FALSE(FileExists(second));
+    EXPECT_FALSE(FileExists(JoinPath(moved, FileNameOf(second, true))));
+    EXPECT_TRUE(
+        ReadBytes(JoinPath(output.Path(), FileNameOf(second) + ".mp4")).ends_with(";subtitles=[" + second + "]"));
+    EXPECT_EQ(std::count(editor.log.begin(), editor.log.end(), "click editing 155,64"), 1);  // the text tab, once
+}
+
+// The default move-to folder is shown and made only by a batch that starts: neither a refused batch nor a dry
+// run puts it into the box.
+TEST_F(SingleVideoBatch, OnlyABatchThatStartsShowsTheDefaultMoveFolder) {
+    clips.Write("a.mp4", MiniMp4(10));
+    editor.CloseAll();
+    BatchEnvironment env = Env();
+    RunSingleVideoBatch(env);
+    EXPECT_EQ(view.messages, std::vector<std::string>{"信息：|" + std::string(kNoEditorBeforeStart)});
+    RunSingleVideoPreview(env, {});  // needs no editor
+    EXPECT_EQ(view.texts[Control::编辑框_移动目标], "");
+    EXPECT_FALSE(IsDirectory(JoinPath(run.Path(), "已使用素材")));
 }
 
 TEST_F(SingleVideoBatch, SubtitlesForSpeechAndSongs) {
@@ -390,6 +439,7 @@ TEST_F(SingleVideoBatch, OnlyTheEditorIsClicked) {
         ModelEditor model{ContentFile(), "带货模板", output.Path()};
         k.arrange(model);
         BatchEnvironment env{view, model, runner, state, run.Path(), run.Path(), {}, limits};
+        env.read = WindowRequests(view, state, run.Path());
         RunSingleVideoBatch(env);
         ASSERT_EQ(view.RowCount(kSingleVideoList), static_cast<int>(k.statuses.size()));
         for (int row = 0; row < view.RowCount(kSingleVideoList); ++row)
@@ -431,6 +481,7 @@ TEST_F(SingleVideoBatch, EveryWaitForTheEditorEnds) {
         ModelEditor model{ContentFile(), "带货模板", output.Path()};
         k.arrange(model);
         BatchEnvironment env{view, model, runner, state, run.Path(), run.Path(), {}, limits};
+        env.read = WindowRequests(view, state, run.Path());
         RunSingleVideoBatch(env);
         EXPECT_EQ(Status(kSingleVideoList, 0), k.status);
         EXPECT_TRUE(FileExists(clip));  // kept for another batch
@@ -550,6 +601,7 @@ TEST_F(SingleVideoBatch, TheEditorsOwnPace) {
         ModelEditor model{ContentFile(), "带货模板", output.Path()};
         k.arrange(model);
         BatchEnvironment env{view, model, runner, state, run.Path(), run.Path(), {}, limits};
+        env.read = WindowRequests(view, state, run.Path());
         RunSingleVideoBatch(env);
         ASSERT_EQ(view.RowCount(kSingleVideoList), 2);
         for (int row = 0; row < 2; ++row) {
@@ -693,7 +745,11 @@ protected:
         view.texts[Control::编辑框_抠图素材] = clips.Path();
         view.texts[Control::编辑框_抠图背景] = backgrounds.Path();
     }
-    BatchEnvironment MattingEnv() { return {view, *editor, runner, state, run.Path(), Cache(), {}, limits}; }
+    BatchEnvironment MattingEnv() {
+        BatchEnvironment env{view, *editor, runner, state, run.Path(), Cache(), {}, limits};
+        env.read = WindowRequests(view, state, run.Path());
+        return env;
+    }
     std::string Cache() const { return cache.Folder("JianyingPro/User Data/Cache/matting"); }
     TempFolder backgrounds, cache;
     std::unique_ptr<ModelEditor> editor;
@@ -736,7 +792,7 @@ TEST_F(MattingBatch, ABatchThatCannotSucceedDoesNotStart) {
         {"the single-video template read last",
          [this] {
              backgrounds.Write("海.jpg", "j");
-             AnalyseTemplate(view, state, drafts.Path());
+             AnalyseTemplate(view, state, drafts.Path(), view.Text(Control::组合框_草稿箱));
          },
          "请先读取模板数据：读取的是草稿【带货模板】，现在要用的是【plemora】。请点击“检测模板”"},
     };
@@ -846,6 +902,7 @@ TEST_F(SubtitleBatch, WhatTheEditorDoesNotFinishEndsTheRowOrTheBatch) {
         ModelEditor model{ContentFile(), "带货模板", output.Path()};
         k.arrange(model, stop);
         BatchEnvironment env{view, model, runner, state, run.Path(), run.Path(), stop.get_token(), limits};
+        env.read = WindowRequests(view, state, run.Path());
         RunSubtitleBatch(env);
         ASSERT_EQ(view.RowCount(kSubtitleList), static_cast<int>(k.statuses.size()));
         for (int row = 0; row < view.RowCount(kSubtitleList); ++row) {

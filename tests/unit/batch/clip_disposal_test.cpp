@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/batch_request_reader.h"
 #include "common/file_search.h"
 #include "common/paths.h"
 #include "fake_main_view.h"
@@ -26,16 +27,16 @@ TEST(DisposeUsedClip, DeleteMoveOrLeave) {
 
     std::string clip = root.Write("素材/片段 1.mp4", "1");
     choose(Control::单选框_不处理);
-    DisposeUsedClip(view, clip);
+    DisposeUsedClip(ReadUsedClips(view, root.Path()), clip);
     EXPECT_TRUE(FileExists(clip));
 
     choose(Control::单选框_移动目标);
-    DisposeUsedClip(view, clip);
+    DisposeUsedClip(ReadUsedClips(view, root.Path()), clip);
     EXPECT_EQ(ReadBytes(JoinPath(moveTo, "片段 1.mp4")), "1");
 
     // A clip of the same name again: it gets a name of its own.
     clip = root.Write("素材/片段 1.mp4", "2");
-    DisposeUsedClip(view, clip);
+    DisposeUsedClip(ReadUsedClips(view, root.Path()), clip);
     EXPECT_FALSE(FileExists(clip));
     std::vector<std::string> moved;
     FindFiles(moveTo, "素材????????_片段 1.mp4", moved);
@@ -45,11 +46,11 @@ TEST(DisposeUsedClip, DeleteMoveOrLeave) {
     // No move folder named: the clip stays rather than landing in a drive's root.
     clip = root.Write("素材/片段 2.mp4", "3");
     view.texts[Control::编辑框_移动目标] = "";
-    DisposeUsedClip(view, clip);
+    DisposeUsedClip(ReadUsedClips(view, root.Path()), clip);
     EXPECT_TRUE(FileExists(clip));
 
     choose(Control::单选框_删除);
-    DisposeUsedClip(view, clip);
+    DisposeUsedClip(ReadUsedClips(view, root.Path()), clip);
     EXPECT_FALSE(FileExists(clip));
 }
 

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "app/batch_request_reader.h"
 #include "fake_main_view.h"
 #include "temp_folder.h"
 
@@ -50,22 +51,22 @@ TEST(ProbeTool, EveryClickAnswers) {
     FakeMainView view;
     FakeDownloader net;
     const std::string tool = JoinPath(JoinPath(run.Path(), "bin"), "ffprobe.exe");
-    EnsureProbeTool(view, run.Path(), {}, net);  // at start: no box
+    EnsureProbeTool(view, run.Path(), {}, net, LogBoxAdvice(view));  // at start: no box
     EXPECT_TRUE(view.messages.empty());
     for (int click = 0; click < 2; ++click) {
-        EnsureProbeTool(view, run.Path(), {}, net, true);
+        EnsureProbeTool(view, run.Path(), {}, net, LogBoxAdvice(view), true);
         ASSERT_EQ(view.messages.size(), static_cast<size_t>(click + 1));
         EXPECT_TRUE(view.messages.back().starts_with("信息：|仍然没有找到 ffprobe.exe：" + tool + "\r\n"))
             << view.messages.back();
         EXPECT_NE(view.messages.back().find("“可选组件”按钮"), std::string::npos);
     }
     net.serve = false;
-    EnsureProbeTool(view, run.Path(), {"component.example/ffprobe.exe", "ab"}, net, true);
+    EnsureProbeTool(view, run.Path(), {"component.example/ffprobe.exe", "ab"}, net, LogBoxAdvice(view), true);
     EXPECT_EQ(view.texts[Control::按钮12], "下载失败");
     EXPECT_NE(view.messages.back().find("“下载失败”按钮"), std::string::npos) << view.messages.back();
     EXPECT_NE(view.texts[Control::编辑框_显示日志].find("“下载失败”按钮检查。"), std::string::npos);
     run.Write("bin/ffprobe.exe", "MZ");
-    EnsureProbeTool(view, run.Path(), {}, net, true);
+    EnsureProbeTool(view, run.Path(), {}, net, LogBoxAdvice(view), true);
     EXPECT_EQ(view.messages.back(), "信息：|已找到 ffprobe.exe：" + tool);
     EXPECT_EQ(view.texts[Control::按钮12], "组件正常");
     EXPECT_EQ(view.texts[Control::编辑框_显示日志].find("无法自动获取组件"), std::string::npos);
@@ -89,7 +90,7 @@ TEST(ProbeTool, DownloadedOnlyWhenTheDigestMatches) {
     };
     for (const Case& c : cases) {
         net.serve = c.serve;
-        EnsureProbeTool(view, run.Path(), c.source, net);
+        EnsureProbeTool(view, run.Path(), c.source, net, LogBoxAdvice(view));
         EXPECT_EQ(view.texts[Control::按钮12], c.caption) << c.caption;
         EXPECT_EQ(FileExists(tool), c.placed) << c.caption;
         if (!c.placed) {
@@ -105,7 +106,7 @@ TEST(ProbeTool, DownloadedOnlyWhenTheDigestMatches) {
     }
     EXPECT_EQ(leftovers, std::vector<std::string>{"ffprobe.exe"});
     // Present: nothing is downloaded.
-    EnsureProbeTool(view, run.Path(), {"x", "y"}, net);
+    EnsureProbeTool(view, run.Path(), {"x", "y"}, net, LogBoxAdvice(view));
     EXPECT_EQ(net.addresses.size(), 3u);
     EXPECT_EQ(view.texts[Control::按钮12], "组件正常");
 }
@@ -118,16 +119,16 @@ TEST(ProbeTool, PlacedByHandTheAdviceGoes) {
     FakeDownloader net;
     const std::string notice = "上次批量处理没有正常结束，已把模板草稿【甲】还原成处理前的样子\r\n";
     view.texts[Control::编辑框_显示日志] = notice;
-    EnsureProbeTool(view, run.Path(), {}, net);
-    EnsureProbeTool(view, run.Path(), {}, net);  // checked again: said once
+    EnsureProbeTool(view, run.Path(), {}, net, LogBoxAdvice(view));
+    EnsureProbeTool(view, run.Path(), {}, net, LogBoxAdvice(view));  // checked again: said once
     const std::string told = view.texts[Control::编辑框_显示日志];
     EXPECT_TRUE(told.starts_with(notice)) << told;
     EXPECT_EQ(told.find("无法自动获取组件"), told.rfind("无法自动获取组件")) << told;
     run.Write("bin/ffprobe.exe", "MZ");
-    EnsureProbeTool(view, run.Path(), {}, net);
+    EnsureProbeTool(view, run.Path(), {}, net, LogBoxAdvice(view));
     EXPECT_EQ(view.texts[Control::编辑框_显示日志], notice);
     view.texts[Control::编辑框_显示日志] = "当前模板使用的剪映版本：2.3.0";
-    EnsureProbeTool(view, run.Path(), {}, net);
+    EnsureProbeTool(view, run.Path(), {}, net, LogBoxAdvice(view));
     EXPECT_EQ(view.texts[Control::编辑框_显示日志], "当前模板使用的剪映版本：2.3.0");
 }
 

@@ -10,6 +10,7 @@
 #include <regex>
 
 #include "app/settings.h"
+#include "app/batch_request_reader.h"
 #include "batch/batch_plan.h"
 #include "batch/batch_runs.h"
 #include "preview/dry_run.h"
@@ -70,13 +71,14 @@ protected:
         view.ClearItems(Control::组合框_草稿箱);
         view.AddItem(Control::组合框_草稿箱, name);
         view.SelectItem(Control::组合框_草稿箱, 0);
-        AnalyseTemplate(view, one, drafts.Path());
+        AnalyseTemplate(view, one, drafts.Path(), view.Text(Control::组合框_草稿箱));
         view.SelectItem(Control::组合框_待替换素材, 0);
     }
     void Run(std::stop_token stop = {}) { Run(state, editor, stop); }
     void Run(TemplateState& with, ModelEditor& desktop, std::stop_token stop = {}) {
         desktop.SeeDrafts();
         BatchEnvironment env{view, desktop, runner, with, run.Path(), {}, stop, limits};
+        env.read = WindowRequests(view, with, run.Path());
         RunSingleVideoBatch(env);
     }
     void ExpectTemplatesBack() {
@@ -168,6 +170,7 @@ TEST_F(SeveralTemplates, ASeedDrawsTheSameTemplatesInTheDryRunAndTheBatch) {
     EXPECT_NE(log.find("\r\n模板 3【展示模板】时长 12 秒，待替换素材：D:/展示/口播.mp4\r\n"), std::string::npos) << log;
     std::vector<std::string> pages;
     BatchEnvironment env{view, editor, runner, state, run.Path(), {}, {}, limits};
+    env.read = WindowRequests(view, state, run.Path());
     RunSingleVideoPreview(env, [&](const std::string& page) { pages.push_back(page); });
     ASSERT_EQ(pages.size(), 1u);
     const std::string page = ReadBytes(pages[0]);
@@ -296,12 +299,13 @@ TEST_F(SeveralTemplates, ADryRunOfSeveralStopsWhereTheBatchWould) {
     run.Write("bin/ffprobe.exe", "MZ");
     runner.failure = "无法启动 ffprobe.exe";
     Choose(2, TemplateOrder::Turns);
-    const std::vector<std::string> order = FindSingleVideoClips(view, *state.Choice()).clips;
+    const std::vector<std::string> order = FindSingleVideoClips(ReadSingleVideoRequest(view, state, run.Path())).clips;
     const auto bad = std::find(order.begin(), order.end(), JoinPath(clips.Path(), "坏.mp4"));
     ASSERT_NE(bad, order.end());
     const int failing = static_cast<int>(bad - order.begin()) + 1;
     std::vector<std::string> pages;
     BatchEnvironment env{view, editor, runner, state, run.Path(), {}, {}, limits};
+    env.read = WindowRequests(view, state, run.Path());
     RunSingleVideoPreview(env, [&](const std::string& page) { pages.push_back(page); });
     ASSERT_EQ(pages.size(), 1u);
     const std::string page = ReadBytes(pages[0]);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/batch_request_reader.h"
 #include "common/atomic_file.h"
 #include "common/paths.h"
 #include "draft_builder.h"
@@ -24,6 +25,11 @@ using testing::ReadBytes;
 using testing::TempFolder;
 namespace gen = draftgen;
 
+// As its button does it: the page's draft and format read as it is pressed.
+void ExtractAll(FakeMainView& view, const std::string& draftRoot) {
+    ExtractAllSubtitles(view, draftRoot, view.Text(Control::组合框_字幕草稿), SelectedSubtitleFormat(view));
+}
+
 gen::Draft WithTexts(const std::string& videoPath, std::vector<std::string> texts) {
     gen::Draft draft;
     if (!videoPath.empty()) draft.videos = {{"V", videoPath, "v", 1'000'000}};
@@ -39,8 +45,8 @@ TEST(Subtitles, OnlyTheFirstDraftWithContentIsExtracted) {
     ASSERT_TRUE(gen::WriteDraftFolder(JoinPath(root.Path(), "c"), WithTexts(video, {"别的"})));
 
     FakeMainView view;
-    ExtractAllSubtitles(view, root.Path());
-    ExtractAllSubtitles(view, root.Path());  // rows are only ever added
+    ExtractAll(view, root.Path());
+    ExtractAll(view, root.Path());  // rows are only ever added
     const int rows = view.RowCount(Control::超级列表框3);
     ASSERT_GE(rows, 2);
     ASSERT_EQ(rows % 2, 0);
@@ -83,14 +89,14 @@ TEST(Subtitles, ThePageReadsItsOwnChoiceAndSaysWhyAWriteFailed) {
     EXPECT_EQ(view.items[Control::组合框_字幕草稿], (std::vector<std::string>{"plemora", "带货模板"}));
     EXPECT_EQ(view.Text(Control::组合框_字幕草稿), "plemora");
 
-    ExtractAllSubtitles(view, root.Path());
+    ExtractAll(view, root.Path());
     ASSERT_EQ(view.RowCount(Control::超级列表框3), 1);
     const std::string failed = view.Cell(Control::超级列表框3, 0, 3);
     EXPECT_TRUE(failed.starts_with("字幕文件写入失败：" + gone + ".txt（")) << failed;
     EXPECT_GT(failed.size(), ("字幕文件写入失败：" + gone + ".txt（）").size()) << failed;
 
     view.SelectItem(Control::组合框_字幕草稿, 1);
-    ExtractAllSubtitles(view, root.Path());
+    ExtractAll(view, root.Path());
     ASSERT_EQ(view.RowCount(Control::超级列表框3), 2);
     EXPECT_EQ(view.Cell(Control::超级列表框3, 1, 3), video + ".txt");
     EXPECT_EQ(ReadBytes(video + ".txt"), "\xEF\xBB\xBF你好");
@@ -369,13 +375,13 @@ TEST(Subtitles, TheCheckedRadioButtonChoosesTheFormat) {
         FakeMainView view;
         if (button) view.SetChecked(*button, true);
         EXPECT_EQ(SelectedSubtitleFormat(view), format);
-        ExtractAllSubtitles(view, root.Path());
+        ExtractAll(view, root.Path());
         EXPECT_EQ(view.Cell(Control::超级列表框3, 0, 3), file);
         EXPECT_EQ(view.Cell(Control::超级列表框3, 0, 4), gen::TextMarkup("字幕"));
         EXPECT_EQ(ReadBytes(file), RenderSubtitles(expected, format));
 
         // Without a text segment only txt has something to show.
-        ExtractAllSubtitles(view, bare.Path());
+        ExtractAll(view, bare.Path());
         EXPECT_EQ(view.Cell(Control::超级列表框3, 1, 3), file);
         EXPECT_EQ(view.Cell(Control::超级列表框3, 1, 4),
                   format == SubtitleFormat::Txt ? gen::TextMarkup("字幕") : "没有字幕");

@@ -109,7 +109,7 @@ TEST(TemplateAnalysis, WindowGetsReportMaterialsAndChoice) {
     view.SelectItem(Control::组合框_草稿箱, 0);
     view.texts[Control::编辑框_单视频素材文件夹] = "D:\\素材";
     TemplateState state;
-    AnalyseTemplate(view, state, root.Path());
+    AnalyseTemplate(view, state, root.Path(), view.Text(Control::组合框_草稿箱));
     EXPECT_EQ(state.Current()->draftFile, JoinPath(draft, "draft_content.json"));
     EXPECT_EQ(state.Current()->trimDifference, 13'054'724);
     // A summary in seconds, with the tracks and the texts as a user reads them, then the exact report.
@@ -123,7 +123,7 @@ TEST(TemplateAnalysis, WindowGetsReportMaterialsAndChoice) {
     EXPECT_EQ(view.SelectedIndex(Control::组合框_待替换素材), 0);
 
     view.SelectItem(Control::组合框_待替换素材, 2);
-    ShowMaterialChoice(view, state);
+    ShowMaterialChoice(view, state, view.Text(Control::组合框_待替换素材), view.Text(Control::编辑框_单视频素材文件夹));
     EXPECT_EQ(state.SelectedExtension(), ".png");
     EXPECT_EQ(view.texts[Control::编辑框_显示日志],
               "您选择替换的资源是：\r\nD:/素材/模板/"
@@ -146,7 +146,7 @@ TEST(TemplateAnalysis, ALongTemplateListsEveryMaterialInOrder) {
     view.SelectItem(Control::组合框_草稿箱, 0);
     view.AddItem(Control::组合框_待替换素材, "上一次的素材");
     TemplateState state;
-    AnalyseTemplate(view, state, root.Path());
+    AnalyseTemplate(view, state, root.Path(), view.Text(Control::组合框_草稿箱));
     ASSERT_EQ(view.ItemCount(Control::组合框_待替换素材), static_cast<int>(expected.size()));
     EXPECT_EQ(view.items[Control::组合框_待替换素材], expected);
     EXPECT_EQ(view.SelectedIndex(Control::组合框_待替换素材), 0);
@@ -164,16 +164,21 @@ TEST(TemplateAnalysis, ADraftThatCannotBeReadSaysSoAndLeavesNoTemplate) {
         view.AddItem(Control::组合框_草稿箱, name);
         view.SelectItem(Control::组合框_草稿箱, 0);
         TemplateState state;
-        AnalyseTemplate(view, state, root.Path());  // a good template first
+        AnalyseTemplate(view, state, root.Path(), view.Text(Control::组合框_草稿箱));  // a good template first
         ASSERT_FALSE(state.Current()->draftFile.empty());
         view.SelectItem(Control::组合框_草稿箱, 1);
-        AnalyseTemplate(view, state, root.Path());
+        AnalyseTemplate(view, state, root.Path(), view.Text(Control::组合框_草稿箱));
         EXPECT_EQ(view.texts[Control::编辑框_显示日志], std::string("草稿读取失败：") + name);
         EXPECT_TRUE(state.Current()->draftFile.empty());
         EXPECT_EQ(state.Current()->trimDifference, 0);
         EXPECT_EQ(state.Current()->info.videoCount, 0);
         EXPECT_EQ(view.ItemCount(Control::组合框_待替换素材), 0);
     }
+}
+
+// The draft box as the window reads it for 读取数据.
+DraftBox Box(FakeMainView& view) {
+    return {view.ItemCount(Control::组合框_草稿箱) > 0, view.Text(Control::组合框_草稿箱)};
 }
 
 // 读取数据 never guesses: an empty draft box says where it looked, a list with nothing chosen asks for a choice,
@@ -184,7 +189,7 @@ TEST(TemplateAnalysis, ReadDataAsksInsteadOfGuessing) {
     TemplateState state;
     const std::string report = JoinPath(root.Path(), "模板分析.txt");
     const std::string drafts = root.Folder("草稿箱");
-    ReadTemplateData(view, state, drafts, report);
+    ReadTemplateData(view, state, drafts, report, Box(view));
     EXPECT_EQ(view.messages,
               std::vector<std::string>{"信息：|剪映草稿箱里没有草稿（" + drafts + "），请先在剪映里做一个模板"});
 
@@ -192,7 +197,8 @@ TEST(TemplateAnalysis, ReadDataAsksInsteadOfGuessing) {
     testing::CopyFixtureDraft(box, "plemora");
     testing::CopyFixtureDraft(box, "带货模板");
     view.messages.clear();
-    ReadTemplateData(view, state, box.Path(), report);  // the list is filled, and nothing is chosen for the user
+    // The list is filled, and nothing is chosen for the user.
+    ReadTemplateData(view, state, box.Path(), report, Box(view));
     EXPECT_EQ(view.ItemCount(Control::组合框_草稿箱), 2);
     EXPECT_EQ(view.messages,
               std::vector<std::string>{"信息：|请先在“要操作的草稿箱”里选择模板草稿，再点击“读取数据：”"});
@@ -203,7 +209,7 @@ TEST(TemplateAnalysis, ReadDataAsksInsteadOfGuessing) {
     view.SelectItem(Control::组合框_草稿箱,
                     static_cast<int>(std::find(names.begin(), names.end(), "带货模板") - names.begin()));
     view.messages.clear();
-    ReadTemplateData(view, state, box.Path(), report);
+    ReadTemplateData(view, state, box.Path(), report, Box(view));
     EXPECT_TRUE(view.messages.empty());
     EXPECT_TRUE(state.Current()->draftFile.ends_with("draft_content.json"));
     EXPECT_EQ(view.Text(Control::组合框_待替换素材), "D:/素材/模板/片段1.mp4");

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "app/settings.h"
+#include "app/batch_request_reader.h"
 #include "batch/batch_plan.h"
 #include "batch/batch_runs.h"
 #include "common/file_search.h"
@@ -130,14 +131,16 @@ protected:
         view.items[Control::组合框_草稿箱].clear();
         view.AddItem(Control::组合框_草稿箱, name);
         view.SelectItem(Control::组合框_草稿箱, 0);
-        AnalyseTemplate(view, state, drafts.Path());
+        AnalyseTemplate(view, state, drafts.Path(), view.Text(Control::组合框_草稿箱));
         view.SelectItem(Control::组合框_待替换素材, material);
     }
     std::string Content(const std::string& name) const {
         return JoinPath(JoinPath(drafts.Path(), name), "draft_content.json");
     }
     BatchEnvironment Env(Desktop& desktop) {
-        return {view, desktop, runner, state, run.Path(), JoinPath(run.Path(), "cache"), {}, DefaultSettings().limits};
+        BatchEnvironment env{view, desktop, runner, state, run.Path(), JoinPath(run.Path(), "cache"), {}, DefaultSettings().limits};
+        env.read = WindowRequests(view, state, run.Path());
+        return env;
     }
     // The page the dry run wrote, and nothing else in the output folder.
     std::string Page() {

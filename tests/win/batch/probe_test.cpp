@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/batch_request_reader.h"
 #include "media/duration_probe.h"
 #include "batch/probe_tool.h"
 #include "common/path_names.h"
@@ -85,7 +86,8 @@ TEST(ProbeToolDownload, PlacedOnlyWithTheRightDigest) {
     TempFolder run;
     FakeMainView view;
     for (const Case& c : cases) {
-        EnsureProbeTool(view, run.Path(), {Http("/tool/ffprobe.exe"), c.digest}, SystemDownloader());
+        EnsureProbeTool(view, run.Path(), {Http("/tool/ffprobe.exe"), c.digest}, SystemDownloader(),
+                        LogBoxAdvice(view));
         EXPECT_EQ(view.texts[Control::按钮12], c.caption);
         EXPECT_EQ(FileExists(ProbeToolPath(run.Path())), c.placed) << c.caption;
     }
