@@ -44,7 +44,7 @@ std::string SignatureHeader(std::string_view key, std::string_view timestamp,
 }
 
 void SubmitFeedback(MainView& view, const FeedbackService& service, const FeedbackSender& sender,
-                    std::string_view programPath, std::string_view systemName) {
+                    const FeedbackWords& words, std::string_view programPath, std::string_view systemName) {
     const std::string fileName = FileNameOf(programPath, true);
     std::string folder(programPath.substr(0, programPath.size() - fileName.size()));
     while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
@@ -53,9 +53,8 @@ void SubmitFeedback(MainView& view, const FeedbackService& service, const Feedba
         return;
     }
     const std::string title = FeedbackTitle(fileName);
-    std::string message = view.Text(Control::编辑框_建议);
-    if (const std::string contact = view.Text(Control::编辑框_联系方式); !contact.empty())
-        message += "\r\n我的联系方式：" + contact;
+    std::string message = words.message;
+    if (!words.contact.empty()) message += "\r\n我的联系方式：" + words.contact;
     const std::string body = FeedbackBody(fileName, folder, systemName, message);
     const auto [delivered, status] = sender.send(FeedbackAddress(service, title, body),
                                                  SignatureHeader(service.key, sender.timestamp(), sender.md5Hex));

@@ -37,8 +37,13 @@ std::string SignatureHeader(std::string_view key, std::string_view timestamp,
 inline constexpr std::string_view kFeedbackThanks =
     "非常感谢您的建议，我们会持续不断改进。您提交的问题，会通过弹窗的方式通知开发人员，进行处理。";
 
+// What the user wrote: 编辑框_建议 and 编辑框_联系方式, as the window read them.
+struct FeedbackWords {
+    std::string message, contact;
+};
+
 // "提交信息", on a worker. The box keeps the user's text whatever happens.
 void SubmitFeedback(MainView& view, const FeedbackService& service, const FeedbackSender& sender,
-                    std::string_view programPath, std::string_view systemName);
+                    const FeedbackWords& words, std::string_view programPath, std::string_view systemName);
 
 }  // namespace plemora

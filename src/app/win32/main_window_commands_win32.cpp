@@ -204,9 +204,10 @@ void MainWindow::StartVersionNotice() {
 
 void MainWindow::StartFeedback() {
     const FeedbackService service = LoadSettings(SettingsPath()).feedback;
-    StartWorker([this, service](std::stop_token) {
+    const FeedbackWords words{view_->Text(Control::编辑框_建议), view_->Text(Control::编辑框_联系方式)};
+    StartWorker([this, service, words](std::stop_token) {
         SubmitFeedback(*view_, service, options_.feedbackSender ? *options_.feedbackSender : SystemFeedbackSender(),
-                       ProgramPath(), SystemName());
+                       words, ProgramPath(), SystemName());
     });
 }
 

@@ -20,6 +20,11 @@ constexpr std::string_view kDefaults =
     "User-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)\r\n"
     "Accept: text/html, application/xhtml+xml, */*\r\nAccept-Encoding: identity\r\nAccept-Language: zh-cn";
 
+// What the window hands the feedback: the boxes as the user left them.
+FeedbackWords WordsOf(FakeMainView& view) {
+    return {view.texts[Control::编辑框_建议], view.texts[Control::编辑框_联系方式]};
+}
+
 TEST(HttpRules, HeaderBlocks) {
     EXPECT_EQ(BuildHeaderBlock("sign:x", HttpMethod::Get, "", true, true),
               "Sign:x\r\n" + std::string(kDefaults) + "\r\nCache-Control: no-cache");
@@ -160,25 +165,25 @@ TEST(Feedback, DeliveredOrNotTheUserIsToldTheTruth) {
                           [](std::string_view) { return std::string(32, 'f'); },
                           [] { return std::string("1797202800"); }};
     const FeedbackService service{"n.example", "me@x.cn", "0123456789012345678901"};
-    SubmitFeedback(view, service, sender, "C:\\工具 箱\\Plemora.exe", "Windows 10");
+    SubmitFeedback(view, service, sender, WordsOf(view), "C:\\工具 箱\\Plemora.exe", "Windows 10");
     EXPECT_EQ(view.messages.back(), "信息：|" + std::string(kFeedbackThanks));
     EXPECT_EQ(sentHeader, "sign:" + std::string(32, 'f') + "@1797202800");
     EXPECT_NE(sentAddress.find(UrlEncode(FeedbackBody("Plemora.exe", "C:\\工具 箱", "Windows 10", "我的建议"))),
               std::string::npos);
 
     outcome = {false, "711 发送请求失败!"};
-    SubmitFeedback(view, service, sender, "C:\\Plemora.exe", "Windows 10");
+    SubmitFeedback(view, service, sender, WordsOf(view), "C:\\Plemora.exe", "Windows 10");
     EXPECT_NE(view.messages.back().find("没有送达（711 发送请求失败!）"), std::string::npos);
     EXPECT_EQ(view.texts[Control::编辑框_建议], "我的建议");
 
     const size_t sent = view.messages.size();
-    SubmitFeedback(view, {"n.example", "me@x.cn", ""}, sender, "C:\\Plemora.exe", "Windows 10");
+    SubmitFeedback(view, {"n.example", "me@x.cn", ""}, sender, WordsOf(view), "C:\\Plemora.exe", "Windows 10");
     EXPECT_EQ(view.messages.size(), sent + 1);  // no key configured: said, not sent unsigned
 
     // A contact given in its own box goes with the message; none given, nothing is added.
     outcome = {true, "200 OK"};
     view.texts[Control::编辑框_联系方式] = "微信 abc";
-    SubmitFeedback(view, service, sender, "C:\\Plemora.exe", "Windows 10");
+    SubmitFeedback(view, service, sender, WordsOf(view), "C:\\Plemora.exe", "Windows 10");
     EXPECT_NE(sentAddress.find(
                   UrlEncode(FeedbackBody("Plemora.exe", "C:", "Windows 10", "我的建议\r\n我的联系方式：微信 abc"))),
               std::string::npos);

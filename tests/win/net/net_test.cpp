@@ -23,6 +23,11 @@ using testing::ReadBytes;
 using testing::Http;
 using testing::RequestLog;
 
+// What the window hands the feedback: the boxes as the user left them.
+FeedbackWords WordsOf(FakeMainView& view) {
+    return {view.texts[Control::编辑框_建议], view.texts[Control::编辑框_联系方式]};
+}
+
 testing::ServerPorts ServerPorts() { return testing::LoopbackPorts(); }
 
 class Net : public ::testing::Test {
@@ -125,7 +130,7 @@ TEST_F(Net, FeedbackIsSignedAndFailuresAreSaid) {
         return inner(local, header);
     };
     const FeedbackService service{"127.0.0.1", "dev@example.com", "k3y-of-twenty-two-char"};
-    SubmitFeedback(view, service, sender, "C:\\程序\\Plemora.exe", SystemName());
+    SubmitFeedback(view, service, sender, WordsOf(view), "C:\\程序\\Plemora.exe", SystemName());
     EXPECT_EQ(view.messages, (std::vector<std::string>{"信息：|" + std::string(kFeedbackThanks)}));
     const std::string log = RequestLog();
     const size_t at = log.rfind("GET /tongzhi?mubiao=dev@example.com&title=");
@@ -144,7 +149,7 @@ TEST_F(Net, FeedbackIsSignedAndFailuresAreSaid) {
     sender.send = [inner = SystemFeedbackSender().send](const std::string&, const std::string& header) {
         return inner(Http("/tongzhi-down"), header);
     };
-    SubmitFeedback(view, service, sender, "C:\\程序\\Plemora.exe", SystemName());
+    SubmitFeedback(view, service, sender, WordsOf(view), "C:\\程序\\Plemora.exe", SystemName());
     ASSERT_EQ(view.messages.size(), 1u);
     EXPECT_NE(view.messages[0].find("503 Service Unavailable"), std::string::npos) << view.messages[0];
     EXPECT_EQ(view.texts[Control::编辑框_建议], "a b 好");
