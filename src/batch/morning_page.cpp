@@ -208,7 +208,7 @@ table.facts th{text-align:left;font-weight:normal;color:#5b6478;width:7.5em;padd
 table.facts td{padding:3px 0;word-break:break-all}
 table.counts{width:100%;margin:6px 0}
 table.counts th,table.counts td{border-bottom:1px solid #dfe3ea;padding:4px 8px;text-align:right}
-table.counts th:first-child,table.counts td:first-child,table.counts td.kinds{text-align:left}
+table.counts th:first-child,table.counts td:first-child,table.counts th:last-child,table.counts td.kinds{text-align:left}
 table.counts tr.total td{font-weight:bold}
 td.failed{color:#a8321f}
 .box{border-radius:6px;padding:8px 12px;margin:10px 0;font-size:13px}
