@@ -93,7 +93,8 @@ std::string Slashed(std::string_view path) {
 }
 
 bool IsDriveStart(std::string_view path) {
-    return path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+    return path.size() >= 2 && path[1] == ':' &&
+           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
 std::string FolderOf(std::string_view path) {
@@ -246,7 +247,7 @@ void Fact(std::string& out, std::string_view name, std::string_view value) {
     out += "<tr><th>" + std::string(name) + "</th><td>" + std::string(value) + "</td></tr>\n";
 }
 
-// "导出超时 2、成品时长不符 1": the failures of `rows` by kind, in their order of first appearance.
+// "导出超时 2、成品时长不符 1": failures by kind, in the order the rows first show them.
 std::string FailureKinds(const std::vector<std::pair<std::string, int>>& kinds) {
     std::string text;
     for (const auto& [kind, count] : kinds)
@@ -266,7 +267,7 @@ void CountRow(std::string& out, std::string_view cls, std::string_view name, con
 
 void Counts(std::string& out, const MorningReport& report, const MorningCounts& total) {
     const std::vector<TemplateCounts> perTemplate = CountsPerTemplate(report);
-    std::map<std::string, std::vector<std::pair<std::string, int>>> kinds;  // per template, and "" in total
+    std::map<std::string, std::vector<std::pair<std::string, int>>> kinds;  // per template
     const auto count = [](std::vector<std::pair<std::string, int>>& list, const std::string& kind) {
         auto found = std::ranges::find(list, kind, &std::pair<std::string, int>::first);
         if (found == list.end()) {
@@ -282,14 +283,19 @@ void Counts(std::string& out, const MorningReport& report, const MorningCounts& 
         count(allKinds, FailureKind(row.status));
     }
     const bool notReached = total.notReached > 0;
-    out += "<h2>结果</h2>\n<table class=\"counts\" id=\"counts\">\n<tr><th>模板</th><th>完成</th><th>失败</th>"
-           "<th>跳过</th>" +
-           std::string(notReached ? "<th>未处理</th>" : "") + "<th>合计</th><th>失败的原因</th></tr>\n";
+    out +=
+        "<h2>结果</h2>\n<table class=\"counts\" id=\"counts\">\n<tr><th>模板</th><th>完成</th><th>失败</th>"
+        "<th>跳过</th>" +
+        std::string(notReached ? "<th>未处理</th>" : "") + "<th>合计</th><th>失败的原因</th></tr>\n";
     for (const TemplateCounts& t : perTemplate)
         CountRow(out, "template", t.name.empty() ? "（未注明模板）" : Escape(t.name), t.counts, notReached,
                  kinds[t.name]);
     CountRow(out, "total", "合计", total, notReached, allKinds);
     out += "</table>\n";
+    // Said once here rather than under each skipped row: a batch started again skips most of its clips.
+    if (total.skipped > 0)
+        out += "<p class=\"line\" id=\"skipped\">跳过的 " + std::to_string(total.skipped) +
+               " 个视频，保存文件夹里已经有它们的成品。" + std::string(AdviceFor("已有成品")) + "</p>\n";
 }
 
 void Row(std::string& out, const MorningReport& report, const MorningRow& row, const std::string& folder) {

@@ -21,10 +21,10 @@ struct MorningRestart {
 struct MorningRow {
     int number = 0;  // the list's 序号
     std::string clip;
-    std::string templateName;  // empty: the batch's only template
-    std::string status;        // as the list shows it; empty when the batch never reached the row
-    std::string product;       // empty when there is none
-    int64_t expectedUs = 0;    // 输出时长; 0 when not known
+    std::string templateName;        // empty: the batch's only template
+    std::string status;              // as the list shows it; empty when the batch never reached the row
+    std::string product;             // empty when there is none
+    int64_t expectedUs = 0;          // 输出时长; 0 when not known
     std::optional<int64_t> foundUs;  // the product's length, when measured
     std::string remark;
     std::string picture;  // a PNG taken at the failure, or empty
@@ -35,7 +35,7 @@ struct MorningReport {
     std::string csvReport;  // the page goes beside it, its pictures and the CSV linked from there
     std::chrono::system_clock::time_point started, ended;
     bool stopped = false;
-    std::string stopReason;  // a sentence, may be empty
+    std::string stopReason;                // a sentence, may be empty
     std::vector<MorningRestart> restarts;  // of the editor, in order
     std::vector<std::string> templates;
     std::vector<MorningRow> rows;

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <cctype>
+#include <fstream>
 
 #include "common/paths.h"
 #include "temp_folder.h"
@@ -115,9 +115,11 @@ TEST(MorningPage, CountsPerTemplateAddUp) {
                    "<td class=\"all\">" + std::to_string(n.All()) + "</td>";
         };
         for (const auto& [name, want] : c.expected)
-            EXPECT_NE(table.find("<td>" + (name.empty() ? std::string("（未注明模板）") : name) + "</td>" + cells(want)),
-                      std::string::npos)
-                << name << "\n" << table;
+            EXPECT_NE(
+                table.find("<td>" + (name.empty() ? std::string("（未注明模板）") : name) + "</td>" + cells(want)),
+                std::string::npos)
+                << name << "\n"
+                << table;
         EXPECT_NE(table.find("<tr class=\"total\"><td>合计</td>" + cells(sum)), std::string::npos) << table;
         ExpectSelfContained(page);
     }
@@ -125,11 +127,12 @@ TEST(MorningPage, CountsPerTemplateAddUp) {
 
 // The failures' kinds counted by the status before its colon, per template and in total.
 TEST(MorningPage, FailuresCountedByKind) {
-    const std::string table = Element(
-        MorningPage(Report({Row(1, "导出超时", "甲"), Row(2, "时长读取失败：文件不完整…", "甲"), Row(3, "导出超时", "乙"),
-                            Row(4, "时长读取失败：这种格式（.mkv）需要 ffprobe.exe…", "甲"), Row(5, "成功", "甲")},
-                           {"甲", "乙"})),
-        "counts", "table");
+    const std::string table =
+        Element(MorningPage(Report(
+                    {Row(1, "导出超时", "甲"), Row(2, "时长读取失败：文件不完整…", "甲"), Row(3, "导出超时", "乙"),
+                     Row(4, "时长读取失败：这种格式（.mkv）需要 ffprobe.exe…", "甲"), Row(5, "成功", "甲")},
+                    {"甲", "乙"})),
+                "counts", "table");
     EXPECT_NE(table.find("<td class=\"kinds\">导出超时 1、时长读取失败 2</td>"), std::string::npos) << table;
     EXPECT_NE(table.find("<td class=\"kinds\">导出超时 1</td>"), std::string::npos) << table;
     const std::string total = table.substr(table.find("<tr class=\"total\">"));
@@ -171,11 +174,18 @@ TEST(MorningPage, StatusKindsAndAdvice) {
             EXPECT_NE(advice.find(c.advice), std::string_view::npos) << c.status << ": " << advice;
         }
     }
-    // On the page, under the failed row only.
-    const std::string page = MorningPage(Report({Row(1, "成功"), Row(2, "导出超时"), Row(3, "成品时长不符")}));
+    // On the page, under the failed row only; the skipped ones told once.
+    std::string page = MorningPage(Report({Row(1, "成功"), Row(2, "导出超时"), Row(3, "成品时长不符")}));
     EXPECT_EQ(Element(page, "row-1", "section").find("怎么办"), std::string::npos);
-    EXPECT_NE(Element(page, "row-2", "section").find("怎么办：" + std::string(AdviceFor("导出超时"))), std::string::npos);
+    EXPECT_EQ(page.find("id=\"skipped\""), std::string::npos);
+    EXPECT_NE(Element(page, "row-2", "section").find("怎么办：" + std::string(AdviceFor("导出超时"))),
+              std::string::npos);
     EXPECT_NE(Element(page, "row-3", "section").find("怎么办：" + std::string(general)), std::string::npos);
+    page = MorningPage(Report({Row(1, "已有成品，跳过"), Row(2, "已有成品，跳过"), Row(3, "成功")}));
+    EXPECT_EQ(Element(page, "row-1", "section").find("怎么办"), std::string::npos);
+    EXPECT_NE(
+        Element(page, "skipped", "p").find("跳过的 2 个视频，保存文件夹里已经有它们的成品。要重做就先把旧成品移走。"),
+        std::string::npos);
 }
 
 // Each sentence is the guide's own, in its table of statuses.
@@ -210,10 +220,10 @@ TEST(MorningPage, UserTextIsEscaped) {
     EXPECT_EQ(page.find("<b>"), std::string::npos);
     EXPECT_EQ(page.find("x'"), std::string::npos);
     const std::string escaped = "&lt;b&gt;&amp;&quot;x&#39;.mp4";
-    for (const std::string& shown : {"<span class=\"name\">" + escaped + "</span>", "素材：D:\\素材\\" + escaped,
-                                     "备注：移开了 " + escaped, "（第 1 次）：" + escaped,
-                                     "<span class=\"status\">时长读取失败：" + escaped + "</span>",
-                                     "模板：" + escaped, "<td>" + escaped + "</td>", "已停止：" + escaped})
+    for (const std::string& shown :
+         {"<span class=\"name\">" + escaped + "</span>", "素材：D:\\素材\\" + escaped, "备注：移开了 " + escaped,
+          "（第 1 次）：" + escaped, "<span class=\"status\">时长读取失败：" + escaped + "</span>", "模板：" + escaped,
+          "<td>" + escaped + "</td>", "已停止：" + escaped})
         EXPECT_NE(page.find(shown), std::string::npos) << shown;
     const std::string url = "%3Cb%3E%26%22x%27.mp4";
     EXPECT_NE(page.find("href=\"file:///D:/%E6%88%90%E5%93%81/" + url + "\""), std::string::npos);
@@ -243,10 +253,15 @@ TEST(MorningPage, LinksForChineseSpacesHashesAndPercents) {
         {"D:\\成品", "D:\\成品\\截图\\第 3 个 #1.png", "%E6%88%AA%E5%9B%BE/%E7%AC%AC%203%20%E4%B8%AA%20%231.png"},
         {"D:\\成品\\", "D:\\成品\\a%.png", "a%25.png"},
         {"/tmp/out", "/tmp/out/x:y.png", "x%3Ay.png"},  // not read as a scheme
-        {"D:\\成品", "D:\\成品二\\a.png", ""},               // a sibling that starts alike
+        {"D:\\成品", "D:\\成品二\\a.png", ""},          // a sibling that starts alike
         {"D:\\成品", "E:\\成品\\a.png", ""},
         {"D:\\成品", "D:\\成品", ""},
         {"", "a.png", ""},
+#ifdef _WIN32
+        {"d:\\成品", "D:\\成品\\a.png", "a.png"},  // names without regard to case, as Windows has them
+#else
+        {"/tmp/Out", "/tmp/out/a.png", ""},
+#endif
     };
     for (const Relative& r : relatives) EXPECT_EQ(RelativeUrl(r.folder, r.path), r.url) << r.path;
 
@@ -292,7 +307,10 @@ TEST(MorningPage, ElapsedAndClipsPerHour) {
     for (const Case& c : cases) {
         std::vector<MorningRow> rows;
         for (int i = 0; i < c.reached + c.notReached; ++i)
-            rows.push_back(Row(i + 1, i >= c.reached ? "" : i % 3 == 0 ? "导出超时" : i % 3 == 1 ? "成功" : "已有成品，跳过"));
+            rows.push_back(Row(i + 1, i >= c.reached ? ""
+                                      : i % 3 == 0   ? "导出超时"
+                                      : i % 3 == 1   ? "成功"
+                                                     : "已有成品，跳过"));
         MorningReport report = Report(rows);
         report.ended = report.started + c.elapsed;
         const std::optional<double> rate = ClipsPerHour(report);
@@ -307,7 +325,8 @@ TEST(MorningPage, ElapsedAndClipsPerHour) {
                             std::to_string(c.reached) + " 个视频，平均每小时 <span id=\"per-hour\">" +
                             std::string(c.shownRate) + "</span> 个"),
                   std::string::npos)
-            << c.shownElapsed << "\n" << Element(page, "elapsed", "td");
+            << c.shownElapsed << "\n"
+            << Element(page, "elapsed", "td");
     }
 }
 
@@ -337,7 +356,8 @@ TEST(MorningPage, LengthsFoundAgainstExpected) {
         } else {
             EXPECT_NE(section.find("<span class=\"length\">时长：" + std::string(c.shown) + "</span>"),
                       std::string::npos)
-                << c.shown << "\n" << section;
+                << c.shown << "\n"
+                << section;
         }
     }
 }
@@ -349,9 +369,10 @@ TEST(MorningPage, AStoppedBatchSaysSo) {
     report.stopped = true;
     report.stopReason = "剪映窗口被遮挡，批量处理已停止";
     std::string page = MorningPage(report);
-    EXPECT_NE(page.find("<div class=\"box problems\" id=\"stopped\">抠图换背景已停止：剪映窗口被遮挡，批量处理已停止。还有 "
-                        "2 个视频没有处理。</div>"),
-              std::string::npos)
+    EXPECT_NE(
+        page.find("<div class=\"box problems\" id=\"stopped\">抠图换背景已停止：剪映窗口被遮挡，批量处理已停止。还有 "
+                  "2 个视频没有处理。</div>"),
+        std::string::npos)
         << page;
     EXPECT_NE(Element(page, "row-3", "section").find("<span class=\"status\">未处理</span>"), std::string::npos);
     EXPECT_EQ(page.find("id=\"all-fine\""), std::string::npos);
@@ -372,7 +393,8 @@ TEST(MorningPage, WrittenBesideTheCsv) {
     TempFolder output;
     MorningReport report = Report({Row(1, "成功"), Row(2, "导出超时")});
     report.csvReport = JoinPath(output.Path(), "批量报告-20231114-221320 (2).csv");
-    report.restarts = {{kNight + std::chrono::minutes(30), "导出超时"}, {kNight + std::chrono::hours(2), "剪映没有响应"}};
+    report.restarts = {{kNight + std::chrono::minutes(30), "导出超时"},
+                       {kNight + std::chrono::hours(2), "剪映没有响应"}};
     std::string error;
     const std::string path = WriteMorningPage(report, &error);
     EXPECT_EQ(path, JoinPath(output.Path(), "批量报告-20231114-221320 (2).html"));
