@@ -14,6 +14,7 @@ using std::min;
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 #include "common/ascii.h"
 #include "common/paths.h"
@@ -165,6 +166,34 @@ TEST(SystemDesktop, AScreenPictureHoldsTheWindowInFront) {
     EXPECT_TRUE(seen) << std::hex << picture.centre;
     EXPECT_EQ(picture.width, GetSystemMetrics(SM_CXVIRTUALSCREEN));
     EXPECT_EQ(picture.height, GetSystemMetrics(SM_CYVIRTUALSCREEN));
+}
+
+// Run only by the test entry that sets the display to 150 %. The batch's thread sees every window at 96 DPI; its
+// pictures still hold every pixel of the screen, where each pixel is.
+TEST(ScaledDisplayPicture, AThreadThatSeesWindowsAtDesignDpiStillTakesEveryPixel) {
+    HDC screen = GetDC(nullptr);
+    ASSERT_EQ(GetDeviceCaps(screen, LOGPIXELSX), 144);
+    ReleaseDC(nullptr, screen);
+    SolidWindow solid;
+    ASSERT_NE(solid.window, nullptr);
+    RECT r{};
+    ASSERT_TRUE(GetWindowRect(solid.window, &r));
+    const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    TempFolder folder;
+    const std::string file = JoinPath(folder.Path(), "屏幕.png");
+    bool designDpi = false, saved = false;
+    std::string error;
+    testing::PumpFor(500);  // for the window to paint
+    std::thread([&] {
+        designDpi = SeeWindowsAtDesignDpi();
+        saved = SystemDesktop().SaveScreenPicture(file, &error);
+    }).join();
+    ASSERT_TRUE(designDpi);
+    ASSERT_TRUE(saved) << error;
+    const Picture picture = ReadPicture(file, centre);
+    EXPECT_EQ(picture.width, GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    EXPECT_EQ(picture.height, GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    EXPECT_EQ(picture.centre, kSolidColour) << std::hex << picture.centre;
 }
 
 }  // namespace
