@@ -18,7 +18,7 @@ namespace {
 // How often, and how far apart, a pointer move is checked before the next input: 300 ms at the most.
 constexpr int kPointerChecks = 12;
 constexpr DWORD kPointerCheckMillis = 25;
-// How long an ended process may take to be gone: it ends on its own once told, unless the system is stuck.
+// How long a terminated process may take to be gone; longer, and the system is stuck.
 constexpr DWORD kEndingMillis = 10'000;
 
 HWND H(WindowId id) { return reinterpret_cast<HWND>(id); }
