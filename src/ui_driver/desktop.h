@@ -24,6 +24,14 @@ struct Bounds {
 using WindowId = uintptr_t;  // 0: no window
 using ProcessId = uint32_t;  // 0: none
 
+// What came of asking for a process to end.
+enum class Ending {
+    Ended,         // it was running the program named, and has ended
+    Gone,          // no process has that id any more
+    OtherProgram,  // the id now belongs to another program, which was left alone
+    Failed,        // the system refused, or the process did not end in time
+};
+
 inline constexpr std::string_view kEditorWindowClass = "Qt5152QWindowOwnDCIcon";
 inline constexpr std::string_view kEditorWindowTitle = "JianyingPro";
 
@@ -54,6 +62,23 @@ public:
     // The DPI at which this thread gives `window` the scripts' 96-DPI client points: 96 where the system maps
     // them for the thread, else the DPI the editor's interface appears at.
     virtual int ScriptDpi(WindowId window) = 0;
+
+    // What a batch needs to bring a lost editor back and to show what the screen held when a step failed.
+    // The full path of the program the process runs; empty once it has ended. Taken while the editor is
+    // known good, it is what to end and to start again later.
+    virtual std::string ProcessImagePath(ProcessId process) = 0;
+    // Ends the process only while it still runs `imagePath` (letter case aside): an id is reused once its
+    // process ends, and no other program may ever be ended in the editor's place. Waits until it has ended.
+    virtual Ending EndProcess(ProcessId process, std::string_view imagePath, std::string* error) = 0;
+    // Starts the program with no arguments, in its own folder (the editor finds its files from there, as when
+    // started from its shortcut). Its process; 0, with the reason, when it could not start.
+    virtual ProcessId StartProgram(std::string_view path, std::string* error) = 0;
+    // Whether the window's thread takes a message within the milliseconds: a hung editor's does not, and the
+    // question must not hang with it.
+    virtual bool IsAnswering(WindowId window, int milliseconds) = 0;
+    // The whole screen, all monitors, as a PNG file at `path`. False, with the reason, when it cannot be taken
+    // (a locked screen) or written.
+    virtual bool SaveScreenPicture(std::string_view path, std::string* error) = 0;
 };
 
 // What ScriptDpi is: a thread that runs DPI-unaware (Windows 10 1607 and later) sees every window at 96 DPI

@@ -1,6 +1,13 @@
 #include <windows.h>
 
+#include <algorithm>
+#include <span>
+
+#include "common/atomic_file.h"
+#include "common/png.h"
 #include "common/win32/dyn_calls.h"
+#include "common/win32/handles.h"
+#include "common/win32/system_error.h"
 #include "common/win32/wide.h"
 #include "ui_driver/desktop.h"
 #include "ui_driver/message_wait_win32.h"
@@ -11,6 +18,8 @@ namespace {
 // How often, and how far apart, a pointer move is checked before the next input: 300 ms at the most.
 constexpr int kPointerChecks = 12;
 constexpr DWORD kPointerCheckMillis = 25;
+// How long a terminated process may take to be gone; longer, and the system is stuck.
+constexpr DWORD kEndingMillis = 10'000;
 
 HWND H(WindowId id) { return reinterpret_cast<HWND>(id); }
 
@@ -18,6 +27,51 @@ bool ThreadIsDpiUnaware() {
     const auto context = Dyn().GetThreadDpiAwarenessContext;
     const auto awareness = Dyn().GetAwarenessFromDpiAwarenessContext;
     return context && awareness && awareness(context()) == DPI_AWARENESS_UNAWARE;
+}
+
+// The image path of an open process; empty once it has ended (its handle can outlive it).
+std::wstring ImageOf(HANDLE process) {
+    if (WaitForSingleObject(process, 0) != WAIT_TIMEOUT) return {};
+    std::wstring path(32768, L'\0');
+    DWORD size = static_cast<DWORD>(path.size());
+    if (!QueryFullProcessImageNameW(process, 0, path.data(), &size)) return {};
+    path.resize(size);
+    return path;
+}
+
+bool SamePath(std::wstring_view a, std::wstring_view b) {
+    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
+}
+
+// A DPI-unaware thread would see, and copy, a scaled-down screen: the picture is taken aware of the pixels.
+class PixelAwareThread {
+public:
+    PixelAwareThread() {
+        if (const auto set = Dyn().SetThreadDpiAwarenessContext) before_ = set(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE);
+    }
+    ~PixelAwareThread() {
+        if (before_) Dyn().SetThreadDpiAwarenessContext(before_);
+    }
+    PixelAwareThread(const PixelAwareThread&) = delete;
+    PixelAwareThread& operator=(const PixelAwareThread&) = delete;
+
+private:
+    DPI_AWARENESS_CONTEXT before_ = nullptr;
+};
+
+struct ScreenRelease {
+    static bool IsSome(HDC h) { return h != nullptr; }
+    static void Close(HDC h) { ReleaseDC(nullptr, h); }
+};
+struct MemoryDcRelease {
+    static bool IsSome(HDC h) { return h != nullptr; }
+    static void Close(HDC h) { DeleteDC(h); }
+};
+
+bool Fail(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+    return false;
 }
 
 int SystemDpi() {
@@ -123,6 +177,96 @@ public:
 
     bool Sleep(int64_t milliseconds, std::stop_token stop) override { return WaitServingMessages(milliseconds, stop); }
     int ScriptDpi(WindowId) override { return ScriptDpiFor(ThreadIsDpiUnaware(), SystemDpi()); }
+
+    std::string ProcessImagePath(ProcessId process) override {
+        const UniqueHandle handle(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, process));
+        return handle ? Narrow(ImageOf(handle.get())) : std::string();
+    }
+    Ending EndProcess(ProcessId process, std::string_view imagePath, std::string* error) override {
+        // The path is checked through the very handle that ends it: the id cannot change hands in between.
+        const UniqueHandle handle(
+            OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, process));
+        if (!handle) {
+            const DWORD code = GetLastError();
+            if (code == ERROR_INVALID_PARAMETER) return Ending::Gone;
+            Fail(error, "无法打开进程 " + std::to_string(process) + "：" + SystemErrorText(code));
+            return Ending::Failed;
+        }
+        if (WaitForSingleObject(handle.get(), 0) == WAIT_OBJECT_0) return Ending::Gone;
+        const std::wstring image = ImageOf(handle.get());
+        if (image.empty()) {
+            const DWORD code = GetLastError();
+            if (WaitForSingleObject(handle.get(), 0) == WAIT_OBJECT_0) return Ending::Gone;
+            Fail(error, "无法读取进程 " + std::to_string(process) + " 的程序路径：" + SystemErrorText(code));
+            return Ending::Failed;
+        }
+        if (!SamePath(image, Wide(imagePath))) {
+            Fail(error, "进程 " + std::to_string(process) + " 运行的是“" + Narrow(image) + "”，不是“" +
+                            std::string(imagePath) + "”");
+            return Ending::OtherProgram;
+        }
+        // A process that is ending already refuses it, and is as good as ended.
+        if (!TerminateProcess(handle.get(), 1)) {
+            const DWORD code = GetLastError();
+            if (WaitForSingleObject(handle.get(), 0) != WAIT_OBJECT_0) {
+                Fail(error, "无法结束进程 " + std::to_string(process) + "：" + SystemErrorText(code));
+                return Ending::Failed;
+            }
+        }
+        if (WaitForSingleObject(handle.get(), kEndingMillis) != WAIT_OBJECT_0) {
+            Fail(error, "进程 " + std::to_string(process) + " 没有结束");
+            return Ending::Failed;
+        }
+        return Ending::Ended;
+    }
+    ProcessId StartProgram(std::string_view path, std::string* error) override {
+        const std::wstring program = Wide(path);
+        const size_t slash = program.find_last_of(L"\\/");
+        const std::wstring folder = slash == std::wstring::npos ? std::wstring() : program.substr(0, slash + 1);
+        std::wstring command = L"\"" + program + L"\"";
+        STARTUPINFOW startup{sizeof startup};
+        PROCESS_INFORMATION started{};
+        if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                            folder.empty() ? nullptr : folder.c_str(), &startup, &started)) {
+            Fail(error, "无法启动“" + std::string(path) + "”：" + LastErrorText());
+            return 0;
+        }
+        const UniqueHandle processHandle(started.hProcess), threadHandle(started.hThread);
+        return started.dwProcessId;
+    }
+    bool IsAnswering(WindowId window, int milliseconds) override {
+        DWORD_PTR result = 0;
+        return window && SendMessageTimeoutW(H(window), WM_NULL, 0, 0, SMTO_ABORTIFHUNG,
+                                             static_cast<UINT>(std::max(milliseconds, 1)), &result) != 0;
+    }
+    bool SaveScreenPicture(std::string_view path, std::string* error) override {
+        const PixelAwareThread aware;
+        const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+        const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN), height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+        if (width <= 0 || height <= 0) return Fail(error, "屏幕大小不明");
+        const Owned<HDC, ScreenRelease> screen(GetDC(nullptr));
+        if (!screen) return Fail(error, "无法读取屏幕：" + LastErrorText());
+        const Owned<HDC, MemoryDcRelease> memory(CreateCompatibleDC(screen.get()));
+        // Top-down 32-bit rows: in memory, each pixel is the 0x..RRGGBB word the encoder takes.
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
+        void* bits = nullptr;
+        const UniqueBitmap picture(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        if (!memory || !picture || !bits) return Fail(error, "无法为屏幕画面分配内存：" + LastErrorText());
+        const HGDIOBJ before = SelectObject(memory.get(), picture.get());
+        const bool copied =
+            BitBlt(memory.get(), 0, 0, width, height, screen.get(), left, top, SRCCOPY | CAPTUREBLT) != 0;
+        const DWORD code = GetLastError();
+        SelectObject(memory.get(), before);
+        if (!copied) return Fail(error, "无法复制屏幕画面：" + SystemErrorText(code));
+        GdiFlush();
+        const std::string png = EncodePng(
+            width, height,
+            std::span(static_cast<const uint32_t*>(bits), static_cast<size_t>(width) * static_cast<size_t>(height)));
+        std::string why;
+        if (WriteFileAtomically(path, png, &why)) return true;
+        return Fail(error, "无法保存屏幕画面“" + std::string(path) + "”：" + why);
+    }
 };
 
 }  // namespace

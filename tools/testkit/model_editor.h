@@ -1,5 +1,7 @@
 // A model of the editor and the desktop with a virtual clock, for the scripts and batches: windows in
 // Z order, what a click or key does in each, an export that appears a moment later in the output folder.
+// Each window belongs to a process that runs a program: the editor's can be ended and started again, a new
+// editor showing its draft list a moment later, and it can stop answering.
 #pragma once
 #include <algorithm>
 #include <atomic>
@@ -9,7 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "common/ascii.h"
+#include "common/atomic_file.h"
+#include "common/path_names.h"
 #include "common/paths.h"
+#include "common/png.h"
 #include "drafts/draft_document.h"
 #include "recognition.h"
 #include "temp_folder.h"
@@ -29,6 +35,8 @@ public:
         ProcessId process = kEditorProcess;
     };
     static constexpr ProcessId kEditorProcess = 7, kForeignProcess = 9;
+    static constexpr std::string_view kEditorImage = "C:\\Users\\u\\AppData\\Local\\JianyingPro\\Apps\\JianyingPro.exe";
+    static constexpr std::string_view kForeignImage = "C:\\Windows\\notepad.exe";
 
     // The editor with its draft list in front, exporting `draftFile` as "<exportName>.mp4" into `outputFolder`.
     ModelEditor(std::string draftFile, std::string exportName, std::string outputFolder)
@@ -38,7 +46,7 @@ public:
 
     WindowId FindEditorWindow() override {
         for (const Window& w : windows_) {
-            if (w.process == kEditorProcess && w.visible) return w.id;
+            if (w.kind != "foreign" && w.visible) return w.id;
         }
         return 0;
     }
@@ -60,7 +68,7 @@ public:
         const std::string kind = target ? target->kind : "desktop";
         log.push_back("key " + std::to_string(first) + "+" + std::to_string(second) +
                       (kind == "foreign" || kind == "progress" ? " " + kind : ""));
-        if (kind != "editing" || first != 17 || second != 69) return;
+        if (kind != "editing" || first != 17 || second != 69 || notAnswering) return;
         if (chordsToMiss > 0) {
             --chordsToMiss;
             return;
@@ -72,13 +80,11 @@ public:
         Window* w = Find(id);
         if (!w) return;
         log.push_back("close " + w->kind);
-        if (w->kind == "list" || (w->kind == "editing" && refuseToClose)) return;
+        if (w->kind == "list" || (w->kind == "editing" && refuseToClose) || (w->kind != "foreign" && notAnswering))
+            return;
         if (w->kind == "editing" && !recognised_.empty()) SaveRecognisedSubtitles();
         std::erase_if(windows_, [id](const Window& x) { return x.id == id; });
-        if (foreground_ == id) {
-            const auto shown = std::find_if(windows_.begin(), windows_.end(), [](const Window& x) { return x.visible; });
-            foreground_ = shown == windows_.end() ? 0 : shown->id;
-        }
+        if (foreground_ == id) NextForeground();
     }
     bool IsWindowVisible(WindowId id) override { return Find(id) && Find(id)->visible; }
     ProcessId ProcessOf(WindowId id) override { return Find(id) ? Find(id)->process : 0; }
@@ -110,7 +116,7 @@ public:
         const int64_t until = clock + ms;
         while (!events_.empty() && events_.begin()->first <= until) {
             clock = events_.begin()->first;
-            auto action = events_.begin()->second;
+            auto action = events_.begin()->second.action;
             events_.erase(events_.begin());
             action();
         }
@@ -120,9 +126,74 @@ public:
 
     int ScriptDpi(WindowId) override { return scriptDpi; }
 
-    void CloseAll() {
-        std::erase_if(windows_, [](const Window& w) { return w.process == kEditorProcess; });
+    std::string ProcessImagePath(ProcessId process) override {
+        const auto it = processes_.find(process);
+        return it == processes_.end() ? std::string() : it->second;
     }
+    // The process goes with its windows and whatever it was to do later (an export under way never lands).
+    Ending EndProcess(ProcessId process, std::string_view imagePath, std::string* error) override {
+        const auto it = processes_.find(process);
+        if (it == processes_.end()) return Ending::Gone;
+        if (!EqualsIgnoringAsciiCase(it->second, imagePath)) {
+            if (error) *error = "process " + std::to_string(process) + " runs " + it->second;
+            return Ending::OtherProgram;
+        }
+        log.push_back("end " + FileNameOf(it->second, true));
+        processes_.erase(it);
+        ++ends;
+        std::erase_if(windows_, [process](const Window& w) { return w.process == process; });
+        std::erase_if(events_, [process](const auto& e) { return e.second.owner == process; });
+        if (!Find(foreground_)) NextForeground();
+        if (process == editorProcess_) {
+            editorProcess_ = 0;
+            recognised_.clear();
+            mattingReadyAt_ = 0;
+        }
+        return Ending::Ended;
+    }
+    // Only the editor's program is there to start: a new editor, whose draft list comes up `startTakes` later.
+    ProcessId StartProgram(std::string_view path, std::string* error) override {
+        if (!EqualsIgnoringAsciiCase(path, kEditorImage)) {
+            if (error) *error = "no program at " + std::string(path);
+            return 0;
+        }
+        log.push_back("start " + FileNameOf(path, true));
+        ++starts;
+        editorProcess_ = nextProcess_++;
+        processes_[editorProcess_] = std::string(path);
+        At(clock + startTakes, [this, process = editorProcess_] { Find(Open("list", 864, 582))->process = process; });
+        return editorProcess_;
+    }
+    bool IsAnswering(WindowId id, int) override {
+        const Window* w = Find(id);
+        return w && (w->kind == "foreign" || !notAnswering);
+    }
+    // A small picture of the screen: the windows' places, each kind in a colour of its own, at a fortieth.
+    bool SaveScreenPicture(std::string_view path, std::string* error) override {
+        if (picturesFail) {
+            if (error) *error = "the screen is locked";
+            return false;
+        }
+        constexpr int kScale = 40, kWidth = 2000 / kScale, kHeight = 1200 / kScale;
+        std::vector<uint32_t> pixels(kWidth * kHeight, 0x00204060);
+        for (auto w = windows_.rbegin(); w != windows_.rend(); ++w) {
+            if (!w->visible || w->minimised) continue;
+            const auto colour = static_cast<uint32_t>(std::hash<std::string>{}(w->kind)) & 0x00FFFFFF;
+            for (int y = std::max(0, w->bounds.top / kScale); y < std::min(kHeight, w->bounds.bottom / kScale); ++y) {
+                for (int x = std::max(0, w->bounds.left / kScale); x < std::min(kWidth, w->bounds.right / kScale); ++x)
+                    pixels[y * kWidth + x] = colour;
+            }
+        }
+        if (!WriteFileAtomically(path, EncodePng(kWidth, kHeight, pixels), error)) return false;
+        ++pictures;
+        return true;
+    }
+
+    // The editor's windows go; its process stays.
+    void CloseAll() {
+        std::erase_if(windows_, [](const Window& w) { return w.kind != "foreign"; });
+    }
+    ProcessId EditorProcess() const { return editorProcess_; }  // 0 once ended
     // Another program's window over the editor's draft list, in front, or staying on top.
     WindowId AddForeignWindow(bool topmost) {
         const Window* list = Find(FindEditorWindow());
@@ -173,6 +244,12 @@ public:
     int chordsToMiss = 0;                  // Ctrl+E that the editing window misses
     int64_t exportTakes = 1500;            // ms from the export click to the file
     int64_t lateExportTakes = 0;           // when set, the first export lands this long after its click
+    int64_t startTakes = 8000;             // ms from starting the editor to its draft list
+    bool notAnswering = false;             // the editor's windows take no message: input to them does nothing
+    bool picturesFail = false;             // the screen cannot be copied
+    // Processes ended, programs started, pictures saved.
+    int ends = 0, starts = 0, pictures = 0;
+
     // Which video's speech a recognition hears: its path in the draft.
     std::string recognisedVideo = "//materials.videos[1].path";
     std::function<std::string(const DraftDocument&)> describe = [](const DraftDocument& d) {
@@ -205,14 +282,24 @@ private:
     WindowId Open(const std::string& kind, int width, int height) {
         const int left = 40 + 20 * static_cast<int>(windows_.size());
         const auto after = std::find_if(windows_.begin(), windows_.end(), [](const Window& x) { return !x.topmost; });
-        windows_.insert(after, Window{next_, kind, {left, 30, left + width, 30 + height}});
+        windows_.insert(after,
+                        Window{next_, kind, {left, 30, left + width, 30 + height}, true, false, false, editorProcess_});
         foreground_ = next_;
         return next_++;
     }
+    void NextForeground() {
+        const auto shown = std::find_if(windows_.begin(), windows_.end(), [](const Window& x) { return x.visible; });
+        foreground_ = shown == windows_.end() ? 0 : shown->id;
+    }
+    // What the editor does later, unless its process has ended by then.
     void At(int64_t when, std::function<void()> action) {
         if (when <= clock) return action();
-        events_.emplace(when, std::move(action));
+        events_.emplace(when, Event{editorProcess_, std::move(action)});
     }
+    struct Event {
+        ProcessId owner;
+        std::function<void()> action;
+    };
     // The editor saves the open draft as its editing window closes, with what it recognised in it.
     void SaveRecognisedSubtitles() {
         DraftDocument draft;
@@ -255,7 +342,10 @@ private:
     std::vector<std::pair<std::string, std::string>> drafts_{{draftFile_, exportName_}};
     std::vector<std::string> seen_{ReadBytes(draftFile_)};
     std::vector<Window> windows_;  // front first
-    std::multimap<int64_t, std::function<void()>> events_;
+    std::multimap<int64_t, Event> events_;
+    std::map<ProcessId, std::string> processes_{{kEditorProcess, std::string(kEditorImage)},
+                                                {kForeignProcess, std::string(kForeignImage)}};
+    ProcessId editorProcess_ = kEditorProcess, nextProcess_ = 1000;
     WindowId next_ = 100, foreground_ = 0;
     std::string recognised_;  // the speech of the clip recognised in the open editing window
     int64_t mattingReadyAt_ = 0, mattingTakes_ = 0;
@@ -274,6 +364,7 @@ inline void ModelEditor::MouseClick(int) {
     const int x = cursor.x - origin.x, y = cursor.y - origin.y;
     const std::string kind = hit->kind;
     log.push_back("click " + kind + " " + std::to_string(x) + "," + std::to_string(y));
+    if (notAnswering) return;
     if (kind == "list" && x == 288 && y == 286) {
         OpenTopDraft();
         At(clock + openTakes, [this] {
