@@ -65,6 +65,12 @@ inline std::string MiniMp4(double seconds) {
     return ftyp + moov(offset) + Box("mdat", "x");
 }
 
+// As MiniMp4, with `note` in a free box at the very end: a text a test can find, which readers of the media
+// pass over.
+inline std::string MiniMp4WithNote(double seconds, std::string_view note) {
+    return MiniMp4(seconds) + mini_media::Box("free", note);
+}
+
 // Lasting `seconds` at 8,000 samples of one byte a second.
 inline std::string MiniWav(double seconds) {
     using namespace mini_media;
