@@ -347,8 +347,9 @@ int wmain(int argc, wchar_t** argv) {
         arguments = ArgumentsIn(markerFolder / L"sim-editor.options");
     }
     if (arguments.size() < 3) {
-        std::fwprintf(stderr, L"usage: sim-editor DRAFT_ROOT EXPORT_FOLDER LOG_FILE [MATTING_MS [OPTIONS]]\n"
-                              L"       sim-editor   (the same, one line of sim-editor.options beside it)\n");
+        std::fwprintf(stderr,
+                      L"usage: sim-editor DRAFT_ROOT EXPORT_FOLDER LOG_FILE [MATTING_MS [OPTIONS]]\n"
+                      L"       sim-editor   (the same, one line of sim-editor.options beside it)\n");
         return 2;
     }
     gDrafts = arguments[0];

@@ -54,8 +54,8 @@ TEST(ExportCheck, OnlyAWholeMp4OfTheDraftsLengthMadeAfterTheStartIsTheClips) {
         EXPECT_NE(check.problem.find(c.problem), std::string::npos) << check.problem;
         EXPECT_EQ(check.problem.empty(), c.outcome != Outcome::Unreadable) << check.problem;
     }
-    const ExportCheck missing =
-        CheckExport(JoinPath(folder.Path(), "没有.mp4"), 10'500'000, kExportToleranceUs, std::chrono::system_clock::now());
+    const ExportCheck missing = CheckExport(JoinPath(folder.Path(), "没有.mp4"), 10'500'000, kExportToleranceUs,
+                                            std::chrono::system_clock::now());
     EXPECT_EQ(missing.outcome, Outcome::Unreadable);
     EXPECT_EQ(missing.problem, "文件打不开");
     // The tolerance is the caller's.
@@ -75,7 +75,8 @@ TEST(ExportSizeWatch, SteadyOnceTheSameSizeHasLastedTwoSeconds) {
         const char* name;
         std::vector<Sample> samples;
     } cases[] = {
-        {"the same size from the first look", {{0, 100, false}, {1000, 100, false}, {2000, 100, true}, {2500, 100, true}}},
+        {"the same size from the first look",
+         {{0, 100, false}, {1000, 100, false}, {2000, 100, true}, {2500, 100, true}}},
         {"just short of two seconds", {{0, 7, false}, {1999, 7, false}}},
         {"growing starts the wait again",
          {{0, 100, false}, {1500, 200, false}, {3000, 200, false}, {3499, 200, false}, {3500, 200, true}}},

@@ -130,7 +130,8 @@ TEST_F(SimEditor, ExportsARealMp4OfTheDraftsLengthWrittenOverTime) {
                 if (ReadBytes(log).find("exported 带货模板") != std::string::npos) return true;
                 if (FileExists(product)) {
                     seenHeld = seenHeld || !OpensWithoutWriters(product);
-                    seenIncomplete = seenIncomplete || ReadIsoMediaFile(product).outcome != MediaDuration::Outcome::Read;
+                    seenIncomplete =
+                        seenIncomplete || ReadIsoMediaFile(product).outcome != MediaDuration::Outcome::Read;
                 }
                 return false;
             },
