@@ -11,6 +11,8 @@
 // OPTIONS: "hang-first-export": the first export starts and never ends. "late-first-export=N": the first export
 // lands N ms after its click, as an export the batch gave up on, of the draft as it was when it began (before
 // the next export started). "late-first-export-length-ms=N": that late export lasts N ms, not the draft's length.
+// "late-first-export-made-ms=N": its file is made N ms before it lands (not 400), so it can be made before the
+// next export starts and finished after.
 // "crash-at-export=K": the process ends abruptly in its K-th export (counting every export started), half of
 // the file written, as the editor crashing. "hang-at-export=K": there its windows stop answering, the UI thread
 // asleep for good, the half-written file held. "no-list-after-restart": started again (a file
@@ -31,6 +33,7 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +58,7 @@ constexpr UINT_PTR kExportTimer = 1, kHideTimer = 2, kSinkTimer = 3, kDestroyTim
                    kDialogTimer = 6, kLateExportTimer = 7, kExportWrittenTimer = 8, kLateExportWrittenTimer = 9;
 // How long before an export's end its file is made.
 constexpr UINT kWriteMs = 400;
+UINT gLateFirstExportMadeMs = kWriteMs;
 
 std::wstring gDrafts, gExports, gLog;
 DWORD gMattingMs = 0;
@@ -71,6 +75,7 @@ struct Export {
     HANDLE file = INVALID_HANDLE_VALUE;
 };
 Export gPendingExport, gLateExport;  // the export under way, and the late one
+
 std::string gRecognised;  // the speech heard in the open editing window
 int gDpi = 96;            // the display's, when a DPI mode was asked for
 bool gLogsPixels = false;
@@ -150,8 +155,8 @@ bool Put(HANDLE file, std::string_view bytes) {
            written == bytes.size();
 }
 
-// The file made and half written, kept open for the rest; `written` is the timer that finishes it.
-void BeginExportFile(Export& export_, UINT_PTR written) {
+// The file made and half written, kept open for the rest; `written` is the timer that finishes it `ms` later.
+void BeginExportFile(Export& export_, UINT_PTR written, UINT ms) {
     const std::wstring target = gExports + L"\\" + Wide(export_.draft) + L".mp4";
     export_.file = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -169,7 +174,7 @@ void BeginExportFile(Export& export_, UINT_PTR written) {
         Log("export stops answering");
         Sleep(INFINITE);
     }
-    SetTimer(gList, written, kWriteMs, nullptr);
+    SetTimer(gList, written, ms, nullptr);
 }
 
 void FinishExportFile(Export& export_) {
@@ -220,8 +225,8 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                 } else if (gLateFirstExportMs > 0 && !gExportStarted) {
                     gExportStarted = true;
                     gLateExport = ExportNow(gLateFirstExportLengthMs);
-                    SetTimer(gList, kLateExportTimer, gLateFirstExportMs > kWriteMs ? gLateFirstExportMs - kWriteMs : 0,
-                             nullptr);
+                    gLateFirstExportMadeMs = std::min(gLateFirstExportMadeMs, gLateFirstExportMs);
+                    SetTimer(gList, kLateExportTimer, gLateFirstExportMs - gLateFirstExportMadeMs, nullptr);
                     Log("export late");
                 } else {
                     gExportStarted = true;
@@ -246,9 +251,9 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         case WM_TIMER:
             KillTimer(hwnd, wp);
-            if (wp == kExportTimer) BeginExportFile(gPendingExport, kExportWrittenTimer);
+            if (wp == kExportTimer) BeginExportFile(gPendingExport, kExportWrittenTimer, std::min(kWriteMs, gExportMs));
             if (wp == kExportWrittenTimer) FinishExportFile(gPendingExport);
-            if (wp == kLateExportTimer) BeginExportFile(gLateExport, kLateExportWrittenTimer);
+            if (wp == kLateExportTimer) BeginExportFile(gLateExport, kLateExportWrittenTimer, gLateFirstExportMadeMs);
             if (wp == kLateExportWrittenTimer) FinishExportFile(gLateExport);
             if (wp == kOpenTimer) OpenDraft();
             if (wp == kDialogTimer) Open(Kind::Export, 300, 160, 600, 500);
@@ -367,6 +372,7 @@ int wmain(int argc, wchar_t** argv) {
     number(L"export-ms", gExportMs);
     number(L"late-first-export", gLateFirstExportMs);
     number(L"late-first-export-length-ms", gLateFirstExportLengthMs);
+    number(L"late-first-export-made-ms", gLateFirstExportMadeMs);
     number(L"crash-at-export", gCrashAtExport);
     number(L"hang-at-export", gHangAtExport);
     number(L"open-ms", gOpenMs);

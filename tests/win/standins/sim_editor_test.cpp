@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "common/file_facts.h"
 #include "draft_builder.h"
@@ -112,12 +113,16 @@ protected:
 };
 
 // While it is written the file is there but held, and no MP4 yet; then it is the draft's length (or the late
-// export's own), with what the export found in the draft at its very end.
+// export's own), with what the export found in the draft at its very end. A late export's file can be made long
+// before it lands.
 TEST_F(SimEditor, ExportsARealMp4OfTheDraftsLengthWrittenOverTime) {
     struct Case {
         const char* options;
         int64_t lengthUs;  // 0: the draft's
-    } cases[] = {{"export-ms=1500", 0}, {"late-first-export=1500 late-first-export-length-ms=3250", 3'250'000}};
+        int madeMs;        // how long before it is finished its file is there, at least
+    } cases[] = {{"export-ms=1500", 0, 200},
+                 {"late-first-export=1500 late-first-export-length-ms=3250", 3'250'000, 200},
+                 {"late-first-export=3500 late-first-export-made-ms=3000", 0, 2500}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options);
         std::filesystem::remove(ToFsPath(product));
@@ -125,10 +130,12 @@ TEST_F(SimEditor, ExportsARealMp4OfTheDraftsLengthWrittenOverTime) {
         const auto started = std::chrono::system_clock::now();
         ASSERT_NO_FATAL_FAILURE(StartExport());
         bool seenHeld = false, seenIncomplete = false;
+        std::optional<std::chrono::steady_clock::time_point> seen;
         ASSERT_TRUE(PumpUntil(
             [&] {
                 if (ReadBytes(log).find("exported 带货模板") != std::string::npos) return true;
                 if (FileExists(product)) {
+                    if (!seen) seen = std::chrono::steady_clock::now();
                     seenHeld = seenHeld || !OpensWithoutWriters(product);
                     seenIncomplete =
                         seenIncomplete || ReadIsoMediaFile(product).outcome != MediaDuration::Outcome::Read;
@@ -139,6 +146,8 @@ TEST_F(SimEditor, ExportsARealMp4OfTheDraftsLengthWrittenOverTime) {
             << ReadBytes(log);
         EXPECT_TRUE(seenHeld);
         EXPECT_TRUE(seenIncomplete);
+        ASSERT_TRUE(seen.has_value());
+        EXPECT_GE(std::chrono::steady_clock::now() - *seen, std::chrono::milliseconds(c.madeMs));
         EXPECT_TRUE(OpensWithoutWriters(product));
         const int64_t expectedUs = c.lengthUs != 0 ? c.lengthUs : draftUs;
         const ExportCheck check = CheckExport(product, expectedUs, kExportToleranceUs, started);
