@@ -11,7 +11,7 @@ namespace plemora {
 std::optional<std::chrono::system_clock::time_point> FileCreationTime(std::string_view path) {
     using namespace std::chrono;
     const std::string name(path);
-    // The birth time where the C library and the file system keep one; else the last change, which a file
+    // The birth time where the C library and the file system keep one; else the last write, which a file
     // written once and then left alone has from its making on.
 #ifdef STATX_BTIME
     struct statx times {};

@@ -12,7 +12,7 @@
 // lands N ms after its click, as an export the batch gave up on, of the draft as it was when it began (before
 // the next export started). "late-first-export-length-ms=N": that late export lasts N ms, not the draft's length.
 // "late-first-export-made-ms=N": its file is made N ms before it lands (not 400), so it can be made before the
-// next export starts and finished after.
+// next export starts and finished after; an export's file keeps as its last write the time it was made.
 // "crash-at-export=K": the process ends abruptly in its K-th export (counting every export started), half of
 // the file written, as the editor crashing. "hang-at-export=K": there its windows stop answering, the UI thread
 // asleep for good, the half-written file held. "no-list-after-restart": started again (a file
@@ -73,6 +73,7 @@ struct Export {
     std::string draft, bytes;
     UINT number = 0;
     HANDLE file = INVALID_HANDLE_VALUE;
+    FILETIME made{};
 };
 Export gPendingExport, gLateExport;  // the export under way, and the late one
 
@@ -164,6 +165,7 @@ void BeginExportFile(Export& export_, UINT_PTR written, UINT ms) {
         Log("export failed " + export_.draft);
         return;
     }
+    GetSystemTimeAsFileTime(&export_.made);
     Put(export_.file, std::string_view(export_.bytes).substr(0, export_.bytes.size() / 2));
     FlushFileBuffers(export_.file);
     if (export_.number == gCrashAtExport) {
@@ -180,6 +182,8 @@ void BeginExportFile(Export& export_, UINT_PTR written, UINT ms) {
 void FinishExportFile(Export& export_) {
     if (export_.file == INVALID_HANDLE_VALUE) return;
     Put(export_.file, std::string_view(export_.bytes).substr(export_.bytes.size() / 2));
+    // Windows keeps the time a file was made whatever is written later; Wine gives its last write for it.
+    SetFileTime(export_.file, nullptr, nullptr, &export_.made);
     CloseHandle(export_.file);
     export_.file = INVALID_HANDLE_VALUE;
     Log("exported " + export_.draft);

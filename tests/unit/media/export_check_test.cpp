@@ -58,6 +58,9 @@ TEST(ExportCheck, OnlyAWholeMp4OfTheDraftsLengthMadeAfterTheStartIsTheClips) {
                                             std::chrono::system_clock::now());
     EXPECT_EQ(missing.outcome, Outcome::Unreadable);
     EXPECT_EQ(missing.problem, "文件打不开");
+    // The note comes back whole, and a file without one has none.
+    EXPECT_EQ(testing::NoteOfMiniMp4(MiniMp4WithNote(10.5, "draft=a;subtitles=[b]")), "draft=a;subtitles=[b]");
+    EXPECT_EQ(testing::NoteOfMiniMp4(whole), "");
     // The tolerance is the caller's.
     const std::string longer = folder.Write("长.mp4", MiniMp4(11));
     EXPECT_EQ(CheckExport(longer, 10'500'000, 500'000, std::chrono::system_clock::now() - 60s).outcome, Outcome::Ours);

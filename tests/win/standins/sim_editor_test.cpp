@@ -13,6 +13,7 @@
 #include "drafts/draft_document.h"
 #include "media/export_check.h"
 #include "media/media_duration.h"
+#include "mini_media.h"
 #include "temp_folder.h"
 #include "win_test_util.h"
 
@@ -122,7 +123,7 @@ TEST_F(SimEditor, ExportsARealMp4OfTheDraftsLengthWrittenOverTime) {
         int madeMs;        // how long before it is finished its file is there, at least
     } cases[] = {{"export-ms=1500", 0, 200},
                  {"late-first-export=1500 late-first-export-length-ms=3250", 3'250'000, 200},
-                 {"late-first-export=3500 late-first-export-made-ms=3000", 0, 2500}};
+                 {"late-first-export=5500 late-first-export-made-ms=5000", 0, 4500}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options);
         std::filesystem::remove(ToFsPath(product));
@@ -153,8 +154,12 @@ TEST_F(SimEditor, ExportsARealMp4OfTheDraftsLengthWrittenOverTime) {
         const ExportCheck check = CheckExport(product, expectedUs, kExportToleranceUs, started);
         EXPECT_EQ(check.outcome, ExportCheck::Outcome::Ours) << check.problem;
         EXPECT_EQ(check.foundUs, expectedUs);
+        // Made long before it landed, it is older than an export started a second before it did.
+        const auto justBefore = std::chrono::system_clock::now() - std::chrono::seconds(1);
+        EXPECT_EQ(CheckExport(product, expectedUs, kExportToleranceUs, justBefore).outcome,
+                  c.madeMs > 3000 ? ExportCheck::Outcome::Older : ExportCheck::Outcome::Ours);
         const std::string bytes = ReadBytes(product);
-        EXPECT_NE(bytes.find("draft=带货模板;video1="), std::string::npos);
+        EXPECT_TRUE(testing::NoteOfMiniMp4(bytes).starts_with("draft=带货模板;video1=")) << bytes;
         EXPECT_TRUE(bytes.ends_with(";duration=" + std::to_string(draftUs))) << bytes.substr(bytes.size() - 80);
     }
 }
