@@ -58,6 +58,12 @@ MediaDuration ReadMediaDuration(std::string_view path) {
     return LowerExtension(path) == ".wav" ? ReadWaveDuration(file) : ReadIsoMediaDuration(file);
 }
 
+MediaDuration ReadIsoMediaFile(std::string_view path) {
+    FileSource file(path);
+    if (!file.IsOpen()) return {MediaDuration::Outcome::Damaged, 0, "文件打不开"};
+    return ReadIsoMediaDuration(file);
+}
+
 int64_t ProbeMicroseconds(int64_t ticks, int64_t timescale) {
     if (timescale <= 0) return 0;
     const double seconds = static_cast<double>(ticks) * (1.0 / static_cast<double>(timescale));

@@ -46,6 +46,8 @@ MediaDuration ReadIsoMediaDuration(ByteSource& file);
 MediaDuration ReadWaveDuration(ByteSource& file);
 // By the path's extension; Refused for every other one.
 MediaDuration ReadMediaDuration(std::string_view path);
+// The file as an ISO media file, whatever its name.
+MediaDuration ReadIsoMediaFile(std::string_view path);
 
 // Seconds as ffprobe prints them ("%f" of ticks × 1/timescale), then microseconds as the probe's answer is read.
 int64_t ProbeMicroseconds(int64_t ticks, int64_t timescale);

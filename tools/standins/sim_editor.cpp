@@ -1,11 +1,23 @@
 // A stand-in for the video editor, for tests and the demo: windows of the editor's class and title, a
 // draft list of 864 x 582, an editing window opened by a click at (288, 286), an export dialog opened by
 // Ctrl+E, and an export started by a click at (540, 406) that writes "<draft>.mp4" into the export
-// folder, recording what it found in the draft. Every click and key is logged with client coordinates.
+// folder: a real MP4 of the draft's length ("duration" of its draft_content.json), and after it, in a free box
+// that ends the file, what the export found in the draft. The file is written as the editor writes one: made
+// in the export's last 400 ms, half of it first, the rest at the end, held against other writers meanwhile.
+// Every click and key is logged with client coordinates.
 //   sim-editor.exe DRAFT_ROOT EXPORT_FOLDER LOG_FILE [MATTING_MS [OPTIONS]]
+//   sim-editor.exe    (as the editor starts: the same arguments, on one line, in sim-editor.options beside it)
 // MATTING_MS: how long after opening the draft "plemora" its export is refused (the editor's matting).
 // OPTIONS: "hang-first-export": the first export starts and never ends. "late-first-export=N": the first export
-// lands N ms after its click, as an export the batch gave up on. "export-ms=N": an export takes N ms (1500 by
+// lands N ms after its click, as an export the batch gave up on, of the draft as it was when it began (before
+// the next export started). "late-first-export-length-ms=N": that late export lasts N ms, not the draft's length.
+// "late-first-export-made-ms=N": its file is made N ms before it lands (not 400), so it can be made before the
+// next export starts and finished after; an export's file keeps as its last write the time it was made.
+// "crash-at-export=K": the process ends abruptly in its K-th export (counting every export started), half of
+// the file written, as the editor crashing. "hang-at-export=K": there its windows stop answering, the UI thread
+// asleep for good, the half-written file held. "no-list-after-restart": started again (a file
+// sim-editor.started beside sim-editor.options, or beside the log in the argument form, says it ran before),
+// it never shows its draft list. "export-ms=N": an export takes N ms (1500 by
 // default), as a real one takes tens of seconds. "open-ms=N": the draft's editing window opens N ms after the
 // click, as a long template on a slow PC. "dialog-ms=N": the export dialog opens N ms after Ctrl+E.
 // "dpi-unaware" and "dpi-aware": on a
@@ -19,15 +31,20 @@
 // recognition does, a text track of its cues: "第k句" every 2.5 s of the draft's length.
 #include <windows.h>
 
+#include <shellapi.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/paths.h"
 #include "common/win32/wide.h"
 #include "drafts/draft_document.h"
+#include "mini_media.h"
 #include "recognition.h"
 
 namespace {
@@ -38,15 +55,28 @@ using plemora::Wide;
 constexpr wchar_t kClass[] = L"Qt5152QWindowOwnDCIcon";
 constexpr wchar_t kTitle[] = L"JianyingPro";
 constexpr UINT_PTR kExportTimer = 1, kHideTimer = 2, kSinkTimer = 3, kDestroyTimer = 4, kOpenTimer = 5,
-                   kDialogTimer = 6, kLateExportTimer = 7;
+                   kDialogTimer = 6, kLateExportTimer = 7, kExportWrittenTimer = 8, kLateExportWrittenTimer = 9;
+// How long before an export's end its file is made.
+constexpr UINT kWriteMs = 400;
+UINT gLateFirstExportMadeMs = kWriteMs;
 
 std::wstring gDrafts, gExports, gLog;
 DWORD gMattingMs = 0;
 std::chrono::steady_clock::time_point gMattingReady;
 HWND gList = nullptr;
 bool gHangFirstExport = false, gExportStarted = false;
-UINT gExportMs = 1500, gLateFirstExportMs = 0, gOpenMs = 0, gDialogMs = 0;
-std::string gPendingExport, gLateExport;  // what the export under way, and the late one, will write
+UINT gExportMs = 1500, gLateFirstExportMs = 0, gLateFirstExportLengthMs = 0, gOpenMs = 0, gDialogMs = 0;
+UINT gCrashAtExport = 0, gHangAtExport = 0, gExportsStarted = 0;
+
+// An export: its file's name and bytes, taken when it starts, and the file while it is being written.
+struct Export {
+    std::string draft, bytes;
+    UINT number = 0;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    FILETIME made{};
+};
+Export gPendingExport, gLateExport;  // the export under way, and the late one
+
 std::string gRecognised;  // the speech heard in the open editing window
 int gDpi = 96;            // the display's, when a DPI mode was asked for
 bool gLogsPixels = false;
@@ -100,8 +130,9 @@ std::filesystem::path NewestDraft() {
     return newest;
 }
 
-// "<export file>|<content>": what exporting the newest draft writes, taken when the export starts.
-std::string ExportNow() {
+// What exporting the newest draft writes, taken when the export starts; `lengthMs` other than 0 in place of the
+// draft's length.
+Export ExportNow(UINT lengthMs = 0) {
     const std::filesystem::path draftFolder = NewestDraft();
     plemora::DraftDocument draft;
     draft.LoadFile(plemora::FromFsPath(draftFolder / L"draft_content.json"));
@@ -114,17 +145,48 @@ std::string ExportNow() {
     const std::string subtitles =
         draft.GetText(kSubtitlesKey) + (gRecognised.empty() ? std::string() : "[" + gRecognised + "]");
     if (!subtitles.empty()) content += ";subtitles=" + subtitles;
-    return plemora::FromFsPath(draftFolder.filename()) + "|" + content;
+    const double seconds = lengthMs != 0 ? lengthMs / 1000.0 : static_cast<double>(draft.GetInt64("//duration")) / 1e6;
+    return {plemora::FromFsPath(draftFolder.filename()), plemora::testing::MiniMp4WithNote(seconds, content),
+            ++gExportsStarted};
 }
 
-void WriteExport(const std::string& export_) {
-    const std::string draft = export_.substr(0, export_.find('|')), content = export_.substr(export_.find('|') + 1);
-    const std::wstring target = gExports + L"\\" + Wide(draft) + L".mp4";
-    if (FILE* f = _wfopen(target.c_str(), L"wb")) {
-        std::fwrite(content.data(), 1, content.size(), f);
-        std::fclose(f);
+bool Put(HANDLE file, std::string_view bytes) {
+    DWORD written = 0;
+    return WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+           written == bytes.size();
+}
+
+// The file made and half written, kept open for the rest; `written` is the timer that finishes it `ms` later.
+void BeginExportFile(Export& export_, UINT_PTR written, UINT ms) {
+    const std::wstring target = gExports + L"\\" + Wide(export_.draft) + L".mp4";
+    export_.file = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (export_.file == INVALID_HANDLE_VALUE) {
+        Log("export failed " + export_.draft);
+        return;
     }
-    Log("exported " + draft);
+    GetSystemTimeAsFileTime(&export_.made);
+    Put(export_.file, std::string_view(export_.bytes).substr(0, export_.bytes.size() / 2));
+    FlushFileBuffers(export_.file);
+    if (export_.number == gCrashAtExport) {
+        Log("export crashes");
+        TerminateProcess(GetCurrentProcess(), 0xC0000005);
+    }
+    if (export_.number == gHangAtExport) {
+        Log("export stops answering");
+        Sleep(INFINITE);
+    }
+    SetTimer(gList, written, ms, nullptr);
+}
+
+void FinishExportFile(Export& export_) {
+    if (export_.file == INVALID_HANDLE_VALUE) return;
+    Put(export_.file, std::string_view(export_.bytes).substr(export_.bytes.size() / 2));
+    // Windows keeps the time a file was made whatever is written later; Wine gives its last write for it.
+    SetFileTime(export_.file, nullptr, nullptr, &export_.made);
+    CloseHandle(export_.file);
+    export_.file = INVALID_HANDLE_VALUE;
+    Log("exported " + export_.draft);
 }
 
 void OpenDraft() {
@@ -162,16 +224,19 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                     Log("refused: matting");
                 } else if (gHangFirstExport && !gExportStarted) {
                     gExportStarted = true;
+                    ++gExportsStarted;
                     Log("export hangs");
                 } else if (gLateFirstExportMs > 0 && !gExportStarted) {
                     gExportStarted = true;
-                    gLateExport = ExportNow();
-                    SetTimer(gList, kLateExportTimer, gLateFirstExportMs, nullptr);
+                    gLateExport = ExportNow(gLateFirstExportLengthMs);
+                    gLateFirstExportMadeMs = std::min(gLateFirstExportMadeMs, gLateFirstExportMs);
+                    SetTimer(gList, kLateExportTimer, gLateFirstExportMs - gLateFirstExportMadeMs, nullptr);
                     Log("export late");
                 } else {
                     gExportStarted = true;
+                    FinishExportFile(gPendingExport);  // an export still being written when the next starts
                     gPendingExport = ExportNow();
-                    SetTimer(gList, kExportTimer, gExportMs, nullptr);
+                    SetTimer(gList, kExportTimer, gExportMs > kWriteMs ? gExportMs - kWriteMs : 0, nullptr);
                 }
             }
             return 0;
@@ -190,8 +255,10 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         case WM_TIMER:
             KillTimer(hwnd, wp);
-            if (wp == kExportTimer) WriteExport(gPendingExport);
-            if (wp == kLateExportTimer) WriteExport(gLateExport);
+            if (wp == kExportTimer) BeginExportFile(gPendingExport, kExportWrittenTimer, std::min(kWriteMs, gExportMs));
+            if (wp == kExportWrittenTimer) FinishExportFile(gPendingExport);
+            if (wp == kLateExportTimer) BeginExportFile(gLateExport, kLateExportWrittenTimer, gLateFirstExportMadeMs);
+            if (wp == kLateExportWrittenTimer) FinishExportFile(gLateExport);
             if (wp == kOpenTimer) OpenDraft();
             if (wp == kDialogTimer) Open(Kind::Export, 300, 160, 600, 500);
             if (wp == kHideTimer) {
@@ -243,16 +310,63 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
+// The folder of this program's file.
+std::filesystem::path ProgramFolder() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n < path.size()) return std::filesystem::path(path.substr(0, n)).parent_path();
+        path.resize(path.size() * 2);
+    }
+}
+
+// The arguments written on the first line of a UTF-8 file, quoted as on a command line.
+std::vector<std::wstring> ArgumentsIn(const std::filesystem::path& file) {
+    std::string line;
+    if (FILE* f = _wfopen(file.c_str(), L"rb")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) line.append(buffer, n);
+        std::fclose(f);
+    }
+    if (line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+    line = line.substr(0, line.find_first_of("\r\n"));
+    std::vector<std::wstring> arguments;
+    int count = 0;
+    // A program name first: the command line's rules for it are not those of the arguments.
+    if (LPWSTR* parsed = CommandLineToArgvW((L"sim-editor " + Wide(line)).c_str(), &count)) {
+        arguments.assign(parsed + 1, parsed + count);
+        LocalFree(parsed);
+    }
+    return arguments;
+}
+
+// True when this program ran before with the marker in `folder`, which it leaves there for the next start.
+bool StartedBefore(const std::filesystem::path& folder) {
+    const std::filesystem::path marker = folder / L"sim-editor.started";
+    if (GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    if (FILE* f = _wfopen(marker.c_str(), L"wb")) std::fclose(f);
+    return false;
+}
+
 int wmain(int argc, wchar_t** argv) {
-    if (argc < 4) {
-        std::fwprintf(stderr, L"usage: sim-editor DRAFT_ROOT EXPORT_FOLDER LOG_FILE [MATTING_MS [OPTIONS]]\n");
+    std::vector<std::wstring> arguments(argv + 1, argv + argc);
+    std::filesystem::path markerFolder;
+    if (arguments.empty()) {
+        markerFolder = ProgramFolder();
+        arguments = ArgumentsIn(markerFolder / L"sim-editor.options");
+    }
+    if (arguments.size() < 3) {
+        std::fwprintf(stderr,
+                      L"usage: sim-editor DRAFT_ROOT EXPORT_FOLDER LOG_FILE [MATTING_MS [OPTIONS]]\n"
+                      L"       sim-editor   (the same, one line of sim-editor.options beside it)\n");
         return 2;
     }
-    gDrafts = argv[1];
-    gExports = argv[2];
-    gLog = argv[3];
-    gMattingMs = argc > 4 ? static_cast<DWORD>(_wtoi(argv[4])) : 0;
-    const std::wstring options = argc > 5 ? argv[5] : L"";
+    gDrafts = arguments[0];
+    gExports = arguments[1];
+    gLog = arguments[2];
+    if (markerFolder.empty()) markerFolder = std::filesystem::path(gLog).parent_path();
+    gMattingMs = arguments.size() > 3 ? static_cast<DWORD>(_wtoi(arguments[3].c_str())) : 0;
+    const std::wstring options = arguments.size() > 4 ? arguments[4] : L"";
     gHangFirstExport = options.find(L"hang-first-export") != std::wstring::npos;
     const auto number = [&](const wchar_t* name, UINT& value) {
         const std::wstring key = std::wstring(name) + L"=";
@@ -261,6 +375,10 @@ int wmain(int argc, wchar_t** argv) {
     };
     number(L"export-ms", gExportMs);
     number(L"late-first-export", gLateFirstExportMs);
+    number(L"late-first-export-length-ms", gLateFirstExportLengthMs);
+    number(L"late-first-export-made-ms", gLateFirstExportMadeMs);
+    number(L"crash-at-export", gCrashAtExport);
+    number(L"hang-at-export", gHangAtExport);
     number(L"open-ms", gOpenMs);
     number(L"dialog-ms", gDialogMs);
     gLogsPixels = options.find(L"dpi-aware") != std::wstring::npos;
@@ -278,8 +396,13 @@ int wmain(int argc, wchar_t** argv) {
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     wc.lpszClassName = kClass;
     RegisterClassExW(&wc);
-    gList = Open(Kind::List, 100, 100, 864, 582);
-    Log("ready");
+    if (options.find(L"no-list-after-restart") != std::wstring::npos &&
+        StartedBefore(markerFolder.empty() ? std::filesystem::path(L".") : markerFolder)) {
+        Log("ready, no list");
+    } else {
+        gList = Open(Kind::List, 100, 100, 864, 582);
+        Log("ready");
+    }
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);

@@ -65,6 +65,25 @@ inline std::string MiniMp4(double seconds) {
     return ftyp + moov(offset) + Box("mdat", "x");
 }
 
+// As MiniMp4, with `note` in a free box at the very end: a text a test can find, which readers of the media
+// pass over.
+inline std::string MiniMp4WithNote(double seconds, std::string_view note) {
+    return MiniMp4(seconds) + mini_media::Box("free", note);
+}
+
+// The note of a MiniMp4WithNote file: its last top-level free box's payload; empty when it has none.
+inline std::string NoteOfMiniMp4(std::string_view file) {
+    std::string_view note;
+    for (size_t at = 0; file.size() - at >= 8;) {
+        uint32_t size = 0;
+        for (int i = 0; i < 4; ++i) size = size << 8 | static_cast<uint8_t>(file[at + i]);
+        if (size < 8 || size > file.size() - at) break;
+        if (file.substr(at + 4, 4) == "free") note = file.substr(at + 8, size - 8);
+        at += size;
+    }
+    return std::string(note);
+}
+
 // Lasting `seconds` at 8,000 samples of one byte a second.
 inline std::string MiniWav(double seconds) {
     using namespace mini_media;

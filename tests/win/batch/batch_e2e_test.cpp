@@ -271,7 +271,9 @@ TEST_F(BatchEndToEnd, FourClipsOverTwoTemplatesInTurn) {
         const std::string clip = Cell(kSingleVideoList, row, 1), own = row % 2 ? "第二模板" : "带货模板";
         EXPECT_EQ(Cell(kSingleVideoList, row, 4), "成功") << clip << "\n" << ReadBytes(log);
         EXPECT_EQ(Cell(kSingleVideoList, row, 5), own);
-        const std::string product = ReadBytes(JoinPath(output.Path(), FileNameOf(clip) + ".mp4"));
+        // What the export found in its draft, kept after the media of the MP4.
+        const std::string product =
+            testing::NoteOfMiniMp4(ReadBytes(JoinPath(output.Path(), FileNameOf(clip) + ".mp4")));
         EXPECT_TRUE(product.starts_with("draft=" + own + ";")) << product;
         EXPECT_NE(product.find("video1=" + clip + ";"), std::string::npos) << product;
     }

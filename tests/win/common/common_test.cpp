@@ -1,11 +1,12 @@
-// Common's Win32 parts: the system's extension rule, atomic saves, files rewritten from an offset, the functions
-// loaded at run time.
+// Common's Win32 parts: the system's extension rule, atomic saves, files rewritten from an offset, a file's
+// writer, the functions loaded at run time.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 #include <shlwapi.h>
 
 #include "common/atomic_file.h"
+#include "common/file_facts.h"
 #include "common/file_tail.h"
 #include "common/path_names.h"
 #include "common/win32/dyn_calls.h"
@@ -76,6 +77,39 @@ TEST(FileTailOnWindows, AFileHeldAgainstWritersIsLeftAsItWas) {
     EXPECT_TRUE(WriteFileFrom(report, 8, "row 2\r\n"));
     CloseHandle(reader);
     EXPECT_EQ(ReadBytes(report), "header\r\nrow 2\r\n");
+}
+
+// A writer that still holds the file, whatever it lets others do, keeps it from opening without writers; readers
+// do not. Its creation time stays through a rename (under Wine a write moves it; Windows keeps it then too).
+TEST(FileFactsOnWindows, AFileItsWriterHoldsIsNotOpenWithoutWriters) {
+    TempFolder folder;
+    const std::string path = folder.Write("成品.mp4", "half");
+    const auto created = FileCreationTime(path);
+    ASSERT_TRUE(created.has_value());
+    struct Case {
+        DWORD access, sharing;
+        bool opens;
+    } cases[] = {
+        {GENERIC_WRITE, FILE_SHARE_READ, false},
+        {GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, false},
+        {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, false},
+        {GENERIC_READ, FILE_SHARE_READ, true},
+        {GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.access << " " << c.sharing);
+        HANDLE held = CreateFileW(Wide(path).c_str(), c.access, c.sharing, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(OpensWithoutWriters(path), c.opens);
+        EXPECT_EQ(FileSizeOf(path), 4u);
+        CloseHandle(held);
+        EXPECT_TRUE(OpensWithoutWriters(path));
+    }
+    Sleep(50);
+    const std::string moved = JoinPath(folder.Path(), "片段.mp4");
+    ASSERT_TRUE(MoveFileW(Wide(path).c_str(), Wide(moved).c_str()));
+    EXPECT_EQ(FileCreationTime(moved), created);
+    EXPECT_EQ(FileSizeOf(moved), 4u);
 }
 
 }  // namespace
