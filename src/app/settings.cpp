@@ -253,6 +253,18 @@ constexpr Field kFields[] = {
      [](Reading& r, std::string_view v) { r.settings.limits.exportSeconds = Seconds(v, setting::kExportLimit); }},
     {setting::kCloseLimit,
      [](Reading& r, std::string_view v) { r.settings.limits.closeSeconds = Seconds(v, setting::kCloseLimit); }},
+    {setting::kEditorProgram,
+     [](Reading& r, std::string_view v) { r.settings.restart.program = RestoreAnyCharacter(v); }},
+    {setting::kQuitLimit,
+     [](Reading& r, std::string_view v) { r.settings.restart.closeSeconds = Seconds(v, setting::kQuitLimit); }},
+    {setting::kStartLimit,
+     [](Reading& r, std::string_view v) { r.settings.restart.startSeconds = Seconds(v, setting::kStartLimit); }},
+    {setting::kRestartEvery,
+     [](Reading& r, std::string_view v) {
+         const std::optional<int> every = WholeNumber<int>(v);
+         r.settings.restart.everyClips =
+             every && *every > 0 ? *every : WholeNumber<int>(setting::kRestartEvery.fallback).value_or(0);
+     }},
     {setting::kBackgroundSeed,
      [](Reading& r, std::string_view v) { r.settings.backgroundSeed = WholeNumber<uint32_t>(v); }},
     {setting::kComponentAddress, [](Reading& r, std::string_view v) { r.settings.component.address = v; }},
@@ -263,10 +275,10 @@ constexpr Field kFields[] = {
     {setting::kNotifyKey, [](Reading& r, std::string_view v) { r.settings.feedback.key = v; }},
 };
 
-// The numbers of [批量] were always read into a small buffer, the services into a larger one: a value cut there
+// The numbers of [批量] were always read into a small buffer (a path is not one of them), the services into a larger one: a value cut there
 // reads as it always did.
 size_t ReadLimit(const SettingRow& row) {
-    if (row.section == kBatchSection) return 32;
+    if (row.section == kBatchSection && row.type != SettingType::Name) return 32;
     if (row.section == kServiceSection) return 4096;
     return kSettingsValueLimit;
 }

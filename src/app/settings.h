@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/settings_table.h"
+#include "batch/batch_runs.h"
 #include "batch/probe_tool.h"
 #include "drafts/template_commands.h"
 #include "foundation/main_view.h"
@@ -54,6 +55,8 @@ struct Settings {
     TemplateChoice templates;
     // How long a batch waits for the editor: [批量], whole seconds above 0.
     WaitLimits limits{};
+    // How a batch brings a lost editor back: [批量] too.
+    RestartLimits restart{};
     // Matting: the seed its background pictures are drawn with; none, or one that is not a whole number from 0 to
     // 4294967295, draws afresh for every batch.
     std::optional<uint32_t> backgroundSeed;

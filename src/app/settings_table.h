@@ -100,6 +100,14 @@ inline constexpr SettingRow kExportLimit{kBatchSection, "导出超时秒数", Se
                                          "the export, and the matting before it"};
 inline constexpr SettingRow kCloseLimit{kBatchSection, "关闭窗口超时秒数", SettingType::Seconds, "60",
                                         "closing the editor's windows after each clip"};
+inline constexpr SettingRow kEditorProgram{kBatchSection, "剪映程序", SettingType::Name, "",
+                                           "the editor's program a restart starts; empty: the one found running"};
+inline constexpr SettingRow kQuitLimit{kBatchSection, "关闭剪映等待秒数", SettingType::Seconds, "30",
+                                       "a restart asks the editor to close, and ends it after this long"};
+inline constexpr SettingRow kStartLimit{kBatchSection, "启动剪映超时秒数", SettingType::Seconds, "120",
+                                        "the restarted editor's draft list"};
+inline constexpr SettingRow kRestartEvery{kBatchSection, "每隔多少个视频重启剪映", SettingType::Number, "0",
+                                          "a restart between clips after this many; 0: never"};
 inline constexpr SettingRow kBackgroundSeed{
     kBatchSection, "抠图背景种子", SettingType::Number, "",
     "0 to 4294967295: the matting batch draws its backgrounds as its dry run did"};

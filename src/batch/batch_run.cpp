@@ -4,6 +4,7 @@
 
 #include "batch/batch_plan.h"
 #include "batch/clip_disposal.h"
+#include "batch/editor_restart.h"
 #include "media/duration_probe.h"
 #include "common/error_text.h"
 #include "common/path_names.h"
@@ -73,6 +74,20 @@ ClipEnd Guarded(const Row& row, const std::function<ClipEnd()>& work) {
         row.Status("出错：" + DescribeError(std::current_exception()));
         return ClipEnd::StopBatch;
     }
+}
+
+// A clip the editor was restarted for is made once more; a second restart does not make it a third time.
+ClipEnd MakeClip(Run& run, const Row& row, const std::string& clip,
+                 const std::function<ClipEnd(const Row&, const std::string& clip)>& work) {
+    if (!RestartWhenDue(run, row)) return ClipEnd::StopBatch;
+    ClipEnd end = Guarded(row, [&] { return work(row, clip); });
+    if (end != ClipEnd::Again) return end;
+    run.remaking = true;
+    run.product.clear();
+    run.outcome = ClipOutcome::NotMade;
+    end = Guarded(row, [&] { return work(row, clip); });
+    run.remaking = false;
+    return end == ClipEnd::Again ? ClipEnd::Next : end;
 }
 
 }  // namespace
@@ -146,8 +161,7 @@ std::optional<ClipEnd> EditorTrouble(Run& run, const Row& row, ScriptResult resu
             return ClipEnd::StopBatch;
         case ScriptResult::NoEditor:
             row.Status(kNoEditorStatus);
-            view.ShowMessage("未找到剪映窗口，批量处理已停止。请先打开剪映，再重新开始。");
-            return ClipEnd::StopBatch;
+            return RestartForTrouble(run, row, LostEditor::WindowGone);
         case ScriptResult::Covered:
             row.Status(kCoveredStatus);
             view.ShowMessage(
@@ -159,11 +173,9 @@ std::optional<ClipEnd> EditorTrouble(Run& run, const Row& row, ScriptResult resu
     }
     // A time-out: the clip stays where it is, for another batch.
     row.Status(TimeOutStatus(result));
-    if (++run.timeOutsInARow < kTimeOutsToStop) return ClipEnd::Next;
-    row.Status("连续超时，已停止");
-    view.ShowMessage("剪映连续 " + std::to_string(kTimeOutsToStop) +
-                     " 个视频没有在限定时间内完成，批量处理已停止。请检查剪映是否还在正常工作。");
-    return ClipEnd::StopBatch;
+    if (run.remaking) return StopAfterRestart(run, row);
+    if (++run.timeOutsInARow < kTimeOutsToRestart) return ClipEnd::Next;
+    return RestartForTrouble(run, row, LostEditor::TimedOut);
 }
 
 ClipEnd AfterScripts(Run& run, const Row& row, ScriptResult result, const std::string& clip) {
@@ -237,7 +249,8 @@ void RunClips(Run& run, const std::vector<std::string>& clips,
     for (int i = 1; i <= run.total && !run.env.stop.stop_requested(); ++i) {
         const std::string& clip = clips[static_cast<size_t>(i - 1)];
         const Row row = StartRow(run, i, clip);
-        const ClipEnd end = Guarded(row, [&] { return work(row, clip); });
+        const ClipEnd end = MakeClip(run, row, clip, work);
+        ++run.rowsSinceRestart;
         EndRow(run, row);
         if (end == ClipEnd::StopBatch) break;
     }
@@ -276,6 +289,7 @@ void RunClips(Run& run, const std::vector<std::string>& clips,
 bool Preflight(BatchEnvironment& env, BatchSetup setup) {
     // Without the editor the countdown would only end in a stop.
     setup.editorFound = static_cast<bool>(env.desktop.FindEditorWindow());
+    if (setup.editorFound) NoteEditor(env);
     const std::vector<std::string> problems = BatchSetupProblems(setup);
     if (problems.empty()) {
         ReportProgress(env.view, "开始制作");

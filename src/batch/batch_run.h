@@ -13,13 +13,15 @@
 #include "batch/batch_preflight.h"
 #include "batch/batch_runs.h"
 #include "batch/export_collection.h"
+#include "batch/morning_page.h"
 #include "batch/template_keeper.h"
 #include "foundation/progress.h"
 #include "ui_driver/editor_scripts.h"
 
 namespace plemora {
 
-enum class ClipEnd { Next, StopBatch };
+// Again: the editor was restarted in the middle of the clip, which is made once more.
+enum class ClipEnd { Next, StopBatch, Again };
 
 // A template of a batch over several: what its clips are rewritten from, and how they came out.
 struct RunTemplate {
@@ -48,6 +50,10 @@ struct Run {
     TemplateKeeper keeper{};
     ProgressCounter counter{};
     int timeOutsInARow = 0;
+    std::vector<MorningRestart> restarts;
+    int troubleRestarts = 0;    // those not made between clips by the setting
+    int rowsSinceRestart = 0;   // of the editor in use
+    bool remaking = false;      // the clip under way is made again after a restart
     int currentRow = -1;  // the journal's row of the clip under way
     int lateRow = -1;     // the journal's row of the clip whose export timed out last
     EarlierExports earlier{};

@@ -17,6 +17,20 @@
 
 namespace plemora {
 
+// How a batch brings back an editor it lost: [批量]'s keys, as the settings give them.
+struct RestartLimits {
+    std::string program;   // the editor's program; empty: the one whose window the pre-flight found
+    int closeSeconds = 0;  // asked to close, the editor is ended after this long
+    int startSeconds = 0;  // started again, its draft list must come up within this
+    int everyClips = 0;    // a restart between clips after this many; 0: never
+};
+
+// The editor as last known good: what a restart ends, and starts again.
+struct KnownEditor {
+    ProcessId process = 0;
+    std::string program;
+};
+
 struct BatchEnvironment {
     MainView& view;
     Desktop& desktop;
@@ -34,6 +48,9 @@ struct BatchEnvironment {
     std::optional<uint32_t> backgroundSeed{};
     // What the window asks of the batch (and of its dry run), read on the window's thread.
     RequestReaders read{};
+    RestartLimits restart{};
+    // Noted by the pre-flight, replaced by each restart.
+    KnownEditor editor{};
 };
 
 inline constexpr Control kSingleVideoList = Control::超级列表框_单视频;
@@ -51,6 +68,7 @@ void RunSubtitleBatch(BatchEnvironment& env);
 
 // The day's log files of the batches, under the run folder.
 std::string BatchLogFolder(std::string_view runFolder);
-inline constexpr int kTimeOutsToStop = 3;  // in a row
+inline constexpr int kTimeOutsToRestart = 2;  // in a row
+inline constexpr int kMostRestarts = 5;        // for trouble; preventive ones are not counted
 
 }  // namespace plemora

@@ -80,6 +80,10 @@ public:
         Window* w = Find(id);
         if (!w) return;
         log.push_back("close " + w->kind);
+        if (w->kind == "list" && quitsWhenListCloses && !notAnswering) {
+            Quit(w->process);
+            return;
+        }
         if (w->kind == "list" || (w->kind == "editing" && refuseToClose) || (w->kind != "foreign" && notAnswering))
             return;
         if (w->kind == "editing" && !recognised_.empty()) SaveRecognisedSubtitles();
@@ -139,16 +143,8 @@ public:
             return Ending::OtherProgram;
         }
         log.push_back("end " + FileNameOf(it->second, true));
-        processes_.erase(it);
         ++ends;
-        std::erase_if(windows_, [process](const Window& w) { return w.process == process; });
-        std::erase_if(events_, [process](const auto& e) { return e.second.owner == process; });
-        if (!Find(foreground_)) NextForeground();
-        if (process == editorProcess_) {
-            editorProcess_ = 0;
-            recognised_.clear();
-            mattingReadyAt_ = 0;
-        }
+        Quit(process);
         return Ending::Ended;
     }
     // Only the editor's program is there to start: a new editor, whose draft list comes up `startTakes` later.
@@ -161,7 +157,10 @@ public:
         ++starts;
         editorProcess_ = nextProcess_++;
         processes_[editorProcess_] = std::string(path);
-        At(clock + startTakes, [this, process = editorProcess_] { Find(Open("list", 864, 582))->process = process; });
+        if (noticeFirst > 0)
+            At(clock + noticeFirst, [this, process = editorProcess_] { Find(Open("notice", 400, 300))->process = process; });
+        if (!startShowsNoList)
+            At(clock + startTakes, [this, process = editorProcess_] { Find(Open("list", 864, 582))->process = process; });
         return editorProcess_;
     }
     bool IsAnswering(WindowId id, int) override {
@@ -189,6 +188,18 @@ public:
         return true;
     }
 
+    // The process ends by itself, its windows and plans with it.
+    void Quit(ProcessId process) {
+        processes_.erase(process);
+        std::erase_if(windows_, [process](const Window& w) { return w.process == process; });
+        std::erase_if(events_, [process](const auto& e) { return e.second.owner == process; });
+        if (!Find(foreground_)) NextForeground();
+        if (process == editorProcess_) {
+            editorProcess_ = 0;
+            recognised_.clear();
+            mattingReadyAt_ = 0;
+        }
+    }
     // The editor's windows go; its process stays.
     void CloseAll() {
         std::erase_if(windows_, [](const Window& w) { return w.kind != "foreign"; });
@@ -246,6 +257,9 @@ public:
     int64_t lateExportTakes = 0;           // when set, the first export lands this long after its click
     int64_t startTakes = 8000;             // ms from starting the editor to its draft list
     bool notAnswering = false;             // the editor's windows take no message: input to them does nothing
+    bool quitsWhenListCloses = false;      // asked to close, the draft list ends the editor
+    bool startShowsNoList = false;         // a started editor never shows its draft list
+    int64_t noticeFirst = 0;               // when set, a started editor shows a notice this long before its list
     bool picturesFail = false;             // the screen cannot be copied
     // Processes ended, programs started, pictures saved.
     int ends = 0, starts = 0, pictures = 0;

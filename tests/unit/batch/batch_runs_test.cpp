@@ -125,6 +125,7 @@ protected:
     BatchEnvironment Env(std::stop_token stop = {}) {
         BatchEnvironment env{view, editor, runner, state, run.Path(), JoinPath(run.Path(), "cache"), stop, limits};
         env.read = WindowRequests(view, state, run.Path());
+        env.restart = restart;
         return env;
     }
     std::string ContentFile() const { return JoinPath(draftFolder, "draft_content.json"); }
@@ -172,6 +173,7 @@ protected:
     TempFolder drafts, clips, output, run;
     std::string draftFolder, original;
     WaitLimits limits = DefaultSettings().limits;
+    RestartLimits restart = DefaultSettings().restart;
     FakeMainView view;
     TemplateState state;
     StandInProbe runner;
@@ -492,7 +494,7 @@ TEST_F(SingleVideoBatch, EveryWaitForTheEditorEnds) {
     }
 }
 
-TEST_F(SingleVideoBatch, ThreeTimeOutsInARowStopTheBatch) {
+TEST_F(SingleVideoBatch, ATimeOutAfterTheRestartForTwoInARowStopsTheBatch) {
     limits.exportSeconds = 20;
     editor.exportNever = true;
     std::vector<std::string> all;
@@ -501,32 +503,136 @@ TEST_F(SingleVideoBatch, ThreeTimeOutsInARowStopTheBatch) {
     }
     BatchEnvironment env = Env();
     RunSingleVideoBatch(env);
-    ASSERT_EQ(view.RowCount(kSingleVideoList), 3);
+    ASSERT_EQ(view.RowCount(kSingleVideoList), 2);
     EXPECT_EQ(Status(kSingleVideoList, 0), "导出超时");
-    EXPECT_EQ(Status(kSingleVideoList, 1), "导出超时");
-    EXPECT_EQ(Status(kSingleVideoList, 2), "连续超时，已停止");
+    EXPECT_EQ(Status(kSingleVideoList, 1), "连续超时，已停止");
+    EXPECT_EQ(editor.starts, 1);
     EXPECT_EQ(view.messages.size(), 1u);
     for (const std::string& clip : all) EXPECT_TRUE(FileExists(clip));
-    EXPECT_EQ(view.balloons.back(), "完成 0 个，失败 3 个，跳过 0 个");
+    EXPECT_EQ(view.balloons.back(), "完成 0 个，失败 2 个，跳过 0 个");
 }
 
-TEST_F(SingleVideoBatch, AnEditorClosedDuringTheExportGetsNoMoreInput) {
+TEST_F(SingleVideoBatch, AnEditorClosedDuringTheExportGetsNoMoreInputUntilRestarted) {
     clips.Write("a.mp4", MiniMp4(10));
     clips.Write("b.mp4", MiniMp4(10));
     editor.exportNever = true;
-    int inputsAtClose = -1;
+    int inputsAtClose = -1, inputsAtStart = -1;
+    int64_t clockAtStart = -1;
     editor.onSleep = [&] {
         if (inputsAtClose < 0 && !editor.log.empty() && editor.log.back() == "click export 540,406") {
             editor.CloseAll();
+            editor.exportNever = false;
             inputsAtClose = editor.inputs;
+        }
+        if (inputsAtStart < 0 && editor.starts > 0) {
+            inputsAtStart = editor.inputs;
+            clockAtStart = editor.clock;
         }
     };
     BatchEnvironment env = Env();
     RunSingleVideoBatch(env);
-    ASSERT_EQ(view.RowCount(kSingleVideoList), 1);
-    EXPECT_EQ(Status(kSingleVideoList, 0), "未找到剪映窗口，已停止");
-    EXPECT_EQ(editor.inputs, inputsAtClose);
-    EXPECT_LT(editor.clock, 60'000);  // noticed at once, not at the export's time limit
+    ASSERT_EQ(view.RowCount(kSingleVideoList), 2);
+    EXPECT_EQ(Status(kSingleVideoList, 0), "成功");
+    EXPECT_EQ(Status(kSingleVideoList, 1), "成功");
+    EXPECT_EQ(inputsAtStart, inputsAtClose);
+    // Noticed at once, not at the export's time limit: the wait is the editor's to close.
+    EXPECT_LT(clockAtStart, 60'000 + restart.closeSeconds * 1'000);
+}
+
+// What becomes of the night when the editor is lost, by the rows' statuses and the editor started and ended.
+TEST_F(SingleVideoBatch, ALostEditorIsBroughtBack) {
+    const auto goneAtExport = [](ModelEditor& m, int times) {
+        m.onSleep = [&m, times, seen = 0]() mutable {
+            if (!m.log.empty() && m.log.back() == "click export 540,406" && seen < times) {
+                ++seen;
+                m.Quit(m.EditorProcess());  // crashed
+            }
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void(ModelEditor&)> arrange;
+        std::vector<std::string> statuses;
+        int starts, ends;
+        std::string said;  // in the message, when the night stopped
+    };
+    const Case cases[] = {
+        {"window gone: the clip made again", [&](ModelEditor& m) { goneAtExport(m, 1); },
+         {"成功", "成功", "成功"}, 1, 0, ""},
+        {"two time-outs in a row",
+         [](ModelEditor& m) {
+             m.exportNever = true;
+             m.onSleep = [&m] { m.exportNever = m.starts == 0; };
+         },
+         {"导出超时", "成功", "成功"}, 1, 1, ""},
+        {"an editor that closes when asked is not ended",
+         [](ModelEditor& m) {
+             m.exportNever = true;
+             m.quitsWhenListCloses = true;
+             m.onSleep = [&m] { m.exportNever = m.starts == 0; };
+         },
+         {"导出超时", "成功", "成功"}, 1, 0, ""},
+        {"gone again after its restart: marked, the night goes on", [&](ModelEditor& m) { goneAtExport(m, 2); },
+         {"重启剪映后仍然失败", "成功", "成功"}, 2, 0, ""},
+        {"five restarts", [&](ModelEditor& m) { goneAtExport(m, 100); },
+         {"重启剪映后仍然失败", "重启剪映后仍然失败", "剪映重启次数过多，已停止"}, 5, 0, "5 次"},
+        {"no draft list within the bound",
+         [&](ModelEditor& m) {
+             goneAtExport(m, 1);
+             m.startShowsNoList = true;
+         },
+         {"剪映无法重新启动，已停止"}, 1, 0, "120 秒内没有出现草稿列表"},
+        {"a notice before the draft list is closed",
+         [&](ModelEditor& m) {
+             goneAtExport(m, 1);
+             m.noticeFirst = 2'000;
+         },
+         {"成功", "成功", "成功"}, 1, 0, ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        view.ClearRows(kSingleVideoList);
+        view.messages.clear();
+        for (const char* name : {"a.mp4", "b.mp4", "c.mp4"}) clips.Write(name, MiniMp4(10));
+        std::filesystem::remove_all(ToFsPath(output.Path()));
+        std::filesystem::create_directories(ToFsPath(output.Path()));
+        ModelEditor model{ContentFile(), "带货模板", output.Path()};
+        k.arrange(model);
+        BatchEnvironment env{view, model, runner, state, run.Path(), run.Path(), {}, limits};
+        env.read = WindowRequests(view, state, run.Path());
+        env.restart = restart;
+        RunSingleVideoBatch(env);
+        ASSERT_EQ(view.RowCount(kSingleVideoList), static_cast<int>(k.statuses.size()));
+        for (int row = 0; row < view.RowCount(kSingleVideoList); ++row)
+            EXPECT_EQ(Status(kSingleVideoList, row), k.statuses[static_cast<size_t>(row)]) << row;
+        EXPECT_EQ(model.starts, k.starts);
+        EXPECT_EQ(model.ends, k.ends);
+        if (k.said.empty()) {
+            EXPECT_TRUE(view.messages.empty());
+        } else {
+            ASSERT_EQ(view.messages.size(), 1u);
+            EXPECT_NE(view.messages[0].find(k.said), std::string::npos) << view.messages[0];
+        }
+        // Only the editor's process is ever ended.
+        EXPECT_EQ(model.ProcessImagePath(ModelEditor::kForeignProcess), ModelEditor::kForeignImage);
+        EXPECT_EQ(ReadBytes(ContentFile()), original);
+    }
+}
+
+TEST_F(SingleVideoBatch, APreventiveRestartEverySoManyClips) {
+    for (const char* name : {"a.mp4", "b.mp4", "c.mp4", "d.mp4", "e.mp4"}) clips.Write(name, MiniMp4(10));
+    restart.everyClips = 2;
+    BatchEnvironment env = Env();
+    RunSingleVideoBatch(env);
+    ASSERT_EQ(view.RowCount(kSingleVideoList), 5);
+    for (int row = 0; row < 5; ++row) EXPECT_EQ(Status(kSingleVideoList, row), "成功") << row;
+    EXPECT_EQ(editor.starts, 2);
+    int remarked = 0;
+    for (const auto& fields : Report()) {
+        for (const std::string& field : fields)
+            remarked += field.find("剪映已重新启动（第 ") != std::string::npos && field.find("每隔 2 个视频重启") != std::string::npos;
+    }
+    EXPECT_EQ(remarked, 2);
 }
 
 // The editor saves what it recognised into the open draft as its editing window closes; the next clip's
@@ -884,7 +990,7 @@ TEST_F(SubtitleBatch, WhatTheEditorDoesNotFinishEndsTheRowOrTheBatch) {
          {"未识别到字幕", "未识别到字幕"}},
         {"recognition that never ends",
          [](ModelEditor& m, std::stop_source&) { m.recognitionHangs = true; },
-         {"字幕识别超时", "字幕识别超时"}},
+         {"字幕识别超时", "连续超时，已停止"}},
         {"a stop during the first recording's recognition",
          [](ModelEditor& m, std::stop_source& stop) {
              m.onSleep = [&m, &stop] {
@@ -903,6 +1009,7 @@ TEST_F(SubtitleBatch, WhatTheEditorDoesNotFinishEndsTheRowOrTheBatch) {
         k.arrange(model, stop);
         BatchEnvironment env{view, model, runner, state, run.Path(), run.Path(), stop.get_token(), limits};
         env.read = WindowRequests(view, state, run.Path());
+        env.restart = DefaultSettings().restart;
         RunSubtitleBatch(env);
         ASSERT_EQ(view.RowCount(kSubtitleList), static_cast<int>(k.statuses.size()));
         for (int row = 0; row < view.RowCount(kSubtitleList); ++row) {

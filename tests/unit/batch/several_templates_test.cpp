@@ -215,7 +215,14 @@ TEST_F(SeveralTemplates, EveryTemplateComesBackByteForByte) {
          },
          3, false},
         {"the editor kept a draft open (as if killed)",
-         [](ModelEditor& editor, std::stop_source&) { editor.refuseToClose = true; }, 1, true},
+         [this](ModelEditor& editor, std::stop_source& stop) {
+             editor.refuseToClose = true;
+             // Stopped as the batch would bring the editor back: the draft stays open.
+             editor.onSleep = [this, &stop] {
+                 if (view.status.find("正在重新启动剪映") != std::string::npos) stop.request_stop();
+             };
+         },
+         1, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
