@@ -545,7 +545,8 @@ TEST_F(SingleVideoBatch, ALostEditorIsBroughtBack) {
         m.onSleep = [&m, times, seen = 0]() mutable {
             if (!m.log.empty() && m.log.back() == "click export 540,406" && seen < times) {
                 ++seen;
-                m.Quit(m.EditorProcess());  // crashed
+                m.Quit(m.EditorProcess());
+                m.log.push_back("crashed");
             }
         };
     };
