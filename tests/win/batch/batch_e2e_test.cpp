@@ -527,8 +527,10 @@ TEST_F(BatchEndToEnd, AWindowOnTopOfTheEditorStopsTheBatchUnclicked) {
     EXPECT_EQ(TopmostCover::Clicks(), 0);
     EXPECT_EQ(ReadBytes(log).find("click"), std::string::npos) << ReadBytes(log);
     EXPECT_TRUE(FileExists(clip));
-    // The picture of the failure shows the window in the way.
-    EXPECT_EQ(PixelOf(FailurePicture(1, clip), {550, 400}), TopmostCover::kColour) << FailurePicture(1, clip);
+    // The picture of the failure shows the window in the way, where it reaches beyond the editor's draft list
+    // (under Wine without a window manager the list raised is drawn over it).
+    for (const POINT p : {POINT{50, 50}, POINT{1050, 750}})
+        EXPECT_EQ(PixelOf(FailurePicture(1, clip), p), TopmostCover::kColour) << FailurePicture(1, clip);
 }
 
 TEST_F(BatchEndToEnd, AnExportThatNeverEndsAndAnEditorThatCloses) {
