@@ -255,6 +255,7 @@ constexpr Field kFields[] = {
      [](Reading& r, std::string_view v) { r.settings.limits.closeSeconds = Seconds(v, setting::kCloseLimit); }},
     {setting::kBackgroundSeed,
      [](Reading& r, std::string_view v) { r.settings.backgroundSeed = WholeNumber<uint32_t>(v); }},
+    {setting::kFailurePictures, [](Reading& r, std::string_view v) { r.settings.failurePictures = v != kFalseWord; }},
     {setting::kComponentAddress, [](Reading& r, std::string_view v) { r.settings.component.address = v; }},
     {setting::kComponentDigest, [](Reading& r, std::string_view v) { r.settings.component.sha256 = v; }},
     {setting::kUpdateHost, [](Reading& r, std::string_view v) { r.settings.updateHost = v; }},

@@ -57,6 +57,8 @@ struct Settings {
     // Matting: the seed its background pictures are drawn with; none, or one that is not a whole number from 0 to
     // 4294967295, draws afresh for every batch.
     std::optional<uint32_t> backgroundSeed;
+    // A picture of the screen at each failed clip of a single-video or matting batch.
+    bool failurePictures{};
     // [服务]: never shown or logged.
     ComponentSource component;
     std::string updateHost;

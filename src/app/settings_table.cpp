@@ -46,6 +46,7 @@ constexpr auto kTable = Join(kControlSettings, std::to_array<SettingRow>({
                                                    setting::kExportLimit,
                                                    setting::kCloseLimit,
                                                    setting::kBackgroundSeed,
+                                                   setting::kFailurePictures,
                                                    setting::kComponentAddress,
                                                    setting::kComponentDigest,
                                                    setting::kUpdateHost,

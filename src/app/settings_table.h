@@ -103,6 +103,8 @@ inline constexpr SettingRow kCloseLimit{kBatchSection, "关闭窗口超时秒数
 inline constexpr SettingRow kBackgroundSeed{
     kBatchSection, "抠图背景种子", SettingType::Number, "",
     "0 to 4294967295: the matting batch draws its backgrounds as its dry run did"};
+inline constexpr SettingRow kFailurePictures{kBatchSection, "失败截图", SettingType::Flag, kTrueWord,
+                                            "a picture of the screen at each failed clip, in the day's log folder"};
 // [多个模板]: a single-video batch over several templates. Lists are separated by "|", which no file or folder
 // name holds.
 inline constexpr SettingRow kChosenDrafts{kSeveralTemplatesSection, "模板", SettingType::Name, "",

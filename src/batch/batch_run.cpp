@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "batch/batch_morning.h"
 #include "batch/batch_plan.h"
 #include "batch/clip_disposal.h"
+#include "batch/failure_pictures.h"
 #include "media/duration_probe.h"
 #include "common/error_text.h"
 #include "common/path_names.h"
@@ -33,6 +35,9 @@ Row StartRow(Run& run, int i, const std::string& clip) {
 
 // The taskbar button follows the rows that ended; red once one has failed.
 void EndRow(Run& run, const Row& row) {
+    // A failure the scripts did not picture at its moment is pictured as the row ends; a stop is no failure.
+    if (run.outcome == ClipOutcome::NotMade && !run.env.stop.stop_requested())
+        TakeFailurePicture(run, &row, run.env.view.Cell(run.list, row.index, static_cast<int>(BatchColumn::Status)));
     run.journal.EndRow(row.number, run.product, run.outcome);
     if (!run.templates.empty()) {
         BatchTally& tally = run.templates[run.templateOf[static_cast<size_t>(row.number)]].tally;
@@ -80,6 +85,11 @@ ClipEnd Guarded(const Row& row, const std::function<ClipEnd()>& work) {
 void Row::Set(int column, std::string_view text) const {
     run.env.view.SetCell(run.list, index, column, text);
     run.journal.SetCell(number, column, text);
+}
+
+void Row::SetOutputLength(int64_t micros) const {
+    Set(BatchColumn::OutputDuration, FormatSeconds(micros));
+    run.Extras(number).expectedUs = micros;
 }
 
 void Row::End(ClipOutcome outcome, std::string_view detail) const {
@@ -199,6 +209,12 @@ ScriptResult InEditor(Run& run, const Row& row, const std::function<ScriptResult
     if (const WindowId editor = env.desktop.FindEditorWindow(); editor && !IsDraftList(env.desktop, editor))
         result = CloseStrayWindows(c);
     if (result == ScriptResult::Done) result = steps(c);
+    // The screen as the editor left it, before its windows are closed or a message box covers it.
+    if (result == ScriptResult::NoEditor || result == ScriptResult::Covered || IsTimeOut(result))
+        TakeFailurePicture(run, &row,
+                           result == ScriptResult::NoEditor  ? kNoEditorStatus
+                           : result == ScriptResult::Covered ? kCoveredStatus
+                                                             : TimeOutStatus(result));
     if (result == ScriptResult::RecognitionTimedOut || result == ScriptResult::ExportTimedOut) {
         const ScriptResult closed = CloseStrayWindows(c);
         if (closed == ScriptResult::Stopped || closed == ScriptResult::NoEditor || closed == ScriptResult::Covered)
@@ -231,6 +247,8 @@ ScriptResult DriveEditor(Run& run, const Row& row, bool matting, const std::stri
 void RunClips(Run& run, const std::vector<std::string>& clips,
               const std::function<ClipEnd(const Row&, const std::string& clip)>& work) {
     MainView& view = run.env.view;
+    const auto started = run.journal.Now();
+    bool stopped = false;
     run.earlier.moved = [&run](const std::string& from, const std::string& to, bool late) {
         TellMovedAside(run, from, to, late);
     };
@@ -239,8 +257,12 @@ void RunClips(Run& run, const std::vector<std::string>& clips,
         const Row row = StartRow(run, i, clip);
         const ClipEnd end = Guarded(row, [&] { return work(row, clip); });
         EndRow(run, row);
-        if (end == ClipEnd::StopBatch) break;
+        if (end == ClipEnd::StopBatch) {
+            stopped = true;
+            break;
+        }
     }
+    stopped = stopped || run.env.stop.stop_requested();
     // An editing window still open (a stop, a cover, a close that timed out) saves its draft over the template
     // when it closes: the template goes back at the next batch or start instead.
     const WindowId editor = run.env.desktop.FindEditorWindow();
@@ -255,8 +277,12 @@ void RunClips(Run& run, const std::vector<std::string>& clips,
     } else if (std::string problem; !run.keeper.Restore(&problem)) {
         view.AppendLog("模板草稿未能还原（下次启动时再试）：" + problem + "\r\n");
     }
-    if (const std::string beside = run.journal.Finish(); !beside.empty())
-        ReportProgress(view, "报告文件被其他程序占用，已另存为：" + beside, &run.counter);
+    const std::string beside = run.journal.Finish();
+    if (!beside.empty()) ReportProgress(view, "报告文件被其他程序占用，已另存为：" + beside, &run.counter);
+    std::string page;
+    if (run.morningPage && run.total > 0)
+        page = WriteRunMorningPage(
+            run, RunMorningReport(run, clips, beside.empty() ? run.journal.ReportPath() : beside, started, stopped));
     const std::string counts = Counts(run.journal.Tally());
     // The balloon gives each template a line; the log keeps to one.
     std::string byTemplate, logged;
@@ -266,11 +292,11 @@ void RunClips(Run& run, const std::vector<std::string>& clips,
     }
     run.journal.Log("结束：" + counts + logged);
     // Not the last clip's countdown: what the batch came to.
-    view.SetStatusText("批量处理结束：" + counts);
+    view.SetStatusText("批量处理结束：" + counts + (page.empty() ? "" : "，报告：" + page));
     view.SetTaskbarProgress(0, 0, false);
     if (run.total == 0) return;
     view.FlashTaskbarButton();
-    view.ShowBalloon(counts + byTemplate);
+    view.ShowBalloon(counts + byTemplate, page);
 }
 
 bool Preflight(BatchEnvironment& env, BatchSetup setup) {

@@ -13,6 +13,7 @@
 #include "batch/batch_preflight.h"
 #include "batch/batch_runs.h"
 #include "batch/export_collection.h"
+#include "batch/morning_page.h"
 #include "batch/template_keeper.h"
 #include "foundation/progress.h"
 #include "ui_driver/editor_scripts.h"
@@ -35,6 +36,12 @@ struct ClipChoices {
     UsedClips used;
     bool recognise = false;  // the editor recognises its subtitles before the export
     RecognitionOptions recognition;
+};
+
+// What the morning page tells of a row besides the journal's cells.
+struct RowExtras {
+    int64_t expectedUs = 0;  // the 输出时长 the batch computed
+    std::string picture;     // of the screen at its failure
 };
 
 // One batch's run: what every clip shares.
@@ -60,6 +67,16 @@ struct Run {
     ClipChoices clip{};
     std::string product{};
     ClipOutcome outcome = ClipOutcome::NotMade;
+    // The single-video and matting batches picture their failures and end with the morning page.
+    bool morningPage = false;
+    std::vector<RowExtras> extras{};  // by the journal's row
+    int pictures = 0;                 // taken in this batch
+    std::vector<MorningRestart> restarts{};
+
+    RowExtras& Extras(int row) {
+        if (extras.size() <= static_cast<size_t>(row)) extras.resize(static_cast<size_t>(row) + 1);
+        return extras[static_cast<size_t>(row)];
+    }
 };
 
 // A row of the list view, mirrored in the report and the log.
@@ -70,6 +87,8 @@ struct Row {
     void Set(int column, std::string_view text) const;
     void Set(BatchColumn column, std::string_view text) const { Set(static_cast<int>(column), text); }
     void Set(SubtitleColumn column, std::string_view text) const { Set(static_cast<int>(column), text); }
+    // The 输出时长, kept for the morning page as computed.
+    void SetOutputLength(int64_t micros) const;
     // Why the clip is not made; its outcome stays "not made".
     void Status(std::string_view text) const { Set(BatchColumn::Status, text); }
     // The clip's outcome, and the status that says it (with `detail` after it).

@@ -32,6 +32,8 @@ struct BatchEnvironment {
     std::function<void()> refused{};
     // Matting: the background pictures are drawn with this seed when it is set (its dry run shows the draws).
     std::optional<uint32_t> backgroundSeed{};
+    // A picture of the screen at each failed clip ([批量] 失败截图).
+    bool failurePictures = false;
     // What the window asks of the batch (and of its dry run), read on the window's thread.
     RequestReaders read{};
 };

@@ -156,6 +156,7 @@ RefusingRoutine MainWindow::BatchRoutineOf(Batch batch) {
                              settings.component,
                              [this] { StartProbeToolCheck(); }};
         env.backgroundSeed = settings.backgroundSeed;
+        env.failurePictures = settings.failurePictures;
         env.refused = refused;
         env.read = WindowRequests(view, template_, options_.runFolder);
         if (batch == Batch::Matting) {

@@ -10,6 +10,8 @@
 #include "app/batch_request_reader.h"
 #include "batch/batch_preflight.h"
 #include "batch/clip_disposal.h"
+#include "batch/morning_page.h"
+#include "common/local_time.h"
 #include "common/file_search.h"
 #include "common/random_names.h"
 #include "batch/template_keeper.h"
@@ -490,6 +492,149 @@ TEST_F(SingleVideoBatch, EveryWaitForTheEditorEnds) {
         EXPECT_LE(model.clock, k.limitMs + 40'000 + limits.closeSeconds * 1'000);
         EXPECT_EQ(model.Count("editing") + model.Count("export") == 0, k.windowsClosed);
     }
+}
+
+// The model editor, noting at each picture whether the export dialog was still open and a message had come.
+struct PictureWatch : ModelEditor {
+    PictureWatch(FakeMainView& view, std::string draftFile, std::string output)
+        : ModelEditor(std::move(draftFile), "带货模板", std::move(output)), view(view) {}
+    bool SaveScreenPicture(std::string_view path, std::string* error) override {
+        exportsShown.push_back(Count("export"));
+        messagesShown.push_back(view.messages.size());
+        return ModelEditor::SaveScreenPicture(path, error);
+    }
+    FakeMainView& view;
+    std::vector<int> exportsShown;
+    std::vector<size_t> messagesShown;
+};
+
+// What earlier cases of a test left in the output and log folders.
+void RemoveBatchTraces(const std::string& output, const std::string& runFolder) {
+    std::filesystem::remove_all(ToFsPath(BatchLogFolder(runFolder)));
+    std::vector<std::string> traces;
+    FindFiles(output, "批量报告-*", traces, {.fullPaths = true});
+    for (const std::string& trace : traces) std::filesystem::remove(ToFsPath(trace));
+}
+
+std::string DayFolder(const std::string& runFolder) {
+    return JoinPath(BatchLogFolder(runFolder), FormatLocalTime(std::chrono::system_clock::now(), "%Y-%m-%d"));
+}
+
+// A clip that fails leaves a picture of the screen at that moment, before the editor's windows are closed or a
+// message box covers them, named in the row's remark and in the day's log; a success leaves none.
+TEST_F(SingleVideoBatch, AFailedClipLeavesAPictureOfTheScreenAtItsMoment) {
+    limits.exportSeconds = 20;
+    struct Case {
+        const char* name;
+        std::function<void(PictureWatch&)> arrange;
+        std::string status;
+        std::vector<int> exportsShown;  // at each picture
+    };
+    const Case cases[] = {
+        {"a success", [](PictureWatch&) {}, "成功", {}},
+        {"a time-out", [](PictureWatch& m) { m.exportNever = true; }, "导出超时", {1}},
+        {"a covered editor", [](PictureWatch& m) { m.AddForeignWindow(true); }, "剪映窗口被遮挡，已停止", {0}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        RemoveBatchTraces(output.Path(), run.Path());
+        std::filesystem::remove(ToFsPath(JoinPath(output.Path(), "片段 1.mp4")));
+        clips.Write("片段 1.mp4", MiniMp4(10));
+        view.messages.clear();
+        PictureWatch model{view, ContentFile(), output.Path()};
+        k.arrange(model);
+        BatchEnvironment env{view, model, runner, state, run.Path(), run.Path(), {}, limits};
+        env.read = WindowRequests(view, state, run.Path());
+        env.failurePictures = true;
+        RunSingleVideoBatch(env);
+        ASSERT_EQ(view.RowCount(kSingleVideoList), 1);
+        EXPECT_EQ(Status(kSingleVideoList, 0), k.status);
+        const std::string picture = JoinPath(DayFolder(run.Path()), "第1个-片段 1.png");
+        EXPECT_EQ(model.pictures, static_cast<int>(k.exportsShown.size()));
+        EXPECT_EQ(model.exportsShown, k.exportsShown);
+        for (const size_t messages : model.messagesShown) EXPECT_EQ(messages, 0u);
+        EXPECT_EQ(FileExists(picture), !k.exportsShown.empty());
+        const auto report = Report();
+        ASSERT_EQ(report.size(), 2u);
+        EXPECT_EQ(report[1][9], k.exportsShown.empty() ? "" : "失败截图：" + picture);
+        std::vector<std::string> logs;
+        ASSERT_EQ(FindFiles(BatchLogFolder(run.Path()), "*.log", logs, {.fullPaths = true}), 1u);
+        EXPECT_EQ(ReadBytes(logs[0]).find("第 1 个视频：失败截图：" + picture + "\r\n") != std::string::npos,
+                  !k.exportsShown.empty());
+    }
+}
+
+// At most 200 pictures a batch, and the log says when none follow; none with the setting off. A picture that
+// cannot be saved is said in its row's remark, and the batch goes on.
+TEST_F(SingleVideoBatch, FailurePicturesHaveABoundASettingAndTheirOwnFailure) {
+    constexpr int kClips = 203;
+    for (int i = 0; i < kClips; ++i) clips.Write("c" + std::to_string(1000 + i) + ".mp4", "c");  // unmeasurable
+    struct Case {
+        const char* name;
+        bool on, fail;
+        int pictures, unsaved;
+    };
+    const Case cases[] = {{"on", true, false, 200, 0}, {"off", false, false, 0, 0}, {"unsaved", true, true, 0, kClips}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        RemoveBatchTraces(output.Path(), run.Path());
+        ModelEditor model{ContentFile(), "带货模板", output.Path()};
+        model.picturesFail = k.fail;
+        BatchEnvironment env{view, model, runner, state, run.Path(), run.Path(), {}, limits};
+        env.read = WindowRequests(view, state, run.Path());
+        env.failurePictures = k.on;
+        RunSingleVideoBatch(env);
+        ASSERT_EQ(view.RowCount(kSingleVideoList), kClips);
+        EXPECT_EQ(model.pictures, k.pictures);
+        std::vector<std::string> saved;
+        FindFiles(DayFolder(run.Path()), "*.png", saved);
+        EXPECT_EQ(static_cast<int>(saved.size()), k.pictures);
+        int named = 0, unsaved = 0;
+        const auto report = Report();
+        for (size_t r = 1; r < report.size(); ++r) {
+            named += report[r][9].starts_with("失败截图：");
+            unsaved += report[r][9] == "失败截图未能保存：the screen is locked";
+        }
+        EXPECT_EQ(named, k.pictures);
+        EXPECT_EQ(unsaved, k.unsaved);
+        std::vector<std::string> logs;
+        ASSERT_EQ(FindFiles(BatchLogFolder(run.Path()), "*.log", logs, {.fullPaths = true}), 1u);
+        EXPECT_EQ(ReadBytes(logs[0]).find("本批已截图 200 张，之后的失败不再截图") != std::string::npos,
+                  k.pictures == 200);
+    }
+}
+
+// The batch ends with its morning page beside its report, naming every row and the time-out's picture; the
+// status bar and the end balloon name the page, and a click on the balloon opens it.
+TEST_F(SingleVideoBatch, TheBatchEndsWithItsMorningPageBesideTheReport) {
+    limits.exportSeconds = 20;
+    const std::string a = clips.Write("a.mp4", MiniMp4(10)), b = clips.Write("b.mp4", MiniMp4(10));
+    // The first clip's export, then none.
+    editor.onPointerMove = [this] {
+        if (std::count(editor.log.begin(), editor.log.end(), "close editing") > 0) editor.exportNever = true;
+    };
+    BatchEnvironment env = Env();
+    env.failurePictures = true;
+    RunSingleVideoBatch(env);
+    ASSERT_EQ(view.RowCount(kSingleVideoList), 2);
+    EXPECT_EQ(Status(kSingleVideoList, 0), "成功");
+    EXPECT_EQ(Status(kSingleVideoList, 1), "导出超时");
+    std::vector<std::string> reports;
+    ASSERT_EQ(FindFiles(output.Path(), "批量报告-*.csv", reports, {.fullPaths = true}), 1u);
+    const std::string page = MorningPagePath(reports[0]);
+    ASSERT_TRUE(FileExists(page));
+    const std::string html = ReadBytes(page);
+    // (The clips come in the file system's order.)
+    const std::string made = view.Cell(kSingleVideoList, 0, 1), late = view.Cell(kSingleVideoList, 1, 1);
+    const std::string picture = JoinPath(DayFolder(run.Path()), "第2个-" + FileNameOf(late) + ".png");
+    ASSERT_TRUE(FileExists(picture));
+    for (const std::string& named : {a, b, std::string("<span class=\"status\">成功</span>"),
+                                     std::string("<span class=\"status\">导出超时</span>"), FileUrl(picture),
+                                     JoinPath(output.Path(), FileNameOf(made) + ".mp4")})
+        EXPECT_NE(html.find(named), std::string::npos) << named;
+    EXPECT_EQ(view.status, "批量处理结束：完成 1 个，失败 1 个，跳过 0 个，报告：" + page);
+    EXPECT_EQ(view.balloons.back(), "完成 1 个，失败 1 个，跳过 0 个");
+    EXPECT_EQ(view.balloonOpens.back(), page);
 }
 
 TEST_F(SingleVideoBatch, ThreeTimeOutsInARowStopTheBatch) {
