@@ -58,6 +58,7 @@ struct Run {
     std::string writtenDraft{}, openedDraft{};
     // Of the clip under way.
     ClipChoices clip{};
+    int64_t outputUs = 0;  // the rewritten draft's length, which its export must have
     std::string product{};
     ClipOutcome outcome = ClipOutcome::NotMade;
 };

@@ -27,6 +27,7 @@ ClipEnd MattingClip(Run& run, DraftDocument& draft, const Row& row, const std::s
         row.Status(RewriteProblem(rewritten.status, rewritten.problem));
         return ClipEnd::Next;
     }
+    run.outputUs = rewritten.outputUs;
     row.Set(BatchColumn::OutputDuration, FormatSeconds(rewritten.outputUs));
     const ClipEnd end = AfterScripts(run, row, DriveEditor(run, row, true, baseName), clip);
     if (end == ClipEnd::Next && asked.cleanCache) CleanMattingCache(env.view, env.mattingCacheRoot);

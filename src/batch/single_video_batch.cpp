@@ -38,7 +38,8 @@ ClipEnd SingleVideoClip(Run& run, DraftDocument& draft, const Row& row, const st
         return ClipEnd::Next;
     }
     row.Set(BatchColumn::Duration, FormatSeconds(plan.durationUs));
-    row.Set(BatchColumn::OutputDuration, FormatSeconds(DraftLength(draft)));
+    run.outputUs = DraftLength(draft);
+    row.Set(BatchColumn::OutputDuration, FormatSeconds(run.outputUs));
     const std::string& draftName = plan.chosen ? plan.chosen->name : pageDraft;
     run.writtenDraft = plan.figures->draftFile;
     return AfterScripts(run, row, DriveEditor(run, row, false, input.baseName, draftName), clip);

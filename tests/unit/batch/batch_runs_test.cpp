@@ -38,6 +38,9 @@ using testing::ReadBytes;
 using testing::StandInProbe;
 using testing::TempFolder;
 
+// What the editor put into an export: the note at the end of its MP4.
+std::string Product(const std::string& path) { return testing::NoteOfMiniMp4(ReadBytes(path)); }
+
 TEST(Delays, UnitsAndClientPoints) {
     const std::pair<std::pair<int64_t, int64_t>, int64_t> cases[] = {
         {{3, 1}, 3'000}, {{5, 2}, 300'000}, {{1, 3}, 3'600'000}, {{250, 0}, 250},
@@ -196,7 +199,7 @@ TEST_F(SingleVideoBatch, EveryClipEndsAsItShould) {
               (std::map<std::string, std::string>{
                   {a, "成功"}, {b, "已有成品，跳过"}, {c, "时长读取失败：文件不完整：没有找到视频的索引（moov）"}}));
     // The export of a's rewritten draft, under a's name; the stale file was taken out of the way first.
-    EXPECT_EQ(ReadBytes(JoinPath(output.Path(), "a 一.mp4")), "clip=" + a + ";duration=13000000");
+    EXPECT_EQ(Product(JoinPath(output.Path(), "a 一.mp4")), "clip=" + a + ";duration=13000000");
     EXPECT_EQ(ReadBytes(JoinPath(output.Path(), "成品带货模板_旧.mp4")), "left over");
     // Used clips moved to the default folder, which the batch made; the unreadable one stays.
     const std::string moved = JoinPath(run.Path(), "已使用素材");
@@ -275,12 +278,12 @@ TEST_F(SingleVideoBatch, AChoiceChangedDuringTheBatchHoldsFromTheNextClip) {
     const std::string moved = JoinPath(run.Path(), "已使用素材");
     // The first clip as the batch began: moved, exported without subtitles.
     EXPECT_TRUE(FileExists(JoinPath(moved, FileNameOf(first, true))));
-    EXPECT_EQ(ReadBytes(JoinPath(output.Path(), FileNameOf(first) + ".mp4")).find(";subtitles="), std::string::npos);
+    EXPECT_EQ(Product(JoinPath(output.Path(), FileNameOf(first) + ".mp4")).find(";subtitles="), std::string::npos);
     // The second as the window said by then: deleted, subtitled.
     EXPECT_FALSE(FileExists(second));
     EXPECT_FALSE(FileExists(JoinPath(moved, FileNameOf(second, true))));
     EXPECT_TRUE(
-        ReadBytes(JoinPath(output.Path(), FileNameOf(second) + ".mp4")).ends_with(";subtitles=[" + second + "]"));
+        Product(JoinPath(output.Path(), FileNameOf(second) + ".mp4")).ends_with(";subtitles=[" + second + "]"));
     EXPECT_EQ(std::count(editor.log.begin(), editor.log.end(), "click editing 155,64"), 1);  // the text tab, once
 }
 
@@ -537,7 +540,7 @@ TEST_F(SingleVideoBatch, EachClipStartsFromTheTemplateAsTheUserMadeIt) {
     BatchEnvironment env = Env();
     RunSingleVideoBatch(env);
     for (const std::string& clip : {a, b}) {
-        const std::string product = ReadBytes(JoinPath(output.Path(), FileNameOf(clip) + ".mp4"));
+        const std::string product = Product(JoinPath(output.Path(), FileNameOf(clip) + ".mp4"));
         EXPECT_TRUE(product.starts_with("clip=" + clip + ";") && product.ends_with(";subtitles=[" + clip + "]"))
             << product;
     }
@@ -564,7 +567,7 @@ TEST_F(SingleVideoBatch, OfTwoMatchingExportsTheFirstTakesTheNameAndTheOtherIsMo
     std::vector<std::string> names, left;
     EXPECT_EQ(FindFiles(output.Path(), "*.mp4", names), 4u);
     for (const std::string& clip : {a, b})
-        EXPECT_TRUE(ReadBytes(JoinPath(output.Path(), FileNameOf(clip, true))).starts_with("clip=" + clip + ";"));
+        EXPECT_TRUE(Product(JoinPath(output.Path(), FileNameOf(clip, true))).starts_with("clip=" + clip + ";"));
     EXPECT_EQ(FindFiles(output.Path(), "带货模板*.mp4", left), 1u);
     EXPECT_EQ(FindFiles(output.Path(), "遗留导出-带货模板*.mp4", left), 1u);
     EXPECT_EQ(Status(kSingleVideoList, 0), "成功");
@@ -608,7 +611,7 @@ TEST_F(SingleVideoBatch, TheEditorsOwnPace) {
             EXPECT_EQ(Status(kSingleVideoList, row), "成功");
             const std::string clip = view.Cell(kSingleVideoList, row, 1);
             EXPECT_TRUE(
-                ReadBytes(JoinPath(output.Path(), FileNameOf(clip) + ".mp4")).starts_with("clip=" + clip + ";"));
+                Product(JoinPath(output.Path(), FileNameOf(clip) + ".mp4")).starts_with("clip=" + clip + ";"));
         }
         EXPECT_EQ(std::count(model.log.begin(), model.log.end(), "key 17+69"), k.chords);
         EXPECT_EQ(std::count(model.log.begin(), model.log.end(), "click export 540,406"), 2);
@@ -634,11 +637,11 @@ TEST_F(SingleVideoBatch, ALateExportIsNeverTheNextClipsProduct) {
     for (int row = 1; row < 3; ++row) {
         EXPECT_EQ(Status(kSingleVideoList, row), "成功");
         const std::string clip = view.Cell(kSingleVideoList, row, 1);
-        EXPECT_TRUE(ReadBytes(JoinPath(output.Path(), FileNameOf(clip) + ".mp4")).starts_with("clip=" + clip + ";"))
+        EXPECT_TRUE(Product(JoinPath(output.Path(), FileNameOf(clip) + ".mp4")).starts_with("clip=" + clip + ";"))
             << clip;
     }
     const std::string aside = JoinPath(output.Path(), "超时导出-" + FileNameOf(late) + ".mp4");
-    EXPECT_TRUE(ReadBytes(aside).starts_with("clip=" + late + ";"));
+    EXPECT_TRUE(Product(aside).starts_with("clip=" + late + ";"));
     const auto report = Report();
     ASSERT_EQ(report.size(), 4u);
     EXPECT_NE(report[1][9].find(aside), std::string::npos) << report[1][9];
@@ -658,7 +661,7 @@ TEST_F(SingleVideoBatch, AProductNamedLikeTheTemplateIsNeverTakenForAnExport) {
     for (int row = 0; row < 3; ++row) {
         const std::string clip = view.Cell(kSingleVideoList, row, 1);
         EXPECT_EQ(Status(kSingleVideoList, row), "成功") << clip;
-        EXPECT_TRUE(ReadBytes(JoinPath(output.Path(), FileNameOf(clip) + ".mp4")).starts_with("clip=" + clip + ";"))
+        EXPECT_TRUE(Product(JoinPath(output.Path(), FileNameOf(clip) + ".mp4")).starts_with("clip=" + clip + ";"))
             << clip;
     }
     std::vector<std::string> aside;
@@ -768,7 +771,7 @@ TEST_F(MattingBatch, WaitsForMattingAndCleansTheCache) {
     for (int row = 0; row < 2; ++row) {
         EXPECT_EQ(view.Cell(kMattingList, row, 4), "成功");
         const std::string clip = view.Cell(kMattingList, row, 1);
-        const std::string product = ReadBytes(JoinPath(output.Path(), FileNameOf(clip, true)));
+        const std::string product = Product(JoinPath(output.Path(), FileNameOf(clip, true)));
         EXPECT_TRUE(product == "clip=" + clip + ";background=" + bg || product == "clip=" + clip + ";background=" + bg2)
             << product;
         EXPECT_EQ(view.Cell(kMattingList, row, 3), clip == a ? "28" : "1.5");
