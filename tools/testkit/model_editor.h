@@ -248,6 +248,8 @@ public:
     // written in `exportParts` equal parts over the last `exportWrites` ms, each appended by the file's path.
     int64_t exportWrites = 400;
     int exportParts = 2;
+    int64_t exportLengthUs = 0;   // when set, every export lasts this long, not its draft's length
+    int64_t exportTailAfter = 0;  // when set, the note is appended this long after the rest: a whole MP4 that grows
     int64_t lateExportTakes = 0;     // when set, the first export lands this long after its click
     int64_t lateExportLengthUs = 0;  // when set, that late export lasts this long, not its draft's length
     int64_t lateExportWrites = 0;    // when set, that late export is written over this long, not exportWrites
@@ -331,7 +333,14 @@ private:
     // a file moved before its end is left cut.
     void ScheduleExport(int64_t takes, const std::string& content, int64_t lengthUs, int64_t writes, bool late) {
         const std::string path = JoinPath(output_, exportName_ + ".mp4"), twice = JoinPath(output_, exportName_ + "_2.mp4");
-        const std::string bytes = MiniMp4WithNote(static_cast<double>(lengthUs) / 1e6, content);
+        const std::string whole = MiniMp4WithNote(static_cast<double>(lengthUs) / 1e6, content);
+        const std::string media = MiniMp4(static_cast<double>(lengthUs) / 1e6);
+        const std::string bytes = exportTailAfter > 0 ? media : whole;
+        if (exportTailAfter > 0) {
+            At(clock + takes + exportTailAfter, [path, tail = whole.substr(media.size())] {
+                std::ofstream(ToFsPath(path), std::ios::binary | std::ios::app) << tail;
+            });
+        }
         const int parts = std::max(1, exportParts);
         const size_t part = (bytes.size() + parts - 1) / parts;
         for (int k = 0; k < parts; ++k) {
@@ -423,7 +432,9 @@ inline void ModelEditor::MouseClick(int) {
         // What is exported is the draft as it is now: a late file still holds this clip.
         DraftDocument draft;
         draft.LoadFile(draftFile_);
-        const int64_t lengthUs = late && lateExportLengthUs > 0 ? lateExportLengthUs : draft.GetInt64("//duration");
+        const int64_t lengthUs = late && lateExportLengthUs > 0 ? lateExportLengthUs
+                                 : exportLengthUs > 0            ? exportLengthUs
+                                                                 : draft.GetInt64("//duration");
         ScheduleExport(late ? lateExportTakes : exportTakes, ExportContent(), lengthUs,
                        late && lateExportWrites > 0 ? lateExportWrites : exportWrites, late);
     }

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
+#include <thread>
 
 #include "app/settings.h"
 #include "app/batch_request_reader.h"
@@ -646,6 +648,87 @@ TEST_F(SingleVideoBatch, ALateExportIsNeverTheNextClipsProduct) {
     ASSERT_EQ(report.size(), 4u);
     EXPECT_NE(report[1][9].find(aside), std::string::npos) << report[1][9];
     EXPECT_EQ(report[2][9], "");
+}
+
+// Only a complete export of the clip's length made after its export started is its product. A late export
+// found during the next clip's wait, whether of another length or begun before that export started, is set
+// aside under the late clip's name with the figures, and the next clip waits for its own; a file still
+// growing is never renamed; a clip whose wait finds only a file of the wrong length is "成品时长不符".
+TEST_F(SingleVideoBatch, OnlyACheckedExportIsAClipsProduct) {
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* name;
+        std::function<void(ModelEditor&)> arrange;
+        int clips;
+        std::vector<std::string> statuses;  // the start of each row's status
+        const char* aside;                  // the file set aside, holding the first row's export, before its name
+        std::vector<std::string> remark;    // parts of the first row's remark
+    } cases[] = {
+        {"a late export of another length while the next export runs",
+         [](ModelEditor& m) {
+             m.lateExportTakes = 45'000;  // the next export starts 42 s after this one
+             m.lateExportLengthUs = 8'200'000;
+         },
+         2, {"导出超时", "成功"}, "超时导出-", {"超时后导出的视频已移到：", "时长不符", "实际 8.20 秒"}},
+        {"a late export of the same length begun before the next export started",
+         [](ModelEditor& m) {
+             m.lateExportTakes = 45'000;  // the next export starts 42 s after this one
+             m.lateExportWrites = 14'000;
+             // The clock the file's making is told by is the system's: let it see the next export start later.
+             m.onExportMade = [](bool late) {
+                 if (late) std::this_thread::sleep_for(2500ms);
+             };
+         },
+         2, {"导出超时", "成功"}, "超时导出-", {"超时后导出的视频已移到：", "创建早于本次导出开始"}},
+        {"a whole MP4 that still grows",
+         [](ModelEditor& m) { m.exportTailAfter = 1500; }, 2, {"成功", "成功"}, "", {}},
+        {"only a file of the wrong length",
+         [](ModelEditor& m) { m.exportLengthUs = 8'200'000; }, 1, {"成品时长不符（预期 ", "成功"}, "待检查-",
+         {"不是本视频的成品，已移到：", "时长不符", "实际 8.20 秒"}},
+    };
+    limits.exportSeconds = 20;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (const TempFolder* folder : {&clips, &output})
+            for (const auto& entry : std::filesystem::directory_iterator(ToFsPath(folder->Path())))
+                std::filesystem::remove_all(entry.path());
+        for (int i = 0; i < k.clips; ++i) clips.Write(std::string(1, static_cast<char>('a' + i)) + ".mp4", MiniMp4(10));
+        ModelEditor model{ContentFile(), "带货模板", output.Path()};
+        model.exportTakes = 15'000;
+        k.arrange(model);
+        BatchEnvironment env{view, model, runner, state, run.Path(), run.Path(), {}, limits};
+        env.read = WindowRequests(view, state, run.Path());
+        RunSingleVideoBatch(env);
+        ASSERT_EQ(view.RowCount(kSingleVideoList), k.clips);
+        const std::string first = view.Cell(kSingleVideoList, 0, 1);
+        for (int row = 0; row < k.clips; ++row) {
+            const std::string clip = view.Cell(kSingleVideoList, row, 1);
+            EXPECT_TRUE(Status(kSingleVideoList, row).starts_with(k.statuses[static_cast<size_t>(row)]))
+                << Status(kSingleVideoList, row);
+            if (k.statuses[static_cast<size_t>(row)] == "成功")
+                EXPECT_TRUE(Product(JoinPath(output.Path(), FileNameOf(clip) + ".mp4")).starts_with("clip=" + clip + ";"))
+                    << clip;
+        }
+        if (k.statuses[0] != "成功") {
+            // The figures: the draft's length as the row shows it, and the file's.
+            const std::string expected = view.Cell(kSingleVideoList, 0, 3);
+            EXPECT_EQ(Status(kSingleVideoList, 0).find("成品时长不符") == 0,
+                      Status(kSingleVideoList, 0).find("实际 8.20 秒") != std::string::npos);
+            EXPECT_FALSE(expected.empty());
+        }
+        std::vector<std::string> left;
+        EXPECT_EQ(FindFiles(output.Path(), "带货模板*.mp4", left), 0u) << left[0];
+        const auto report = Report();
+        ASSERT_EQ(report.size(), static_cast<size_t>(k.clips + 1));
+        if (*k.aside) {
+            const std::string aside = JoinPath(
+                output.Path(), k.aside + FileNameOf(first) + (k.statuses[0] == "导出超时" ? "" : "-时长不符") + ".mp4");
+            EXPECT_TRUE(Product(aside).starts_with("clip=" + first + ";")) << aside;
+            EXPECT_NE(report[1][9].find(aside), std::string::npos) << report[1][9];
+        }
+        for (const std::string& part : k.remark) EXPECT_NE(report[1][9].find(part), std::string::npos) << report[1][9];
+        if (k.clips > 1) EXPECT_EQ(report[2][9], "");
+    }
 }
 
 // Clips named like the template have products that look like its exports: each keeps its own, and none is
