@@ -20,6 +20,7 @@
 #include "batch/batch_runs.h"
 #include "media/duration_probe.h"
 #include "batch/template_keeper.h"
+#include "common/file_search.h"
 #include "common/path_names.h"
 #include "draft_builder.h"
 #include "drafts/template_state.h"
@@ -601,6 +602,48 @@ TEST_F(BatchEndToEnd, ALateExportIsNeverTheNextClipsProduct) {
     EXPECT_NE(aside.find("video1=" + late), std::string::npos) << aside << DayLog();
     EXPECT_TRUE(FileExists(late));
     EXPECT_NE(DayLog().find("超时后导出的视频已移到："), std::string::npos) << DayLog();
+}
+
+// The first export lands while the next clip's own is under way: of another length, or begun before that export
+// started. Either way it is the late clip's, moved aside under its name with the figures, and the next clip waits
+// for its own.
+TEST_F(BatchEndToEnd, ALateExportDuringTheNextExportIsSetAside) {
+    IniFile settings;
+    settings.Set(kBatchSection, kExportLimitKey, "16");
+    ASSERT_TRUE(settings.Save(SettingsFile(run.Path())));
+    // The next export starts some 38 s after the first and takes 14 s.
+    const std::pair<const wchar_t*, const char*> cases[] = {
+        {L"late-first-export=43000 late-first-export-length-ms=5000 export-ms=14000", "实际 5.00 秒"},
+        {L"late-first-export=43000 late-first-export-made-ms=14000 export-ms=14000", "创建早于本次导出开始"},
+    };
+    for (const auto& [options, why] : cases) {
+        SCOPED_TRACE(why);
+        for (const TempFolder* folder : {&clips, &output})
+            for (const auto& entry : std::filesystem::directory_iterator(ToFsPath(folder->Path())))
+                std::filesystem::remove_all(entry.path());
+        RestartEditor(options);
+        clips.Write("a.mp4", testing::MiniMp4(12.5));
+        clips.Write("b.mp4", testing::MiniMp4(12.5));
+        Set(Control::编辑框_单视频素材文件夹, clips.Path());
+        AnalyseTemplate();
+        BringEditorForward();
+        const size_t logBefore = DayLog().size();
+        RunSingleVideoBatchTo(2);
+        const std::string late = Cell(kSingleVideoList, 0, 1), next = Cell(kSingleVideoList, 1, 1);
+        EXPECT_EQ(Cell(kSingleVideoList, 0, 4), "导出超时") << ReadBytes(log);
+        EXPECT_EQ(Cell(kSingleVideoList, 1, 4), "成功") << ReadBytes(log);
+        const std::string product = ReadBytes(JoinPath(output.Path(), FileNameOf(next) + ".mp4"));
+        EXPECT_NE(product.find("video1=" + next), std::string::npos) << product;
+        EXPECT_EQ(product.find("video1=" + late), std::string::npos);
+        const std::string aside = ReadBytes(JoinPath(output.Path(), "超时导出-" + FileNameOf(late) + ".mp4"));
+        EXPECT_NE(aside.find("video1=" + late), std::string::npos) << aside << DayLog();
+        // Found during the next clip's wait, not before its export: the figures say why it is not that clip's.
+        const std::string logged = DayLog().substr(logBefore);
+        EXPECT_NE(logged.find("超时后导出的视频已移到："), std::string::npos) << logged;
+        EXPECT_NE(logged.find(why), std::string::npos) << logged;
+        std::vector<std::string> left;
+        EXPECT_EQ(FindFiles(output.Path(), "带货模板*.mp4", left), 0u);
+    }
 }
 
 // 预演 of both pages with the editor running: it receives no input, and the template, the clips and the output
