@@ -5,7 +5,9 @@
 #pragma once
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <functional>
 #include <map>
 #include <string>
@@ -343,10 +345,18 @@ private:
         }
         const int parts = std::max(1, exportParts);
         const size_t part = (bytes.size() + parts - 1) / parts;
+        // As the editor's: the file keeps as its last write the time it was made (Windows' creation time under
+        // Wine is the last write).
+        const auto made = std::make_shared<std::filesystem::file_time_type>();
         for (int k = 0; k < parts; ++k) {
             const int64_t at = clock + takes - (parts == 1 ? 0 : writes - writes * k / (parts - 1));
-            At(at, [this, path, twice, late, k, last = k == parts - 1, piece = bytes.substr(k * part, part)] {
+            At(at, [this, path, twice, late, k, made, last = k == parts - 1, piece = bytes.substr(k * part, part)] {
                 std::ofstream(ToFsPath(path), std::ios::binary | (k == 0 ? std::ios::trunc : std::ios::app)) << piece;
+                std::error_code ec;
+                if (k == 0)
+                    *made = std::filesystem::last_write_time(ToFsPath(path), ec);
+                else
+                    std::filesystem::last_write_time(ToFsPath(path), *made, ec);
                 if (k == 0 && onExportMade) onExportMade(late);
                 if (last && exportTwice) std::ofstream(ToFsPath(twice), std::ios::binary) << "second";
             });
