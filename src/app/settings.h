@@ -54,6 +54,8 @@ struct Settings {
     TemplateChoice templates;
     // How long a batch waits for the editor: [批量], whole seconds above 0.
     WaitLimits limits{};
+    // How far a product's length may be from its clip's output length, in µs: [批量] 成品时长误差秒数.
+    int64_t exportToleranceUs = 0;
     // Matting: the seed its background pictures are drawn with; none, or one that is not a whole number from 0 to
     // 4294967295, draws afresh for every batch.
     std::optional<uint32_t> backgroundSeed;
@@ -76,6 +78,7 @@ inline constexpr std::string_view kOpenLimitKey = setting::kOpenLimit.key;
 inline constexpr std::string_view kRecognitionLimitKey = setting::kRecognitionLimit.key;
 inline constexpr std::string_view kExportLimitKey = setting::kExportLimit.key;
 inline constexpr std::string_view kCloseLimitKey = setting::kCloseLimit.key;
+inline constexpr std::string_view kProductToleranceKey = setting::kProductTolerance.key;
 inline constexpr std::string_view kBackgroundSeedKey = setting::kBackgroundSeed.key;
 
 }  // namespace plemora

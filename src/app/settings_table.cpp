@@ -45,6 +45,7 @@ constexpr auto kTable = Join(kControlSettings, std::to_array<SettingRow>({
                                                    setting::kRecognitionLimit,
                                                    setting::kExportLimit,
                                                    setting::kCloseLimit,
+                                                   setting::kProductTolerance,
                                                    setting::kBackgroundSeed,
                                                    setting::kFailurePictures,
                                                    setting::kComponentAddress,

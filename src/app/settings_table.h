@@ -17,6 +17,7 @@ enum class SettingType {
     Name,     // a name kept whatever it holds ("&#xHEX;" for what GBK cannot hold)
     Number,   // a whole number
     Seconds,  // whole seconds above 0
+    Decimal,  // seconds, 0 or more, with up to six decimals
     Address,  // a host, address or key of a service
 };
 
@@ -100,6 +101,8 @@ inline constexpr SettingRow kExportLimit{kBatchSection, "导出超时秒数", Se
                                          "the export, and the matting before it"};
 inline constexpr SettingRow kCloseLimit{kBatchSection, "关闭窗口超时秒数", SettingType::Seconds, "60",
                                         "closing the editor's windows after each clip"};
+inline constexpr SettingRow kProductTolerance{kBatchSection, "成品时长误差秒数", SettingType::Decimal, "0.25",
+                                              "how far a product's length may be from its clip's output length"};
 inline constexpr SettingRow kBackgroundSeed{
     kBatchSection, "抠图背景种子", SettingType::Number, "",
     "0 to 4294967295: the matting batch draws its backgrounds as its dry run did"};

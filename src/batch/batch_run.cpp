@@ -6,6 +6,7 @@
 #include "batch/batch_plan.h"
 #include "batch/clip_disposal.h"
 #include "batch/failure_pictures.h"
+#include "batch/export_acceptance.h"
 #include "media/duration_probe.h"
 #include "common/error_text.h"
 #include "common/path_names.h"
@@ -26,6 +27,7 @@ Row StartRow(Run& run, int i, const std::string& clip) {
     const Row row{run, view.AddRow(run.list), i - 1};
     run.currentRow = row.number;
     run.product.clear();
+    run.outputUs = 0;
     run.outcome = ClipOutcome::NotMade;
     run.journal.StartRow(row.number);
     row.Set(BatchColumn::Number, std::to_string(i) + "/" + std::to_string(run.total));
@@ -52,6 +54,19 @@ void EndRow(Run& run, const Row& row) {
 void TellMovedAside(Run& run, const std::string& from, const std::string& to, bool late) {
     const int row = late ? run.lateRow : run.currentRow;
     run.journal.Remark(row, (late ? "超时后导出的视频已移到：" : "导出前移开了已有的文件：") + from + " → " + to);
+}
+
+// A file set aside after an export started: on the late clip's row when it is that one's, else on this clip's.
+void TellSetAside(Run& run, const std::string& from, const std::string& to, bool late, const std::string& why) {
+    run.journal.Remark(late ? run.lateRow : run.currentRow,
+                       (late ? "超时后导出的视频已移到：" : "不是本视频的成品，已移到：") + from + " → " + to + "（" +
+                           why + "）");
+}
+
+// A clip whose wait ended with only a file of the wrong length says so, not that its export timed out.
+void SayWrongLength(Run& run, const Row& row, ScriptResult result) {
+    if (result == ScriptResult::ExportTimedOut && !run.earlier.wrongLength.empty())
+        row.Status(std::string(kWrongLengthStatus) + "（" + run.earlier.wrongLength + "）");
 }
 
 std::string Counts(const BatchTally& tally) {
@@ -177,7 +192,10 @@ std::optional<ClipEnd> EditorTrouble(Run& run, const Row& row, ScriptResult resu
 }
 
 ClipEnd AfterScripts(Run& run, const Row& row, ScriptResult result, const std::string& clip) {
-    if (const auto end = EditorTrouble(run, row, result)) return *end;
+    if (const auto end = EditorTrouble(run, row, result)) {
+        if (*end == ClipEnd::Next) SayWrongLength(run, row, result);
+        return *end;
+    }
     if (FileExists(run.product)) {
         row.End(ClipOutcome::Made);
         DisposeUsedClip(run.clip.used, clip);
@@ -231,9 +249,11 @@ ScriptResult DriveEditor(Run& run, const Row& row, bool matting, const std::stri
         ScriptResult result = OpenFirstDraft(c);
         if (result == ScriptResult::Done && run.clip.recognise) result = RecognizeSubtitles(c);
         if (result == ScriptResult::Done) result = ExportVideo(c);
+        const ExpectedExport expected{run.outputUs, run.env.exportToleranceUs};
         if (result == ScriptResult::Done)
-            result = matting ? CollectMattingExport(c, output, baseName, run.earlier)
-                             : CollectExportedVideo(c, output, ExportNames(run, draftName), baseName, run.earlier);
+            result = matting ? CollectMattingExport(c, output, baseName, expected, run.earlier)
+                             : CollectExportedVideo(c, output, ExportNames(run, draftName), baseName, expected,
+                                                    run.earlier);
         return result;
     });
     // The editor may still finish this export later: the file then belongs to this clip, not the next.
@@ -251,6 +271,9 @@ void RunClips(Run& run, const std::vector<std::string>& clips,
     bool stopped = false;
     run.earlier.moved = [&run](const std::string& from, const std::string& to, bool late) {
         TellMovedAside(run, from, to, late);
+    };
+    run.earlier.setAside = [&run](const std::string& from, const std::string& to, bool late, const std::string& why) {
+        TellSetAside(run, from, to, late, why);
     };
     for (int i = 1; i <= run.total && !run.env.stop.stop_requested(); ++i) {
         const std::string& clip = clips[static_cast<size_t>(i - 1)];

@@ -65,6 +65,7 @@ struct Run {
     std::string writtenDraft{}, openedDraft{};
     // Of the clip under way.
     ClipChoices clip{};
+    int64_t outputUs = 0;  // the rewritten draft's length, which its export must have
     std::string product{};
     ClipOutcome outcome = ClipOutcome::NotMade;
     // The single-video and matting batches picture their failures and end with the morning page.

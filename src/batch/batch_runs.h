@@ -10,6 +10,7 @@
 #include "batch/batch_request.h"
 #include "batch/probe_tool.h"
 #include "media/duration_probe.h"
+#include "media/export_check.h"
 #include "drafts/template_state.h"
 #include "foundation/main_view.h"
 #include "ui_driver/desktop.h"
@@ -36,6 +37,8 @@ struct BatchEnvironment {
     bool failurePictures = false;
     // What the window asks of the batch (and of its dry run), read on the window's thread.
     RequestReaders read{};
+    // How far a product's length may be from its clip's output length ([批量] 成品时长误差秒数).
+    int64_t exportToleranceUs = kExportToleranceUs;
 };
 
 inline constexpr Control kSingleVideoList = Control::超级列表框_单视频;

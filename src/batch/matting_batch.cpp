@@ -27,7 +27,8 @@ ClipEnd MattingClip(Run& run, DraftDocument& draft, const Row& row, const std::s
         row.Status(RewriteProblem(rewritten.status, rewritten.problem));
         return ClipEnd::Next;
     }
-    row.SetOutputLength(rewritten.outputUs);
+    run.outputUs = rewritten.outputUs;
+    row.SetOutputLength(run.outputUs);
     const ClipEnd end = AfterScripts(run, row, DriveEditor(run, row, true, baseName), clip);
     if (end == ClipEnd::Next && asked.cleanCache) CleanMattingCache(env.view, env.mattingCacheRoot);
     return end;

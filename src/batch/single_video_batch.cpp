@@ -38,7 +38,8 @@ ClipEnd SingleVideoClip(Run& run, DraftDocument& draft, const Row& row, const st
         return ClipEnd::Next;
     }
     row.Set(BatchColumn::Duration, FormatSeconds(plan.durationUs));
-    row.SetOutputLength(DraftLength(draft));
+    run.outputUs = DraftLength(draft);
+    row.SetOutputLength(run.outputUs);
     const std::string& draftName = plan.chosen ? plan.chosen->name : pageDraft;
     run.writtenDraft = plan.figures->draftFile;
     return AfterScripts(run, row, DriveEditor(run, row, false, input.baseName, draftName), clip);

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
+#include <thread>
 
 #include "app/settings.h"
 #include "app/batch_request_reader.h"
@@ -39,6 +41,9 @@ using testing::ModelEditor;
 using testing::ReadBytes;
 using testing::StandInProbe;
 using testing::TempFolder;
+
+// What the editor put into an export: the note at the end of its MP4.
+std::string Product(const std::string& path) { return testing::NoteOfMiniMp4(ReadBytes(path)); }
 
 TEST(Delays, UnitsAndClientPoints) {
     const std::pair<std::pair<int64_t, int64_t>, int64_t> cases[] = {
@@ -198,7 +203,7 @@ TEST_F(SingleVideoBatch, EveryClipEndsAsItShould) {
               (std::map<std::string, std::string>{
                   {a, "成功"}, {b, "已有成品，跳过"}, {c, "时长读取失败：文件不完整：没有找到视频的索引（moov）"}}));
     // The export of a's rewritten draft, under a's name; the stale file was taken out of the way first.
-    EXPECT_EQ(ReadBytes(JoinPath(output.Path(), "a 一.mp4")), "clip=" + a + ";duration=13000000");
+    EXPECT_EQ(Product(JoinPath(output.Path(), "a 一.mp4")), "clip=" + a + ";duration=13000000");
     EXPECT_EQ(ReadBytes(JoinPath(output.Path(), "成品带货模板_旧.mp4")), "left over");
     // Used clips moved to the default folder, which the batch made; the unreadable one stays.
     const std::string moved = JoinPath(run.Path(), "已使用素材");
@@ -277,12 +282,12 @@ TEST_F(SingleVideoBatch, AChoiceChangedDuringTheBatchHoldsFromTheNextClip) {
     const std::string moved = JoinPath(run.Path(), "已使用素材");
     // The first clip as the batch began: moved, exported without subtitles.
     EXPECT_TRUE(FileExists(JoinPath(moved, FileNameOf(first, true))));
-    EXPECT_EQ(ReadBytes(JoinPath(output.Path(), FileNameOf(first) + ".mp4")).find(";subtitles="), std::string::npos);
+    EXPECT_EQ(Product(JoinPath(output.Path(), FileNameOf(first) + ".mp4")).find(";subtitles="), std::string::npos);
     // The second as the window said by then: deleted, subtitled.
     EXPECT_FALSE(FileExists(second));
     EXPECT_FALSE(FileExists(JoinPath(moved, FileNameOf(second, true))));
     EXPECT_TRUE(
-        ReadBytes(JoinPath(output.Path(), FileNameOf(second) + ".mp4")).ends_with(";subtitles=[" + second + "]"));
+        Product(JoinPath(output.Path(), FileNameOf(second) + ".mp4")).ends_with(";subtitles=[" + second + "]"));
     EXPECT_EQ(std::count(editor.log.begin(), editor.log.end(), "click editing 155,64"), 1);  // the text tab, once
 }
 
@@ -682,7 +687,7 @@ TEST_F(SingleVideoBatch, EachClipStartsFromTheTemplateAsTheUserMadeIt) {
     BatchEnvironment env = Env();
     RunSingleVideoBatch(env);
     for (const std::string& clip : {a, b}) {
-        const std::string product = ReadBytes(JoinPath(output.Path(), FileNameOf(clip) + ".mp4"));
+        const std::string product = Product(JoinPath(output.Path(), FileNameOf(clip) + ".mp4"));
         EXPECT_TRUE(product.starts_with("clip=" + clip + ";") && product.ends_with(";subtitles=[" + clip + "]"))
             << product;
     }
@@ -709,7 +714,7 @@ TEST_F(SingleVideoBatch, OfTwoMatchingExportsTheFirstTakesTheNameAndTheOtherIsMo
     std::vector<std::string> names, left;
     EXPECT_EQ(FindFiles(output.Path(), "*.mp4", names), 4u);
     for (const std::string& clip : {a, b})
-        EXPECT_TRUE(ReadBytes(JoinPath(output.Path(), FileNameOf(clip, true))).starts_with("clip=" + clip + ";"));
+        EXPECT_TRUE(Product(JoinPath(output.Path(), FileNameOf(clip, true))).starts_with("clip=" + clip + ";"));
     EXPECT_EQ(FindFiles(output.Path(), "带货模板*.mp4", left), 1u);
     EXPECT_EQ(FindFiles(output.Path(), "遗留导出-带货模板*.mp4", left), 1u);
     EXPECT_EQ(Status(kSingleVideoList, 0), "成功");
@@ -753,7 +758,7 @@ TEST_F(SingleVideoBatch, TheEditorsOwnPace) {
             EXPECT_EQ(Status(kSingleVideoList, row), "成功");
             const std::string clip = view.Cell(kSingleVideoList, row, 1);
             EXPECT_TRUE(
-                ReadBytes(JoinPath(output.Path(), FileNameOf(clip) + ".mp4")).starts_with("clip=" + clip + ";"));
+                Product(JoinPath(output.Path(), FileNameOf(clip) + ".mp4")).starts_with("clip=" + clip + ";"));
         }
         EXPECT_EQ(std::count(model.log.begin(), model.log.end(), "key 17+69"), k.chords);
         EXPECT_EQ(std::count(model.log.begin(), model.log.end(), "click export 540,406"), 2);
@@ -779,15 +784,96 @@ TEST_F(SingleVideoBatch, ALateExportIsNeverTheNextClipsProduct) {
     for (int row = 1; row < 3; ++row) {
         EXPECT_EQ(Status(kSingleVideoList, row), "成功");
         const std::string clip = view.Cell(kSingleVideoList, row, 1);
-        EXPECT_TRUE(ReadBytes(JoinPath(output.Path(), FileNameOf(clip) + ".mp4")).starts_with("clip=" + clip + ";"))
+        EXPECT_TRUE(Product(JoinPath(output.Path(), FileNameOf(clip) + ".mp4")).starts_with("clip=" + clip + ";"))
             << clip;
     }
     const std::string aside = JoinPath(output.Path(), "超时导出-" + FileNameOf(late) + ".mp4");
-    EXPECT_TRUE(ReadBytes(aside).starts_with("clip=" + late + ";"));
+    EXPECT_TRUE(Product(aside).starts_with("clip=" + late + ";"));
     const auto report = Report();
     ASSERT_EQ(report.size(), 4u);
     EXPECT_NE(report[1][9].find(aside), std::string::npos) << report[1][9];
     EXPECT_EQ(report[2][9], "");
+}
+
+// Only a complete export of the clip's length made after its export started is its product. A late export
+// found during the next clip's wait, whether of another length or begun before that export started, is set
+// aside under the late clip's name with the figures, and the next clip waits for its own; a file still
+// growing is never renamed; a clip whose wait finds only a file of the wrong length is "成品时长不符".
+TEST_F(SingleVideoBatch, OnlyACheckedExportIsAClipsProduct) {
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* name;
+        std::function<void(ModelEditor&)> arrange;
+        int clips;
+        std::vector<std::string> statuses;  // the start of each row's status
+        const char* aside;                  // the file set aside, holding the first row's export, before its name
+        std::vector<std::string> remark;    // parts of the first row's remark
+    } cases[] = {
+        {"a late export of another length while the next export runs",
+         [](ModelEditor& m) {
+             m.lateExportTakes = 45'000;  // the next export starts 42 s after this one
+             m.lateExportLengthUs = 8'200'000;
+         },
+         2, {"导出超时", "成功"}, "超时导出-", {"超时后导出的视频已移到：", "时长不符", "实际 8.20 秒"}},
+        {"a late export of the same length begun before the next export started",
+         [](ModelEditor& m) {
+             m.lateExportTakes = 45'000;  // the next export starts 42 s after this one
+             m.lateExportWrites = 14'000;
+             // The clock the file's making is told by is the system's: let it see the next export start later.
+             m.onExportMade = [](bool late) {
+                 if (late) std::this_thread::sleep_for(2500ms);
+             };
+         },
+         2, {"导出超时", "成功"}, "超时导出-", {"超时后导出的视频已移到：", "创建早于本次导出开始"}},
+        {"a whole MP4 that still grows",
+         [](ModelEditor& m) { m.exportTailAfter = 1500; }, 2, {"成功", "成功"}, "", {}},
+        {"only a file of the wrong length",
+         [](ModelEditor& m) { m.exportLengthUs = 8'200'000; }, 1, {"成品时长不符（预期 ", "成功"}, "待检查-",
+         {"不是本视频的成品，已移到：", "时长不符", "实际 8.20 秒"}},
+    };
+    limits.exportSeconds = 20;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (const TempFolder* folder : {&clips, &output})
+            for (const auto& entry : std::filesystem::directory_iterator(ToFsPath(folder->Path())))
+                std::filesystem::remove_all(entry.path());
+        for (int i = 0; i < k.clips; ++i) clips.Write(std::string(1, static_cast<char>('a' + i)) + ".mp4", MiniMp4(10));
+        ModelEditor model{ContentFile(), "带货模板", output.Path()};
+        model.exportTakes = 15'000;
+        k.arrange(model);
+        BatchEnvironment env{view, model, runner, state, run.Path(), run.Path(), {}, limits};
+        env.read = WindowRequests(view, state, run.Path());
+        RunSingleVideoBatch(env);
+        ASSERT_EQ(view.RowCount(kSingleVideoList), k.clips);
+        const std::string first = view.Cell(kSingleVideoList, 0, 1);
+        for (int row = 0; row < k.clips; ++row) {
+            const std::string clip = view.Cell(kSingleVideoList, row, 1);
+            EXPECT_TRUE(Status(kSingleVideoList, row).starts_with(k.statuses[static_cast<size_t>(row)]))
+                << Status(kSingleVideoList, row);
+            if (k.statuses[static_cast<size_t>(row)] == "成功")
+                EXPECT_TRUE(Product(JoinPath(output.Path(), FileNameOf(clip) + ".mp4")).starts_with("clip=" + clip + ";"))
+                    << clip;
+        }
+        if (k.statuses[0] != "成功") {
+            // The figures: the draft's length as the row shows it, and the file's.
+            const std::string expected = view.Cell(kSingleVideoList, 0, 3);
+            EXPECT_EQ(Status(kSingleVideoList, 0).find("成品时长不符") == 0,
+                      Status(kSingleVideoList, 0).find("实际 8.20 秒") != std::string::npos);
+            EXPECT_FALSE(expected.empty());
+        }
+        std::vector<std::string> left;
+        EXPECT_EQ(FindFiles(output.Path(), "带货模板*.mp4", left), 0u) << left[0];
+        const auto report = Report();
+        ASSERT_EQ(report.size(), static_cast<size_t>(k.clips + 1));
+        if (*k.aside) {
+            const std::string aside = JoinPath(
+                output.Path(), k.aside + FileNameOf(first) + (k.statuses[0] == "导出超时" ? "" : "-时长不符") + ".mp4");
+            EXPECT_TRUE(Product(aside).starts_with("clip=" + first + ";")) << aside;
+            EXPECT_NE(report[1][9].find(aside), std::string::npos) << report[1][9];
+        }
+        for (const std::string& part : k.remark) EXPECT_NE(report[1][9].find(part), std::string::npos) << report[1][9];
+        if (k.clips > 1) EXPECT_EQ(report[2][9], "");
+    }
 }
 
 // Clips named like the template have products that look like its exports: each keeps its own, and none is
@@ -803,7 +889,7 @@ TEST_F(SingleVideoBatch, AProductNamedLikeTheTemplateIsNeverTakenForAnExport) {
     for (int row = 0; row < 3; ++row) {
         const std::string clip = view.Cell(kSingleVideoList, row, 1);
         EXPECT_EQ(Status(kSingleVideoList, row), "成功") << clip;
-        EXPECT_TRUE(ReadBytes(JoinPath(output.Path(), FileNameOf(clip) + ".mp4")).starts_with("clip=" + clip + ";"))
+        EXPECT_TRUE(Product(JoinPath(output.Path(), FileNameOf(clip) + ".mp4")).starts_with("clip=" + clip + ";"))
             << clip;
     }
     std::vector<std::string> aside;
@@ -913,7 +999,7 @@ TEST_F(MattingBatch, WaitsForMattingAndCleansTheCache) {
     for (int row = 0; row < 2; ++row) {
         EXPECT_EQ(view.Cell(kMattingList, row, 4), "成功");
         const std::string clip = view.Cell(kMattingList, row, 1);
-        const std::string product = ReadBytes(JoinPath(output.Path(), FileNameOf(clip, true)));
+        const std::string product = Product(JoinPath(output.Path(), FileNameOf(clip, true)));
         EXPECT_TRUE(product == "clip=" + clip + ";background=" + bg || product == "clip=" + clip + ";background=" + bg2)
             << product;
         EXPECT_EQ(view.Cell(kMattingList, row, 3), clip == a ? "28" : "1.5");

@@ -31,6 +31,7 @@ using std::min;
 #include "common/local_time.h"
 #include "media/duration_probe.h"
 #include "batch/template_keeper.h"
+#include "common/file_search.h"
 #include "common/path_names.h"
 #include "draft_builder.h"
 #include "drafts/template_state.h"
