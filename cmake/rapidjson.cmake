@@ -12,13 +12,13 @@ set(PLEMORA_THIRD_PARTY_INCLUDE ${CMAKE_BINARY_DIR}/third_party/include)
 # Earlier builds linked the folder: the link goes, never what it points to.
 if(IS_SYMLINK ${PLEMORA_THIRD_PARTY_INCLUDE}/rapidjson)
   file(REMOVE ${PLEMORA_THIRD_PARTY_INCLUDE}/rapidjson)
-else()
-  file(REMOVE_RECURSE ${PLEMORA_THIRD_PARTY_INCLUDE}/rapidjson)
 endif()
-file(COPY ${RAPIDJSON_HEADER}/rapidjson DESTINATION ${PLEMORA_THIRD_PARTY_INCLUDE})
+# A configure that changes nothing leaves every copied header as it was, so nothing is rebuilt (a build that ran
+# again while tests use its programs would replace them under the tests).
+file(COPY ${RAPIDJSON_HEADER}/rapidjson DESTINATION ${PLEMORA_THIRD_PARTY_INCLUDE} PATTERN strtod.h EXCLUDE)
 
 set(strtod ${PLEMORA_THIRD_PARTY_INCLUDE}/rapidjson/internal/strtod.h)
-file(READ ${strtod} text)
+file(READ ${RAPIDJSON_HEADER}/rapidjson/internal/strtod.h text)
 set(wrapping "    if (i < length && decimals[i] >= '5') // Rounding\n        significand++;\n")
 set(rounding "    if (i < length && decimals[i] >= '5') { // Rounding (Plemora: never past 2^64 - 1)
         if (significand == RAPIDJSON_UINT64_C2(0xFFFFFFFF, 0xFFFFFFFF)) {
@@ -40,7 +40,8 @@ if(at EQUAL -1)
 endif()
 string(REPLACE "${normalising}" "    if (significand == 0) { *result = 0.0; return true; }  // Plemora: all digits were 0\n${normalising}"
        text "${text}")
-file(WRITE ${strtod} "${text}")
+file(WRITE ${CMAKE_BINARY_DIR}/third_party/strtod.h.new "${text}")
+file(COPY_FILE ${CMAKE_BINARY_DIR}/third_party/strtod.h.new ${strtod} ONLY_IF_DIFFERENT)
 
 add_library(rapidjson INTERFACE)
 target_include_directories(rapidjson SYSTEM INTERFACE ${PLEMORA_THIRD_PARTY_INCLUDE})

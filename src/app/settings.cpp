@@ -219,6 +219,28 @@ int Seconds(std::string_view value, const SettingRow& row) {
     return seconds && *seconds > 0 ? *seconds : WholeNumber<int>(row.fallback).value_or(0);
 }
 
+// "0.25" as 250000 µs; nothing for a text that is not seconds with at most six decimals.
+std::optional<int64_t> DecimalMicros(std::string_view value) {
+    const size_t point = value.find('.');
+    const std::string_view whole = value.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : value.substr(point + 1);
+    if (whole.empty() || fraction.size() > 6 || (point != std::string_view::npos && fraction.empty())) return std::nullopt;
+    const std::optional<int64_t> seconds = WholeNumber<int64_t>(whole);
+    if (!seconds || *seconds < 0 || *seconds > 1'000'000 || whole.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    int64_t micros = *seconds * 1'000'000, scale = 100'000;
+    for (const char c : fraction) {
+        if (c < '0' || c > '9') return std::nullopt;
+        micros += (c - '0') * scale;
+        scale /= 10;
+    }
+    return micros;
+}
+
+int64_t Micros(std::string_view value, const SettingRow& row) {
+    return DecimalMicros(value).value_or(DecimalMicros(row.fallback).value_or(0));
+}
+
 // Where each row of the table but the controls' goes, given the file's value or else the row's default.
 struct Field {
     const SettingRow& row;
@@ -265,8 +287,11 @@ constexpr Field kFields[] = {
          r.settings.restart.everyClips =
              every && *every > 0 ? *every : WholeNumber<int>(setting::kRestartEvery.fallback).value_or(0);
      }},
+    {setting::kProductTolerance,
+     [](Reading& r, std::string_view v) { r.settings.exportToleranceUs = Micros(v, setting::kProductTolerance); }},
     {setting::kBackgroundSeed,
      [](Reading& r, std::string_view v) { r.settings.backgroundSeed = WholeNumber<uint32_t>(v); }},
+    {setting::kFailurePictures, [](Reading& r, std::string_view v) { r.settings.failurePictures = v != kFalseWord; }},
     {setting::kComponentAddress, [](Reading& r, std::string_view v) { r.settings.component.address = v; }},
     {setting::kComponentDigest, [](Reading& r, std::string_view v) { r.settings.component.sha256 = v; }},
     {setting::kUpdateHost, [](Reading& r, std::string_view v) { r.settings.updateHost = v; }},

@@ -57,9 +57,13 @@ struct Settings {
     WaitLimits limits{};
     // How a batch brings a lost editor back: [批量] too.
     RestartLimits restart{};
+    // How far a product's length may be from its clip's output length, in µs: [批量] 成品时长误差秒数.
+    int64_t exportToleranceUs = 0;
     // Matting: the seed its background pictures are drawn with; none, or one that is not a whole number from 0 to
     // 4294967295, draws afresh for every batch.
     std::optional<uint32_t> backgroundSeed;
+    // A picture of the screen at each failed clip of a single-video or matting batch.
+    bool failurePictures{};
     // [服务]: never shown or logged.
     ComponentSource component;
     std::string updateHost;
@@ -77,6 +81,7 @@ inline constexpr std::string_view kOpenLimitKey = setting::kOpenLimit.key;
 inline constexpr std::string_view kRecognitionLimitKey = setting::kRecognitionLimit.key;
 inline constexpr std::string_view kExportLimitKey = setting::kExportLimit.key;
 inline constexpr std::string_view kCloseLimitKey = setting::kCloseLimit.key;
+inline constexpr std::string_view kProductToleranceKey = setting::kProductTolerance.key;
 inline constexpr std::string_view kBackgroundSeedKey = setting::kBackgroundSeed.key;
 
 }  // namespace plemora

@@ -17,6 +17,7 @@ enum class SettingType {
     Name,     // a name kept whatever it holds ("&#xHEX;" for what GBK cannot hold)
     Number,   // a whole number
     Seconds,  // whole seconds above 0
+    Decimal,  // seconds, 0 or more, with up to six decimals
     Address,  // a host, address or key of a service
 };
 
@@ -108,9 +109,13 @@ inline constexpr SettingRow kStartLimit{kBatchSection, "启动剪映超时秒数
                                         "the restarted editor's draft list"};
 inline constexpr SettingRow kRestartEvery{kBatchSection, "每隔多少个视频重启剪映", SettingType::Number, "0",
                                           "a restart between clips after this many; 0: never"};
+inline constexpr SettingRow kProductTolerance{kBatchSection, "成品时长误差秒数", SettingType::Decimal, "0.25",
+                                              "how far a product's length may be from its clip's output length"};
 inline constexpr SettingRow kBackgroundSeed{
     kBatchSection, "抠图背景种子", SettingType::Number, "",
     "0 to 4294967295: the matting batch draws its backgrounds as its dry run did"};
+inline constexpr SettingRow kFailurePictures{kBatchSection, "失败截图", SettingType::Flag, kTrueWord,
+                                            "a picture of the screen at each failed clip, in the day's log folder"};
 // [多个模板]: a single-video batch over several templates. Lists are separated by "|", which no file or folder
 // name holds.
 inline constexpr SettingRow kChosenDrafts{kSeveralTemplatesSection, "模板", SettingType::Name, "",

@@ -144,6 +144,13 @@ BatchTally BatchJournal::Tally() const {
     return tally;
 }
 
+std::vector<JournalRow> BatchJournal::Rows() const {
+    std::lock_guard lock(mutex_);
+    return {rows_.begin(), rows_.end()};
+}
+
+std::string BatchJournal::DayFolder() const { return JoinPath(logFolder_, Stamp("%Y-%m-%d")); }
+
 void BatchJournal::Render(Row& r) const {
     r.line.clear();
     for (int column = 0; column < columns_; ++column) r.line += CsvField(r.cells[column]) + ",";

@@ -28,6 +28,16 @@ struct BatchTally {
     int done = 0, failed = 0, skipped = 0;
 };
 
+inline constexpr int kMostJournalColumns = 6;
+
+// A row as the journal holds it.
+struct JournalRow {
+    std::string cells[kMostJournalColumns];
+    std::string started, ended, product, remarks;
+    bool isEnded = false;
+    ClipOutcome outcome = ClipOutcome::NotMade;
+};
+
 class BatchJournal {
 public:
     // The report is "<outputFolder>\批量报告-<YYYYMMDD-HHMMSS>.csv" of the batch's start, its first columns
@@ -54,18 +64,20 @@ public:
     // The ended rows by their outcomes.
     BatchTally Tally() const;
     bool AnyFailed() const { return Tally().failed > 0; }
+    // Every row as it stands, by the journal's row.
+    std::vector<JournalRow> Rows() const;
+    const std::string& BatchName() const { return batchName_; }
+    // "<logFolder>\<YYYY-MM-DD>", beside the day's log file.
+    std::string DayFolder() const;
+    std::chrono::system_clock::time_point Now() const { return clock_(); }
 
 private:
-    static constexpr int kMostColumns = 6;
+    static constexpr int kMostColumns = kMostJournalColumns;
     static_assert(std::ranges::all_of(kListColumns, [](const ListColumnSpec& c) {
                       return std::ranges::count(kListColumns, c.list, &ListColumnSpec::list) <= kMostColumns;
                   }),
                   "a row holds every column of its list");
-    struct Row {
-        std::string cells[kMostColumns];
-        std::string started, ended, product, remarks;
-        bool isEnded = false;
-        ClipOutcome outcome = ClipOutcome::NotMade;
+    struct Row : JournalRow {
         std::string line;  // as the report has it
         uint64_t end = 0;  // where the line ends in the file, once written
     };

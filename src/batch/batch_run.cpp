@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "batch/batch_morning.h"
 #include "batch/batch_plan.h"
 #include "batch/clip_disposal.h"
 #include "batch/editor_restart.h"
+#include "batch/failure_pictures.h"
+#include "batch/export_acceptance.h"
 #include "media/duration_probe.h"
 #include "common/error_text.h"
 #include "common/path_names.h"
@@ -25,6 +28,7 @@ Row StartRow(Run& run, int i, const std::string& clip) {
     const Row row{run, view.AddRow(run.list), i - 1};
     run.currentRow = row.number;
     run.product.clear();
+    run.outputUs = 0;
     run.outcome = ClipOutcome::NotMade;
     run.journal.StartRow(row.number);
     row.Set(BatchColumn::Number, std::to_string(i) + "/" + std::to_string(run.total));
@@ -34,6 +38,9 @@ Row StartRow(Run& run, int i, const std::string& clip) {
 
 // The taskbar button follows the rows that ended; red once one has failed.
 void EndRow(Run& run, const Row& row) {
+    // A failure the scripts did not picture at its moment is pictured as the row ends; a stop is no failure.
+    if (run.outcome == ClipOutcome::NotMade && !run.env.stop.stop_requested())
+        TakeFailurePicture(run, &row, run.env.view.Cell(run.list, row.index, static_cast<int>(BatchColumn::Status)));
     run.journal.EndRow(row.number, run.product, run.outcome);
     if (!run.templates.empty()) {
         BatchTally& tally = run.templates[run.templateOf[static_cast<size_t>(row.number)]].tally;
@@ -48,6 +55,19 @@ void EndRow(Run& run, const Row& row) {
 void TellMovedAside(Run& run, const std::string& from, const std::string& to, bool late) {
     const int row = late ? run.lateRow : run.currentRow;
     run.journal.Remark(row, (late ? "超时后导出的视频已移到：" : "导出前移开了已有的文件：") + from + " → " + to);
+}
+
+// A file set aside after an export started: on the late clip's row when it is that one's, else on this clip's.
+void TellSetAside(Run& run, const std::string& from, const std::string& to, bool late, const std::string& why) {
+    run.journal.Remark(late ? run.lateRow : run.currentRow,
+                       (late ? "超时后导出的视频已移到：" : "不是本视频的成品，已移到：") + from + " → " + to + "（" +
+                           why + "）");
+}
+
+// A clip whose wait ended with only a file of the wrong length says so, not that its export timed out.
+void SayWrongLength(Run& run, const Row& row, ScriptResult result) {
+    if (result == ScriptResult::ExportTimedOut && !run.earlier.wrongLength.empty())
+        row.Status(std::string(kWrongLengthStatus) + "（" + run.earlier.wrongLength + "）");
 }
 
 std::string Counts(const BatchTally& tally) {
@@ -95,6 +115,11 @@ ClipEnd MakeClip(Run& run, const Row& row, const std::string& clip,
 void Row::Set(int column, std::string_view text) const {
     run.env.view.SetCell(run.list, index, column, text);
     run.journal.SetCell(number, column, text);
+}
+
+void Row::SetOutputLength(int64_t micros) const {
+    Set(BatchColumn::OutputDuration, FormatSeconds(micros));
+    run.Extras(number).expectedUs = micros;
 }
 
 void Row::End(ClipOutcome outcome, std::string_view detail) const {
@@ -179,7 +204,10 @@ std::optional<ClipEnd> EditorTrouble(Run& run, const Row& row, ScriptResult resu
 }
 
 ClipEnd AfterScripts(Run& run, const Row& row, ScriptResult result, const std::string& clip) {
-    if (const auto end = EditorTrouble(run, row, result)) return *end;
+    if (const auto end = EditorTrouble(run, row, result)) {
+        if (*end == ClipEnd::Next) SayWrongLength(run, row, result);
+        return *end;
+    }
     if (FileExists(run.product)) {
         row.End(ClipOutcome::Made);
         DisposeUsedClip(run.clip.used, clip);
@@ -211,6 +239,12 @@ ScriptResult InEditor(Run& run, const Row& row, const std::function<ScriptResult
     if (const WindowId editor = env.desktop.FindEditorWindow(); editor && !IsDraftList(env.desktop, editor))
         result = CloseStrayWindows(c);
     if (result == ScriptResult::Done) result = steps(c);
+    // The screen as the editor left it, before its windows are closed or a message box covers it.
+    if (result == ScriptResult::NoEditor || result == ScriptResult::Covered || IsTimeOut(result))
+        TakeFailurePicture(run, &row,
+                           result == ScriptResult::NoEditor  ? kNoEditorStatus
+                           : result == ScriptResult::Covered ? kCoveredStatus
+                                                             : TimeOutStatus(result));
     if (result == ScriptResult::RecognitionTimedOut || result == ScriptResult::ExportTimedOut) {
         const ScriptResult closed = CloseStrayWindows(c);
         if (closed == ScriptResult::Stopped || closed == ScriptResult::NoEditor || closed == ScriptResult::Covered)
@@ -227,9 +261,11 @@ ScriptResult DriveEditor(Run& run, const Row& row, bool matting, const std::stri
         ScriptResult result = OpenFirstDraft(c);
         if (result == ScriptResult::Done && run.clip.recognise) result = RecognizeSubtitles(c);
         if (result == ScriptResult::Done) result = ExportVideo(c);
+        const ExpectedExport expected{run.outputUs, run.env.exportToleranceUs};
         if (result == ScriptResult::Done)
-            result = matting ? CollectMattingExport(c, output, baseName, run.earlier)
-                             : CollectExportedVideo(c, output, ExportNames(run, draftName), baseName, run.earlier);
+            result = matting ? CollectMattingExport(c, output, baseName, expected, run.earlier)
+                             : CollectExportedVideo(c, output, ExportNames(run, draftName), baseName, expected,
+                                                    run.earlier);
         return result;
     });
     // The editor may still finish this export later: the file then belongs to this clip, not the next.
@@ -243,8 +279,13 @@ ScriptResult DriveEditor(Run& run, const Row& row, bool matting, const std::stri
 void RunClips(Run& run, const std::vector<std::string>& clips,
               const std::function<ClipEnd(const Row&, const std::string& clip)>& work) {
     MainView& view = run.env.view;
+    const auto started = run.journal.Now();
+    bool stopped = false;
     run.earlier.moved = [&run](const std::string& from, const std::string& to, bool late) {
         TellMovedAside(run, from, to, late);
+    };
+    run.earlier.setAside = [&run](const std::string& from, const std::string& to, bool late, const std::string& why) {
+        TellSetAside(run, from, to, late, why);
     };
     for (int i = 1; i <= run.total && !run.env.stop.stop_requested(); ++i) {
         const std::string& clip = clips[static_cast<size_t>(i - 1)];
@@ -252,8 +293,12 @@ void RunClips(Run& run, const std::vector<std::string>& clips,
         const ClipEnd end = MakeClip(run, row, clip, work);
         ++run.rowsSinceRestart;
         EndRow(run, row);
-        if (end == ClipEnd::StopBatch) break;
+        if (end == ClipEnd::StopBatch) {
+            stopped = true;
+            break;
+        }
     }
+    stopped = stopped || run.env.stop.stop_requested();
     // An editing window still open (a stop, a cover, a close that timed out) saves its draft over the template
     // when it closes: the template goes back at the next batch or start instead.
     const WindowId editor = run.env.desktop.FindEditorWindow();
@@ -268,8 +313,12 @@ void RunClips(Run& run, const std::vector<std::string>& clips,
     } else if (std::string problem; !run.keeper.Restore(&problem)) {
         view.AppendLog("模板草稿未能还原（下次启动时再试）：" + problem + "\r\n");
     }
-    if (const std::string beside = run.journal.Finish(); !beside.empty())
-        ReportProgress(view, "报告文件被其他程序占用，已另存为：" + beside, &run.counter);
+    const std::string beside = run.journal.Finish();
+    if (!beside.empty()) ReportProgress(view, "报告文件被其他程序占用，已另存为：" + beside, &run.counter);
+    std::string page;
+    if (run.morningPage && run.total > 0)
+        page = WriteRunMorningPage(
+            run, RunMorningReport(run, clips, beside.empty() ? run.journal.ReportPath() : beside, started, stopped));
     const std::string counts = Counts(run.journal.Tally());
     // The balloon gives each template a line; the log keeps to one.
     std::string byTemplate, logged;
@@ -279,11 +328,11 @@ void RunClips(Run& run, const std::vector<std::string>& clips,
     }
     run.journal.Log("结束：" + counts + logged);
     // Not the last clip's countdown: what the batch came to.
-    view.SetStatusText("批量处理结束：" + counts);
+    view.SetStatusText("批量处理结束：" + counts + (page.empty() ? "" : "，报告：" + page));
     view.SetTaskbarProgress(0, 0, false);
     if (run.total == 0) return;
     view.FlashTaskbarButton();
-    view.ShowBalloon(counts + byTemplate);
+    view.ShowBalloon(counts + byTemplate, page);
 }
 
 bool Preflight(BatchEnvironment& env, BatchSetup setup) {

@@ -39,6 +39,12 @@ struct ClipChoices {
     RecognitionOptions recognition;
 };
 
+// What the morning page tells of a row besides the journal's cells.
+struct RowExtras {
+    int64_t expectedUs = 0;  // the 输出时长 the batch computed
+    std::string picture;     // of the screen at its failure
+};
+
 // One batch's run: what every clip shares.
 struct Run {
     BatchEnvironment& env;
@@ -64,8 +70,19 @@ struct Run {
     std::string writtenDraft{}, openedDraft{};
     // Of the clip under way.
     ClipChoices clip{};
+    int64_t outputUs = 0;  // the rewritten draft's length, which its export must have
     std::string product{};
     ClipOutcome outcome = ClipOutcome::NotMade;
+    // The single-video and matting batches picture their failures and end with the morning page.
+    bool morningPage = false;
+    std::vector<RowExtras> extras{};  // by the journal's row
+    int pictures = 0;                 // taken in this batch
+    std::vector<MorningRestart> restarts{};
+
+    RowExtras& Extras(int row) {
+        if (extras.size() <= static_cast<size_t>(row)) extras.resize(static_cast<size_t>(row) + 1);
+        return extras[static_cast<size_t>(row)];
+    }
 };
 
 // A row of the list view, mirrored in the report and the log.
@@ -76,6 +93,8 @@ struct Row {
     void Set(int column, std::string_view text) const;
     void Set(BatchColumn column, std::string_view text) const { Set(static_cast<int>(column), text); }
     void Set(SubtitleColumn column, std::string_view text) const { Set(static_cast<int>(column), text); }
+    // The 输出时长, kept for the morning page as computed.
+    void SetOutputLength(int64_t micros) const;
     // Why the clip is not made; its outcome stays "not made".
     void Status(std::string_view text) const { Set(BatchColumn::Status, text); }
     // The clip's outcome, and the status that says it (with `detail` after it).

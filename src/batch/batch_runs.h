@@ -10,6 +10,7 @@
 #include "batch/batch_request.h"
 #include "batch/probe_tool.h"
 #include "media/duration_probe.h"
+#include "media/export_check.h"
 #include "drafts/template_state.h"
 #include "foundation/main_view.h"
 #include "ui_driver/desktop.h"
@@ -46,11 +47,15 @@ struct BatchEnvironment {
     std::function<void()> refused{};
     // Matting: the background pictures are drawn with this seed when it is set (its dry run shows the draws).
     std::optional<uint32_t> backgroundSeed{};
+    // A picture of the screen at each failed clip ([批量] 失败截图).
+    bool failurePictures = false;
     // What the window asks of the batch (and of its dry run), read on the window's thread.
     RequestReaders read{};
     RestartLimits restart{};
     // Noted by the pre-flight, replaced by each restart.
     KnownEditor editor{};
+    // How far a product's length may be from its clip's output length ([批量] 成品时长误差秒数).
+    int64_t exportToleranceUs = kExportToleranceUs;
 };
 
 inline constexpr Control kSingleVideoList = Control::超级列表框_单视频;

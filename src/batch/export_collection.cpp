@@ -1,47 +1,52 @@
 #include "batch/export_collection.h"
 
 #include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <optional>
 #include <vector>
 
+#include "batch/export_acceptance.h"
+#include "common/file_facts.h"
 #include "common/file_search.h"
 #include "common/path_names.h"
 #include "common/paths.h"
 #include "foundation/progress.h"
+#include "media/media_duration.h"
 
 namespace plemora {
 namespace {
 
 std::string Pattern(std::string_view draftName) { return std::string(draftName) + "*.mp4"; }
 
-// Waits for the editor's export under `draftName` in the output folder, then files it under the clip's name.
-// Only a file that was not there when the export started can be this clip's (`before`: the names there then).
+// Waits for the editor's export under `draftName` in the output folder, then files it under the clip's name. Only
+// a complete file that passes the checks is taken; the others are moved aside while the wait goes on.
 ScriptResult WaitForExportAndCollect(ScriptContext& c, const std::string& outputFolder, std::string_view draftName,
-                                     std::string_view clipBaseName, const std::vector<std::string>& before) {
-    std::vector<std::string> found;
-    for (int waited = 0;; waited += 2) {
-        FindFiles(outputFolder, Pattern(draftName), found);
-        std::erase_if(found, [&](const std::string& name) {
-            return std::find(before.begin(), before.end(), name) != before.end();
-        });
+                                     std::string_view clipBaseName, const ExpectedExport& expected,
+                                     std::chrono::system_clock::time_point startedAt, EarlierExports& earlier) {
+    ExportAcceptance acceptance(outputFolder, Pattern(draftName), std::string(clipBaseName), expected, startedAt);
+    // Seen once as the wait starts: a file complete by then is taken after the first wait.
+    std::optional<std::string> found = acceptance.Look(0, earlier);
+    for (int waited = 0; !found;) {
         if (!Wait(c, 2)) return ScriptResult::Stopped;
         SetStatus(c, "等待视频生成完成");
         ReportProgress(c.view, "等待视频生成完成：" + std::string(draftName), c.counter);
-        if (!found.empty()) {
-            Note(c, "等待导出：" + std::to_string(waited + 2) + " 秒");
+        waited += 2;
+        found = acceptance.Look(waited, earlier);
+        if (found) {
+            Note(c, "等待导出：" + std::to_string(waited) + " 秒");
             break;
         }
         // An editor closed meanwhile exports nothing more.
         if (!c.desktop.FindEditorWindow()) return ScriptResult::NoEditor;
-        if (waited + 2 >= c.limits.exportSeconds) {
-            Note(c, "导出超时：" + std::to_string(waited + 2) + " 秒");
+        if (waited >= c.limits.exportSeconds) {
+            Note(c, "导出超时：" + std::to_string(waited) + " 秒");
             return ScriptResult::ExportTimedOut;
         }
     }
     SetStatus(c, "视频生成完成");
     ReportProgress(c.view, "视频生成完成", c.counter);
-    for (const std::string& name : found) {
-        RenameIfValid(JoinPath(outputFolder, name), JoinPath(outputFolder, std::string(clipBaseName) + ".mp4"));
-    }
+    RenameIfValid(JoinPath(outputFolder, *found), JoinPath(outputFolder, std::string(clipBaseName) + ".mp4"));
     SetStatus(c, "处理窗口");
     ReportProgress(c.view, "处理窗口，关闭多余窗口", c.counter);
     const ScriptResult closed = CloseStrayWindows(c);
@@ -50,14 +55,23 @@ ScriptResult WaitForExportAndCollect(ScriptContext& c, const std::string& output
     return ScriptResult::Done;
 }
 
-// "<stem>.mp4" in the folder, or "<stem> (2).mp4" and on: nothing is replaced.
-std::string FreePath(const std::string& folder, const std::string& stem) {
+// An MP4 cut short, or a file with nothing in it yet, is being written; any other file is a leftover to move.
+bool StillBeingWritten(const std::string& path) {
+    if (FileSizeOf(path) == uint64_t{0}) return true;
+    std::ifstream in(ToFsPath(path), std::ios::binary);
+    char head[8] = {};
+    in.read(head, sizeof head);
+    return in && std::string_view(head + 4, 4) == "ftyp" &&
+           ReadIsoMediaFile(path).outcome == MediaDuration::Outcome::Damaged;
+}
+
+}  // namespace
+
+std::string FreeMp4Path(const std::string& folder, const std::string& stem) {
     std::string path = JoinPath(folder, stem + ".mp4");
     for (int k = 2; FileExists(path); ++k) path = JoinPath(folder, stem + " (" + std::to_string(k) + ").mp4");
     return path;
 }
-
-}  // namespace
 
 std::vector<std::string> MoveEarlierExportsAside(const std::string& folder, std::string_view draftName,
                                                  EarlierExports& earlier) {
@@ -71,7 +85,11 @@ std::vector<std::string> MoveEarlierExportsAside(const std::string& folder, std:
         }
         const bool late = !earlier.lateClip.empty();
         const std::string from = JoinPath(folder, name);
-        const std::string to = FreePath(folder, late ? "超时导出-" + earlier.lateClip : "遗留导出-" + FileNameOf(name));
+        if (StillBeingWritten(from)) {
+            stayed.push_back(name);
+            continue;
+        }
+        const std::string to = FreeMp4Path(folder, late ? "超时导出-" + earlier.lateClip : "遗留导出-" + FileNameOf(name));
         if (!MoveFileTo(from, to)) {
             stayed.push_back(name);  // still being written, or not ours to move: never taken for a product
             continue;
@@ -85,32 +103,39 @@ std::vector<std::string> MoveEarlierExportsAside(const std::string& folder, std:
 
 ScriptResult CollectExportedVideo(ScriptContext& c, const std::string& outputFolder,
                                   const std::vector<std::string>& draftNames, std::string_view clipBaseName,
-                                  EarlierExports& earlier) {
+                                  const ExpectedExport& expected, EarlierExports& earlier) {
     const std::string draftName = draftNames.front();
-    std::vector<std::string> before;
+    std::chrono::system_clock::time_point startedAt{};
+    earlier.wrongLength.clear();
     const ScriptResult started = StartExport(c, [&] {
         for (auto name = draftNames.rbegin(); name != draftNames.rend(); ++name)
-            before = MoveEarlierExportsAside(outputFolder, *name, earlier);
+            MoveEarlierExportsAside(outputFolder, *name, earlier);
+        startedAt = std::chrono::system_clock::now();
     });
     if (started != ScriptResult::Done) return started;
-    const ScriptResult collected = WaitForExportAndCollect(c, outputFolder, draftName, clipBaseName, before);
+    const ScriptResult collected =
+        WaitForExportAndCollect(c, outputFolder, draftName, clipBaseName, expected, startedAt, earlier);
     earlier.products.push_back(std::string(clipBaseName) + ".mp4");
     return collected;
 }
 
 ScriptResult CollectMattingExport(ScriptContext& c, const std::string& outputFolder, std::string_view clipBaseName,
-                                  EarlierExports& earlier) {
-    std::vector<std::string> files, before;
+                                  const ExpectedExport& expected, EarlierExports& earlier) {
+    std::vector<std::string> files;
     size_t count = 0;
+    std::chrono::system_clock::time_point startedAt{};
+    earlier.wrongLength.clear();
     const ScriptResult started = StartExportOnceAllowed(
         c, [&] { return FindFiles(outputFolder, "*.mp4", files) != count; },
         [&] {
-            before = MoveEarlierExportsAside(outputFolder, "plemora", earlier);
+            MoveEarlierExportsAside(outputFolder, "plemora", earlier);
             count = FindFiles(outputFolder, "*.mp4", files);
+            startedAt = std::chrono::system_clock::now();
         });
     if (started != ScriptResult::Done) return started;
     if (!Wait(c, 3)) return ScriptResult::Stopped;
-    const ScriptResult collected = WaitForExportAndCollect(c, outputFolder, "plemora", clipBaseName, before);
+    const ScriptResult collected =
+        WaitForExportAndCollect(c, outputFolder, "plemora", clipBaseName, expected, startedAt, earlier);
     earlier.products.push_back(std::string(clipBaseName) + ".mp4");
     return collected;
 }

@@ -27,7 +27,8 @@ ClipEnd MattingClip(Run& run, DraftDocument& draft, const Row& row, const std::s
         row.Status(RewriteProblem(rewritten.status, rewritten.problem));
         return ClipEnd::Next;
     }
-    row.Set(BatchColumn::OutputDuration, FormatSeconds(rewritten.outputUs));
+    run.outputUs = rewritten.outputUs;
+    row.SetOutputLength(run.outputUs);
     const ClipEnd end = AfterScripts(run, row, DriveEditor(run, row, true, baseName), clip);
     if (end == ClipEnd::Next && asked.cleanCache) CleanMattingCache(env.view, env.mattingCacheRoot);
     return end;
@@ -48,6 +49,7 @@ void RunMattingBatch(BatchEnvironment& env) {
     EnsureMoveFolder(env, request.used);
     Run run{env, kMattingList, {kMattingList, request.outputFolder, BatchLogFolder(env.runFolder), "抠图换背景"}, n};
     run.productOf = MattingProduct;
+    run.morningPage = true;
     // With the seed of the settings the pictures are those its dry run showed.
     const uint32_t seed = env.backgroundSeed ? *env.backgroundSeed : FreshSeed();
     run.journal.Log("背景图片的随机种子：" + std::to_string(seed));

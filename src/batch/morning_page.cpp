@@ -9,6 +9,7 @@
 #include "common/local_time.h"
 #include "common/path_names.h"
 #include "common/paths.h"
+#include "common/text.h"
 #include "common/program_info.h"
 
 namespace plemora {
@@ -35,33 +36,6 @@ constexpr StatusAdvice kAdvices[] = {
 // The guide's daily log, for whatever its table does not name.
 constexpr std::string_view kGeneralAdvice =
     "打开每日日志 <code>data\\日志\\年-月-日.log</code>，对照着看这一行出了什么问题。";
-
-std::string Escape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
 
 bool IsUnreserved(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
@@ -251,7 +225,7 @@ void Fact(std::string& out, std::string_view name, std::string_view value) {
 std::string FailureKinds(const std::vector<std::pair<std::string, int>>& kinds) {
     std::string text;
     for (const auto& [kind, count] : kinds)
-        text += (text.empty() ? "" : "、") + Escape(kind.empty() ? "（无状态）" : kind) + " " + std::to_string(count);
+        text += (text.empty() ? "" : "、") + HtmlEscaped(kind.empty() ? "（无状态）" : kind) + " " + std::to_string(count);
     return text;
 }
 
@@ -288,7 +262,7 @@ void Counts(std::string& out, const MorningReport& report, const MorningCounts& 
         "<th>跳过</th>" +
         std::string(notReached ? "<th>未处理</th>" : "") + "<th>合计</th><th>失败的原因</th></tr>\n";
     for (const TemplateCounts& t : perTemplate)
-        CountRow(out, "template", t.name.empty() ? "（未注明模板）" : Escape(t.name), t.counts, notReached,
+        CountRow(out, "template", t.name.empty() ? "（未注明模板）" : HtmlEscaped(t.name), t.counts, notReached,
                  kinds[t.name]);
     CountRow(out, "total", "合计", total, notReached, allKinds);
     out += "</table>\n";
@@ -303,27 +277,27 @@ void Row(std::string& out, const MorningReport& report, const MorningRow& row, c
     out += "<section class=\"row kind-" + std::string(KindClass(kind)) + "\" id=\"row-" + std::to_string(row.number) +
            "\" data-number=\"" + std::to_string(row.number) + "\">\n<h3><span class=\"no\">" +
            std::to_string(row.number) + "</span><span class=\"status\">" +
-           (row.status.empty() ? std::string(KindName(kind)) : Escape(row.status)) + "</span><span class=\"name\">" +
-           Escape(FileNameOf(row.clip, true)) + "</span></h3>\n";
+           (row.status.empty() ? std::string(KindName(kind)) : HtmlEscaped(row.status)) + "</span><span class=\"name\">" +
+           HtmlEscaped(FileNameOf(row.clip, true)) + "</span></h3>\n";
     std::string line;
-    if (const std::string name = RowTemplate(report, row); !name.empty()) line += "模板：" + Escape(name);
+    if (const std::string name = RowTemplate(report, row); !name.empty()) line += "模板：" + HtmlEscaped(name);
     if (const std::string length = LengthAgainst(row); !length.empty())
         line += (line.empty() ? "" : " · ") + std::string("<span class=\"length\">时长：") + length + "</span>";
     if (!line.empty()) out += "<p class=\"line\">" + line + "</p>\n";
-    out += "<p class=\"line\">素材：" + Escape(row.clip) + "</p>\n";
+    out += "<p class=\"line\">素材：" + HtmlEscaped(row.clip) + "</p>\n";
     if (!row.product.empty())
-        out += "<p class=\"line\">成品：<a class=\"product\" href=\"" + Escape(FileUrl(row.product)) + "\">" +
-               Escape(row.product) + "</a></p>\n";
-    if (!row.remark.empty()) out += "<p class=\"line remark\">备注：" + Escape(row.remark) + "</p>\n";
+        out += "<p class=\"line\">成品：<a class=\"product\" href=\"" + HtmlEscaped(FileUrl(row.product)) + "\">" +
+               HtmlEscaped(row.product) + "</a></p>\n";
+    if (!row.remark.empty()) out += "<p class=\"line remark\">备注：" + HtmlEscaped(row.remark) + "</p>\n";
     if (kind == MorningKind::Failed) {
         out += "<p class=\"advice\">怎么办：" + std::string(AdviceFor(row.status)) + "</p>\n";
         if (!row.picture.empty()) {
             std::string url = RelativeUrl(folder, row.picture);
             if (url.empty()) url = FileUrl(row.picture);
-            const std::string href = Escape(url);
+            const std::string href = HtmlEscaped(url);
             out += "<figure><a href=\"" + href + "\"><img class=\"picture\" src=\"" + href +
                    "\" alt=\"出错时的截图\"></a><figcaption>出错时的截图：<a href=\"" + href + "\">" +
-                   Escape(row.picture) + "</a></figcaption></figure>\n";
+                   HtmlEscaped(row.picture) + "</a></figcaption></figure>\n";
         }
     }
     out += "</section>\n";
@@ -398,19 +372,19 @@ std::string MorningPagePath(std::string_view csvReport) {
 
 std::string MorningPage(const MorningReport& report) {
     const std::string folder = FolderOf(report.csvReport);
-    const std::string name = Escape(report.batchName);
+    const std::string name = HtmlEscaped(report.batchName);
     MorningCounts total;
     for (const MorningRow& row : report.rows) Add(total, KindOfStatus(row.status));
 
     std::string out = "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n";
     out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
-    out += "<title>批量报告 · " + name + " · " + Escape(FormatLocalTime(report.started, "%Y-%m-%d %H:%M")) +
+    out += "<title>批量报告 · " + name + " · " + HtmlEscaped(FormatLocalTime(report.started, "%Y-%m-%d %H:%M")) +
            "</title>\n" + std::string(kStyle) + "</head>\n<body>\n";
-    out += "<h1>批量报告：" + name + "</h1>\n<p class=\"made-at\">" + Escape(Stamp(report.ended)) + " 生成。</p>\n";
+    out += "<h1>批量报告：" + name + "</h1>\n<p class=\"made-at\">" + HtmlEscaped(Stamp(report.ended)) + " 生成。</p>\n";
 
     if (report.stopped) {
         out += "<div class=\"box problems\" id=\"stopped\">" + name + "已停止" +
-               (report.stopReason.empty() ? std::string("。") : "：" + Sentence(Escape(report.stopReason))) +
+               (report.stopReason.empty() ? std::string("。") : "：" + Sentence(HtmlEscaped(report.stopReason))) +
                (total.notReached > 0 ? "还有 " + std::to_string(total.notReached) + " 个视频没有处理。" : "") +
                "</div>\n";
     } else if (total.failed == 0) {
@@ -421,8 +395,8 @@ std::string MorningPage(const MorningReport& report) {
                " 个视频失败：每个下面写着怎么办，有截图的附在后面。</div>\n";
 
     out += "<table class=\"facts\">\n";
-    Fact(out, "开始", Escape(Stamp(report.started)));
-    Fact(out, "结束", Escape(Stamp(report.ended)));
+    Fact(out, "开始", HtmlEscaped(Stamp(report.started)));
+    Fact(out, "结束", HtmlEscaped(Stamp(report.ended)));
     const std::optional<double> rate = ClipsPerHour(report);
     Fact(out, "用时",
          "<span id=\"elapsed\">" +
@@ -431,13 +405,13 @@ std::string MorningPage(const MorningReport& report) {
              (rate ? Rate(*rate) : std::string("—")) + "</span> 个");
     if (!report.templates.empty()) {
         std::string names;
-        for (const std::string& t : report.templates) names += (names.empty() ? "" : "、") + Escape(t);
+        for (const std::string& t : report.templates) names += (names.empty() ? "" : "、") + HtmlEscaped(t);
         Fact(out, "模板", names);
     }
     if (!report.csvReport.empty()) {
         std::string url = RelativeUrl(folder, report.csvReport);
         if (url.empty()) url = FileUrl(report.csvReport);
-        Fact(out, "表格", "<a href=\"" + Escape(url) + "\">" + Escape(report.csvReport) + "</a>");
+        Fact(out, "表格", "<a href=\"" + HtmlEscaped(url) + "\">" + HtmlEscaped(report.csvReport) + "</a>");
     }
     out += "</table>\n";
 
@@ -446,8 +420,8 @@ std::string MorningPage(const MorningReport& report) {
                " 次：<ul>";
         for (size_t k = 0; k < report.restarts.size(); ++k) {
             const MorningRestart& restart = report.restarts[k];
-            out += "<li class=\"restart\">" + Escape(Stamp(restart.at)) + " 剪映已重新启动（第 " +
-                   std::to_string(k + 1) + " 次）：" + Escape(restart.reason) + "</li>";
+            out += "<li class=\"restart\">" + HtmlEscaped(Stamp(restart.at)) + " 剪映已重新启动（第 " +
+                   std::to_string(k + 1) + " 次）：" + HtmlEscaped(restart.reason) + "</li>";
         }
         out += "</ul></div>\n";
     }

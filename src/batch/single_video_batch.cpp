@@ -38,7 +38,8 @@ ClipEnd SingleVideoClip(Run& run, DraftDocument& draft, const Row& row, const st
         return ClipEnd::Next;
     }
     row.Set(BatchColumn::Duration, FormatSeconds(plan.durationUs));
-    row.Set(BatchColumn::OutputDuration, FormatSeconds(DraftLength(draft)));
+    run.outputUs = DraftLength(draft);
+    row.SetOutputLength(run.outputUs);
     const std::string& draftName = plan.chosen ? plan.chosen->name : pageDraft;
     run.writtenDraft = plan.figures->draftFile;
     return AfterScripts(run, row, DriveEditor(run, row, false, input.baseName, draftName), clip);
@@ -111,6 +112,7 @@ void RunSingleVideoBatch(BatchEnvironment& env) {
     view.ClearRows(kSingleVideoList);
     ReportProgress(view, "枚举素材，当前未处理" + std::to_string(n));
     run.productOf = SingleVideoProduct;
+    run.morningPage = true;
     // Asked afresh for each clip: a choice changed meanwhile holds from this clip on.
     RunClips(run, folders.clips, [&](const Row& row, const std::string& clip) {
         return SingleVideoClip(run, draft, row, clip, env.read.singleVideo());

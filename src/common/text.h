@@ -10,6 +10,8 @@ std::string Utf16ToUtf8(std::u16string_view utf16);
 
 // Every occurrence of `from` is replaced, left to right, without rescanning replaced text.
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+// The text as HTML shows it, in an element or a quoted attribute: & < > " and ' escaped.
+std::string HtmlEscaped(std::string_view text);
 
 bool EndsWith(std::string_view text, std::string_view tail);
 

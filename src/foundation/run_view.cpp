@@ -43,8 +43,8 @@ void RunView::SetTaskbarProgress(int done, int total, bool failed) {
 void RunView::FlashTaskbarButton() {
     Write([&] { window_.FlashTaskbarButton(); });
 }
-void RunView::ShowBalloon(std::string_view t) {
-    Write([&] { window_.ShowBalloon(t); });
+void RunView::ShowBalloon(std::string_view t, std::string_view openOnClick) {
+    Write([&] { window_.ShowBalloon(t, openOnClick); });
 }
 void RunView::AppendLog(std::string_view t) {
     Write([&] { window_.AppendLog(t); });

@@ -31,7 +31,7 @@ public:
     void SetCell(Control list, int row, int column, std::string_view text) override;
     void ClearRows(Control list) override;
     void SetStatusText(std::string_view text) override;
-    void ShowBalloon(std::string_view text) override;
+    void ShowBalloon(std::string_view text, std::string_view openOnClick = {}) override;
     void SetTaskbarProgress(int done, int total, bool failed) override;
     void FlashTaskbarButton() override;
     void AppendLog(std::string_view text) override;

@@ -9,34 +9,11 @@
 #include "common/local_time.h"
 #include "common/path_names.h"
 #include "common/paths.h"
+#include "common/text.h"
 #include "common/program_info.h"
 
 namespace plemora {
 namespace {
-
-std::string Escape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
 
 // Seconds with at most two decimals: 6993908 -> "6.99", 8000000 -> "8".
 std::string Seconds(int64_t micros) {
@@ -226,7 +203,7 @@ void Tracks(std::string& out, const Scale& scale, double& y, std::string_view si
         out += "<g class=\"track\" data-side=\"" + std::string(side) + "\" data-track=\"" + std::to_string(t + 1) +
                "\" data-kind=\"" + std::string(KindClass(track.kind)) + "\">";
         out += "<text class=\"lab\" x=\"4\" y=\"" + Num(y + 10.5) + "\">" + std::to_string(t + 1) + " " +
-               Escape(TrackKindName(track)) + (t == 0 ? "（主）" : "") + "</text>";
+               HtmlEscaped(TrackKindName(track)) + (t == 0 ? "（主）" : "") + "</text>";
         const TimelineTrack* old = before && t < before->tracks.size() ? &before->tracks[t] : nullptr;
         for (size_t k = 0; k < track.segments.size(); ++k) {
             const TimelineSegment& s = track.segments[k];
@@ -324,9 +301,9 @@ void Summary(std::string& out, const PreviewPlan& plan) {
     if (!plan.templates.empty()) {
         std::string list = "<ol class=\"templates\">";
         for (const PreviewTemplatePlan& t : plan.templates) {
-            list += "<li><b>" + Escape(t.name) + "</b>：主轨道第 " + std::to_string(t.segment) + " 段" +
-                    (t.material.empty() ? "" : "：" + Escape(t.material)) +
-                    (t.templateFile.empty() ? "" : "<br>" + Escape(t.templateFile)) + "</li>";
+            list += "<li><b>" + HtmlEscaped(t.name) + "</b>：主轨道第 " + std::to_string(t.segment) + " 段" +
+                    (t.material.empty() ? "" : "：" + HtmlEscaped(t.material)) +
+                    (t.templateFile.empty() ? "" : "<br>" + HtmlEscaped(t.templateFile)) + "</li>";
         }
         Fact(out, "模板", std::to_string(plan.templates.size()) + " 个，" + std::string(OrderName(r.order)) +
                               (r.order == TemplateOrder::Random ? "（随机种子 " + std::to_string(r.templateSeed) + "）"
@@ -334,18 +311,18 @@ void Summary(std::string& out, const PreviewPlan& plan) {
                               list + "</ol>");
         Fact(out, "文本", r.replaceText ? "第一段文字替换成视频文件名" : "不替换");
     } else {
-        Fact(out, "模板", r.templateName.empty() ? "（未选择）" : Escape(r.templateName));
-        if (!plan.templateFile.empty()) Fact(out, "模板文件", Escape(plan.templateFile));
+        Fact(out, "模板", r.templateName.empty() ? "（未选择）" : HtmlEscaped(r.templateName));
+        if (!plan.templateFile.empty()) Fact(out, "模板文件", HtmlEscaped(plan.templateFile));
     }
     if (!r.matting && plan.templates.empty()) {
         Fact(out, "替换的素材",
-             "主轨道第 " + std::to_string(r.segment) + " 段" + (r.material.empty() ? "" : "：" + Escape(r.material)));
+             "主轨道第 " + std::to_string(r.segment) + " 段" + (r.material.empty() ? "" : "：" + HtmlEscaped(r.material)));
         Fact(out, "文本", r.replaceText ? "第一段文字替换成视频文件名" : "不替换");
     }
-    Fact(out, "素材文件夹", Escape(r.clipsFolder));
+    Fact(out, "素材文件夹", HtmlEscaped(r.clipsFolder));
     if (r.matting)
-        Fact(out, "背景图片文件夹", Escape(r.backgroundFolder) + "（" + std::to_string(r.backgrounds.size()) + " 张）");
-    Fact(out, "保存文件夹", Escape(r.outputFolder));
+        Fact(out, "背景图片文件夹", HtmlEscaped(r.backgroundFolder) + "（" + std::to_string(r.backgrounds.size()) + " 张）");
+    Fact(out, "保存文件夹", HtmlEscaped(r.outputFolder));
     Fact(out, "视频",
          "<span class=\"counts\"><span>共 <b id=\"n-all\">" + std::to_string(plan.clips.size()) +
              "</b> 个</span><span>将制作 <b id=\"n-made\">" + std::to_string(made) +
@@ -357,7 +334,7 @@ void Summary(std::string& out, const PreviewPlan& plan) {
     if (!reasons.empty()) {
         out += "<div class=\"box problems\">不能制作的原因：<ul>";
         for (const auto& [reason, count] : reasons)
-            out += "<li>" + Escape(reason) + "：" + std::to_string(count) + " 个</li>";
+            out += "<li>" + HtmlEscaped(reason) + "：" + std::to_string(count) + " 个</li>";
         out += "</ul></div>\n";
     }
 }
@@ -366,24 +343,24 @@ void Clip(std::string& out, const PreviewPlan& plan, const PreviewClip& clip, in
     out += "<section class=\"clip fate-" + std::string(FateClass(clip.fate)) + "\" id=\"c" +
            std::to_string(clip.number) + "\" data-duration-us=\"" + std::to_string(clip.durationUs) +
            "\" data-output-us=\"" + std::to_string(clip.outputUs) + "\">\n<h2><span class=\"no\">" +
-           std::to_string(clip.number) + "</span><span class=\"name\">" + Escape(clip.name) +
-           "</span><span class=\"fate\">" + Escape(clip.fate == ClipFate::Made ? "将制作" : clip.status) +
+           std::to_string(clip.number) + "</span><span class=\"name\">" + HtmlEscaped(clip.name) +
+           "</span><span class=\"fate\">" + HtmlEscaped(clip.fate == ClipFate::Made ? "将制作" : clip.status) +
            "</span></h2>\n";
     std::string line;
-    if (const PreviewTemplatePlan* own = TemplateOf(plan, clip)) line += "模板：" + Escape(own->name) + " · ";
+    if (const PreviewTemplatePlan* own = TemplateOf(plan, clip)) line += "模板：" + HtmlEscaped(own->name) + " · ";
     if (clip.durationUs > 0) line += "时长 " + Seconds(clip.durationUs) + " 秒";
     if (clip.fate == ClipFate::Made) {
         line += " · 输出时长 " + Seconds(clip.outputUs) + " 秒";
         if (!plan.request.matting)
-            line += " · 文本：" + (clip.text.empty() ? std::string("不替换") : "「" + Escape(clip.text) + "」");
+            line += " · 文本：" + (clip.text.empty() ? std::string("不替换") : "「" + HtmlEscaped(clip.text) + "」");
         if (clip.usedWhole) line += " · 视频比模板剪掉的部分还短，整段使用";
     }
-    if (!clip.background.empty()) line += " · 背景：" + Escape(clip.background);
+    if (!clip.background.empty()) line += " · 背景：" + HtmlEscaped(clip.background);
     if (clip.leftoverRenamed)
         line +=
-            " · 保存文件夹里的同名文件是模板的旧导出，开始时会改名为“成品" + Escape(FileNameOf(clip.path)) + ".mp4”";
+            " · 保存文件夹里的同名文件是模板的旧导出，开始时会改名为“成品" + HtmlEscaped(FileNameOf(clip.path)) + ".mp4”";
     if (!line.empty()) out += "<p class=\"line\">" + line + "</p>\n";
-    out += "<p class=\"line\">" + Escape(clip.path) + "</p>\n";
+    out += "<p class=\"line\">" + HtmlEscaped(clip.path) + "</p>\n";
     if (clip.fate == ClipFate::Made) {
         out += pictures++ < kOpenPictures ? "<details open>" : "<details>";
         out += "<summary>时间线</summary>" + Picture(plan, clip) + "</details>\n";
@@ -420,20 +397,20 @@ std::string PreviewPage(const PreviewPlan& plan, std::chrono::system_clock::time
         names.clear();
         for (const PreviewTemplatePlan& t : plan.templates) names += (names.empty() ? "" : "、") + t.name;
     }
-    out += "<title>预演 · " + kind + " · " + Escape(names) + "</title>\n" + std::string(kStyle);
+    out += "<title>预演 · " + kind + " · " + HtmlEscaped(names) + "</title>\n" + std::string(kStyle);
     out += "</head>\n<body>\n" + std::string(kPatterns);
-    out += "<h1>预演：" + kind + "</h1>\n<p class=\"made-at\">" + Escape(madeAt) +
+    out += "<h1>预演：" + kind + "</h1>\n<p class=\"made-at\">" + HtmlEscaped(madeAt) +
            " 生成。预演没有打开剪映，也没有改动模板、素材和成品；下面是现在开始批量处理时每个视频会得到的结果。</p>\n";
     if (!r.problems.empty()) {
         out += "<div class=\"box problems\" id=\"problems\">现在开始批量处理会被拒绝，请先处理：<ol>";
-        for (const std::string& problem : r.problems) out += "<li>" + Escape(problem) + "</li>";
+        for (const std::string& problem : r.problems) out += "<li>" + HtmlEscaped(problem) + "</li>";
         out += "</ol>处理好以后，每个视频的结果如下。</div>\n";
     }
     if (!plan.templateProblem.empty())
-        out += "<div class=\"box problems\" id=\"template-problem\">" + Escape(plan.templateProblem) + "</div>\n";
+        out += "<div class=\"box problems\" id=\"template-problem\">" + HtmlEscaped(plan.templateProblem) + "</div>\n";
     for (const PreviewTemplatePlan& t : plan.templates) {
         if (!t.templateProblem.empty())
-            out += "<div class=\"box problems\">模板【" + Escape(t.name) + "】：" + Escape(t.templateProblem) + "</div>\n";
+            out += "<div class=\"box problems\">模板【" + HtmlEscaped(t.name) + "】：" + HtmlEscaped(t.templateProblem) + "</div>\n";
     }
     Summary(out, plan);
     if (r.matting) {
@@ -450,12 +427,12 @@ std::string PreviewPage(const PreviewPlan& plan, std::chrono::system_clock::time
         out += "<div class=\"box problems\">预演被停止，下面只有前 " + std::to_string(plan.clips.size()) +
                " 个视频。</div>\n";
     if (!plan.failure.empty())
-        out += "<div class=\"box problems\" id=\"failure\">" + Escape(plan.failure) + "。之后的视频没有预演。</div>\n";
+        out += "<div class=\"box problems\" id=\"failure\">" + HtmlEscaped(plan.failure) + "。之后的视频没有预演。</div>\n";
     if (!plan.summary.empty())
-        out += "<details><summary>模板摘要</summary><pre>" + Escape(plan.summary) + "</pre></details>\n";
+        out += "<details><summary>模板摘要</summary><pre>" + HtmlEscaped(plan.summary) + "</pre></details>\n";
     for (const PreviewTemplatePlan& t : plan.templates) {
         if (!t.summary.empty())
-            out += "<details><summary>模板摘要：" + Escape(t.name) + "</summary><pre>" + Escape(t.summary) +
+            out += "<details><summary>模板摘要：" + HtmlEscaped(t.name) + "</summary><pre>" + HtmlEscaped(t.summary) +
                    "</pre></details>\n";
     }
     out += std::string(kLegend);

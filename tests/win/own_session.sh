@@ -24,7 +24,9 @@ mkdir -p "$(dirname "$WINEPREFIX")"
 cp -a "$base" "$WINEPREFIX" || die "the Wine prefix could not be copied"
 
 cleanup() {
+    # The server writes the registry as it ends: the prefix goes only once it has.
     wineserver -k >/dev/null 2>&1
+    wineserver -w >/dev/null 2>&1
     stop_xvfb
     rm -rf "$WINEPREFIX"
 }

@@ -44,7 +44,7 @@ long ResidentKiB() {
 // The fakes' records of every balloon, taskbar state and input are the tests', not the program's: not kept.
 class QuietView : public testing::FakeMainView {
 public:
-    void ShowBalloon(std::string_view) override {}
+    void ShowBalloon(std::string_view, std::string_view) override {}
     void SetTaskbarProgress(int, int, bool) override {}
 };
 

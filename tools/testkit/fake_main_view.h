@@ -92,8 +92,11 @@ public:
     void SetStatusText(std::string_view t) override {
         Locked([&] { status = t; });
     }
-    void ShowBalloon(std::string_view t) override {
-        Locked([&] { balloons.emplace_back(t); });
+    void ShowBalloon(std::string_view t, std::string_view openOnClick = {}) override {
+        Locked([&] {
+            balloons.emplace_back(t);
+            balloonOpens.emplace_back(openOnClick);
+        });
     }
     void SetTaskbarProgress(int done, int total, bool failed) override {
         Locked([&] {
@@ -150,6 +153,7 @@ public:
     std::string status;
     int writes = 0;  // every call that changes the window
     std::vector<std::string> balloons, messages, questions;
+    std::vector<std::string> balloonOpens;  // what a click on each balloon opens; empty: nothing
     bool answer = true;                // to every question
     std::vector<std::string> taskbar;  // "2/5", "2/5 failed" or "clear"
     int flashes = 0;

@@ -5,7 +5,9 @@
 #pragma once
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <functional>
 #include <map>
 #include <string>
@@ -17,6 +19,7 @@
 #include "common/paths.h"
 #include "common/png.h"
 #include "drafts/draft_document.h"
+#include "mini_media.h"
 #include "recognition.h"
 #include "temp_folder.h"
 #include "ui_driver/desktop.h"
@@ -253,8 +256,18 @@ public:
     int64_t openTakes = 0;                 // ms from the click on the draft to its editing window
     int64_t dialogTakes = 0;               // ms from Ctrl+E to the export dialog
     int chordsToMiss = 0;                  // Ctrl+E that the editing window misses
-    int64_t exportTakes = 1500;            // ms from the export click to the file
-    int64_t lateExportTakes = 0;           // when set, the first export lands this long after its click
+    int64_t exportTakes = 1500;            // ms from the export click to the file's last bytes
+    // An export is a real MP4 of its draft's length ("//duration"), its description in a note at the end,
+    // written in `exportParts` equal parts over the last `exportWrites` ms, each appended by the file's path.
+    int64_t exportWrites = 400;
+    int exportParts = 2;
+    int64_t exportLengthUs = 0;   // when set, every export lasts this long, not its draft's length
+    int64_t exportTailAfter = 0;  // when set, the note is appended this long after the rest: a whole MP4 that grows
+    int64_t lateExportTakes = 0;     // when set, the first export lands this long after its click
+    int64_t lateExportLengthUs = 0;  // when set, that late export lasts this long, not its draft's length
+    int64_t lateExportWrites = 0;    // when set, that late export is written over this long, not exportWrites
+    // Hears an export's file being made (`late`: the first export, when it lands late).
+    std::function<void(bool late)> onExportMade;
     int64_t startTakes = 8000;             // ms from starting the editor to its draft list
     bool notAnswering = false;             // the editor's windows take no message: input to them does nothing
     bool quitsWhenListCloses = false;      // asked to close, the draft list ends the editor
@@ -332,10 +345,36 @@ private:
             draft.SetText("//recognised_subtitles", draft.GetText("//recognised_subtitles") + "[" + recognised_ + "]");
         return describe(draft);
     }
-    void Export(const std::string& content) {
-        std::ofstream(ToFsPath(JoinPath(output_, exportName_ + ".mp4")), std::ios::binary) << content;
-        if (exportTwice)
-            std::ofstream(ToFsPath(JoinPath(output_, exportName_ + "_2.mp4")), std::ios::binary) << "second";
+    // The export of `content`, ending `takes` ms from now: made afresh, the later parts appended by path, so that
+    // a file moved before its end is left cut.
+    void ScheduleExport(int64_t takes, const std::string& content, int64_t lengthUs, int64_t writes, bool late) {
+        const std::string path = JoinPath(output_, exportName_ + ".mp4"), twice = JoinPath(output_, exportName_ + "_2.mp4");
+        const std::string whole = MiniMp4WithNote(static_cast<double>(lengthUs) / 1e6, content);
+        const std::string media = MiniMp4(static_cast<double>(lengthUs) / 1e6);
+        const std::string bytes = exportTailAfter > 0 ? media : whole;
+        if (exportTailAfter > 0) {
+            At(clock + takes + exportTailAfter, [path, tail = whole.substr(media.size())] {
+                std::ofstream(ToFsPath(path), std::ios::binary | std::ios::app) << tail;
+            });
+        }
+        const int parts = std::max(1, exportParts);
+        const size_t part = (bytes.size() + parts - 1) / parts;
+        // As the editor's: the file keeps as its last write the time it was made (Windows' creation time under
+        // Wine is the last write).
+        const auto made = std::make_shared<std::filesystem::file_time_type>();
+        for (int k = 0; k < parts; ++k) {
+            const int64_t at = clock + takes - (parts == 1 ? 0 : writes - writes * k / (parts - 1));
+            At(at, [this, path, twice, late, k, made, last = k == parts - 1, piece = bytes.substr(k * part, part)] {
+                std::ofstream(ToFsPath(path), std::ios::binary | (k == 0 ? std::ios::trunc : std::ios::app)) << piece;
+                std::error_code ec;
+                if (k == 0)
+                    *made = std::filesystem::last_write_time(ToFsPath(path), ec);
+                else
+                    std::filesystem::last_write_time(ToFsPath(path), *made, ec);
+                if (k == 0 && onExportMade) onExportMade(late);
+                if (last && exportTwice) std::ofstream(ToFsPath(twice), std::ios::binary) << "second";
+            });
+        }
     }
 
     void OpenTopDraft() {
@@ -415,7 +454,13 @@ inline void ModelEditor::MouseClick(int) {
         if (exportNever) return;
         const bool late = lateExportTakes > 0 && exports_++ == 0;
         // What is exported is the draft as it is now: a late file still holds this clip.
-        At(clock + (late ? lateExportTakes : exportTakes), [this, content = ExportContent()] { Export(content); });
+        DraftDocument draft;
+        draft.LoadFile(draftFile_);
+        const int64_t lengthUs = late && lateExportLengthUs > 0 ? lateExportLengthUs
+                                 : exportLengthUs > 0            ? exportLengthUs
+                                                                 : draft.GetInt64("//duration");
+        ScheduleExport(late ? lateExportTakes : exportTakes, ExportContent(), lengthUs,
+                       late && lateExportWrites > 0 ? lateExportWrites : exportWrites, late);
     }
 }
 

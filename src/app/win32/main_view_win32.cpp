@@ -1,6 +1,7 @@
 #include "app/win32/main_view_win32.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <algorithm>
 
@@ -48,6 +49,31 @@ Win32MainView::Win32MainView(HWND window, const ControlSet& controls, DWORD uiTh
       questions_(std::move(questions)) {
     // Run as administrator the window would not hear it from Explorer, which runs with less.
     ChangeWindowMessageFilterEx(window_, TaskbarButtonCreatedMessage(), MSGFLT_ALLOW, nullptr);
+    if (controls_.balloon) SetWindowSubclass(controls_.balloon, BalloonProc, 1, reinterpret_cast<DWORD_PTR>(this));
+}
+
+Win32MainView::~Win32MainView() {
+    if (controls_.balloon) RemoveWindowSubclass(controls_.balloon, BalloonProc, 1);
+}
+
+// A balloon that names a file opens it when clicked. The press is kept from the tip, which would hide at it and
+// never see the release.
+LRESULT CALLBACK Win32MainView::BalloonProc(HWND tip, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR self) {
+    auto& view = *reinterpret_cast<Win32MainView*>(self);
+    if ((msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP) && !view.balloonOpens_.empty()) {
+        if (msg == WM_LBUTTONUP) {
+            const std::wstring target = std::move(view.balloonOpens_);
+            view.balloonOpens_.clear();
+            TTTOOLINFOW tool{};
+            tool.cbSize = sizeof tool;
+            tool.hwnd = view.window_;
+            tool.uId = 1;
+            SendMessageW(tip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+            ShellExecuteW(nullptr, L"open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+        }
+        return 0;
+    }
+    return DefSubclassProc(tip, msg, wp, lp);
 }
 
 UINT TaskbarButtonCreatedMessage() {
@@ -188,11 +214,13 @@ void Win32MainView::SetStatusText(std::string_view text) {
     });
 }
 
-void Win32MainView::ShowBalloon(std::string_view text) {
+void Win32MainView::ShowBalloon(std::string_view text, std::string_view openOnClick) {
     OnUi([&] {
         HWND tip = controls_.balloon;
         if (!tip) return;
         std::wstring wide = Wide(text);
+        balloonOpens_ = Wide(openOnClick);
+        if (!openOnClick.empty()) wide += L"\r\n报告：" + balloonOpens_;
         // Each placing of the tip shapes a window, and each showing maps one: a progress repeated while it
         // shows only restarts its time, and a new text is set and placed once.
         const bool showing = IsWindowVisible(tip);

@@ -26,6 +26,7 @@ class Win32MainView final : public MainView {
 public:
     Win32MainView(HWND window, const ControlSet& controls, DWORD uiThread, MessageSink sink,
                   QuestionSink questions = {});
+    ~Win32MainView() override;
     Win32MainView(const Win32MainView&) = delete;
     Win32MainView& operator=(const Win32MainView&) = delete;
 
@@ -47,7 +48,7 @@ public:
     int RowCount(Control control) override;
     void ClearRows(Control control) override;
     void SetStatusText(std::string_view text) override;
-    void ShowBalloon(std::string_view text) override;
+    void ShowBalloon(std::string_view text, std::string_view openOnClick = {}) override;
     void SetTaskbarProgress(int done, int total, bool failed) override;
     void FlashTaskbarButton() override;
     void AppendLog(std::string_view text) override;
@@ -78,6 +79,8 @@ private:
     std::atomic<bool> closing_{false};
     ComPtr<ITaskbarList3> taskbar_;  // UI thread only; null where there is none
     std::wstring balloonText_;       // what the balloon last showed; UI thread only
+    std::wstring balloonOpens_;      // what a click on it opens; UI thread only
+    static LRESULT CALLBACK BalloonProc(HWND tip, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR self);
 };
 
 }  // namespace plemora

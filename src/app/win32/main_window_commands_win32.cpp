@@ -157,6 +157,8 @@ RefusingRoutine MainWindow::BatchRoutineOf(Batch batch) {
                              [this] { StartProbeToolCheck(); }};
         env.backgroundSeed = settings.backgroundSeed;
         env.restart = settings.restart;
+        env.failurePictures = settings.failurePictures;
+        env.exportToleranceUs = settings.exportToleranceUs;
         env.refused = refused;
         env.read = WindowRequests(view, template_, options_.runFolder);
         if (batch == Batch::Matting) {
@@ -184,6 +186,7 @@ void MainWindow::StartPreview(bool matting) {
         BatchEnvironment env{*view_, SystemDesktop(), SystemProcessRunner(), template_, options_.runFolder, {}, stop,
                              settings.limits, settings.component};
         env.backgroundSeed = settings.backgroundSeed;
+        env.exportToleranceUs = settings.exportToleranceUs;
         env.read = WindowRequests(*view_, template_, options_.runFolder);
         const OpenPage open = [this](const std::string& page) {
             if (options_.openPage) return options_.openPage(page);

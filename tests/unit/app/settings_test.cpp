@@ -168,6 +168,23 @@ TEST(Settings, WaitLimitsInWholeSecondsOrTheirDefaults) {
     }
 }
 
+// The tolerance of a product's length: seconds with up to six decimals, 0 allowed; anything else is the default.
+TEST(Settings, TheProductToleranceInSecondsWithDecimals) {
+    TempFolder run;
+    const std::string file = SettingsFile(run.Path());
+    EXPECT_EQ(LoadSettings(file).exportToleranceUs, 250'000);  // no file yet
+    const std::pair<std::string, int64_t> cases[] = {
+        {"0.5", 500'000},   {"1", 1'000'000}, {"0", 0},           {"2.000001", 2'000'001}, {"0.1234567", 250'000},
+        {"-0.5", 250'000}, {".5", 250'000},  {"1.", 250'000},    {"0.2秒", 250'000},      {"", 250'000},
+        {"1,5", 250'000},  {"+1", 250'000},  {"99999999999", 250'000}};
+    for (const auto& [stored, micros] : cases) {
+        IniFile ini;
+        ini.Set(kBatchSection, kProductToleranceKey, stored);
+        ASSERT_TRUE(ini.Save(file));
+        EXPECT_EQ(LoadSettings(file).exportToleranceUs, micros) << stored;
+    }
+}
+
 TEST(Settings, LongValuesAreCutOnACharacterBoundary) {
     TempFolder run;
     const std::string file = SettingsFile(run.Path());

@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
+#include <thread>
 
 #include "app/settings.h"
 #include "app/batch_request_reader.h"
 #include "batch/batch_preflight.h"
 #include "batch/clip_disposal.h"
+#include "batch/morning_page.h"
+#include "common/local_time.h"
 #include "common/file_search.h"
 #include "common/random_names.h"
 #include "batch/template_keeper.h"
@@ -37,6 +41,9 @@ using testing::ModelEditor;
 using testing::ReadBytes;
 using testing::StandInProbe;
 using testing::TempFolder;
+
+// What the editor put into an export: the note at the end of its MP4.
+std::string Product(const std::string& path) { return testing::NoteOfMiniMp4(ReadBytes(path)); }
 
 TEST(Delays, UnitsAndClientPoints) {
     const std::pair<std::pair<int64_t, int64_t>, int64_t> cases[] = {
@@ -198,7 +205,7 @@ TEST_F(SingleVideoBatch, EveryClipEndsAsItShould) {
               (std::map<std::string, std::string>{
                   {a, "成功"}, {b, "已有成品，跳过"}, {c, "时长读取失败：文件不完整：没有找到视频的索引（moov）"}}));
     // The export of a's rewritten draft, under a's name; the stale file was taken out of the way first.
-    EXPECT_EQ(ReadBytes(JoinPath(output.Path(), "a 一.mp4")), "clip=" + a + ";duration=13000000");
+    EXPECT_EQ(Product(JoinPath(output.Path(), "a 一.mp4")), "clip=" + a + ";duration=13000000");
     EXPECT_EQ(ReadBytes(JoinPath(output.Path(), "成品带货模板_旧.mp4")), "left over");
     // Used clips moved to the default folder, which the batch made; the unreadable one stays.
     const std::string moved = JoinPath(run.Path(), "已使用素材");
@@ -277,12 +284,12 @@ TEST_F(SingleVideoBatch, AChoiceChangedDuringTheBatchHoldsFromTheNextClip) {
     const std::string moved = JoinPath(run.Path(), "已使用素材");
     // The first clip as the batch began: moved, exported without subtitles.
     EXPECT_TRUE(FileExists(JoinPath(moved, FileNameOf(first, true))));
-    EXPECT_EQ(ReadBytes(JoinPath(output.Path(), FileNameOf(first) + ".mp4")).find(";subtitles="), std::string::npos);
+    EXPECT_EQ(Product(JoinPath(output.Path(), FileNameOf(first) + ".mp4")).find(";subtitles="), std::string::npos);
     // The second as the window said by then: deleted, subtitled.
     EXPECT_FALSE(FileExists(second));
     EXPECT_FALSE(FileExists(JoinPath(moved, FileNameOf(second, true))));
     EXPECT_TRUE(
-        ReadBytes(JoinPath(output.Path(), FileNameOf(second) + ".mp4")).ends_with(";subtitles=[" + second + "]"));
+        Product(JoinPath(output.Path(), FileNameOf(second) + ".mp4")).ends_with(";subtitles=[" + second + "]"));
     EXPECT_EQ(std::count(editor.log.begin(), editor.log.end(), "click editing 155,64"), 1);  // the text tab, once
 }
 
@@ -494,6 +501,149 @@ TEST_F(SingleVideoBatch, EveryWaitForTheEditorEnds) {
     }
 }
 
+// The model editor, noting at each picture whether the export dialog was still open and a message had come.
+struct PictureWatch : ModelEditor {
+    PictureWatch(FakeMainView& view, std::string draftFile, std::string output)
+        : ModelEditor(std::move(draftFile), "带货模板", std::move(output)), view(view) {}
+    bool SaveScreenPicture(std::string_view path, std::string* error) override {
+        exportsShown.push_back(Count("export"));
+        messagesShown.push_back(view.messages.size());
+        return ModelEditor::SaveScreenPicture(path, error);
+    }
+    FakeMainView& view;
+    std::vector<int> exportsShown;
+    std::vector<size_t> messagesShown;
+};
+
+// What earlier cases of a test left in the output and log folders.
+void RemoveBatchTraces(const std::string& output, const std::string& runFolder) {
+    std::filesystem::remove_all(ToFsPath(BatchLogFolder(runFolder)));
+    std::vector<std::string> traces;
+    FindFiles(output, "批量报告-*", traces, {.fullPaths = true});
+    for (const std::string& trace : traces) std::filesystem::remove(ToFsPath(trace));
+}
+
+std::string DayFolder(const std::string& runFolder) {
+    return JoinPath(BatchLogFolder(runFolder), FormatLocalTime(std::chrono::system_clock::now(), "%Y-%m-%d"));
+}
+
+// A clip that fails leaves a picture of the screen at that moment, before the editor's windows are closed or a
+// message box covers them, named in the row's remark and in the day's log; a success leaves none.
+TEST_F(SingleVideoBatch, AFailedClipLeavesAPictureOfTheScreenAtItsMoment) {
+    limits.exportSeconds = 20;
+    struct Case {
+        const char* name;
+        std::function<void(PictureWatch&)> arrange;
+        std::string status;
+        std::vector<int> exportsShown;  // at each picture
+    };
+    const Case cases[] = {
+        {"a success", [](PictureWatch&) {}, "成功", {}},
+        {"a time-out", [](PictureWatch& m) { m.exportNever = true; }, "导出超时", {1}},
+        {"a covered editor", [](PictureWatch& m) { m.AddForeignWindow(true); }, "剪映窗口被遮挡，已停止", {0}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        RemoveBatchTraces(output.Path(), run.Path());
+        std::filesystem::remove(ToFsPath(JoinPath(output.Path(), "片段 1.mp4")));
+        clips.Write("片段 1.mp4", MiniMp4(10));
+        view.messages.clear();
+        PictureWatch model{view, ContentFile(), output.Path()};
+        k.arrange(model);
+        BatchEnvironment env{view, model, runner, state, run.Path(), run.Path(), {}, limits};
+        env.read = WindowRequests(view, state, run.Path());
+        env.failurePictures = true;
+        RunSingleVideoBatch(env);
+        ASSERT_EQ(view.RowCount(kSingleVideoList), 1);
+        EXPECT_EQ(Status(kSingleVideoList, 0), k.status);
+        const std::string picture = JoinPath(DayFolder(run.Path()), "第1个-片段 1.png");
+        EXPECT_EQ(model.pictures, static_cast<int>(k.exportsShown.size()));
+        EXPECT_EQ(model.exportsShown, k.exportsShown);
+        for (const size_t messages : model.messagesShown) EXPECT_EQ(messages, 0u);
+        EXPECT_EQ(FileExists(picture), !k.exportsShown.empty());
+        const auto report = Report();
+        ASSERT_EQ(report.size(), 2u);
+        EXPECT_EQ(report[1][9], k.exportsShown.empty() ? "" : "失败截图：" + picture);
+        std::vector<std::string> logs;
+        ASSERT_EQ(FindFiles(BatchLogFolder(run.Path()), "*.log", logs, {.fullPaths = true}), 1u);
+        EXPECT_EQ(ReadBytes(logs[0]).find("第 1 个视频：失败截图：" + picture + "\r\n") != std::string::npos,
+                  !k.exportsShown.empty());
+    }
+}
+
+// At most 200 pictures a batch, and the log says when none follow; none with the setting off. A picture that
+// cannot be saved is said in its row's remark, and the batch goes on.
+TEST_F(SingleVideoBatch, FailurePicturesHaveABoundASettingAndTheirOwnFailure) {
+    constexpr int kClips = 203;
+    for (int i = 0; i < kClips; ++i) clips.Write("c" + std::to_string(1000 + i) + ".mp4", "c");  // unmeasurable
+    struct Case {
+        const char* name;
+        bool on, fail;
+        int pictures, unsaved;
+    };
+    const Case cases[] = {{"on", true, false, 200, 0}, {"off", false, false, 0, 0}, {"unsaved", true, true, 0, kClips}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        RemoveBatchTraces(output.Path(), run.Path());
+        ModelEditor model{ContentFile(), "带货模板", output.Path()};
+        model.picturesFail = k.fail;
+        BatchEnvironment env{view, model, runner, state, run.Path(), run.Path(), {}, limits};
+        env.read = WindowRequests(view, state, run.Path());
+        env.failurePictures = k.on;
+        RunSingleVideoBatch(env);
+        ASSERT_EQ(view.RowCount(kSingleVideoList), kClips);
+        EXPECT_EQ(model.pictures, k.pictures);
+        std::vector<std::string> saved;
+        FindFiles(DayFolder(run.Path()), "*.png", saved);
+        EXPECT_EQ(static_cast<int>(saved.size()), k.pictures);
+        int named = 0, unsaved = 0;
+        const auto report = Report();
+        for (size_t r = 1; r < report.size(); ++r) {
+            named += report[r][9].starts_with("失败截图：");
+            unsaved += report[r][9] == "失败截图未能保存：the screen is locked";
+        }
+        EXPECT_EQ(named, k.pictures);
+        EXPECT_EQ(unsaved, k.unsaved);
+        std::vector<std::string> logs;
+        ASSERT_EQ(FindFiles(BatchLogFolder(run.Path()), "*.log", logs, {.fullPaths = true}), 1u);
+        EXPECT_EQ(ReadBytes(logs[0]).find("本批已截图 200 张，之后的失败不再截图") != std::string::npos,
+                  k.pictures == 200);
+    }
+}
+
+// The batch ends with its morning page beside its report, naming every row and the time-out's picture; the
+// status bar and the end balloon name the page, and a click on the balloon opens it.
+TEST_F(SingleVideoBatch, TheBatchEndsWithItsMorningPageBesideTheReport) {
+    limits.exportSeconds = 20;
+    const std::string a = clips.Write("a.mp4", MiniMp4(10)), b = clips.Write("b.mp4", MiniMp4(10));
+    // The first clip's export, then none.
+    editor.onPointerMove = [this] {
+        if (std::count(editor.log.begin(), editor.log.end(), "close editing") > 0) editor.exportNever = true;
+    };
+    BatchEnvironment env = Env();
+    env.failurePictures = true;
+    RunSingleVideoBatch(env);
+    ASSERT_EQ(view.RowCount(kSingleVideoList), 2);
+    EXPECT_EQ(Status(kSingleVideoList, 0), "成功");
+    EXPECT_EQ(Status(kSingleVideoList, 1), "导出超时");
+    std::vector<std::string> reports;
+    ASSERT_EQ(FindFiles(output.Path(), "批量报告-*.csv", reports, {.fullPaths = true}), 1u);
+    const std::string page = MorningPagePath(reports[0]);
+    ASSERT_TRUE(FileExists(page));
+    const std::string html = ReadBytes(page);
+    // (The clips come in the file system's order.)
+    const std::string made = view.Cell(kSingleVideoList, 0, 1), late = view.Cell(kSingleVideoList, 1, 1);
+    const std::string picture = JoinPath(DayFolder(run.Path()), "第2个-" + FileNameOf(late) + ".png");
+    ASSERT_TRUE(FileExists(picture));
+    for (const std::string& named : {a, b, std::string("<span class=\"status\">成功</span>"),
+                                     std::string("<span class=\"status\">导出超时</span>"), FileUrl(picture),
+                                     JoinPath(output.Path(), FileNameOf(made) + ".mp4")})
+        EXPECT_NE(html.find(named), std::string::npos) << named;
+    EXPECT_EQ(view.status, "批量处理结束：完成 1 个，失败 1 个，跳过 0 个，报告：" + page);
+    EXPECT_EQ(view.balloons.back(), "完成 1 个，失败 1 个，跳过 0 个");
+    EXPECT_EQ(view.balloonOpens.back(), page);
+}
+
 TEST_F(SingleVideoBatch, ATimeOutAfterTheRestartForTwoInARowStopsTheBatch) {
     limits.exportSeconds = 20;
     editor.exportNever = true;
@@ -644,7 +794,7 @@ TEST_F(SingleVideoBatch, EachClipStartsFromTheTemplateAsTheUserMadeIt) {
     BatchEnvironment env = Env();
     RunSingleVideoBatch(env);
     for (const std::string& clip : {a, b}) {
-        const std::string product = ReadBytes(JoinPath(output.Path(), FileNameOf(clip) + ".mp4"));
+        const std::string product = Product(JoinPath(output.Path(), FileNameOf(clip) + ".mp4"));
         EXPECT_TRUE(product.starts_with("clip=" + clip + ";") && product.ends_with(";subtitles=[" + clip + "]"))
             << product;
     }
@@ -671,7 +821,7 @@ TEST_F(SingleVideoBatch, OfTwoMatchingExportsTheFirstTakesTheNameAndTheOtherIsMo
     std::vector<std::string> names, left;
     EXPECT_EQ(FindFiles(output.Path(), "*.mp4", names), 4u);
     for (const std::string& clip : {a, b})
-        EXPECT_TRUE(ReadBytes(JoinPath(output.Path(), FileNameOf(clip, true))).starts_with("clip=" + clip + ";"));
+        EXPECT_TRUE(Product(JoinPath(output.Path(), FileNameOf(clip, true))).starts_with("clip=" + clip + ";"));
     EXPECT_EQ(FindFiles(output.Path(), "带货模板*.mp4", left), 1u);
     EXPECT_EQ(FindFiles(output.Path(), "遗留导出-带货模板*.mp4", left), 1u);
     EXPECT_EQ(Status(kSingleVideoList, 0), "成功");
@@ -715,7 +865,7 @@ TEST_F(SingleVideoBatch, TheEditorsOwnPace) {
             EXPECT_EQ(Status(kSingleVideoList, row), "成功");
             const std::string clip = view.Cell(kSingleVideoList, row, 1);
             EXPECT_TRUE(
-                ReadBytes(JoinPath(output.Path(), FileNameOf(clip) + ".mp4")).starts_with("clip=" + clip + ";"));
+                Product(JoinPath(output.Path(), FileNameOf(clip) + ".mp4")).starts_with("clip=" + clip + ";"));
         }
         EXPECT_EQ(std::count(model.log.begin(), model.log.end(), "key 17+69"), k.chords);
         EXPECT_EQ(std::count(model.log.begin(), model.log.end(), "click export 540,406"), 2);
@@ -741,15 +891,96 @@ TEST_F(SingleVideoBatch, ALateExportIsNeverTheNextClipsProduct) {
     for (int row = 1; row < 3; ++row) {
         EXPECT_EQ(Status(kSingleVideoList, row), "成功");
         const std::string clip = view.Cell(kSingleVideoList, row, 1);
-        EXPECT_TRUE(ReadBytes(JoinPath(output.Path(), FileNameOf(clip) + ".mp4")).starts_with("clip=" + clip + ";"))
+        EXPECT_TRUE(Product(JoinPath(output.Path(), FileNameOf(clip) + ".mp4")).starts_with("clip=" + clip + ";"))
             << clip;
     }
     const std::string aside = JoinPath(output.Path(), "超时导出-" + FileNameOf(late) + ".mp4");
-    EXPECT_TRUE(ReadBytes(aside).starts_with("clip=" + late + ";"));
+    EXPECT_TRUE(Product(aside).starts_with("clip=" + late + ";"));
     const auto report = Report();
     ASSERT_EQ(report.size(), 4u);
     EXPECT_NE(report[1][9].find(aside), std::string::npos) << report[1][9];
     EXPECT_EQ(report[2][9], "");
+}
+
+// Only a complete export of the clip's length made after its export started is its product. A late export
+// found during the next clip's wait, whether of another length or begun before that export started, is set
+// aside under the late clip's name with the figures, and the next clip waits for its own; a file still
+// growing is never renamed; a clip whose wait finds only a file of the wrong length is "成品时长不符".
+TEST_F(SingleVideoBatch, OnlyACheckedExportIsAClipsProduct) {
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* name;
+        std::function<void(ModelEditor&)> arrange;
+        int clips;
+        std::vector<std::string> statuses;  // the start of each row's status
+        const char* aside;                  // the file set aside, holding the first row's export, before its name
+        std::vector<std::string> remark;    // parts of the first row's remark
+    } cases[] = {
+        {"a late export of another length while the next export runs",
+         [](ModelEditor& m) {
+             m.lateExportTakes = 45'000;  // the next export starts 42 s after this one
+             m.lateExportLengthUs = 8'200'000;
+         },
+         2, {"导出超时", "成功"}, "超时导出-", {"超时后导出的视频已移到：", "时长不符", "实际 8.20 秒"}},
+        {"a late export of the same length begun before the next export started",
+         [](ModelEditor& m) {
+             m.lateExportTakes = 45'000;  // the next export starts 42 s after this one
+             m.lateExportWrites = 14'000;
+             // The clock the file's making is told by is the system's: let it see the next export start later.
+             m.onExportMade = [](bool late) {
+                 if (late) std::this_thread::sleep_for(2500ms);
+             };
+         },
+         2, {"导出超时", "成功"}, "超时导出-", {"超时后导出的视频已移到：", "创建早于本次导出开始"}},
+        {"a whole MP4 that still grows",
+         [](ModelEditor& m) { m.exportTailAfter = 1500; }, 2, {"成功", "成功"}, "", {}},
+        {"only a file of the wrong length",
+         [](ModelEditor& m) { m.exportLengthUs = 8'200'000; }, 1, {"成品时长不符（预期 ", "成功"}, "待检查-",
+         {"不是本视频的成品，已移到：", "时长不符", "实际 8.20 秒"}},
+    };
+    limits.exportSeconds = 20;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (const TempFolder* folder : {&clips, &output})
+            for (const auto& entry : std::filesystem::directory_iterator(ToFsPath(folder->Path())))
+                std::filesystem::remove_all(entry.path());
+        for (int i = 0; i < k.clips; ++i) clips.Write(std::string(1, static_cast<char>('a' + i)) + ".mp4", MiniMp4(10));
+        ModelEditor model{ContentFile(), "带货模板", output.Path()};
+        model.exportTakes = 15'000;
+        k.arrange(model);
+        BatchEnvironment env{view, model, runner, state, run.Path(), run.Path(), {}, limits};
+        env.read = WindowRequests(view, state, run.Path());
+        RunSingleVideoBatch(env);
+        ASSERT_EQ(view.RowCount(kSingleVideoList), k.clips);
+        const std::string first = view.Cell(kSingleVideoList, 0, 1);
+        for (int row = 0; row < k.clips; ++row) {
+            const std::string clip = view.Cell(kSingleVideoList, row, 1);
+            EXPECT_TRUE(Status(kSingleVideoList, row).starts_with(k.statuses[static_cast<size_t>(row)]))
+                << Status(kSingleVideoList, row);
+            if (k.statuses[static_cast<size_t>(row)] == "成功")
+                EXPECT_TRUE(Product(JoinPath(output.Path(), FileNameOf(clip) + ".mp4")).starts_with("clip=" + clip + ";"))
+                    << clip;
+        }
+        if (k.statuses[0] != "成功") {
+            // The figures: the draft's length as the row shows it, and the file's.
+            const std::string expected = view.Cell(kSingleVideoList, 0, 3);
+            EXPECT_EQ(Status(kSingleVideoList, 0).find("成品时长不符") == 0,
+                      Status(kSingleVideoList, 0).find("实际 8.20 秒") != std::string::npos);
+            EXPECT_FALSE(expected.empty());
+        }
+        std::vector<std::string> left;
+        EXPECT_EQ(FindFiles(output.Path(), "带货模板*.mp4", left), 0u) << left[0];
+        const auto report = Report();
+        ASSERT_EQ(report.size(), static_cast<size_t>(k.clips + 1));
+        if (*k.aside) {
+            const std::string aside = JoinPath(
+                output.Path(), k.aside + FileNameOf(first) + (k.statuses[0] == "导出超时" ? "" : "-时长不符") + ".mp4");
+            EXPECT_TRUE(Product(aside).starts_with("clip=" + first + ";")) << aside;
+            EXPECT_NE(report[1][9].find(aside), std::string::npos) << report[1][9];
+        }
+        for (const std::string& part : k.remark) EXPECT_NE(report[1][9].find(part), std::string::npos) << report[1][9];
+        if (k.clips > 1) EXPECT_EQ(report[2][9], "");
+    }
 }
 
 // Clips named like the template have products that look like its exports: each keeps its own, and none is
@@ -765,7 +996,7 @@ TEST_F(SingleVideoBatch, AProductNamedLikeTheTemplateIsNeverTakenForAnExport) {
     for (int row = 0; row < 3; ++row) {
         const std::string clip = view.Cell(kSingleVideoList, row, 1);
         EXPECT_EQ(Status(kSingleVideoList, row), "成功") << clip;
-        EXPECT_TRUE(ReadBytes(JoinPath(output.Path(), FileNameOf(clip) + ".mp4")).starts_with("clip=" + clip + ";"))
+        EXPECT_TRUE(Product(JoinPath(output.Path(), FileNameOf(clip) + ".mp4")).starts_with("clip=" + clip + ";"))
             << clip;
     }
     std::vector<std::string> aside;
@@ -875,7 +1106,7 @@ TEST_F(MattingBatch, WaitsForMattingAndCleansTheCache) {
     for (int row = 0; row < 2; ++row) {
         EXPECT_EQ(view.Cell(kMattingList, row, 4), "成功");
         const std::string clip = view.Cell(kMattingList, row, 1);
-        const std::string product = ReadBytes(JoinPath(output.Path(), FileNameOf(clip, true)));
+        const std::string product = Product(JoinPath(output.Path(), FileNameOf(clip, true)));
         EXPECT_TRUE(product == "clip=" + clip + ";background=" + bg || product == "clip=" + clip + ";background=" + bg2)
             << product;
         EXPECT_EQ(view.Cell(kMattingList, row, 3), clip == a ? "28" : "1.5");

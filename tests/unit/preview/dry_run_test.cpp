@@ -34,6 +34,9 @@ using testing::ModelEditor;
 using testing::ReadBytes;
 using testing::TempFolder;
 
+// What the editor put into an export: the note at the end of its MP4.
+std::string Product(const std::string& path) { return testing::NoteOfMiniMp4(ReadBytes(path)); }
+
 // Every clip here is read by the program itself: a probe started would be a fault.
 struct NoProbe : testing::StandInProbe {
     NoProbe() {
@@ -222,7 +225,7 @@ TEST_F(DryRun, ThePageShowsWhatTheBatchWritesIntoTheDraft) {
             EXPECT_EQ(FormatSeconds(clip.durationUs), view.Cell(kSingleVideoList, row, BatchColumn::Duration));
             EXPECT_EQ(FormatSeconds(clip.outputUs), view.Cell(kSingleVideoList, row, BatchColumn::OutputDuration));
             DraftDocument exported;
-            ASSERT_TRUE(exported.LoadText(ReadBytes(SingleVideoProduct(output.Path(), path))));
+            ASSERT_TRUE(exported.LoadText(Product(SingleVideoProduct(output.Path(), path))));
             EXPECT_EQ(clip.outputUs, exported.GetInt64("//duration"));
             EXPECT_EQ(clip.tracks, DraftTracks(exported));
             std::string text = FileNameOf(path);
@@ -357,7 +360,7 @@ TEST_F(DryRun, TheMattingSeedDrawsTheSamePicturesInTheBatch) {
         SCOPED_TRACE(path);
         EXPECT_EQ(clip.name, FileNameOf(path, true));
         DraftDocument exported;
-        ASSERT_TRUE(exported.LoadText(ReadBytes(MattingProduct(output.Path(), path))));
+        ASSERT_TRUE(exported.LoadText(Product(MattingProduct(output.Path(), path))));
         EXPECT_EQ(exported.GetText("//materials.videos[1].path"), clip.background);
         EXPECT_EQ(clip.outputUs, exported.GetInt64("//duration"));
         EXPECT_EQ(clip.tracks, DraftTracks(exported));

@@ -2,6 +2,14 @@
 // folders, the fixed-answer probe, and real mouse and keyboard input between them.
 #include <windows.h>
 
+#include <objidl.h>
+// GDI+ needs min/max from the Windows headers' era.
+#include <algorithm>
+namespace Gdiplus {
+using std::max;
+using std::min;
+}  // namespace Gdiplus
+#include <gdiplus.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,8 +26,12 @@
 #include "app/win32/main_window_win32.h"
 #include "batch/batch_preflight.h"
 #include "batch/batch_runs.h"
+#include "batch/morning_page.h"
+#include "common/file_search.h"
+#include "common/local_time.h"
 #include "media/duration_probe.h"
 #include "batch/template_keeper.h"
+#include "common/file_search.h"
 #include "common/path_names.h"
 #include "draft_builder.h"
 #include "drafts/template_state.h"
@@ -37,6 +49,24 @@ using testing::PumpUntil;
 using testing::ReadBytes;
 using testing::RefreshDraftList;
 using testing::TempFolder;
+
+// A picture's pixel at a screen point, read back by GDI+; CLR_INVALID when there is none.
+COLORREF PixelOf(const std::string& file, POINT screen) {
+    static const ULONG_PTR token = [] {
+        ULONG_PTR t = 0;
+        Gdiplus::GdiplusStartupInput input;
+        Gdiplus::GdiplusStartup(&t, &input, nullptr);
+        return t;
+    }();
+    const std::wstring path = Wide(file);
+    Gdiplus::Bitmap image(path.c_str());
+    Gdiplus::Color colour;
+    if (!token || image.GetLastStatus() != Gdiplus::Ok ||
+        image.GetPixel(screen.x - GetSystemMetrics(SM_XVIRTUALSCREEN), screen.y - GetSystemMetrics(SM_YVIRTUALSCREEN),
+                       &colour) != Gdiplus::Ok)
+        return CLR_INVALID;
+    return RGB(colour.GetR(), colour.GetG(), colour.GetB());
+}
 
 class BatchEndToEnd : public ::testing::Test {
 protected:
@@ -100,6 +130,11 @@ protected:
         for (const auto& entry : std::filesystem::directory_iterator(ToFsPath(BatchLogFolder(run.Path())), ec))
             all += ReadBytes(FromFsPath(entry.path()));
         return all;
+    }
+    // A failed row's picture of the screen, in the day's folder beside the log.
+    std::string FailurePicture(int row, const std::string& clip) {
+        return JoinPath(JoinPath(BatchLogFolder(run.Path()), FormatLocalTime(std::chrono::system_clock::now(), "%Y-%m-%d")),
+                        "第" + std::to_string(row) + "个-" + FileNameOf(clip) + ".png");
     }
     static int Occurrences(const std::string& text, std::string_view part) {
         int n = 0;
@@ -194,6 +229,14 @@ TEST_F(BatchEndToEnd, SingleVideoThenMattingThenTheHotkeyStops) {
     EXPECT_FALSE(FileExists(first));
     EXPECT_FALSE(FileExists(second));
     EXPECT_EQ(Template("带货模板"), userTemplate);
+    // The morning page beside the report, named in the status bar.
+    std::vector<std::string> reports;
+    ASSERT_EQ(FindFiles(output.Path(), "批量报告-*.csv", reports, {.fullPaths = true}), 1u);
+    const std::string page = MorningPagePath(reports[0]);
+    EXPECT_NE(ReadBytes(page).find(Cell(kSingleVideoList, 1, 1)), std::string::npos) << page;
+    wchar_t pane[1024]{};
+    SendMessageW(window->Hwnd(Control::状态条1), SB_GETTEXTW, 2, reinterpret_cast<LPARAM>(pane));
+    EXPECT_TRUE(Narrow(pane).ends_with("，报告：" + page)) << Narrow(pane);
     // Every click the program sent reached the editor. After recognition the editor's progress window is hidden
     // but kept, in front of the editing window: Ctrl+E went to the editing window all the same.
     const std::string editorLog = ReadBytes(log), dayLog = DayLog();
@@ -456,6 +499,7 @@ public:
             wc.lpfnWndProc = Proc;
             wc.hInstance = GetModuleHandleW(nullptr);
             wc.lpszClassName = L"PlemoraTestCover";
+            wc.hbrBackground = CreateSolidBrush(kColour);
             return RegisterClassW(&wc);
         }();
         (void)registered;
@@ -464,6 +508,7 @@ public:
     }
     ~TopmostCover() { DestroyWindow(hwnd_); }
     static int Clicks() { return clicks_; }
+    static constexpr COLORREF kColour = RGB(0x20, 0xC0, 0x60);
 
 private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -485,6 +530,10 @@ TEST_F(BatchEndToEnd, AWindowOnTopOfTheEditorStopsTheBatchUnclicked) {
     EXPECT_EQ(TopmostCover::Clicks(), 0);
     EXPECT_EQ(ReadBytes(log).find("click"), std::string::npos) << ReadBytes(log);
     EXPECT_TRUE(FileExists(clip));
+    // The picture of the failure shows the window in the way, where it reaches beyond the editor's draft list
+    // (under Wine without a window manager the list raised is drawn over it).
+    for (const POINT p : {POINT{50, 50}, POINT{1050, 750}})
+        EXPECT_EQ(PixelOf(FailurePicture(1, clip), p), TopmostCover::kColour) << FailurePicture(1, clip);
 }
 
 TEST_F(BatchEndToEnd, AnExportThatNeverEndsAndAnEditorThatCloses) {
@@ -506,6 +555,17 @@ TEST_F(BatchEndToEnd, AnExportThatNeverEndsAndAnEditorThatCloses) {
     EXPECT_TRUE(FileExists(hung));
     EXPECT_FALSE(FileExists(hung == first ? second : first));
     EXPECT_EQ(Template("带货模板"), userTemplate);
+    // The picture of the time-out shows the export dialog as it hung: the left edge of its export button, dark
+    // round the button's white.
+    RECT frame{0, 0, 600, 500};
+    AdjustWindowRectEx(&frame, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, FALSE, 0);
+    const POINT button{300 - frame.left + 500, 160 - frame.top + 406};
+    const std::string picture = FailurePicture(1, hung);
+    bool edge = false;
+    for (int dx = -2; dx <= 2; ++dx)
+        edge = edge || PixelOf(picture, {button.x + dx, button.y}) == RGB(0, 0, 0);
+    EXPECT_TRUE(edge) << picture;
+    EXPECT_EQ(PixelOf(picture, {button.x + 40, button.y + 10}), RGB(255, 255, 255)) << picture;
 
     // The editor ends while it exports: the batch stops, and not one click follows.
     RestartEditor(L"hang-first-export");
