@@ -56,7 +56,6 @@ struct Run {
     TemplateKeeper keeper{};
     ProgressCounter counter{};
     int timeOutsInARow = 0;
-    std::vector<MorningRestart> restarts;
     int troubleRestarts = 0;    // those not made between clips by the setting
     int rowsSinceRestart = 0;   // of the editor in use
     bool remaking = false;      // the clip under way is made again after a restart

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <numeric>
@@ -215,11 +216,11 @@ TEST_F(SeveralTemplates, EveryTemplateComesBackByteForByte) {
          },
          3, false},
         {"the editor kept a draft open (as if killed)",
-         [this](ModelEditor& editor, std::stop_source& stop) {
+         [](ModelEditor& editor, std::stop_source& stop) {
              editor.refuseToClose = true;
-             // Stopped as the batch would bring the editor back: the draft stays open.
-             editor.onSleep = [this, &stop] {
-                 if (view.status.find("正在重新启动剪映") != std::string::npos) stop.request_stop();
+             // Stopped while the editing window will not close, before a restart would end the editor holding it.
+             editor.onSleep = [&editor, &stop] {
+                 if (std::count(editor.log.begin(), editor.log.end(), "close editing") >= 5) stop.request_stop();
              };
          },
          1, true},
