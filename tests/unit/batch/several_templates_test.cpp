@@ -2,8 +2,8 @@
 // that template alone would, and every template the user's again however the batch ends.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <numeric>
