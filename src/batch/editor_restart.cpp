@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "batch/failure_pictures.h"
 #include "common/ascii.h"
 
 namespace plemora {
@@ -26,7 +27,9 @@ bool Stop(Run& run, const Row& row, std::string_view status, const std::string& 
 // False when the night ends: the editor is not back, or the user stopped meanwhile.
 bool Restart(Run& run, const Row& row, const std::string& reason) {
     ReportProgress(run.env.view, kRestartingProgress, &run.counter);
-    // TakeFailurePicture: the screen as the restart found it.
+    const std::string count = std::to_string(run.restarts.size() + 1);
+    // The screen as the restart found it: what the editor showed when it was given up.
+    const std::string picture = TakeFailurePicture(run, nullptr, "重新启动剪映-第" + count + "次");
     bool stopped = false;
     if (const std::optional<std::string> problem = RestartEditor(run.env, &stopped)) {
         if (stopped) return false;
@@ -34,11 +37,10 @@ bool Restart(Run& run, const Row& row, const std::string& reason) {
                     "剪映需要重新启动（" + reason + "），但" + *problem +
                         "，批量处理已停止。请手动打开剪映的草稿列表，再重新开始；没做完的素材都还在原处。");
     }
-    run.restarts.push_back({std::chrono::system_clock::now(), reason});
+    run.restarts.push_back({std::chrono::system_clock::now(), reason, picture});
     run.timeOutsInARow = 0;
     run.rowsSinceRestart = 0;
-    const std::string line =
-        "剪映已重新启动（第 " + std::to_string(run.restarts.size()) + " 次）：" + reason;
+    const std::string line = "剪映已重新启动（第 " + count + " 次）：" + reason;
     run.journal.Log(line);
     run.journal.Remark(row.number, line);
     return true;

@@ -27,8 +27,13 @@ constexpr StatusAdvice kAdvices[] = {
     {"打开草稿超时", "模板很大或电脑较慢时，加大 <code>[批量] 打开窗口超时秒数</code>。"},
     {"字幕识别超时", "检查网络和剪映账号，或加大 <code>字幕识别超时秒数</code>。"},
     {"导出超时", "检查剪映的导出文件夹是不是保存文件夹；视频很长时加大 <code>导出超时秒数</code>。"},
+    {"成品时长不符", "打开那个文件看看是哪个素材的；剪映导出的时长总有一点出入时加大 <code>成品时长误差秒数</code>。"},
     {"关闭窗口超时", "手动关掉剪映里弹出的窗口。"},
-    {"连续超时", "重启剪映后再开始；没做完的素材都还在原处。"},
+    {"连续超时", "重启电脑和剪映后再开始；没做完的素材都还在原处。"},
+    {"重启剪映后仍然失败", "之后单独再做一次这个素材；反复出现时检查这个素材能不能在剪映里正常导出。"},
+    {"剪映无法重新启动",
+     "手动打开剪映，停在草稿列表，再重新开始；剪映装在别处时在 <code>[批量] 剪映程序</code> 里填写它的路径。"},
+    {"剪映重启次数过多", "检查剪映和电脑是否还在正常工作；没做完的素材都还在原处。"},
     {"失败", "看看保存文件夹里有没有同名文件，或文件夹是否可写。"},
     {"草稿读取失败", "关掉占用草稿的程序，检查磁盘空间。"},
     {"草稿保存失败", "关掉占用草稿的程序，检查磁盘空间。"},
@@ -421,7 +426,13 @@ std::string MorningPage(const MorningReport& report) {
         for (size_t k = 0; k < report.restarts.size(); ++k) {
             const MorningRestart& restart = report.restarts[k];
             out += "<li class=\"restart\">" + HtmlEscaped(Stamp(restart.at)) + " 剪映已重新启动（第 " +
-                   std::to_string(k + 1) + " 次）：" + HtmlEscaped(restart.reason) + "</li>";
+                   std::to_string(k + 1) + " 次）：" + HtmlEscaped(restart.reason);
+            if (!restart.picture.empty()) {
+                std::string url = RelativeUrl(folder, restart.picture);
+                if (url.empty()) url = FileUrl(restart.picture);
+                out += " <a class=\"restart-picture\" href=\"" + HtmlEscaped(url) + "\">截图</a>";
+            }
+            out += "</li>";
         }
         out += "</ul></div>\n";
     }

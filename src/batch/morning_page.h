@@ -16,6 +16,7 @@ namespace plemora {
 struct MorningRestart {
     std::chrono::system_clock::time_point at;
     std::string reason;
+    std::string picture{};  // of the screen as the restart found it, or empty
 };
 
 struct MorningRow {

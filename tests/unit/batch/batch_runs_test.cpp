@@ -752,6 +752,8 @@ TEST_F(SingleVideoBatch, ALostEditorIsBroughtBack) {
         BatchEnvironment env{view, model, runner, state, run.Path(), run.Path(), {}, limits};
         env.read = WindowRequests(view, state, run.Path());
         env.restart = restart;
+        env.failurePictures = true;
+        RemoveBatchTraces(output.Path(), run.Path());
         RunSingleVideoBatch(env);
         ASSERT_EQ(view.RowCount(kSingleVideoList), static_cast<int>(k.statuses.size()));
         for (int row = 0; row < view.RowCount(kSingleVideoList); ++row)
@@ -767,6 +769,14 @@ TEST_F(SingleVideoBatch, ALostEditorIsBroughtBack) {
         // Only the editor's process is ever ended.
         EXPECT_EQ(model.ProcessImagePath(ModelEditor::kForeignProcess), ModelEditor::kForeignImage);
         EXPECT_EQ(ReadBytes(ContentFile()), original);
+        // A picture of the screen as each restart found it, the failed one too.
+        std::vector<std::string> pictures;
+        FindFiles(DayFolder(run.Path()), "重新启动剪映-*.png", pictures);
+        std::vector<std::string> expected;
+        for (int n = 1; n <= k.starts; ++n) expected.push_back("重新启动剪映-第" + std::to_string(n) + "次.png");
+        std::sort(pictures.begin(), pictures.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(pictures, expected);
     }
 }
 

@@ -159,8 +159,11 @@ TEST(MorningPage, StatusKindsAndAdvice) {
         {"时长读取失败：别的原因", MorningKind::Failed, ""},
         {"失败", MorningKind::Failed, "同名文件"},
         {"草稿保存失败：磁盘已满", MorningKind::Failed, "检查磁盘空间"},
-        {"连续超时，已停止", MorningKind::Failed, "重启剪映"},
-        {"成品时长不符", MorningKind::Failed, ""},
+        {"连续超时，已停止", MorningKind::Failed, "重启电脑和剪映"},
+        {"成品时长不符（预期 12.73 秒，实际 8.20 秒）", MorningKind::Failed, "成品时长误差秒数"},
+        {"重启剪映后仍然失败", MorningKind::Failed, "单独再做一次"},
+        {"剪映无法重新启动，已停止", MorningKind::Failed, "剪映程序"},
+        {"剪映重启次数过多，已停止", MorningKind::Failed, "正常工作"},
     };
     const std::string_view general = AdviceFor("不认识的状态");
     EXPECT_NE(general.find("每日日志"), std::string_view::npos);
@@ -175,7 +178,7 @@ TEST(MorningPage, StatusKindsAndAdvice) {
         }
     }
     // On the page, under the failed row only; the skipped ones told once.
-    std::string page = MorningPage(Report({Row(1, "成功"), Row(2, "导出超时"), Row(3, "成品时长不符")}));
+    std::string page = MorningPage(Report({Row(1, "成功"), Row(2, "导出超时"), Row(3, "不认识的状态")}));
     EXPECT_EQ(Element(page, "row-1", "section").find("怎么办"), std::string::npos);
     EXPECT_EQ(page.find("id=\"skipped\""), std::string::npos);
     EXPECT_NE(Element(page, "row-2", "section").find("怎么办：" + std::string(AdviceFor("导出超时"))),
