@@ -4,7 +4,7 @@
 // folder: a real MP4 of the draft's length ("duration" of its draft_content.json), and after it, in a free box
 // that ends the file, what the export found in the draft. The file is written as the editor writes one: made
 // in the export's last 400 ms, half of it first, the rest at the end, held against other writers meanwhile.
-// Every click and key is logged with client coordinates.
+// Every click and key is logged with client coordinates. Closing the draft list quits it.
 //   sim-editor.exe DRAFT_ROOT EXPORT_FOLDER LOG_FILE [MATTING_MS [OPTIONS]]
 //   sim-editor.exe    (as the editor starts: the same arguments, on one line, in sim-editor.options beside it)
 // MATTING_MS: how long after opening the draft "plemora" its export is refused (the editor's matting).
@@ -15,7 +15,8 @@
 // next export starts and finished after; an export's file keeps as its last write the time it was made.
 // "crash-at-export=K": the process ends abruptly in its K-th export (counting every export started), half of
 // the file written, as the editor crashing. "hang-at-export=K": there its windows stop answering, the UI thread
-// asleep for good, the half-written file held. "no-list-after-restart": started again (a file
+// asleep for good, the half-written file held. Both only in the first start (the marker below): a start after
+// it exports soundly. "no-list-after-restart": started again (a file
 // sim-editor.started beside sim-editor.options, or beside the log in the argument form, says it ran before),
 // it never shows its draft list. "export-ms=N": an export takes N ms (1500 by
 // default), as a real one takes tens of seconds. "open-ms=N": the draft's editing window opens N ms after the
@@ -302,7 +303,13 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                 gOpenDraft.clear();
                 gRecognised.clear();
             }
-            if (kind != Kind::List) DestroyWindow(hwnd);
+            // Its draft list is the editor's main window: closing it quits the editor.
+            if (kind == Kind::List) {
+                Log("quit");
+                PostQuitMessage(0);
+            } else {
+                DestroyWindow(hwnd);
+            }
             return 0;
     }
     return DefWindowProcW(hwnd, msg, wp, lp);
@@ -396,8 +403,11 @@ int wmain(int argc, wchar_t** argv) {
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     wc.lpszClassName = kClass;
     RegisterClassExW(&wc);
-    if (options.find(L"no-list-after-restart") != std::wstring::npos &&
-        StartedBefore(markerFolder.empty() ? std::filesystem::path(L".") : markerFolder)) {
+    // Only the first start crashes or hangs: the editor started again by the batch is a sound one.
+    const bool once = options.find(L"no-list-after-restart") != std::wstring::npos || gCrashAtExport || gHangAtExport;
+    const bool again = once && StartedBefore(markerFolder.empty() ? std::filesystem::path(L".") : markerFolder);
+    if (again) gCrashAtExport = gHangAtExport = 0;
+    if (again && options.find(L"no-list-after-restart") != std::wstring::npos) {
         Log("ready, no list");
     } else {
         gList = Open(Kind::List, 100, 100, 864, 582);

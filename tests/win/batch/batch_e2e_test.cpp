@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <objidl.h>
+#include <tlhelp32.h>
 // GDI+ needs min/max from the Windows headers' era.
 #include <algorithm>
 namespace Gdiplus {
@@ -106,6 +107,57 @@ protected:
         window.reset();
         StopAllWorkers(std::chrono::seconds(5));
         EndEditor();
+        EndEditorsStartedByTheBatch();
+    }
+    // The editor as the user starts it: a program of its own, without arguments, its options in a file beside it.
+    // A restart by the batch starts this same program.
+    void StartInstalledEditor(const std::string& options) {
+        EndEditor();
+        std::filesystem::remove(ToFsPath(log));
+        installedEditor = JoinPath(editorHome.Path(), "JianyingPro.exe");
+        if (!FileExists(installedEditor))
+            std::filesystem::copy_file(ToFsPath(HostPathForWine(PLEMORA_SIM_EDITOR)), ToFsPath(installedEditor));
+        std::filesystem::remove(ToFsPath(JoinPath(editorHome.Path(), "sim-editor.started")));
+        editorHome.Write("sim-editor.options", "\xEF\xBB\xBF\"" + draftRoot + "\" \"" + output.Path() + "\" \"" + log +
+                                                   "\" 9000 \"" + options + "\"\r\n");
+        std::wstring command = L"\"" + Wide(installedEditor) + L"\"";
+        STARTUPINFOW startup{sizeof startup};
+        ASSERT_TRUE(
+            CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &editor));
+        ASSERT_TRUE(PumpUntil([] { return FindWindowW(L"Qt5152QWindowOwnDCIcon", L"JianyingPro") != nullptr; }, 20000));
+    }
+    // Those the test did not start itself, with or without a window.
+    void EndEditorsStartedByTheBatch() {
+        const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        if (snapshot == INVALID_HANDLE_VALUE) return;
+        PROCESSENTRY32W entry{sizeof entry};
+        for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+            if (_wcsicmp(entry.szExeFile, L"JianyingPro.exe") != 0) continue;
+            if (const HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID)) {
+                TerminateProcess(process, 0);
+                WaitForSingleObject(process, 5000);
+                CloseHandle(process);
+            }
+        }
+        CloseHandle(snapshot);
+    }
+    void SaveBatchSettings(std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
+        IniFile settings;
+        for (const auto& [key, value] : values) settings.Set(kBatchSection, key, value);
+        ASSERT_TRUE(settings.Save(SettingsFile(run.Path())));
+    }
+    std::string DayFolder() {
+        return JoinPath(BatchLogFolder(run.Path()), FormatLocalTime(std::chrono::system_clock::now(), "%Y-%m-%d"));
+    }
+    // Each row 成功, its product holding its own clip's video.
+    void ExpectEveryClipMade(int rows) {
+        for (int row = 0; row < rows; ++row) {
+            const std::string clip = Cell(kSingleVideoList, row, 1);
+            SCOPED_TRACE(clip);
+            EXPECT_EQ(Cell(kSingleVideoList, row, 4), "成功") << ReadBytes(log) << DayLog();
+            EXPECT_NE(ReadBytes(JoinPath(output.Path(), FileNameOf(clip) + ".mp4")).find("video1=" + clip),
+                      std::string::npos);
+        }
     }
     void EndEditor() {
         if (!editor.hProcess) return;
@@ -183,8 +235,8 @@ protected:
     std::string Caption(Control control) { return WindowTextOf(window->Hwnd(control)); }
     std::string Cell(Control list, int row, int column) { return window->View().Cell(list, row, column); }
 
-    TempFolder appData, run, clips, output, used, backgrounds;
-    std::string draftRoot, log;
+    TempFolder appData, run, clips, output, used, backgrounds, editorHome;
+    std::string draftRoot, log, installedEditor;
     PROCESS_INFORMATION editor{};
     std::unique_ptr<MainWindow> window;
     std::vector<std::string> messages, questions, pages;
@@ -661,6 +713,89 @@ TEST_F(BatchEndToEnd, ALateExportIsNeverTheNextClipsProduct) {
     EXPECT_NE(aside.find("video1=" + late), std::string::npos) << aside << DayLog();
     EXPECT_TRUE(FileExists(late));
     EXPECT_NE(DayLog().find("超时后导出的视频已移到："), std::string::npos) << DayLog();
+}
+
+// The editor crashes in the middle of clip 3 of 6: started again from its program, clip 3 made once more, and
+// the night goes on to its end.
+TEST_F(BatchEndToEnd, AnEditorThatCrashesIsStartedAgainAndEveryClipMade) {
+    SaveBatchSettings({{setting::kQuitLimit.key, "5"}, {setting::kStartLimit.key, "60"}});
+    StartInstalledEditor("crash-at-export=3");
+    for (const char* name : {"1.mp4", "2.mp4", "3.mp4", "4.mp4", "5.mp4", "6.mp4"})
+        clips.Write(name, testing::MiniMp4(12.5));
+    Set(Control::编辑框_单视频素材文件夹, clips.Path());
+    AnalyseTemplate();
+    const std::string userTemplate = Template("带货模板");
+    BringEditorForward();
+    RunSingleVideoBatchTo(6);
+    ExpectEveryClipMade(6);
+    EXPECT_EQ(Occurrences(ReadBytes(log), "export crashes"), 1) << ReadBytes(log);
+    // In the day's log, and in the remark of the clip made again.
+    EXPECT_EQ(Occurrences(DayLog(), "剪映已重新启动（第 1 次）：剪映窗口不见了"), 2) << DayLog();
+    EXPECT_EQ(Occurrences(DayLog(), "第 3 个视频：剪映已重新启动（第 1 次）"), 1) << DayLog();
+    EXPECT_EQ(DayLog().find("第 2 次"), std::string::npos) << DayLog();
+    EXPECT_TRUE(FileExists(JoinPath(DayFolder(), "重新启动剪映-第1次.png")));
+    std::vector<std::string> reports;
+    ASSERT_EQ(FindFiles(output.Path(), "批量报告-*.csv", reports, {.fullPaths = true}), 1u);
+    EXPECT_NE(ReadBytes(reports[0]).find("剪映已重新启动（第 1 次）：剪映窗口不见了"), std::string::npos)
+        << ReadBytes(reports[0]);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(Template("带货模板"), userTemplate);
+}
+
+// The editor stops answering in the middle of an export: two clips time out, it is ended (asked to close, it
+// cannot) and started again, and the clip made once more.
+TEST_F(BatchEndToEnd, AnEditorThatStopsAnsweringIsEndedAndStartedAgain) {
+    SaveBatchSettings({{kExportLimitKey, "8"}, {kCloseLimitKey, "4"}, {setting::kQuitLimit.key, "4"},
+                       {setting::kStartLimit.key, "60"}});
+    StartInstalledEditor("hang-at-export=2");
+    const DWORD hung = editor.dwProcessId;
+    for (const char* name : {"1.mp4", "2.mp4", "3.mp4", "4.mp4"}) clips.Write(name, testing::MiniMp4(12.5));
+    Set(Control::编辑框_单视频素材文件夹, clips.Path());
+    AnalyseTemplate();
+    const std::string userTemplate = Template("带货模板");
+    BringEditorForward();
+    RunSingleVideoBatchTo(4);
+    EXPECT_EQ(WaitForSingleObject(editor.hProcess, 0), WAIT_OBJECT_0) << "the hung editor " << hung;
+    EXPECT_EQ(Cell(kSingleVideoList, 1, 4), "导出超时") << DayLog();
+    for (const int row : {0, 2, 3}) EXPECT_EQ(Cell(kSingleVideoList, row, 4), "成功") << row << DayLog();
+    EXPECT_EQ(Occurrences(DayLog(), "第 3 个视频：剪映已重新启动（第 1 次）：连续 2 个视频超时"), 1) << DayLog();
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(Template("带货模板"), userTemplate);
+}
+
+// Started again, the editor never shows its draft list: the night stops after the bounded wait, and says so.
+TEST_F(BatchEndToEnd, AnEditorThatDoesNotComeBackStopsTheNight) {
+    SaveBatchSettings({{setting::kQuitLimit.key, "5"}, {setting::kStartLimit.key, "10"}});
+    StartInstalledEditor("crash-at-export=1 no-list-after-restart");
+    for (const char* name : {"1.mp4", "2.mp4"}) clips.Write(name, testing::MiniMp4(12.5));
+    Set(Control::编辑框_单视频素材文件夹, clips.Path());
+    AnalyseTemplate();
+    const std::string userTemplate = Template("带货模板");
+    BringEditorForward();
+    RunSingleVideoBatchTo(1);
+    EXPECT_EQ(Cell(kSingleVideoList, 0, 4), "剪映无法重新启动，已停止") << DayLog();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("重新启动的剪映在 10 秒内没有出现草稿列表"), std::string::npos) << messages[0];
+    EXPECT_NE(ReadBytes(log).find("ready, no list"), std::string::npos) << ReadBytes(log);
+    EXPECT_EQ(Template("带货模板"), userTemplate);
+}
+
+// Every 2 clips the editor is closed and started again between clips, and every clip is made.
+TEST_F(BatchEndToEnd, APreventiveRestartEveryTwoClips) {
+    SaveBatchSettings({{setting::kRestartEvery.key, "2"}, {setting::kStartLimit.key, "60"}});
+    StartInstalledEditor("");
+    for (const char* name : {"1.mp4", "2.mp4", "3.mp4", "4.mp4", "5.mp4"}) clips.Write(name, testing::MiniMp4(12.5));
+    Set(Control::编辑框_单视频素材文件夹, clips.Path());
+    AnalyseTemplate();
+    BringEditorForward();
+    RunSingleVideoBatchTo(5);
+    ExpectEveryClipMade(5);
+    EXPECT_EQ(Occurrences(DayLog(), "第 3 个视频：剪映已重新启动（第 1 次）：每隔 2 个视频重启"), 1) << DayLog();
+    EXPECT_EQ(Occurrences(DayLog(), "第 5 个视频：剪映已重新启动（第 2 次）：每隔 2 个视频重启"), 1) << DayLog();
+    EXPECT_EQ(DayLog().find("第 3 次"), std::string::npos) << DayLog();
+    // Asked to close, it quit by itself each time: none was ended.
+    EXPECT_EQ(Occurrences(ReadBytes(log), "quit\n"), 2) << ReadBytes(log);
+    EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
 // 预演 of both pages with the editor running: it receives no input, and the template, the clips and the output

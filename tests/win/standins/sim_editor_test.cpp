@@ -40,9 +40,11 @@ protected:
     }
     void TearDown() override { End(); }
 
-    void Start(const std::string& options) {
+    // `again`: as started again after a first start, which left its marker.
+    void Start(const std::string& options, bool again = false) {
         End();
         std::filesystem::remove(ToFsPath(log));
+        if (!again) std::filesystem::remove(ToFsPath(JoinPath(home.Path(), "sim-editor.started")));
         home.Write("sim-editor.options", "\xEF\xBB\xBF\"" + drafts.Path() + "\" \"" + exports.Path() + "\" \"" + log +
                                              "\" 0 \"" + options + "\"\r\n");
         std::wstring command = L"\"" + Wide(exe) + L"\"";
@@ -58,6 +60,11 @@ protected:
         CloseHandle(editor.hProcess);
         CloseHandle(editor.hThread);
         editor = {};
+    }
+    static int Occurrences(const std::string& text, std::string_view part) {
+        int n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+        return n;
     }
     bool Ended(int millis) { return WaitForSingleObject(editor.hProcess, static_cast<DWORD>(millis)) == WAIT_OBJECT_0; }
 
@@ -206,6 +213,16 @@ TEST_F(SimEditor, CrashesOrHangsInTheMiddleOfTheKthExport) {
         EXPECT_NE(check.problem.find("不完整"), std::string::npos) << check.problem;
         EXPECT_EQ(ReadBytes(log).find("exported 带货模板", ReadBytes(log).find("exported 带货模板") + 1),
                   std::string::npos);
+        // Started again, as a batch brings it back, it exports soundly.
+        ASSERT_NO_FATAL_FAILURE(Start(c.options, true));
+        for (int n = 0; n < 2; ++n) {
+            ASSERT_NO_FATAL_FAILURE(StartExport());
+            ASSERT_TRUE(PumpUntil([&] { return Occurrences(ReadBytes(log), "exported 带货模板") == n + 1; }, 20000))
+                << ReadBytes(log);
+            for (const int width : {600, 1280}) PostMessageW(Window(width), WM_CLOSE, 0, 0);
+            ASSERT_TRUE(PumpUntil([&] { return !Window(1280) && !Window(600); }, 10000));
+        }
+        EXPECT_EQ(ReadBytes(log).find(c.logged), std::string::npos);
     }
 }
 
@@ -213,7 +230,7 @@ TEST_F(SimEditor, CrashesOrHangsInTheMiddleOfTheKthExport) {
 TEST_F(SimEditor, NoDraftListAfterARestart) {
     ASSERT_NO_FATAL_FAILURE(Start("no-list-after-restart"));
     EXPECT_NE(WaitForWindow(864), nullptr) << ReadBytes(log);
-    ASSERT_NO_FATAL_FAILURE(Start("no-list-after-restart"));
+    ASSERT_NO_FATAL_FAILURE(Start("no-list-after-restart", true));
     ASSERT_TRUE(PumpUntil([&] { return ReadBytes(log).find("ready, no list") != std::string::npos; }, 20000));
     PumpFor(3000);
     EXPECT_EQ(Window(864), nullptr);
