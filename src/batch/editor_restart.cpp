@@ -38,6 +38,9 @@ bool Restart(Run& run, const Row& row, const std::string& reason) {
                         "，批量处理已停止。请手动打开剪映的草稿列表，再重新开始；没做完的素材都还在原处。");
     }
     run.restarts.push_back({std::chrono::system_clock::now(), reason, picture});
+    // The ended editor lands no export it gave up on: a file of the draft's name from now on is a new one's.
+    run.earlier.lateClip.clear();
+    run.lateRow = -1;
     run.timeOutsInARow = 0;
     run.rowsSinceRestart = 0;
     const std::string line = "剪映已重新启动（第 " + count + " 次）：" + reason;

@@ -13,6 +13,8 @@
 // the next export started). "late-first-export-length-ms=N": that late export lasts N ms, not the draft's length.
 // "late-first-export-made-ms=N": its file is made N ms before it lands (not 400), so it can be made before the
 // next export starts and finished after; an export's file keeps as its last write the time it was made.
+// "late-first-export-at-next=N": the first export lands N ms after the next export's click, whenever that comes;
+// with "late-first-export-made-at-open" its file is made as the next draft is opened, before that export began.
 // "crash-at-export=K": the process ends abruptly in its K-th export (counting every export started), half of
 // the file written, as the editor crashing. "hang-at-export=K": there its windows stop answering, the UI thread
 // asleep for good, the half-written file held. Both only in the first start (the marker below): a start after
@@ -66,6 +68,9 @@ DWORD gMattingMs = 0;
 std::chrono::steady_clock::time_point gMattingReady;
 HWND gList = nullptr;
 bool gHangFirstExport = false, gExportStarted = false;
+// "late-first-export-at-next": the first export lands this long after the next one's click.
+UINT gLateAtNext = 0;
+bool gLateMadeAtOpen = false, gLateBegun = false, gLateLanding = false;
 UINT gExportMs = 1500, gLateFirstExportMs = 0, gLateFirstExportLengthMs = 0, gOpenMs = 0, gDialogMs = 0;
 UINT gCrashAtExport = 0, gHangAtExport = 0, gExportsStarted = 0;
 
@@ -205,6 +210,11 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             const int shownX = gLogsPixels ? x : MulDiv(x, 96, gDpi), shownY = gLogsPixels ? y : MulDiv(y, 96, gDpi);
             Log(std::string("click ") + Name(kind) + " " + std::to_string(shownX) + "," + std::to_string(shownY));
             if (kind == Kind::List && Hits(x, y, 288, 286)) {
+                // The late export's file made as the next draft opens: well before that draft's export starts.
+                if (gLateAtNext && gLateMadeAtOpen && gExportStarted && !gLateBegun) {
+                    gLateBegun = true;
+                    BeginExportFile(gLateExport, kLateExportWrittenTimer, USER_TIMER_MAXIMUM);
+                }
                 if (gOpenMs == 0) {
                     OpenDraft();
                 } else {
@@ -227,6 +237,10 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                     gExportStarted = true;
                     ++gExportsStarted;
                     Log("export hangs");
+                } else if (gLateAtNext && !gExportStarted) {
+                    gExportStarted = true;
+                    gLateExport = ExportNow(gLateFirstExportLengthMs);
+                    Log("export late");
                 } else if (gLateFirstExportMs > 0 && !gExportStarted) {
                     gExportStarted = true;
                     gLateExport = ExportNow(gLateFirstExportLengthMs);
@@ -234,6 +248,16 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                     SetTimer(gList, kLateExportTimer, gLateFirstExportMs - gLateFirstExportMadeMs, nullptr);
                     Log("export late");
                 } else {
+                    // The late export lands while this one is under way.
+                    if (gLateAtNext && !gLateLanding) {
+                        gLateLanding = true;
+                        if (gLateBegun) {
+                            SetTimer(gList, kLateExportWrittenTimer, gLateAtNext, nullptr);
+                        } else {
+                            gLateFirstExportMadeMs = std::min(gLateFirstExportMadeMs, gLateAtNext);
+                            SetTimer(gList, kLateExportTimer, gLateAtNext - gLateFirstExportMadeMs, nullptr);
+                        }
+                    }
                     gExportStarted = true;
                     FinishExportFile(gPendingExport);  // an export still being written when the next starts
                     gPendingExport = ExportNow();
@@ -384,6 +408,8 @@ int wmain(int argc, wchar_t** argv) {
     number(L"late-first-export", gLateFirstExportMs);
     number(L"late-first-export-length-ms", gLateFirstExportLengthMs);
     number(L"late-first-export-made-ms", gLateFirstExportMadeMs);
+    number(L"late-first-export-at-next", gLateAtNext);
+    gLateMadeAtOpen = options.find(L"late-first-export-made-at-open") != std::wstring::npos;
     number(L"crash-at-export", gCrashAtExport);
     number(L"hang-at-export", gHangAtExport);
     number(L"open-ms", gOpenMs);

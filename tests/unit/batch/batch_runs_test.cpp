@@ -733,6 +733,19 @@ TEST_F(SingleVideoBatch, ALostEditorIsBroughtBack) {
              m.startShowsNoList = true;
          },
          {"剪映无法重新启动，已停止"}, 1, 0, "120 秒内没有出现草稿列表"},
+        {"a time-out, then a crash: the ended editor's late export is no longer waited for",
+         [](ModelEditor& m) {
+             m.onSleep = [&m, crashed = false]() mutable {
+                 const auto made = std::count(m.log.begin(), m.log.end(), "click export 540,406");
+                 if (made == 2 && !crashed && m.log.back() == "click export 540,406") {
+                     crashed = true;
+                     m.Quit(m.EditorProcess());
+                 }
+                 m.exportNever = made + 1 == 1;
+                 m.exportLengthUs = made + 1 == 4 ? 5'000'000 : 0;
+             };
+         },
+         {"导出超时", "成功", "成品时长不符（预期"}, 1, 0, ""},
         {"a notice before the draft list is closed",
          [&](ModelEditor& m) {
              goneAtExport(m, 1);
@@ -757,7 +770,8 @@ TEST_F(SingleVideoBatch, ALostEditorIsBroughtBack) {
         RunSingleVideoBatch(env);
         ASSERT_EQ(view.RowCount(kSingleVideoList), static_cast<int>(k.statuses.size()));
         for (int row = 0; row < view.RowCount(kSingleVideoList); ++row)
-            EXPECT_EQ(Status(kSingleVideoList, row), k.statuses[static_cast<size_t>(row)]) << row;
+            EXPECT_TRUE(Status(kSingleVideoList, row).starts_with(k.statuses[static_cast<size_t>(row)]))
+                << row << ": " << Status(kSingleVideoList, row);
         EXPECT_EQ(model.starts, k.starts);
         EXPECT_EQ(model.ends, k.ends);
         if (k.said.empty()) {

@@ -715,6 +715,51 @@ TEST_F(BatchEndToEnd, ALateExportIsNeverTheNextClipsProduct) {
     EXPECT_NE(DayLog().find("超时后导出的视频已移到："), std::string::npos) << DayLog();
 }
 
+// The first export lands while the next clip's own is under way (1.5 s after its click, as the editor did for a
+// user): of another length, or begun before that export started. Either way it is the late clip's, moved aside
+// under its name with the figures, and the next clip waits for its own.
+TEST_F(BatchEndToEnd, ALateExportDuringTheNextExportIsSetAside) {
+    SaveBatchSettings({{kExportLimitKey, "10"}});
+    const std::pair<const wchar_t*, const char*> cases[] = {
+        {L"late-first-export-at-next=1500 late-first-export-length-ms=5000 export-ms=6000", "实际 5.00 秒"},
+        {L"late-first-export-at-next=1500 late-first-export-made-at-open export-ms=6000", "创建早于本次导出开始"},
+    };
+    for (const auto& [options, why] : cases) {
+        SCOPED_TRACE(why);
+        for (const TempFolder* folder : {&clips, &output})
+            for (const auto& entry : std::filesystem::directory_iterator(ToFsPath(folder->Path())))
+                std::filesystem::remove_all(entry.path());
+        RestartEditor(options);
+        clips.Write("a.mp4", testing::MiniMp4(12.5));
+        clips.Write("b.mp4", testing::MiniMp4(12.5));
+        Set(Control::编辑框_单视频素材文件夹, clips.Path());
+        AnalyseTemplate();
+        BringEditorForward();
+        const size_t logBefore = DayLog().size();
+        RunSingleVideoBatchTo(2);
+        const std::string late = Cell(kSingleVideoList, 0, 1), next = Cell(kSingleVideoList, 1, 1);
+        EXPECT_EQ(Cell(kSingleVideoList, 0, 4), "导出超时") << ReadBytes(log);
+        EXPECT_EQ(Cell(kSingleVideoList, 1, 4), "成功") << ReadBytes(log);
+        // It landed during the next export, before that export's own file was there.
+        const std::string editorLog = ReadBytes(log);
+        const size_t secondClick = editorLog.find("click export 540,406", editorLog.find("click export 540,406") + 1);
+        ASSERT_NE(secondClick, std::string::npos) << editorLog;
+        const size_t landed = editorLog.find("exported 带货模板", secondClick);
+        ASSERT_NE(landed, std::string::npos) << editorLog;
+        EXPECT_NE(editorLog.find("exported 带货模板", landed + 1), std::string::npos) << editorLog;
+        const std::string product = ReadBytes(JoinPath(output.Path(), FileNameOf(next) + ".mp4"));
+        EXPECT_NE(product.find("video1=" + next), std::string::npos) << product;
+        EXPECT_EQ(product.find("video1=" + late), std::string::npos);
+        const std::string aside = ReadBytes(JoinPath(output.Path(), "超时导出-" + FileNameOf(late) + ".mp4"));
+        EXPECT_NE(aside.find("video1=" + late), std::string::npos) << aside << DayLog();
+        // Found during the next clip's wait: the figures say why it is not that clip's.
+        const std::string logged = DayLog().substr(logBefore);
+        EXPECT_NE(logged.find(why), std::string::npos) << logged;
+        std::vector<std::string> left;
+        EXPECT_EQ(FindFiles(output.Path(), "带货模板*.mp4", left), 0u);
+    }
+}
+
 // The editor crashes in the middle of clip 3 of 6: started again from its program, clip 3 made once more, and
 // the night goes on to its end.
 TEST_F(BatchEndToEnd, AnEditorThatCrashesIsStartedAgainAndEveryClipMade) {
