@@ -40,6 +40,7 @@ MorningReport RunMorningReport(const Run& run, const std::vector<std::string>& c
         row.remark = r.remarks;
         if (i < run.extras.size()) {
             row.expectedUs = run.extras[i].expectedUs;
+            if (run.extras[i].foundUs > 0) row.foundUs = run.extras[i].foundUs;
             row.picture = run.extras[i].picture;
         }
         report.rows.push_back(std::move(row));

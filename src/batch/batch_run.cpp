@@ -29,6 +29,7 @@ Row StartRow(Run& run, int i, const std::string& clip) {
     run.currentRow = row.number;
     run.product.clear();
     run.outputUs = 0;
+    run.earlier.foundUs = 0;
     run.outcome = ClipOutcome::NotMade;
     run.journal.StartRow(row.number);
     row.Set(BatchColumn::Number, std::to_string(i) + "/" + std::to_string(run.total));
@@ -204,6 +205,7 @@ std::optional<ClipEnd> EditorTrouble(Run& run, const Row& row, ScriptResult resu
 }
 
 ClipEnd AfterScripts(Run& run, const Row& row, ScriptResult result, const std::string& clip) {
+    if (run.earlier.foundUs > 0) run.Extras(row.number).foundUs = run.earlier.foundUs;
     if (const auto end = EditorTrouble(run, row, result)) {
         if (*end == ClipEnd::Next) SayWrongLength(run, row, result);
         return *end;

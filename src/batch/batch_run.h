@@ -42,6 +42,7 @@ struct ClipChoices {
 // What the morning page tells of a row besides the journal's cells.
 struct RowExtras {
     int64_t expectedUs = 0;  // the 输出时长 the batch computed
+    int64_t foundUs = 0;     // its product's length, or that of the file of the wrong length; 0: none
     std::string picture;     // of the screen at its failure
 };
 

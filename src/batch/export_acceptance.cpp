@@ -38,7 +38,10 @@ std::optional<std::string> ExportAcceptance::Look(int waitedSeconds, EarlierExpo
         const ExportCheck check = CheckExport(path, expected_.lengthUs, expected_.toleranceUs, startedAt_);
         // Still cut: written in bursts further apart than the watch, or never finished. Never a product.
         if (check.outcome == ExportCheck::Outcome::Unreadable) continue;
-        if (check.outcome == ExportCheck::Outcome::Ours) return name;
+        if (check.outcome == ExportCheck::Outcome::Ours) {
+            earlier.foundUs = check.foundUs;
+            return name;
+        }
         SetAside(name, check, earlier);
     }
     return std::nullopt;
@@ -56,7 +59,10 @@ void ExportAcceptance::SetAside(const std::string& name, const ExportCheck& chec
     if (!MoveFileTo(from, to)) return;  // looked at again next time
     watches_.erase(name);
     if (late) earlier.lateClip.clear();
-    if (!late && !older) earlier.wrongLength = figures;
+    if (!late && !older) {
+        earlier.wrongLength = figures;
+        earlier.foundUs = check.foundUs;
+    }
     if (earlier.setAside) earlier.setAside(from, to, late, why);
 }
 

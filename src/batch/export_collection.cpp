@@ -107,6 +107,8 @@ ScriptResult CollectExportedVideo(ScriptContext& c, const std::string& outputFol
     const std::string draftName = draftNames.front();
     std::chrono::system_clock::time_point startedAt{};
     earlier.wrongLength.clear();
+    earlier.foundUs = 0;
+    earlier.foundUs = 0;
     const ScriptResult started = StartExport(c, [&] {
         for (auto name = draftNames.rbegin(); name != draftNames.rend(); ++name)
             MoveEarlierExportsAside(outputFolder, *name, earlier);

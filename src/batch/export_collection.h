@@ -25,6 +25,8 @@ struct EarlierExports {
     std::function<void(const std::string& from, const std::string& to, bool late, const std::string& why)> setAside;
     // The figures of the last file of the wrong length set aside for the clip under way; empty when none was.
     std::string wrongLength;
+    // The length of the clip's product, or of the last file of the wrong length set aside for it; 0: none.
+    int64_t foundUs = 0;
     // Products of this batch (file names): a clip named like the template ("<draft> 花絮.mp4") has a product that
     // matches the exports' names, and it is never an export to move.
     std::vector<std::string> products;

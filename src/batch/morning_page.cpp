@@ -147,7 +147,10 @@ std::string_view KindClass(MorningKind kind) {
 }
 
 // What the counts list a failure under: the status before its colon ("时长读取失败：…" is 时长读取失败).
-std::string FailureKind(std::string_view status) { return std::string(status.substr(0, status.find("："))); }
+// The status without its figures or detail: "成品时长不符（预期 …）" and "时长读取失败：…" count as one kind each.
+std::string FailureKind(std::string_view status) {
+    return std::string(status.substr(0, std::min(status.find("："), status.find("（"))));
+}
 
 std::string RowTemplate(const MorningReport& report, const MorningRow& row) {
     if (!row.templateName.empty()) return row.templateName;

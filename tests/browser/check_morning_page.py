@@ -7,6 +7,11 @@ beside it and elsewhere. A copy of the page beside it carries a script that, onc
 what the browser made of it into the DOM: every row must be there with its status, every picture loaded at its
 own size, every product link lead to its file, the restart's line shown, and the page fetch nothing.
 
+Then the page a real batch ended with (tools' night-sample: the single-video batch against the model editor,
+with a success, a time-out, an editor that crashed and was started again, an export of the wrong length): every
+row with its status, every failure's own picture loaded, the restart with its picture, both lengths of the
+mismatch.
+
   check_morning_page.py NATIVE_BUILD_DIR [--screenshot DIR]
 """
 import html
@@ -23,6 +28,7 @@ import zlib
 BUILD = os.path.abspath(sys.argv[1])
 SHOTS = os.path.abspath(sys.argv[sys.argv.index("--screenshot") + 1]) if "--screenshot" in sys.argv else None
 SAMPLE = os.path.join(BUILD, "tools", "morning-sample")
+NIGHT = os.path.join(BUILD, "tools", "night-sample")
 failures = []
 
 # Run once everything (the pictures too) has loaded; the result goes into the DOM, which --dump-dom hands back.
@@ -32,11 +38,14 @@ addEventListener("load", () => {
   const found = {
     rows: [...document.querySelectorAll("section.row")].map(s => ({
       number: +s.dataset.number, status: text(s.querySelector(".status")),
+      length: s.querySelector(".length") ? text(s.querySelector(".length")) : "",
+      pictures: [...s.querySelectorAll("img")].map(i => i.src),
       kind: [...s.classList].find(c => c.startsWith("kind-"))})),
     pictures: [...document.querySelectorAll("img")].map(i => ({
       src: i.getAttribute("src"), url: i.src, complete: i.complete, width: i.naturalWidth, height: i.naturalHeight})),
     products: [...document.querySelectorAll("a.product")].map(a => a.href),
     restarts: [...document.querySelectorAll("li.restart")].map(text),
+    restartPictures: [...document.querySelectorAll("a.restart-picture")].map(a => a.href),
     total: [...document.querySelectorAll("#counts tr.total td")].map(text),
     templates: [...document.querySelectorAll("#counts tr.template")].map(r => [...r.cells].map(text)),
     resources: performance.getEntriesByType("resource").map(r => r.name),
@@ -77,6 +86,76 @@ def png(path, width, height):
                 chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
+def load(work, page):
+    """What chromium made of the page, once all of it loaded; None when the page never finished."""
+    with open(page, encoding="utf-8") as f:
+        text = f.read()
+    for outside in ("<script", "<link", "http:", "https:", "url("):
+        check(outside not in text, "the page holds no " + outside)
+    probe = os.path.join(os.path.dirname(page), "probe.html")
+    with open(probe, "w", encoding="utf-8") as f:
+        f.write(text.replace("</body>", PROBE + "</body>"))
+    dom = chromium(work, "--dump-dom", "file://" + urllib.parse.quote(probe))
+    os.remove(probe)
+    start = dom.find('<pre id="probe">')
+    check(start >= 0, "the browser ran the page to its end")
+    if start < 0:
+        return None
+    return json.loads(html.unescape(dom[start + len('<pre id="probe">'):dom.index("</pre>", start)]))
+
+
+def path_of(url):
+    return urllib.parse.unquote(urllib.parse.urlparse(url).path)
+
+
+def check_real_night(work):
+    output, run = os.path.join(work, "今晚 #2"), os.path.join(work, "run 50%")
+    os.makedirs(output)
+    os.makedirs(run)
+    said = subprocess.run([NIGHT, output, run], check=True, capture_output=True, text=True).stdout
+    lines = [l.split("=", 1) for l in said.splitlines()]
+    page = next(v for k, v in lines if k == "page")
+    rows = [(int(v.split(" ", 1)[0]), v.split(" ", 1)[1]) for k, v in lines if k == "row"]
+    pictures = [v for k, v in lines if k == "picture"]
+    restarts = [v for k, v in lines if k == "restart"]
+    statuses = [status for _, status in rows]
+    check(statuses.count("成功") == 3 and "导出超时" in statuses and
+          any(s.startswith("成品时长不符（预期 ") for s in statuses) and len(restarts) == 1,
+          "the night had its successes, a time-out, a mismatch and a restart: %s %s" % (statuses, restarts))
+    found = load(work, page)
+    if found is None:
+        return
+    print("real night: %d rows, %d pictures, %d restarts" %
+          (len(found["rows"]), len(found["pictures"]), len(found["restarts"])))
+    check([(r["number"], r["status"]) for r in found["rows"]] == rows,
+          "every row of the night with its status: %s, the batch %s" % (found["rows"], rows))
+    for shot in found["pictures"]:
+        check(path_of(shot["url"]) in pictures, "the picture %s is one the batch saved" % shot["url"])
+        check(shot["complete"] and shot["width"] > 0 and shot["height"] > 0, "the picture %s loaded" % shot["url"])
+    for row in found["rows"]:
+        failed = row["status"] != "成功"
+        mine = [path_of(u) for u in row["pictures"]]
+        check(len(mine) == (1 if failed else 0), "row %d shows its own picture only when failed: %s" %
+              (row["number"], mine))
+        check(all(os.path.basename(p).startswith("第%d个-" % row["number"]) for p in mine),
+              "row %d's picture is its own: %s" % (row["number"], mine))
+        if row["status"] == "成功":
+            check(" 秒 / 预期 " in row["length"], "a success shows its product's length against the expected: %s" %
+                  row["length"])
+        if row["status"].startswith("成品时长不符"):
+            check("5.00" in row["length"] and "预期" in row["length"],
+                  "the mismatch shows both lengths: %s" % row["length"])
+    check(len(found["restarts"]) == 1 and restarts and restarts[0] in found["restarts"][0],
+          "the restart as the log has it: %s" % found["restarts"])
+    check([os.path.basename(path_of(u)) for u in found["restartPictures"]] == ["重新启动剪映-第1次.png"] and
+          all(path_of(u) in pictures for u in found["restartPictures"]),
+          "the restart's picture: %s" % found["restartPictures"])
+    if SHOTS:
+        os.makedirs(SHOTS, exist_ok=True)
+        chromium(work, "--window-size=900,2600", "--screenshot=" + os.path.join(SHOTS, "morning-page-night.png"),
+                 "file://" + urllib.parse.quote(page))
+
+
 def main():
     work = tempfile.mkdtemp(prefix="plemora-morning-", dir=BUILD)
     try:
@@ -102,19 +181,9 @@ def main():
               any(p.startswith(elsewhere + os.sep) for p in pictures),
               "a picture under the page's folder and one elsewhere")
 
-        with open(page, encoding="utf-8") as f:
-            text = f.read()
-        for outside in ("<script", "<link", "http:", "https:", "url("):
-            check(outside not in text, "the page holds no " + outside)
-        probe = os.path.join(output, "probe.html")
-        with open(probe, "w", encoding="utf-8") as f:
-            f.write(text.replace("</body>", PROBE + "</body>"))
-        dom = chromium(work, "--dump-dom", "file://" + urllib.parse.quote(probe))
-        start = dom.find('<pre id="probe">')
-        check(start >= 0, "the browser ran the page to its end")
-        if start < 0:
+        found = load(work, page)
+        if found is None:
             return 1
-        found = json.loads(html.unescape(dom[start + len('<pre id="probe">'):dom.index("</pre>", start)]))
 
         shown = [(r["number"], r["status"]) for r in found["rows"]]
         print("%d rows, %d pictures, %d restarts" % (len(shown), len(found["pictures"]), len(found["restarts"])))
@@ -144,6 +213,7 @@ def main():
             os.makedirs(SHOTS, exist_ok=True)
             chromium(work, "--window-size=900,2000", "--screenshot=" + os.path.join(SHOTS, "morning-page.png"),
                      "file://" + urllib.parse.quote(page))
+        check_real_night(work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("browser checks: %s" % ("all passed" if not failures else "%d failed" % len(failures)))

@@ -130,13 +130,16 @@ TEST(MorningPage, FailuresCountedByKind) {
     const std::string table =
         Element(MorningPage(Report(
                     {Row(1, "导出超时", "甲"), Row(2, "时长读取失败：文件不完整…", "甲"), Row(3, "导出超时", "乙"),
-                     Row(4, "时长读取失败：这种格式（.mkv）需要 ffprobe.exe…", "甲"), Row(5, "成功", "甲")},
+                     Row(4, "时长读取失败：这种格式（.mkv）需要 ffprobe.exe…", "甲"), Row(5, "成功", "甲"),
+                     Row(6, "成品时长不符（预期 18.51 秒，实际 5.00 秒）", "乙"),
+                     Row(7, "成品时长不符（预期 12.50 秒，实际 3.00 秒）", "乙")},
                     {"甲", "乙"})),
                 "counts", "table");
     EXPECT_NE(table.find("<td class=\"kinds\">导出超时 1、时长读取失败 2</td>"), std::string::npos) << table;
-    EXPECT_NE(table.find("<td class=\"kinds\">导出超时 1</td>"), std::string::npos) << table;
+    EXPECT_NE(table.find("<td class=\"kinds\">导出超时 1、成品时长不符 2</td>"), std::string::npos) << table;
     const std::string total = table.substr(table.find("<tr class=\"total\">"));
-    EXPECT_NE(total.find("<td class=\"kinds\">导出超时 2、时长读取失败 2</td></tr>"), std::string::npos) << table;
+    EXPECT_NE(total.find("<td class=\"kinds\">导出超时 2、时长读取失败 2、成品时长不符 2</td></tr>"), std::string::npos)
+        << table;
 }
 
 // A row's kind and what the page tells to do about it go by the start of its status.
