@@ -28,10 +28,41 @@ std::string_view OutcomeStatus(ClipOutcome outcome) {
             return "成功";
         case ClipOutcome::Skipped:
             return "已有成品，跳过";
+        case ClipOutcome::Stopped:
+            return "已停止";
+        case ClipOutcome::NotReached:
+            return "未处理（批量已停止）";
         case ClipOutcome::NotMade:
             break;
     }
     return "失败";
+}
+
+void BatchTally::Add(ClipOutcome outcome) {
+    switch (outcome) {
+        case ClipOutcome::Made:
+            ++done;
+            break;
+        case ClipOutcome::Skipped:
+            ++skipped;
+            break;
+        case ClipOutcome::Stopped:
+            ++stopped;
+            break;
+        case ClipOutcome::NotReached:
+            ++notReached;
+            break;
+        case ClipOutcome::NotMade:
+            ++failed;
+            break;
+    }
+}
+
+std::string CountsText(const BatchTally& tally) {
+    std::string text = "完成 " + std::to_string(tally.done) + " 个，失败 " + std::to_string(tally.failed) + " 个，";
+    if (tally.stopped > 0) text += "已停止 " + std::to_string(tally.stopped) + " 个，";
+    if (tally.notReached > 0) text += "未处理 " + std::to_string(tally.notReached) + " 个，";
+    return text + "跳过 " + std::to_string(tally.skipped) + " 个";
 }
 
 std::string CsvField(std::string_view text) {
@@ -107,7 +138,8 @@ void BatchJournal::EndRow(int row, std::string_view product, ClipOutcome outcome
     std::lock_guard lock(mutex_);
     Row& r = At(row);
     r.outcome = outcome;
-    r.ended = Stamp("%Y-%m-%d %H:%M:%S");
+    // A clip never reached has no times.
+    if (outcome != ClipOutcome::NotReached) r.ended = Stamp("%Y-%m-%d %H:%M:%S");
     r.product = FileExists(product) ? std::string(product) : std::string();
     r.isEnded = true;
     Changed(r);
@@ -137,10 +169,7 @@ int BatchJournal::EndedRows() const {
 BatchTally BatchJournal::Tally() const {
     std::lock_guard lock(mutex_);
     BatchTally tally;
-    for (const Row& r : rows_) {
-        if (!r.isEnded) continue;
-        (r.outcome == ClipOutcome::Made ? tally.done : r.outcome == ClipOutcome::Skipped ? tally.skipped : tally.failed)++;
-    }
+    for (const Row& r : rows_) tally.Add(r.isEnded ? r.outcome : ClipOutcome::NotReached);
     return tally;
 }
 

@@ -20,13 +20,18 @@ using Clock = std::function<std::chrono::system_clock::time_point()>;
 using ReportWriter = std::function<bool(const std::string& path, uint64_t offset, std::string_view bytes)>;
 
 // How a clip of a batch ended: what the report's counts, the taskbar and the end balloon go by.
-enum class ClipOutcome { NotMade, Made, Skipped };
-// The row's status for the outcome: "成功", "已有成品，跳过", "失败".
+// Stopped: the user's stop (or the night's) came before its product was collected. NotReached: the batch
+// stopped before the clip.
+enum class ClipOutcome { NotMade, Made, Skipped, Stopped, NotReached };
+// The row's status for the outcome: "成功", "已有成品，跳过", "失败", "已停止", "未处理（批量已停止）".
 std::string_view OutcomeStatus(ClipOutcome outcome);
 
 struct BatchTally {
-    int done = 0, failed = 0, skipped = 0;
+    int done = 0, failed = 0, skipped = 0, stopped = 0, notReached = 0;
+    void Add(ClipOutcome outcome);
 };
+// "完成 3 个，失败 1 个，已停止 1 个，未处理 2 个，跳过 0 个": the stopped and the unreached only when there are any.
+std::string CountsText(const BatchTally& tally);
 
 inline constexpr int kMostJournalColumns = 6;
 
@@ -61,7 +66,7 @@ public:
 
     const std::string& ReportPath() const { return reportPath_; }
     int EndedRows() const;
-    // The ended rows by their outcomes.
+    // Every row by its outcome; one not ended yet counts as not reached.
     BatchTally Tally() const;
     bool AnyFailed() const { return Tally().failed > 0; }
     // Every row as it stands, by the journal's row.

@@ -63,8 +63,12 @@ MorningReport RunMorningReport(const Run& run, const std::vector<std::string>& c
         // The user's stop, else what the row the batch stopped at says.
         if (run.env.stop.stop_requested())
             report.stopReason = "手动停止";
-        else if (!rows.empty())
-            report.stopReason = CellOf(rows.back(), BatchColumn::Status);
+        else if (const auto last = std::find_if(rows.rbegin(), rows.rend(),
+                                                [](const JournalRow& r) {
+                                                    return r.isEnded && r.outcome != ClipOutcome::NotReached;
+                                                });
+                 last != rows.rend())
+            report.stopReason = CellOf(*last, BatchColumn::Status);
     }
     return report;
 }

@@ -25,30 +25,40 @@ Row StartRow(Run& run, int i, const std::string& clip) {
     // Said with the counter as it stood: the clip's own is set once its row is there.
     ReportProgress(view, ProgressText(i, run.total), &run.counter);
     run.counter.Set(i, run.total);
-    const Row row{run, view.AddRow(run.list), i - 1};
+    const Row row{run, run.firstIndex + i - 1, i - 1};
     run.currentRow = row.number;
+    run.atStep = true;
     run.product.clear();
     run.outputUs = 0;
     run.earlier.foundUs = 0;
     run.outcome = ClipOutcome::NotMade;
     run.journal.StartRow(row.number);
-    row.Set(BatchColumn::Number, std::to_string(i) + "/" + std::to_string(run.total));
-    row.Set(BatchColumn::ClipPath, clip);
     return row;
+}
+
+// Every clip has its row from the start, in the list and the report alike.
+void AddRows(Run& run, const std::vector<std::string>& clips) {
+    run.firstIndex = run.env.view.RowCount(run.list);
+    for (int i = 1; i <= run.total; ++i) {
+        const Row row{run, run.env.view.AddRow(run.list), i - 1};
+        row.Set(BatchColumn::Number, std::to_string(i) + "/" + std::to_string(run.total));
+        row.Set(BatchColumn::ClipPath, clips[static_cast<size_t>(i - 1)]);
+    }
 }
 
 // The taskbar button follows the rows that ended; red once one has failed.
 void EndRow(Run& run, const Row& row) {
+    const std::string status = run.env.view.Cell(run.list, row.index, static_cast<int>(BatchColumn::Status));
+    // Stopped on its way, not failed: the row says at which step.
+    if (run.outcome == ClipOutcome::NotMade && run.atStep && run.env.stop.stop_requested()) {
+        row.End(ClipOutcome::Stopped);
+        if (!status.empty()) run.journal.Remark(row.number, "停止时正在：" + status);
+    }
     // A failure the scripts did not picture at its moment is pictured as the row ends; a stop is no failure.
     if (run.outcome == ClipOutcome::NotMade && !run.env.stop.stop_requested())
-        TakeFailurePicture(run, &row, run.env.view.Cell(run.list, row.index, static_cast<int>(BatchColumn::Status)));
+        TakeFailurePicture(run, &row, status);
     run.journal.EndRow(row.number, run.product, run.outcome);
-    if (!run.templates.empty()) {
-        BatchTally& tally = run.templates[run.templateOf[static_cast<size_t>(row.number)]].tally;
-        (run.outcome == ClipOutcome::Made      ? tally.done
-         : run.outcome == ClipOutcome::Skipped ? tally.skipped
-                                               : tally.failed)++;
-    }
+    if (!run.templates.empty()) run.templates[run.templateOf[static_cast<size_t>(row.number)]].tally.Add(run.outcome);
     run.env.view.SetTaskbarProgress(run.journal.EndedRows(), run.total, run.journal.AnyFailed());
 }
 
@@ -69,11 +79,6 @@ void TellSetAside(Run& run, const std::string& from, const std::string& to, bool
 void SayWrongLength(Run& run, const Row& row, ScriptResult result) {
     if (result == ScriptResult::ExportTimedOut && !run.earlier.wrongLength.empty())
         row.Status(std::string(kWrongLengthStatus) + "（" + run.earlier.wrongLength + "）");
-}
-
-std::string Counts(const BatchTally& tally) {
-    return "完成 " + std::to_string(tally.done) + " 个，失败 " + std::to_string(tally.failed) + " 个，跳过 " +
-           std::to_string(tally.skipped) + " 个";
 }
 
 // The names the exports of this batch's templates take, the clip's own first: any of them found before an export
@@ -121,6 +126,16 @@ void Row::Set(int column, std::string_view text) const {
 void Row::SetOutputLength(int64_t micros) const {
     Set(BatchColumn::OutputDuration, FormatSeconds(micros));
     run.Extras(number).expectedUs = micros;
+}
+
+void Row::Step(std::string_view text) const {
+    Set(BatchColumn::Status, text);
+    run.atStep = true;
+}
+
+void Row::Status(std::string_view text) const {
+    Set(BatchColumn::Status, text);
+    run.atStep = false;
 }
 
 void Row::End(ClipOutcome outcome, std::string_view detail) const {
@@ -190,9 +205,9 @@ std::optional<ClipEnd> EditorTrouble(Run& run, const Row& row, ScriptResult resu
             return RestartForTrouble(run, row, LostEditor::WindowGone);
         case ScriptResult::Covered:
             row.Status(kCoveredStatus);
-            view.ShowMessage(
+            run.endMessage =
                 "剪映窗口被其他窗口挡住，切换不到前台，批量处理已停止。请关闭或移开挡在剪映前面的窗口"
-                "（例如总在最前的窗口），再重新开始。");
+                "（例如总在最前的窗口），再重新开始。";
             return ClipEnd::StopBatch;
         default:
             break;
@@ -206,6 +221,12 @@ std::optional<ClipEnd> EditorTrouble(Run& run, const Row& row, ScriptResult resu
 
 ClipEnd AfterScripts(Run& run, const Row& row, ScriptResult result, const std::string& clip) {
     if (run.earlier.foundUs > 0) run.Extras(row.number).foundUs = run.earlier.foundUs;
+    // Collected and checked before the stop came: made, whatever step the stop found.
+    if (result == ScriptResult::Stopped && !run.product.empty() && FileExists(run.product)) {
+        row.End(ClipOutcome::Made);
+        DisposeUsedClip(run.clip.used, clip);
+        return ClipEnd::StopBatch;
+    }
     if (const auto end = EditorTrouble(run, row, result)) {
         if (*end == ClipEnd::Next) SayWrongLength(run, row, result);
         return *end;
@@ -221,7 +242,7 @@ ClipEnd AfterScripts(Run& run, const Row& row, ScriptResult result, const std::s
 
 ScriptResult InEditor(Run& run, const Row& row, const std::function<ScriptResult(ScriptContext&)>& steps) {
     BatchEnvironment& env = run.env;
-    row.Status(kCountdownStatus);
+    row.Step(kCountdownStatus);
     ReportProgress(env.view, kCountdownStatus, &run.counter);
     if (!Delay(env.desktop, kCountdownSeconds, 1, env.stop)) return ScriptResult::Stopped;
     InputFence input(env.stop);
@@ -232,7 +253,7 @@ ScriptResult InEditor(Run& run, const Row& row, const std::function<ScriptResult
                     run.list,
                     row.index,
                     env.limits,
-                    [&row](std::string_view text) { row.Status(text); },
+                    [&row](std::string_view text) { row.Step(text); },
                     [&row](std::string_view text) { row.Note(text); },
                     &run.counter,
                     run.clip.recognition};
@@ -289,7 +310,10 @@ void RunClips(Run& run, const std::vector<std::string>& clips,
     run.earlier.setAside = [&run](const std::string& from, const std::string& to, bool late, const std::string& why) {
         TellSetAside(run, from, to, late, why);
     };
+    AddRows(run, clips);
+    int reached = 0;
     for (int i = 1; i <= run.total && !run.env.stop.stop_requested(); ++i) {
+        reached = i;
         const std::string& clip = clips[static_cast<size_t>(i - 1)];
         const Row row = StartRow(run, i, clip);
         const ClipEnd end = MakeClip(run, row, clip, work);
@@ -301,6 +325,12 @@ void RunClips(Run& run, const std::vector<std::string>& clips,
         }
     }
     stopped = stopped || run.env.stop.stop_requested();
+    for (int i = reached + 1; i <= run.total; ++i) {
+        const Row row{run, run.firstIndex + i - 1, i - 1};
+        row.End(ClipOutcome::NotReached);
+        run.journal.EndRow(row.number, {}, ClipOutcome::NotReached);
+        if (!run.templates.empty()) run.templates[run.templateOf[static_cast<size_t>(row.number)]].tally.Add(ClipOutcome::NotReached);
+    }
     // An editing window still open (a stop, a cover, a close that timed out) saves its draft over the template
     // when it closes: the template goes back at the next batch or start instead.
     const WindowId editor = run.env.desktop.FindEditorWindow();
@@ -321,20 +351,23 @@ void RunClips(Run& run, const std::vector<std::string>& clips,
     if (run.morningPage && run.total > 0)
         page = WriteRunMorningPage(
             run, RunMorningReport(run, clips, beside.empty() ? run.journal.ReportPath() : beside, started, stopped));
-    const std::string counts = Counts(run.journal.Tally());
+    const std::string counts = CountsText(run.journal.Tally());
     // The balloon gives each template a line; the log keeps to one.
     std::string byTemplate, logged;
     for (const RunTemplate& t : run.templates) {
-        byTemplate += "\r\n【" + t.name + "】" + Counts(t.tally);
-        logged += "；【" + t.name + "】" + Counts(t.tally);
+        byTemplate += "\r\n【" + t.name + "】" + CountsText(t.tally);
+        logged += "；【" + t.name + "】" + CountsText(t.tally);
     }
     run.journal.Log("结束：" + counts + logged);
     // Not the last clip's countdown: what the batch came to.
     view.SetStatusText("批量处理结束：" + counts + (page.empty() ? "" : "，报告：" + page));
     view.SetTaskbarProgress(0, 0, false);
-    if (run.total == 0) return;
-    view.FlashTaskbarButton();
-    view.ShowBalloon(counts + byTemplate, page);
+    if (run.total > 0) {
+        view.FlashTaskbarButton();
+        view.ShowBalloon(counts + byTemplate, page);
+    }
+    // Only once the end is told everywhere: nobody may be there to answer it.
+    if (!run.endMessage.empty()) view.ShowMessage(run.endMessage);
 }
 
 bool Preflight(BatchEnvironment& env, BatchSetup setup) {

@@ -57,6 +57,10 @@ struct Run {
     TemplateKeeper keeper{};
     ProgressCounter counter{};
     int timeOutsInARow = 0;
+    int firstIndex = 0;   // the view's row of the first clip
+    bool atStep = false;  // the clip under way shows a step, not a failure
+    // What the user is told once the batch has ended: why it stopped.
+    std::string endMessage{};
     int troubleRestarts = 0;    // those not made between clips by the setting
     int rowsSinceRestart = 0;   // of the editor in use
     bool remaking = false;      // the clip under way is made again after a restart
@@ -96,7 +100,9 @@ struct Row {
     // The 输出时长, kept for the morning page as computed.
     void SetOutputLength(int64_t micros) const;
     // Why the clip is not made; its outcome stays "not made".
-    void Status(std::string_view text) const { Set(BatchColumn::Status, text); }
+    void Status(std::string_view text) const;
+    // The step the clip is at: a stop there leaves it 已停止, not failed.
+    void Step(std::string_view text) const;
     // The clip's outcome, and the status that says it (with `detail` after it).
     void End(ClipOutcome outcome, std::string_view detail = {}) const;
     void Note(std::string_view text) const;

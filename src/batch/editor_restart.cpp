@@ -20,7 +20,7 @@ bool StillRuns(Desktop& desktop, const KnownEditor& editor) {
 bool Stop(Run& run, const Row& row, std::string_view status, const std::string& message) {
     row.Status(status);
     run.journal.Log(std::string(status) + "：" + message);
-    run.env.view.ShowMessage(message);
+    run.endMessage = message;
     return false;
 }
 

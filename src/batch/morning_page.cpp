@@ -126,6 +126,8 @@ std::string_view KindName(MorningKind kind) {
             return "跳过";
         case MorningKind::NotReached:
             return "未处理";
+        case MorningKind::Stopped:
+            return "已停止";
         case MorningKind::Failed:
             break;
     }
@@ -140,6 +142,8 @@ std::string_view KindClass(MorningKind kind) {
             return "skipped";
         case MorningKind::NotReached:
             return "not-reached";
+        case MorningKind::Stopped:
+            return "stopped";
         case MorningKind::Failed:
             break;
     }
@@ -170,6 +174,9 @@ void Add(MorningCounts& counts, MorningKind kind) {
             break;
         case MorningKind::NotReached:
             ++counts.notReached;
+            break;
+        case MorningKind::Stopped:
+            ++counts.stopped;
             break;
     }
 }
@@ -204,7 +211,7 @@ section.row{border-top:1px solid #dfe3ea;padding:8px 0 6px;break-inside:avoid}
 .name{font-weight:bold;word-break:break-all}
 .status{font-size:12px;border-radius:10px;padding:0 8px}
 .kind-done .status{background:#e3f4e9;color:#1e7a45}
-.kind-skipped .status,.kind-not-reached .status{background:#eceff3;color:#4a5265}
+.kind-skipped .status,.kind-not-reached .status,.kind-stopped .status{background:#eceff3;color:#4a5265}
 .kind-failed .status{background:#fdecea;color:#a8321f}
 .line{font-size:13px;color:#3a4255;margin:2px 0;word-break:break-all}
 .advice{font-size:13px;background:#fff7e6;border-left:3px solid #e0a030;padding:4px 10px;margin:6px 0}
@@ -237,12 +244,18 @@ std::string FailureKinds(const std::vector<std::pair<std::string, int>>& kinds) 
     return text;
 }
 
-void CountRow(std::string& out, std::string_view cls, std::string_view name, const MorningCounts& c, bool notReached,
-              const std::vector<std::pair<std::string, int>>& kinds) {
+// The columns of the stopped and the unreached are there only when a row is.
+struct ExtraColumns {
+    bool stopped = false, notReached = false;
+};
+
+void CountRow(std::string& out, std::string_view cls, std::string_view name, const MorningCounts& c,
+              ExtraColumns extra, const std::vector<std::pair<std::string, int>>& kinds) {
     out += "<tr class=\"" + std::string(cls) + "\"><td>" + std::string(name) + "</td><td class=\"done\">" +
            std::to_string(c.done) + "</td><td class=\"failed\">" + std::to_string(c.failed) +
            "</td><td class=\"skipped\">" + std::to_string(c.skipped) + "</td>";
-    if (notReached) out += "<td class=\"not-reached\">" + std::to_string(c.notReached) + "</td>";
+    if (extra.stopped) out += "<td class=\"stopped\">" + std::to_string(c.stopped) + "</td>";
+    if (extra.notReached) out += "<td class=\"not-reached\">" + std::to_string(c.notReached) + "</td>";
     out += "<td class=\"all\">" + std::to_string(c.All()) + "</td><td class=\"kinds\">" + FailureKinds(kinds) +
            "</td></tr>\n";
 }
@@ -264,15 +277,15 @@ void Counts(std::string& out, const MorningReport& report, const MorningCounts& 
         count(kinds[RowTemplate(report, row)], FailureKind(row.status));
         count(allKinds, FailureKind(row.status));
     }
-    const bool notReached = total.notReached > 0;
-    out +=
-        "<h2>结果</h2>\n<table class=\"counts\" id=\"counts\">\n<tr><th>模板</th><th>完成</th><th>失败</th>"
-        "<th>跳过</th>" +
-        std::string(notReached ? "<th>未处理</th>" : "") + "<th>合计</th><th>失败的原因</th></tr>\n";
+    const ExtraColumns extra{total.stopped > 0, total.notReached > 0};
+    out += "<h2>结果</h2>\n<table class=\"counts\" id=\"counts\">\n<tr><th>模板</th><th>完成</th><th>失败</th>"
+           "<th>跳过</th>" +
+           std::string(extra.stopped ? "<th>已停止</th>" : "") + std::string(extra.notReached ? "<th>未处理</th>" : "") +
+           "<th>合计</th><th>失败的原因</th></tr>\n";
     for (const TemplateCounts& t : perTemplate)
-        CountRow(out, "template", t.name.empty() ? "（未注明模板）" : HtmlEscaped(t.name), t.counts, notReached,
+        CountRow(out, "template", t.name.empty() ? "（未注明模板）" : HtmlEscaped(t.name), t.counts, extra,
                  kinds[t.name]);
-    CountRow(out, "total", "合计", total, notReached, allKinds);
+    CountRow(out, "total", "合计", total, extra, allKinds);
     out += "</table>\n";
     // Said once here rather than under each skipped row: a batch started again skips most of its clips.
     if (total.skipped > 0)
@@ -314,7 +327,8 @@ void Row(std::string& out, const MorningReport& report, const MorningRow& row, c
 }  // namespace
 
 MorningKind KindOfStatus(std::string_view status) {
-    if (status.empty()) return MorningKind::NotReached;
+    if (status.empty() || status.starts_with("未处理")) return MorningKind::NotReached;
+    if (status.starts_with("已停止")) return MorningKind::Stopped;
     if (status.starts_with("成功")) return MorningKind::Done;
     if (status.starts_with("已有成品")) return MorningKind::Skipped;
     return MorningKind::Failed;

@@ -50,13 +50,14 @@ std::string MorningPagePath(std::string_view csvReport);
 // Saves the page atomically beside the CSV; returns its path, or empty with what the system said in `error`.
 std::string WriteMorningPage(const MorningReport& report, std::string* error = nullptr);
 
-enum class MorningKind { Done, Failed, Skipped, NotReached };
-// By the status text: "成功…" is done, "已有成品…" skipped, empty not reached, anything else failed.
+enum class MorningKind { Done, Failed, Skipped, Stopped, NotReached };
+// By the status text: "成功…" is done, "已有成品…" skipped, "已停止" stopped, empty or "未处理…" not reached,
+// anything else failed.
 MorningKind KindOfStatus(std::string_view status);
 
 struct MorningCounts {
-    int done = 0, failed = 0, skipped = 0, notReached = 0;
-    int Reached() const { return done + failed + skipped; }
+    int done = 0, failed = 0, skipped = 0, stopped = 0, notReached = 0;
+    int Reached() const { return done + failed + skipped + stopped; }
     int All() const { return Reached() + notReached; }
 };
 struct TemplateCounts {

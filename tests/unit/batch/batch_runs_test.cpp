@@ -344,8 +344,17 @@ TEST_F(SingleVideoBatch, StopInTheMiddleSendsNothingMore) {
     RunSingleVideoBatch(env);
     ASSERT_TRUE(stop.stop_requested());
     EXPECT_EQ(editor.log.size(), inputsAtStop);
-    EXPECT_EQ(view.RowCount(kSingleVideoList), 1);
-    EXPECT_EQ(Status(kSingleVideoList, 0), "3秒后开始");
+    // Stopped on its way, and the clip after it never reached: both in the list and the report, and counted so.
+    ASSERT_EQ(view.RowCount(kSingleVideoList), 2);
+    EXPECT_EQ(Status(kSingleVideoList, 0), "已停止");
+    EXPECT_EQ(Status(kSingleVideoList, 1), "未处理（批量已停止）");
+    const auto report = Report();
+    ASSERT_EQ(report.size(), 3u);
+    EXPECT_EQ(report[1][9], "停止时正在：3秒后开始");
+    EXPECT_EQ(report[2][4], "未处理（批量已停止）");
+    EXPECT_EQ(report[2][6], "");  // never started
+    EXPECT_EQ(view.status.substr(0, view.status.find("，报告")),
+              "批量处理结束：完成 0 个，失败 0 个，已停止 1 个，未处理 1 个，跳过 0 个");
     EXPECT_TRUE(FileExists(JoinPath(clips.Path(), "a.mp4")));
     // The editor still holds the rewritten draft and saves it when its window closes: the template goes back
     // only after that (here as at the next start), byte for byte, with no copy left beside it.
@@ -436,7 +445,8 @@ TEST_F(SingleVideoBatch, OnlyTheEditorIsClicked) {
              };
          },
          {"成功", "成功"}},
-        {"a window that stays on top", [](ModelEditor& m) { m.AddForeignWindow(true); }, {"剪映窗口被遮挡，已停止"}},
+        {"a window that stays on top", [](ModelEditor& m) { m.AddForeignWindow(true); },
+         {"剪映窗口被遮挡，已停止", "未处理（批量已停止）"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -653,13 +663,14 @@ TEST_F(SingleVideoBatch, ATimeOutAfterTheRestartForTwoInARowStopsTheBatch) {
     }
     BatchEnvironment env = Env();
     RunSingleVideoBatch(env);
-    ASSERT_EQ(view.RowCount(kSingleVideoList), 2);
+    ASSERT_EQ(view.RowCount(kSingleVideoList), 4);
     EXPECT_EQ(Status(kSingleVideoList, 0), "导出超时");
     EXPECT_EQ(Status(kSingleVideoList, 1), "连续超时，已停止");
+    for (const int row : {2, 3}) EXPECT_EQ(Status(kSingleVideoList, row), "未处理（批量已停止）");
     EXPECT_EQ(editor.starts, 1);
     EXPECT_EQ(view.messages.size(), 1u);
     for (const std::string& clip : all) EXPECT_TRUE(FileExists(clip));
-    EXPECT_EQ(view.balloons.back(), "完成 0 个，失败 2 个，跳过 0 个");
+    EXPECT_EQ(view.balloons.back(), "完成 0 个，失败 2 个，未处理 2 个，跳过 0 个");
 }
 
 TEST_F(SingleVideoBatch, AnEditorClosedDuringTheExportGetsNoMoreInputUntilRestarted) {
@@ -732,7 +743,7 @@ TEST_F(SingleVideoBatch, ALostEditorIsBroughtBack) {
              goneAtExport(m, 1);
              m.startShowsNoList = true;
          },
-         {"剪映无法重新启动，已停止"}, 1, 0, "120 秒内没有出现草稿列表"},
+         {"剪映无法重新启动，已停止", "未处理（批量已停止）", "未处理（批量已停止）"}, 1, 0, "120 秒内没有出现草稿列表"},
         {"a time-out, then a crash: the ended editor's late export is no longer waited for",
          [](ModelEditor& m) {
              m.onSleep = [&m, crashed = false]() mutable {
@@ -1036,8 +1047,9 @@ TEST_F(SingleVideoBatch, AFailureInAClipMarksItsRowAndEndsTheBatch) {
     runner.failure = "无法启动 ffprobe.exe";
     BatchEnvironment env = Env();
     RunSingleVideoBatch(env);
-    ASSERT_EQ(view.RowCount(kSingleVideoList), 1);
+    ASSERT_EQ(view.RowCount(kSingleVideoList), 2);
     EXPECT_EQ(Status(kSingleVideoList, 0), "出错：无法启动 ffprobe.exe");
+    EXPECT_EQ(Status(kSingleVideoList, 1), "未处理（批量已停止）");
     EXPECT_TRUE(editor.log.empty());
 }
 
@@ -1253,7 +1265,7 @@ TEST_F(SubtitleBatch, WhatTheEditorDoesNotFinishEndsTheRowOrTheBatch) {
                  if (!m.log.empty() && m.log.back() == "click editing 193,246") stop.request_stop();
              };
          },
-         {"3秒后开始"}},
+         {"已停止", "未处理（批量已停止）"}},
     };
     limits.recognitionSeconds = 30;
     for (const Case& k : cases) {

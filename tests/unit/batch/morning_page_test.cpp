@@ -74,16 +74,17 @@ TEST(MorningPage, CountsPerTemplateAddUp) {
     const Case cases[] = {
         // One template: rows name none.
         {{"口播"},
-         {Row(1, "成功"), Row(2, "导出超时"), Row(3, "已有成品，跳过"), Row(4, "成功"), Row(5, "")},
-         {{"口播", {2, 1, 1, 1}}}},
+         {Row(1, "成功"), Row(2, "导出超时"), Row(3, "已有成品，跳过"), Row(4, "成功"), Row(5, ""), Row(6, "已停止"),
+          Row(7, "未处理（批量已停止）")},
+         {{"口播", {2, 1, 1, 1, 2}}}},
         // Several: in the batch's order, a template no row used stays at zero, a row's unknown one comes last.
         {{"甲", "乙", "丙"},
          {Row(1, "成功", "乙"), Row(2, "成品时长不符", "甲"), Row(3, "成功", "甲"),
           Row(4, "时长读取失败：文件不完整…", "乙"), Row(5, "已有成品，跳过", "丁"), Row(6, "成功", "乙"),
           Row(7, "", "甲")},
-         {{"甲", {1, 1, 0, 1}}, {"乙", {2, 1, 0, 0}}, {"丙", {0, 0, 0, 0}}, {"丁", {0, 0, 1, 0}}}},
+         {{"甲", {1, 1, 0, 0, 1}}, {"乙", {2, 1, 0, 0, 0}}, {"丙", {}}, {"丁", {0, 0, 1, 0, 0}}}},
         // Several, and a row without one.
-        {{"甲", "乙"}, {Row(1, "成功", "甲"), Row(2, "失败")}, {{"甲", {1, 0, 0, 0}}, {"乙", {}}, {"", {0, 1, 0, 0}}}},
+        {{"甲", "乙"}, {Row(1, "成功", "甲"), Row(2, "失败")}, {{"甲", {1, 0, 0, 0, 0}}, {"乙", {}}, {"", {0, 1, 0, 0, 0}}}},
     };
     for (const Case& c : cases) {
         const MorningReport report = Report(c.rows, c.templates);
@@ -96,21 +97,25 @@ TEST(MorningPage, CountsPerTemplateAddUp) {
             EXPECT_EQ(counts[i].counts.done, want.done) << name;
             EXPECT_EQ(counts[i].counts.failed, want.failed) << name;
             EXPECT_EQ(counts[i].counts.skipped, want.skipped) << name;
+            EXPECT_EQ(counts[i].counts.stopped, want.stopped) << name;
             EXPECT_EQ(counts[i].counts.notReached, want.notReached) << name;
             sum.done += counts[i].counts.done;
             sum.failed += counts[i].counts.failed;
             sum.skipped += counts[i].counts.skipped;
+            sum.stopped += counts[i].counts.stopped;
             sum.notReached += counts[i].counts.notReached;
         }
         EXPECT_EQ(sum.All(), static_cast<int>(c.rows.size()));
 
         const std::string page = MorningPage(report);
         const std::string table = Element(page, "counts", "table");
-        const bool anyNotReached = sum.notReached > 0;
+        const bool anyNotReached = sum.notReached > 0, anyStopped = sum.stopped > 0;
         EXPECT_EQ(table.find("<th>未处理</th>") != std::string::npos, anyNotReached);
+        EXPECT_EQ(table.find("<th>已停止</th>") != std::string::npos, anyStopped);
         const auto cells = [&](const MorningCounts& n) {
             return "<td class=\"done\">" + std::to_string(n.done) + "</td><td class=\"failed\">" +
                    std::to_string(n.failed) + "</td><td class=\"skipped\">" + std::to_string(n.skipped) + "</td>" +
+                   (anyStopped ? "<td class=\"stopped\">" + std::to_string(n.stopped) + "</td>" : "") +
                    (anyNotReached ? "<td class=\"not-reached\">" + std::to_string(n.notReached) + "</td>" : "") +
                    "<td class=\"all\">" + std::to_string(n.All()) + "</td>";
         };

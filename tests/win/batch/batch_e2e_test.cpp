@@ -589,9 +589,8 @@ TEST_F(BatchEndToEnd, AWindowOnTopOfTheEditorStopsTheBatchUnclicked) {
 }
 
 TEST_F(BatchEndToEnd, AnExportThatNeverEndsAndAnEditorThatCloses) {
-    IniFile settings;
-    settings.Set(kBatchSection, kExportLimitKey, "8");
-    ASSERT_TRUE(settings.Save(SettingsFile(run.Path())));
+    // Started again without the arguments this test gives it, the editor shows no draft list.
+    SaveBatchSettings({{kExportLimitKey, "8"}, {setting::kStartLimit.key, "5"}});
     RestartEditor(L"hang-first-export");
     const std::string first = clips.Write("a.mp4", testing::MiniMp4(12.5)),
                       second = clips.Write("b.mp4", testing::MiniMp4(12.5));
@@ -619,7 +618,8 @@ TEST_F(BatchEndToEnd, AnExportThatNeverEndsAndAnEditorThatCloses) {
     EXPECT_TRUE(edge) << picture;
     EXPECT_EQ(PixelOf(picture, {button.x + 40, button.y + 10}), RGB(255, 255, 255)) << picture;
 
-    // The editor ends while it exports: the batch stops, and not one click follows.
+    // The editor ends while it exports: it is started again, and until its draft list is there not one click
+    // follows; it does not come back, and the batch stops.
     RestartEditor(L"hang-first-export");
     BringEditorForward();
     const int exportClicks = Occurrences(DayLog(), "：点击导出");
@@ -631,7 +631,9 @@ TEST_F(BatchEndToEnd, AnExportThatNeverEndsAndAnEditorThatCloses) {
     EndEditor();
     const size_t clicksBefore = DayLog().size();
     ASSERT_TRUE(PumpUntil([&] { return Caption(Control::按钮9) == "开始批量处理"; }, 30000));
-    EXPECT_EQ(Cell(kSingleVideoList, 0, 4), "未找到剪映窗口，已停止");
+    EXPECT_EQ(Cell(kSingleVideoList, 0, 4), "剪映无法重新启动，已停止");
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.back().find("剪映窗口不见了"), std::string::npos) << messages.back();
     EXPECT_EQ(DayLog().substr(clicksBefore).find("：点击"), std::string::npos) << DayLog();
     EXPECT_EQ(Template("带货模板"), userTemplate);
 }
