@@ -79,7 +79,7 @@ inline constexpr std::string_view kRetiredFeedbackForm =
     "（您提交的以上信息，会以弹窗的方式直接通知软件开发者）";
 inline constexpr std::string_view kSingleVideoSteps =
     "步骤：选择草稿 → 读取数据 → 选择素材文件夹（右边填好保存文件夹）→ 开始批量处理";
-inline constexpr std::string_view kLogHint = "读取数据后，这里显示模板的摘要；处理中的提示也显示在这里。";
+inline constexpr std::string_view kLogHint = "读取数据后，这里显示模板的分析；处理中的提示也显示在这里。";
 inline constexpr std::string_view kReplaceText =
     "模板内的文本替换成视频文件名（从头持续到尾部的文字，这个是特殊情况，不明白请勿勾选）";
 inline constexpr std::string_view kFeedbackGroup =

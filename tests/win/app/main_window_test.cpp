@@ -528,9 +528,9 @@ TEST_F(MainWindowTest, ReadDataAnalysesTheChosenDraft) {
     EXPECT_TRUE(PumpUntil([&] { return TextOf(Control::组合框_待替换素材) == "D:/素材/模板片段.mp4"; }));
     EXPECT_EQ(SendMessageW(window->Hwnd(Control::组合框_待替换素材), CB_GETCOUNT, 0, 0), 1);
     const std::string log = TextOf(Control::编辑框_显示日志);
-    EXPECT_TRUE(log.starts_with("【模板摘要】\r\n剪映版本：2.3.0\r\n视频长度：10 秒\r\n")) << log;
-    EXPECT_NE(log.find("\r\n【详细报告】\r\n当前模板使用的剪映版本：2.3.0视频输出长度：10000000\r\n"),
-              std::string::npos);
+    EXPECT_TRUE(log.starts_with("当前模板使用的剪映版本：2.3.0\r\n视频输出长度：10 秒（10000000 微秒）\r\n共有3条轨道\r\n"))
+        << log;
+    EXPECT_NE(log.find("\r\n共有1段文字\r\n  第1段：标题\r\n"), std::string::npos) << log;
     EXPECT_EQ(window->Template().Current()->trimDifference, 2'000'000);
     EXPECT_TRUE(window->Template().Current()->draftFile.ends_with("带货 模板😀\\draft_content.json"));
     // Choosing the material tells what the batch will do.
@@ -753,7 +753,7 @@ TEST_F(MainWindowTest, CheckTemplateWithAndWithoutPlemora) {
     Click(Control::按钮11);
     EXPECT_TRUE(PumpUntil([&] { return !messages.empty(); }));
     EXPECT_EQ(messages, (std::vector<std::string>{"信息：|环境正常，可以进行制作了"}));
-    EXPECT_TRUE(TextOf(Control::编辑框_显示日志).ends_with("差值：2000000"));
+    EXPECT_TRUE(TextOf(Control::编辑框_显示日志).ends_with("差值：2 秒（2000000 微秒）\r\n"));
 }
 
 TEST_F(MainWindowTest, ExtractSubtitlesFillsTheListAndWritesTheFile) {
