@@ -97,6 +97,8 @@ inline constexpr std::string_view kFeedbackGroup =
     /* Page 1: single-video replacement */                                                                         \
     X(Label, 透明标签15, 高级选择夹1, 1, 16, 32, 104, 24, "要操作的草稿箱：", false, None)                         \
     X(ComboBox, 组合框_草稿箱, 高级选择夹1, 1, 120, 36, 416, 20, "", false, None)                                  \
+    /* In the draft box's place while several templates are chosen */                                             \
+    X(Label, 标签_多个模板, 高级选择夹1, 1, 120, 36, 416, 20, "", false, None)                                     \
     X(Button, 按钮13, 高级选择夹1, 1, 552, 32, 64, 24, "刷新", false, RefreshDrafts)                               \
     X(Button, 按钮_多个模板, 高级选择夹1, 1, 622, 32, 82, 24, "多个模板…", false, ChooseTemplates)                 \
     X(Button, 按钮8, 高级选择夹1, 1, 16, 72, 104, 32, "读取数据：", false, AnalyseTemplate)                        \
