@@ -27,8 +27,8 @@ std::string ShownText(std::string_view content) {
 // tracks and the texts listed (the rest counted); 0 lists them all.
 std::string TemplateHead(const DraftDocument& draft, int shown) {
     const std::string version = draft.GetText(kAppVersionPath);
-    std::string head = "当前模板使用的剪映版本：" + (version.empty() ? std::string("未知") : version) + "\r\n视频输出长度：" +
-                       SecondsAndMicros(draft.GetInt64(kDurationPath)) + "\r\n";
+    std::string head = "当前模板使用的剪映版本：" + (version.empty() ? std::string("未知") : version) +
+                       "\r\n视频输出长度：" + SecondsAndMicros(draft.GetInt64(kDurationPath)) + "\r\n";
     const int tracks = draft.CountAt(TracksPath());
     head += "共有" + std::to_string(tracks) + "条轨道\r\n";
     const int tracksListed = shown > 0 ? std::min(tracks, shown) : tracks;

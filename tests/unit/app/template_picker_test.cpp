@@ -128,7 +128,10 @@ TEST(TemplatePicker, ThePageNamesTheChosenTemplatesWithinItsLine) {
         std::string line;
     } cases[] = {
         {"three", {"A", "B", "C"}, kTemplateLineColumns, "已选 3 个模板：A、B、C"},
-        {"Chinese, a space and an emoji", {"带货 模板😀", "别的"}, kTemplateLineColumns, "已选 2 个模板：带货 模板😀、别的"},
+        {"Chinese, a space and an emoji",
+         {"带货 模板😀", "别的"},
+         kTemplateLineColumns,
+         "已选 2 个模板：带货 模板😀、别的"},
         {"many", twelve, kTemplateLineColumns, "已选 12 个模板：模板01、模板02、模板03、模板04、模板05 等"},
         {"the last just fits", {"甲", "乙", "丙丙丙丙"}, 31, "已选 3 个模板：甲、乙、丙丙丙丙"},
         {"the last does not", {"甲", "乙", "丙丙丙丙"}, 30, "已选 3 个模板：甲、乙 等"},

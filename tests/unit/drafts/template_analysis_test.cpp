@@ -32,22 +32,23 @@ TEST(TemplateAnalysis, ReportAndFiguresOfTheFixture) {
     const TemplateAnalysis a = AnalyseDraft(draft, info);
     // Each line once: the tracks counted as tracks, the video materials as such, lengths in seconds with the
     // exact microseconds, texts without the editor's markup.
-    EXPECT_EQ(a.report,
-              "当前模板使用的剪映版本：2.3.0\r\n视频输出长度：18 秒（18000000 微秒）\r\n"
-              "共有4条轨道\r\n"
-              "  第1条（主轨道）：视频，3段\r\n  第2条：文字，1段\r\n  第3条：视频，1段\r\n  第4条：视频，2段\r\n"
-              "共有2段文字\r\n  第1段：默认文本\r\n  第2段：你好\r\n"
-              "共有6个视频素材\r\n"
-              "  第1个：片段1.mp4，长度：11.99 秒（11993908 微秒）\r\n"
-              "  第2个：片段2.mp4，长度：15.06 秒（15060816 微秒）\r\n"
-              "  第3个：封面3.png，长度：3 秒（3000000 微秒）\r\n"
-              "  第4个：叠加1_0.mp4，长度：16 秒（16000000 微秒）\r\n"
-              "  第5个：叠加2_0.mp4，长度：3 秒（3000000 微秒）\r\n"
-              "  第6个：叠加2_1.mp4，长度：14 秒（14000000 微秒）\r\n"
-              "主轨道的素材：\r\n"
-              "  第1段：D:/素材/模板/片段1.mp4\r\n  第2段：D:/素材/模板/片段2.mp4\r\n  第3段：D:/素材/模板/封面3.png\r\n"
-              // The picture counts with the 4 s it is shown, not with the editor's 3 hours.
-              "本次编辑把原素材缩短了13.05 秒（13054724 微秒）\r\n");
+    EXPECT_EQ(
+        a.report,
+        "当前模板使用的剪映版本：2.3.0\r\n视频输出长度：18 秒（18000000 微秒）\r\n"
+        "共有4条轨道\r\n"
+        "  第1条（主轨道）：视频，3段\r\n  第2条：文字，1段\r\n  第3条：视频，1段\r\n  第4条：视频，2段\r\n"
+        "共有2段文字\r\n  第1段：默认文本\r\n  第2段：你好\r\n"
+        "共有6个视频素材\r\n"
+        "  第1个：片段1.mp4，长度：11.99 秒（11993908 微秒）\r\n"
+        "  第2个：片段2.mp4，长度：15.06 秒（15060816 微秒）\r\n"
+        "  第3个：封面3.png，长度：3 秒（3000000 微秒）\r\n"
+        "  第4个：叠加1_0.mp4，长度：16 秒（16000000 微秒）\r\n"
+        "  第5个：叠加2_0.mp4，长度：3 秒（3000000 微秒）\r\n"
+        "  第6个：叠加2_1.mp4，长度：14 秒（14000000 微秒）\r\n"
+        "主轨道的素材：\r\n"
+        "  第1段：D:/素材/模板/片段1.mp4\r\n  第2段：D:/素材/模板/片段2.mp4\r\n  第3段：D:/素材/模板/封面3.png\r\n"
+        // The picture counts with the 4 s it is shown, not with the editor's 3 hours.
+        "本次编辑把原素材缩短了13.05 秒（13054724 微秒）\r\n");
     EXPECT_EQ(a.trimDifference, 13'054'724);
     EXPECT_EQ(a.materials,
               (std::vector<std::string>{"D:/素材/模板/片段1.mp4", "D:/素材/模板/片段2.mp4", "D:/素材/模板/封面3.png"}));
@@ -80,7 +81,8 @@ TEST(TemplateAnalysis, TheSummaryIsTheReportsHead) {
 
     gen::Draft many;
     many.duration = 1'000'000;
-    for (int i = 1; i <= 25; ++i) many.texts.push_back({"T" + std::to_string(i), gen::TextMarkup("字" + std::to_string(i))});
+    for (int i = 1; i <= 25; ++i)
+        many.texts.push_back({"T" + std::to_string(i), gen::TextMarkup("字" + std::to_string(i))});
     for (int t = 1; t <= 22; ++t) many.tracks.push_back({t == 1 ? "video" : "sticker", {}});
     const DraftDocument draft = Load(gen::DraftJson(many));
     const std::string summary = TemplateSummary(draft);
@@ -100,9 +102,9 @@ TEST(TemplateAnalysis, TextsAreReportedWithoutTheEditorsMarkup) {
     const std::pair<std::string, std::string> cases[] = {
         {gen::TextMarkup("默认文本"), "默认文本"},  // the editor's own: font, colour and size around the text
         {"<font id=\"\"><size=12.0><color=(1.0, 0.0, 0.0, 1.0)>红</color>字</size></font>", "红字"},  // nested
-        {"<outline=(0.1)><shadow>影子</shadow></outline>", "影子"},  // tags of any name, once paired
-        {"<size=15.0>a < b 且 3>2</size>", "a < b 且 3>2"},          // '<' and '>' of the text itself
-        {"<size=15.0>x<y and z>w</size>", "x<y and z>w"},            // looks like a tag, nothing closes it
+        {"<outline=(0.1)><shadow>影子</shadow></outline>", "影子"},          // tags of any name, once paired
+        {"<size=15.0>a < b 且 3>2</size>", "a < b 且 3>2"},                  // '<' and '>' of the text itself
+        {"<size=15.0>x<y and z>w</size>", "x<y and z>w"},                    // looks like a tag, nothing closes it
         {"<size=15.0>&lt;标题&gt; &amp; 😀</size>", "&lt;标题&gt; &amp; 😀"},  // the editor writes no entities
         {"<size=15.0>第一行\n第二行</size>", "第一行 第二行"},
         {R"({"styles":[{"range":[0,2]}],"text":"新版\n字幕"})", "新版 字幕"},  // newer editors: a JSON object

@@ -530,7 +530,8 @@ TEST_F(MainWindowTest, ReadDataAnalysesTheChosenDraft) {
     EXPECT_TRUE(PumpUntil([&] { return TextOf(Control::组合框_待替换素材) == "D:/素材/模板片段.mp4"; }));
     EXPECT_EQ(SendMessageW(window->Hwnd(Control::组合框_待替换素材), CB_GETCOUNT, 0, 0), 1);
     const std::string log = TextOf(Control::编辑框_显示日志);
-    EXPECT_TRUE(log.starts_with("当前模板使用的剪映版本：2.3.0\r\n视频输出长度：10 秒（10000000 微秒）\r\n共有3条轨道\r\n"))
+    EXPECT_TRUE(
+        log.starts_with("当前模板使用的剪映版本：2.3.0\r\n视频输出长度：10 秒（10000000 微秒）\r\n共有3条轨道\r\n"))
         << log;
     EXPECT_NE(log.find("\r\n共有1段文字\r\n  第1段：标题\r\n"), std::string::npos) << log;
     EXPECT_EQ(window->Template().Current()->trimDifference, 2'000'000);
