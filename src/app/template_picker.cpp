@@ -16,6 +16,62 @@ std::optional<uint32_t> ParseSeed(std::string_view typed) {
     return seed;
 }
 
+namespace {
+
+// Columns of UTF-8 text as a proportional font draws it, near enough: ASCII one, anything else two.
+size_t Columns(std::string_view text) {
+    size_t columns = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            ++columns;
+        } else if ((byte & 0xC0) != 0x80) {
+            columns += 2;
+        }
+    }
+    return columns;
+}
+
+// The longest head of `text` within `columns`, cut between characters.
+std::string_view HeadWithin(std::string_view text, size_t columns) {
+    size_t used = 0, end = 0;
+    for (size_t i = 0; i < text.size();) {
+        size_t next = i + 1;
+        while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+        used += static_cast<unsigned char>(text[i]) < 0x80 ? 1 : 2;
+        if (used > columns) break;
+        end = i = next;
+    }
+    return text.substr(0, end);
+}
+
+}  // namespace
+
+std::string SeveralTemplatesLine(const TemplateChoice& choice, size_t columns) {
+    if (!choice.Several()) return {};
+    constexpr std::string_view kSeparator = "、", kMore = " 等", kCut = "…";
+    std::string line = "已选 " + std::to_string(choice.templates.size()) + " 个模板：";
+    size_t used = Columns(line);
+    for (size_t i = 0; i < choice.templates.size(); ++i) {
+        const std::string& name = choice.templates[i].draft;
+        const size_t separator = i == 0 ? 0 : Columns(kSeparator);
+        // Room is kept for "等" while names are left to say.
+        const size_t more = i + 1 == choice.templates.size() ? 0 : Columns(kMore);
+        if (used + separator + Columns(name) + more <= columns) {
+            if (i > 0) line += kSeparator;
+            line += name;
+            used += separator + Columns(name);
+            continue;
+        }
+        if (i == 0) {  // never a line of no name at all; a choice has two or more, so "等" follows
+            const size_t room = columns > used + Columns(kCut) + more ? columns - used - Columns(kCut) - more : 0;
+            line.append(HeadWithin(name, room)).append(kCut);
+        }
+        return line.append(kMore);
+    }
+    return line;
+}
+
 TemplatePicker::TemplatePicker(std::vector<std::string> drafts, const TemplateChoice& current,
                                const PageTemplate& page) {
     rows_.reserve(drafts.size());

@@ -16,6 +16,13 @@ inline constexpr std::string_view kSeedProblem = "随机种子须是 0 到 42949
 // A seed as the user typed it: a whole number 0..4294967295, spaces around it allowed; nullopt for anything else.
 std::optional<uint32_t> ParseSeed(std::string_view typed);
 
+// What the page shows where its draft box stands while several templates are chosen: "已选 3 个模板：A、B、C".
+// The names go in while the line keeps within `columns` (a Chinese character or an emoji takes two, as the font
+// draws them); those left out are said by "等", and a first name too long for the line is cut with "…". Empty
+// for a choice of one template or none: the draft box shows it.
+inline constexpr size_t kTemplateLineColumns = 64;  // the draft box's width in the window's font
+std::string SeveralTemplatesLine(const TemplateChoice& choice, size_t columns = kTemplateLineColumns);
+
 struct PickerRow {
     std::string draft;
     bool checked = false;

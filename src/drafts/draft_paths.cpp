@@ -50,9 +50,7 @@ VideoMaterial ReadVideoMaterial(const DraftDocument& draft, int video) {
 
 std::string VideoMaterialReport(int video, const VideoMaterial& material) {
     const int64_t shown = material.duration == kStillPictureLength ? kStillPictureShownLength : material.duration;
-    const std::string number = std::to_string(video);
-    return "----" + number + "---\r\n轨道" + number + "  " + material.name + "   长度：" + FormatSeconds(shown) +
-           "秒\r\n------------\r\n";
+    return "  第" + std::to_string(video) + "个：" + material.name + "，长度：" + SecondsAndMicros(shown) + "\r\n";
 }
 
 }  // namespace plemora

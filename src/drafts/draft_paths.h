@@ -35,8 +35,7 @@ struct VideoMaterial {
 };
 VideoMaterial ReadVideoMaterial(const DraftDocument& draft, int video);
 
-// The analyses' lines for video material i: "----i---", "轨道i  name   长度：s秒" (a still picture shows
-// as 3 s) and "------------".
+// The analyses' line for video material i: "  第i个：name，长度：…" (a still picture shows as 3 s).
 std::string VideoMaterialReport(int video, const VideoMaterial& material);
 
 }  // namespace plemora

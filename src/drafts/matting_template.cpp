@@ -30,12 +30,11 @@ void AnalyseTrack(const DraftDocument& draft, TemplateFigures& figures, int t, s
     track.videoNumber = figures.info.VideoNumberOf(track.materialId);
     track.length = sourceDuration;
     track.times = {sourceDuration, draft.GetInt64(First(t, kSourceStart)), targetDuration, targetStart};
-    const std::string& file = track.path;
     if (t == 1) {
-        report += file + "\r\n待替换背景图片：" + file + "\r\n";
+        report += "待替换背景图片：" + track.path + "\r\n";
     } else {
         figures.trimDifference = sourceDuration - (targetStart + targetDuration);
-        report += file + "\r\n待替换视频：" + file + "\r\n差值：" + std::to_string(figures.trimDifference);
+        report += "待替换视频：" + track.path + "\r\n差值：" + SecondsAndMicros(figures.trimDifference) + "\r\n";
     }
 }
 
@@ -51,11 +50,11 @@ std::string AnalyseMattingDraft(const DraftDocument& draft, TemplateFigures& fig
     info.totalLength = duration;
     info.editorVersion = version;
     std::string report = "当前模板使用的剪映版本：" + version + "  本软件支持的版本：2.3.0\r\n";
-    report += "视频输出长度：" + std::to_string(duration) + "\r\n";
+    report += "视频输出长度：" + SecondsAndMicros(duration) + "\r\n";
 
     const int videos = draft.CountAt(VideosPath());
     info.videoCount = videos;
-    report += "共有" + std::to_string(videos) + "个轨道\r\n";
+    report += "共有" + std::to_string(videos) + "个视频素材\r\n";
     for (int i = 1; i <= videos; ++i) {
         const VideoMaterial video = ReadVideoMaterial(draft, i);
         if (i <= 2) {

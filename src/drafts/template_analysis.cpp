@@ -16,10 +16,43 @@ SegmentFigures ReadSegment(const DraftDocument& draft, int t, int k) {
              draft.GetInt64(SegmentPath(t, k, kTargetDuration)), draft.GetInt64(SegmentPath(t, k, kTargetStart))}};
 }
 
+// A text material as a user reads it: without the editor's markup, on one line.
+std::string ShownText(std::string_view content) {
+    std::string text = SubtitleText(content);
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+// What a user reads first of a template: its version, its length, its tracks and its texts. `shown` caps the
+// tracks and the texts listed (the rest counted); 0 lists them all.
+std::string TemplateHead(const DraftDocument& draft, int shown) {
+    const std::string version = draft.GetText(kAppVersionPath);
+    std::string head = "当前模板使用的剪映版本：" + (version.empty() ? std::string("未知") : version) +
+                       "\r\n视频输出长度：" + SecondsAndMicros(draft.GetInt64(kDurationPath)) + "\r\n";
+    const int tracks = draft.CountAt(TracksPath());
+    head += "共有" + std::to_string(tracks) + "条轨道\r\n";
+    const int tracksListed = shown > 0 ? std::min(tracks, shown) : tracks;
+    for (int t = 1; t <= tracksListed; ++t) {
+        const std::string type = draft.GetText(TrackPath(t, "type"));
+        head += "  第" + std::to_string(t) + "条" + (t == 1 ? "（主轨道）" : "") + "：" +
+                (type.empty() ? "未知" : TrackTypeName(type)) + "，" + std::to_string(draft.CountAt(SegmentsPath(t))) +
+                "段\r\n";
+    }
+    const int texts = draft.CountAt(TextsPath());
+    head += "共有" + std::to_string(texts) + "段文字\r\n";
+    const int textsListed = shown > 0 ? std::min(texts, shown) : texts;
+    if (textsListed < texts) head += "  （下面是前" + std::to_string(textsListed) + "段）\r\n";
+    for (int i = 1; i <= textsListed; ++i) {
+        head += "  第" + std::to_string(i) + "段：" + ShownText(draft.GetText(TextPath(i, "content"))) + "\r\n";
+    }
+    return head;
+}
+
+// The track list names each track's segment count: here only the materials the main track shows.
 void AnalyseMainTrack(const DraftDocument& draft, TemplateInfo& info, TemplateAnalysis& out) {
     const int segments = draft.CountAt(SegmentsPath(1));
     info.mainSegmentCount = segments;
-    out.report += "主轨道素材一共有" + std::to_string(segments) + "段\r\n";
+    if (segments > 0) out.report += "主轨道的素材：\r\n";
     int64_t sum = 0;
     for (int j = 1; j <= segments; ++j) {
         SegmentFigures s = ReadSegment(draft, 1, j);
@@ -29,25 +62,23 @@ void AnalyseMainTrack(const DraftDocument& draft, TemplateInfo& info, TemplateAn
         int64_t length = video.length;
         if (length == kStillPictureLength) length = s.times.sourceDuration;  // a picture lasts as long as it is shown
         sum += length;
-        out.report += path + "\r\n";
+        out.report += "  第" + std::to_string(j) + "段：" + path + "\r\n";
         info.RecordMainSegment(j) = {s, path};
         out.materials.push_back(path);
         if (j == segments) {
             const int64_t trim = sum - (s.times.targetStart + s.times.targetDuration);
             out.trimDifference = trim;
-            out.report += trim > 0 ? "本次编辑把原素材缩短了" + FormatSeconds(trim) + "秒\r\n"
-                                   : "本次编辑把原素材增加了" + FormatSeconds(-trim) + "秒\r\n";
-            out.report += "相差微秒：" + std::to_string(trim) + "\r\n";
+            out.report += trim > 0 ? "本次编辑把原素材缩短了" + SecondsAndMicros(trim) + "\r\n"
+                                   : "本次编辑把原素材增加了" + SecondsAndMicros(-trim) + "\r\n";
         }
     }
 }
 
 // Only the last segment of a track is recorded: by its track, so that the rewrite fits every track to its own
 // template, and by the track's segment count as well.
-void AnalyseOtherTrack(const DraftDocument& draft, TemplateInfo& info, int t, TemplateAnalysis& out) {
+void AnalyseOtherTrack(const DraftDocument& draft, TemplateInfo& info, int t) {
     const int segments = draft.CountAt(SegmentsPath(t));
     info.lastTrackSegmentCount = segments;
-    out.report += "其他素材一共有" + std::to_string(segments) + "段\r\n";
     if (segments == 0) return;
     SegmentFigures s = ReadSegment(draft, t, segments);
     s.videoNumber = info.VideoNumberOf(s.materialId);
@@ -58,51 +89,24 @@ void AnalyseOtherTrack(const DraftDocument& draft, TemplateInfo& info, int t, Te
 }  // namespace
 
 std::string TemplateSummary(const DraftDocument& draft) {
-    std::string version = draft.GetText(kAppVersionPath);
-    std::string summary = "【模板摘要】\r\n剪映版本：" + (version.empty() ? std::string("未知") : version) +
-                          "\r\n视频长度：" + FormatSeconds(draft.GetInt64(kDurationPath)) + " 秒\r\n";
-    const int tracks = draft.CountAt(TracksPath());
-    summary += "轨道：" + std::to_string(tracks) + " 条\r\n";
-    constexpr int kTracksShown = 20;
-    for (int t = 1; t <= std::min(tracks, kTracksShown); ++t) {
-        const std::string type = draft.GetText(TrackPath(t, "type"));
-        const std::string kind = type.empty() ? "未知" : TrackTypeName(type);
-        summary += "  第 " + std::to_string(t) + " 条" + (t == 1 ? "（主轨道）" : "") + "：" + kind + "，" +
-                   std::to_string(draft.CountAt(SegmentsPath(t))) + " 段\r\n";
-    }
-    const int texts = draft.CountAt(TextsPath());
-    summary += "文字：" + std::to_string(texts) + " 段\r\n";
-    // A summary stays short however long the template: the first texts, the rest counted.
-    constexpr int kTextsShown = 20;
-    if (texts > kTextsShown) summary += "  （下面是前 " + std::to_string(kTextsShown) + " 段）\r\n";
-    for (int i = 1; i <= std::min(texts, kTextsShown); ++i) {
-        std::string text = SubtitleText(draft.GetText(TextPath(i, "content")));
-        for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) text[at] = ' ';
-        summary += "  " + std::to_string(i) + ". " + text + "\r\n";
-    }
-    return summary;
+    // A summary stays short however long the template: the first tracks and texts, the rest counted.
+    constexpr int kShown = 20;
+    return "【模板摘要】\r\n" + TemplateHead(draft, kShown);
 }
 
 TemplateAnalysis AnalyseDraft(const DraftDocument& draft, TemplateInfo& info) {
     TemplateAnalysis out;
-    const int64_t duration = draft.GetInt64(kDurationPath);
-    info.totalLength = duration;
-    const std::string version = draft.GetText(kAppVersionPath);
-    out.report = "当前模板使用的剪映版本：" + version + "视频输出长度：" + std::to_string(duration) + "\r\n";
-    info.editorVersion = version;
+    info.totalLength = draft.GetInt64(kDurationPath);
+    info.editorVersion = draft.GetText(kAppVersionPath);
+    out.report = TemplateHead(draft, 0);
 
     const int texts = draft.CountAt(TextsPath());
     info.textCount = texts;
-    out.report += "共有" + std::to_string(texts) + "段文字\r\n";
-    for (int i = 1; i <= texts; ++i) {
-        const std::string content = draft.GetText(TextPath(i, "content"));
-        out.report += "第" + std::to_string(i) + "段：" + content + "\r\n";
-        info.RecordText(i) = content;
-    }
+    for (int i = 1; i <= texts; ++i) info.RecordText(i) = draft.GetText(TextPath(i, "content"));
 
     const int videos = draft.CountAt(VideosPath());
     info.videoCount = videos;
-    out.report += "共有" + std::to_string(videos) + "个轨道\r\n";
+    out.report += "共有" + std::to_string(videos) + "个视频素材\r\n";
     for (int i = 1; i <= videos; ++i) {
         const VideoMaterial video = ReadVideoMaterial(draft, i);
         info.RecordVideo(i) = {video.path, video.id, video.name, video.duration};
@@ -115,7 +119,7 @@ TemplateAnalysis AnalyseDraft(const DraftDocument& draft, TemplateInfo& info) {
         if (t == 1) {
             AnalyseMainTrack(draft, info, out);
         } else {
-            AnalyseOtherTrack(draft, info, t, out);
+            AnalyseOtherTrack(draft, info, t);
         }
     }
     return out;

@@ -18,8 +18,8 @@ struct TemplateAnalysis {
 // Writes the figures into `info` and returns the rest.
 TemplateAnalysis AnalyseDraft(const DraftDocument& draft, TemplateInfo& info);
 
-// What a user reads first of a template: its editor version, its length in seconds, its tracks with their kinds
-// and segments, and its texts without the editor's markup. The exact report follows it in the log box.
+// The report's head, under "【模板摘要】", with at most 20 tracks and 20 texts: its editor version, its length,
+// its tracks with their kinds and segments, and its texts without the editor's markup.
 std::string TemplateSummary(const DraftDocument& draft);
 
 // Only the figures that the rewrite of main-track segment `segment` reads, recorded as AnalyseDraft records them

@@ -13,17 +13,16 @@
 
 namespace plemora {
 
-void ShowReport(MainView& view, std::string_view report, std::string_view reportFile, std::string_view summary) {
+void ShowReport(MainView& view, std::string_view report, std::string_view reportFile) {
     const bool saved = !reportFile.empty() && WriteTextFile(reportFile, report);
-    const std::string lead = summary.empty() ? std::string() : std::string(summary) + "\r\n【详细报告】\r\n";
-    if (report.size() <= kLogBoxReportBytes) return view.ReplaceLog(lead + std::string(report));
+    if (report.size() <= kLogBoxReportBytes) return view.ReplaceLog(std::string(report));
     const size_t cut = report.rfind("\r\n", kLogBoxReportBytes);
     const std::string_view head = report.substr(0, cut == std::string_view::npos ? 0 : cut);
     const auto lines = [](std::string_view text) { return std::count(text.begin(), text.end(), '\n') + 1; };
     std::string note = "\r\n……（报告共 " + std::to_string(lines(report)) + " 行，这里显示前 " +
                        std::to_string(head.empty() ? 0 : lines(head)) + " 行";
     if (saved) note += "；完整报告已保存到：" + std::string(reportFile);
-    view.ReplaceLog(lead + std::string(head) + note + "）");
+    view.ReplaceLog(std::string(head) + note + "）");
 }
 
 namespace {
@@ -48,7 +47,7 @@ void ListMaterials(MainView& view, const std::vector<std::string>& materials, in
 // Reads draft `name` into `state`; nullopt, with the state and the material list emptied, when it cannot be read.
 // The whole report goes to `reportFile` when one is given; the callers list the materials.
 std::optional<TemplateAnalysis> Analyse(MainView& view, TemplateState& state, std::string_view draftRoot,
-                                        const std::string& name, std::string_view reportFile, std::string* summary) {
+                                        const std::string& name, std::string_view reportFile) {
     const std::string draftFile = DraftContentFile(JoinPath(draftRoot, name));
     DraftDocument draft;
     if (name.empty() || !draft.LoadFile(draftFile)) {
@@ -64,7 +63,6 @@ std::optional<TemplateAnalysis> Analyse(MainView& view, TemplateState& state, st
         if (analysis.trimDifference) figures.trimDifference = *analysis.trimDifference;
     });
     if (!reportFile.empty()) WriteTextFile(reportFile, analysis.report);
-    *summary = TemplateSummary(draft);
     return analysis;
 }
 
@@ -72,10 +70,9 @@ std::optional<TemplateAnalysis> Analyse(MainView& view, TemplateState& state, st
 
 void AnalyseTemplate(MainView& view, TemplateState& state, std::string_view draftRoot, std::string_view name,
                      std::string_view reportFile) {
-    std::string summary;
-    const auto analysis = Analyse(view, state, draftRoot, std::string(name), {}, &summary);
+    const auto analysis = Analyse(view, state, draftRoot, std::string(name), {});
     if (!analysis) return view.ReplaceLog("草稿读取失败：" + std::string(name));
-    ShowReport(view, analysis->report, reportFile, summary);
+    ShowReport(view, analysis->report, reportFile);
     ListMaterials(view, analysis->materials);
 }
 
@@ -114,9 +111,8 @@ void ChooseKeptTemplate(MainView& view, TemplateState& state, std::string_view d
                            "】已不在草稿箱里，请重新选择草稿并点击“读取数据：”\r\n");
         return;
     }
-    std::string summary;
     // The kept name, not the list's choice: a choice the user made meanwhile is read by its own 读取数据.
-    const auto analysis = Analyse(view, state, draftRoot, kept.draft, reportFile, &summary);
+    const auto analysis = Analyse(view, state, draftRoot, kept.draft, reportFile);
     if (!analysis) {
         view.AppendLog("上次使用的模板草稿【" + kept.draft + "】读取失败，请检查后重新点击“读取数据：”\r\n");
         return;

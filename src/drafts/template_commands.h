@@ -41,12 +41,12 @@ struct KeptTemplate {
 void ChooseKeptTemplate(MainView& view, TemplateState& state, std::string_view draftRoot, const KeptTemplate& kept,
                         std::string_view reportFile);
 
-// A report as the log box shows it, after `summary` when there is one: whole when short; else its first lines,
-// how many there are, and where the whole report was saved. `reportFile`, when given, always receives the whole
+// A report as the log box shows it: whole when short; else its first lines, how many there are, and where the
+// whole report was saved. `reportFile`, when given, always receives the whole
 // report. A log box of a million characters would hold the window for seconds; under Wine the box lays out each
 // line at about a millisecond (long lines of Chinese and emoji), so the head stays short enough to arrive
 // within a few trips of well under 50 ms.
-void ShowReport(MainView& view, std::string_view report, std::string_view reportFile, std::string_view summary = {});
+void ShowReport(MainView& view, std::string_view report, std::string_view reportFile);
 inline constexpr size_t kLogBoxReportBytes = 4'000;
 
 // The materials 读取数据 would list for draft `name` (the main track's segments, in order); empty when it cannot

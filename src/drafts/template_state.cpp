@@ -18,4 +18,22 @@ std::string FormatSeconds(int64_t micros) {
     return text;
 }
 
+std::string SecondsAndMicros(int64_t micros) {
+    const bool negative = micros < 0;
+    const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(micros) : static_cast<uint64_t>(micros);
+    const uint64_t hundredths = magnitude / 10'000 + (magnitude % 10'000 >= 5'000 ? 1 : 0);
+    std::string seconds;
+    if (hundredths == 0 && magnitude != 0) {
+        seconds = FormatSeconds(micros);
+    } else {
+        seconds = (negative ? "-" : "") + std::to_string(hundredths / 100);
+        if (const uint64_t cents = hundredths % 100; cents != 0) {
+            seconds += '.';
+            seconds += static_cast<char>('0' + cents / 10);
+            if (cents % 10 != 0) seconds += static_cast<char>('0' + cents % 10);
+        }
+    }
+    return seconds + " 秒（" + std::to_string(micros) + " 微秒）";
+}
+
 }  // namespace plemora

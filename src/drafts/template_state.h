@@ -90,4 +90,9 @@ private:
 // Microseconds as seconds, a decimal number without trailing zeros: 11993908 -> "11.993908", 3000000 -> "3".
 std::string FormatSeconds(int64_t micros);
 
+// A length as the template reports give it: seconds to two decimals, then the exact microseconds, so that
+// nothing is lost to the rounding: 12733333 -> "12.73 秒（12733333 微秒）". A length under 0.005 s keeps its
+// digits rather than read as 0: 4000 -> "0.004 秒（4000 微秒）".
+std::string SecondsAndMicros(int64_t micros);
+
 }  // namespace plemora

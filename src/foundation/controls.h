@@ -79,7 +79,7 @@ inline constexpr std::string_view kRetiredFeedbackForm =
     "（您提交的以上信息，会以弹窗的方式直接通知软件开发者）";
 inline constexpr std::string_view kSingleVideoSteps =
     "步骤：选择草稿 → 读取数据 → 选择素材文件夹（右边填好保存文件夹）→ 开始批量处理";
-inline constexpr std::string_view kLogHint = "读取数据后，这里显示模板的摘要；处理中的提示也显示在这里。";
+inline constexpr std::string_view kLogHint = "读取数据后，这里显示模板的分析；处理中的提示也显示在这里。";
 inline constexpr std::string_view kReplaceText =
     "模板内的文本替换成视频文件名（从头持续到尾部的文字，这个是特殊情况，不明白请勿勾选）";
 inline constexpr std::string_view kFeedbackGroup =
@@ -97,6 +97,8 @@ inline constexpr std::string_view kFeedbackGroup =
     /* Page 1: single-video replacement */                                                                         \
     X(Label, 透明标签15, 高级选择夹1, 1, 16, 32, 104, 24, "要操作的草稿箱：", false, None)                         \
     X(ComboBox, 组合框_草稿箱, 高级选择夹1, 1, 120, 36, 416, 20, "", false, None)                                  \
+    /* In the draft box's place while several templates are chosen */                                             \
+    X(Label, 标签_多个模板, 高级选择夹1, 1, 120, 36, 416, 20, "", false, None)                                     \
     X(Button, 按钮13, 高级选择夹1, 1, 552, 32, 64, 24, "刷新", false, RefreshDrafts)                               \
     X(Button, 按钮_多个模板, 高级选择夹1, 1, 622, 32, 82, 24, "多个模板…", false, ChooseTemplates)                 \
     X(Button, 按钮8, 高级选择夹1, 1, 16, 72, 104, 32, "读取数据：", false, AnalyseTemplate)                        \

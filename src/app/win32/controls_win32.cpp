@@ -187,6 +187,8 @@ ControlSet CreateMainControls(HWND owner, HINSTANCE instance, UINT dpi) {
         HWND parent = entry.containerId == Control::主窗口 ? owner : set[entry.containerId];
         const ControlSpec*& previous = lastChild[static_cast<size_t>(entry.containerId)];
         DWORD style = WS_CHILD | StyleOf(entry.kind);
+        // It shows draft names: an "&" in one is no mnemonic, and a name too long for the line ends in "…".
+        if (entry.id == Control::标签_多个模板) style |= SS_NOPREFIX | SS_ENDELLIPSIS | SS_CENTERIMAGE;
         if (StartsGroup(previous, entry)) style |= WS_GROUP;
         previous = &entry;
         // Pages other than the first start hidden; a control's parent hides it with the parent.
@@ -256,8 +258,17 @@ void LayoutMainControls(ControlSet& set, UINT dpi) {
 void ShowTabPage(const ControlSet& controls, Control tab, int page) {
     for (const ControlSpec& entry : MainControls()) {
         if (entry.containerId != tab || entry.kind == ControlKind::Balloon) continue;
-        if (HWND hwnd = controls[entry.id]) ShowWindow(hwnd, entry.page == page ? SW_SHOW : SW_HIDE);
+        const bool shown = entry.page == page && !controls.hidden[static_cast<size_t>(entry.id)];
+        if (HWND hwnd = controls[entry.id]) ShowWindow(hwnd, shown ? SW_SHOW : SW_HIDE);
     }
+}
+
+void ShowOnPage(ControlSet& controls, Control control, bool shown) {
+    controls.hidden[static_cast<size_t>(control)] = !shown;
+    const ControlSpec& entry = SpecOf(control);
+    const bool pageShown =
+        SendMessageW(controls[entry.containerId], TCM_GETCURSEL, 0, 0) == static_cast<LRESULT>(entry.page);
+    if (HWND hwnd = controls[control]) ShowWindow(hwnd, shown && pageShown ? SW_SHOW : SW_HIDE);
 }
 
 }  // namespace plemora

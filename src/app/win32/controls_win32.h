@@ -15,6 +15,7 @@ struct ControlSet {
     HWND balloon = nullptr;
     UniqueFont font;       // every control's
     UniqueBitmap picture;  // 图片框2's
+    std::array<bool, kControlTable.size()> hidden{};  // kept hidden when their page shows (ShowOnPage)
     HWND operator[](Control control) const { return windows[static_cast<size_t>(control)]; }
 };
 
@@ -28,6 +29,8 @@ void LayoutMainControls(ControlSet& set, UINT dpi);
 
 // Shows the controls of one tab page and hides those of the tab's other pages.
 void ShowTabPage(const ControlSet& controls, Control tab, int page);
+// Whether a control of a tab page shows with its page; at once when the page is the one shown.
+void ShowOnPage(ControlSet& controls, Control control, bool shown);
 
 // The control of a dialog id; false for ids that are not the table's.
 bool ControlOfId(int id, Control& control);

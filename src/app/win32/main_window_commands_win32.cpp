@@ -11,6 +11,7 @@
 #include "app/first_tick.h"
 #include "app/links.h"
 #include "app/settings.h"
+#include "app/template_picker.h"
 #include "app/win32/folder_boxes_win32.h"
 #include "app/win32/template_dialog_win32.h"
 #include "batch/batch_runs.h"
@@ -57,6 +58,7 @@ void MainWindow::ChooseDraftsAtStart(const Settings& settings) {
     TemplateChoice several = settings.templates;
     const bool analyseSeveral = several.Several();
     if (analyseSeveral) template_.SetChoice(std::move(several));
+    ShowTemplateChoice();
     StartWorker([this, draftRoot, kept, report, analyseSeveral](std::stop_token) {
         ChooseKeptTemplate(*view_, template_, draftRoot, kept, report);
         // After the page's own template: its line gives way to a line per template the batch will take.
@@ -114,6 +116,7 @@ void MainWindow::OpenTemplateDialog() {
     if (chosen->Several()) {
         template_.SetChoice(*chosen);
         SaveSeveralTemplates();
+        ShowTemplateChoice();
         StartWorker([this, draftRoot, report](std::stop_token) {
             AnalyseChosenTemplates(*view_, template_, draftRoot, report);
         });
@@ -122,6 +125,7 @@ void MainWindow::OpenTemplateDialog() {
     // One template or none: the page's own, as it always worked.
     template_.SetChoice({});
     SaveSeveralTemplates();
+    ShowTemplateChoice();
     if (chosen->templates.empty()) return;
     const ChosenTemplate& one = chosen->templates.front();
     const KeptTemplate kept{one.draft, one.material, one.materialIndex};
@@ -131,6 +135,13 @@ void MainWindow::OpenTemplateDialog() {
 }
 
 void MainWindow::SaveSeveralTemplates() { plemora::SaveTemplateChoice(SettingsPath(), *template_.Choice()); }
+
+void MainWindow::ShowTemplateChoice() {
+    const std::string line = SeveralTemplatesLine(*template_.Choice());
+    SetWindowTextW(Hwnd(Control::标签_多个模板), Wide(line).c_str());
+    ShowOnPage(controls_, Control::标签_多个模板, !line.empty());
+    ShowOnPage(controls_, Control::组合框_草稿箱, line.empty());
+}
 
 void MainWindow::StartProbeToolCheck(bool clicked) {
     const ComponentSource source = LoadSettings(SettingsPath()).component;

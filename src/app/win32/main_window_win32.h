@@ -98,6 +98,8 @@ private:
     void OpenTemplateDialog();
     // Section [多个模板], as the state holds it.
     void SaveSeveralTemplates();
+    // Where the page shows its template: the draft box, or while several are chosen the line that names them.
+    void ShowTemplateChoice();
 
     MainWindowOptions options_;
     ControlSet controls_;

@@ -110,5 +110,39 @@ TEST(TemplatePicker, ASeedIsAWholeNumberThatFitsThirtyTwoBits) {
         EXPECT_FALSE(ParseSeed(refused).has_value()) << refused;
 }
 
+TemplateChoice Named(const std::vector<std::string>& drafts) {
+    TemplateChoice choice;
+    for (const std::string& draft : drafts) choice.templates.push_back({.draft = draft});
+    return choice;
+}
+
+// Where the page's draft box stands: the chosen templates by name, as many as the line holds, the rest said by
+// "等"; nothing for one template or none.
+TEST(TemplatePicker, ThePageNamesTheChosenTemplatesWithinItsLine) {
+    std::vector<std::string> twelve;
+    for (int i = 1; i <= 12; ++i) twelve.push_back((i < 10 ? "模板0" : "模板") + std::to_string(i));
+    const struct {
+        const char* name;
+        std::vector<std::string> drafts;
+        size_t columns;
+        std::string line;
+    } cases[] = {
+        {"three", {"A", "B", "C"}, kTemplateLineColumns, "已选 3 个模板：A、B、C"},
+        {"Chinese, a space and an emoji",
+         {"带货 模板😀", "别的"},
+         kTemplateLineColumns,
+         "已选 2 个模板：带货 模板😀、别的"},
+        {"many", twelve, kTemplateLineColumns, "已选 12 个模板：模板01、模板02、模板03、模板04、模板05 等"},
+        {"the last just fits", {"甲", "乙", "丙丙丙丙"}, 31, "已选 3 个模板：甲、乙、丙丙丙丙"},
+        {"the last does not", {"甲", "乙", "丙丙丙丙"}, 30, "已选 3 个模板：甲、乙 等"},
+        {"a long first name is cut", {"一个非常非常长的模板名字", "乙"}, 30, "已选 2 个模板：一个非常非… 等"},
+        {"never inside a character", {"😀😀😀😀😀😀", "乙"}, 25, "已选 2 个模板：😀😀… 等"},
+        {"letters", {"abcdefghijklmnopqrstuvwxyz", "b"}, 30, "已选 2 个模板：abcdefghij… 等"},
+        {"one", {"甲"}, kTemplateLineColumns, ""},
+        {"none", {}, kTemplateLineColumns, ""},
+    };
+    for (const auto& k : cases) EXPECT_EQ(SeveralTemplatesLine(Named(k.drafts), k.columns), k.line) << k.name;
+}
+
 }  // namespace
 }  // namespace plemora

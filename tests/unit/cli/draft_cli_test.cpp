@@ -36,7 +36,7 @@ TEST(DraftCli, CommandsOnTheFixtures) {
 
     CliRun run = Cli({"analyse", single});
     EXPECT_EQ(run.code, 0) << run.err;
-    EXPECT_TRUE(run.out.starts_with("当前模板使用的剪映版本：2.3.0视频输出长度：18000000\r\n"));
+    EXPECT_TRUE(run.out.starts_with("当前模板使用的剪映版本：2.3.0\r\n视频输出长度：18 秒（18000000 微秒）\r\n"));
 
     const std::string clip = root.Write("片 1.mp4", "clip");
     run = Cli({"rewrite", single, "--segment", "1", "--clip", clip, "--duration-us", "6993908", "--replace-text"});

@@ -23,11 +23,12 @@ TEST(MattingTemplate, CheckAnalysesTheTemplate) {
     EXPECT_EQ(state.Current()->draftFile, JoinPath(JoinPath(root.Path(), "plemora"), "draft_content.json"));
     EXPECT_EQ(state.Current()->trimDifference, 2'000'000);  // 8 s of a 10 s video
     EXPECT_EQ(view.texts[Control::编辑框_显示日志],
-              "当前模板使用的剪映版本：2.3.0  本软件支持的版本：2.3.0\r\n视频输出长度：8000000\r\n共有2个轨道\r\n"
-              "----1---\r\n轨道1  bg1.jpg   长度：3秒\r\n------------\r\n"
-              "----2---\r\n轨道2  人物.mp4   长度：10秒\r\n------------\r\n"
-              "主轨道素材一共有1段\r\nD:/背景/bg1.jpg\r\n待替换背景图片：D:/背景/bg1.jpg\r\n"
-              "次轨道素材一共有视频1段\r\nD:/抠图素材/人物.mp4\r\n待替换视频：D:/抠图素材/人物.mp4\r\n差值：2000000");
+              "当前模板使用的剪映版本：2.3.0  本软件支持的版本：2.3.0\r\n视频输出长度：8 秒（8000000 微秒）\r\n"
+              "共有2个视频素材\r\n"
+              "  第1个：bg1.jpg，长度：3 秒（3000000 微秒）\r\n"
+              "  第2个：人物.mp4，长度：10 秒（10000000 微秒）\r\n"
+              "主轨道素材一共有1段\r\n待替换背景图片：D:/背景/bg1.jpg\r\n"
+              "次轨道素材一共有视频1段\r\n待替换视频：D:/抠图素材/人物.mp4\r\n差值：2 秒（2000000 微秒）\r\n");
     const TemplateInfo& info = state.Current()->info;
     EXPECT_EQ(info.totalLength, 8'000'000);
     EXPECT_EQ(info.matting.picture.length, 8'000'000);  // the segment's source length replaces the material's

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "common/path_names.h"
 #include "draft_builder.h"
@@ -29,24 +30,25 @@ TEST(TemplateAnalysis, ReportAndFiguresOfTheFixture) {
     TemplateInfo info;
     ASSERT_TRUE(draft.LoadFile(FixturePath("drafts/带货模板/draft_content.json")));
     const TemplateAnalysis a = AnalyseDraft(draft, info);
-    const std::string markup1 = gen::TextMarkup("默认文本"), markup2 = gen::TextMarkup("你好");
-    EXPECT_EQ(a.report,
-              "当前模板使用的剪映版本：2.3.0视频输出长度：18000000\r\n"
-              "共有2段文字\r\n第1段：" +
-                  markup1 + "\r\n第2段：" + markup2 +
-                  "\r\n"
-                  "共有6个轨道\r\n"
-                  "----1---\r\n轨道1  片段1.mp4   长度：11.993908秒\r\n------------\r\n"
-                  "----2---\r\n轨道2  片段2.mp4   长度：15.060816秒\r\n------------\r\n"
-                  "----3---\r\n轨道3  封面3.png   长度：3秒\r\n------------\r\n"
-                  "----4---\r\n轨道4  叠加1_0.mp4   长度：16秒\r\n------------\r\n"
-                  "----5---\r\n轨道5  叠加2_0.mp4   长度：3秒\r\n------------\r\n"
-                  "----6---\r\n轨道6  叠加2_1.mp4   长度：14秒\r\n------------\r\n"
-                  "主轨道素材一共有3段\r\n"
-                  "D:/素材/模板/片段1.mp4\r\nD:/素材/模板/片段2.mp4\r\nD:/素材/模板/封面3.png\r\n"
-                  // The picture counts with the 4 s it is shown, not with the editor's 3 hours.
-                  "本次编辑把原素材缩短了13.054724秒\r\n相差微秒：13054724\r\n"
-                  "其他素材一共有1段\r\n其他素材一共有1段\r\n其他素材一共有2段\r\n");
+    // Each line once: the tracks counted as tracks, the video materials as such, lengths in seconds with the
+    // exact microseconds, texts without the editor's markup.
+    EXPECT_EQ(
+        a.report,
+        "当前模板使用的剪映版本：2.3.0\r\n视频输出长度：18 秒（18000000 微秒）\r\n"
+        "共有4条轨道\r\n"
+        "  第1条（主轨道）：视频，3段\r\n  第2条：文字，1段\r\n  第3条：视频，1段\r\n  第4条：视频，2段\r\n"
+        "共有2段文字\r\n  第1段：默认文本\r\n  第2段：你好\r\n"
+        "共有6个视频素材\r\n"
+        "  第1个：片段1.mp4，长度：11.99 秒（11993908 微秒）\r\n"
+        "  第2个：片段2.mp4，长度：15.06 秒（15060816 微秒）\r\n"
+        "  第3个：封面3.png，长度：3 秒（3000000 微秒）\r\n"
+        "  第4个：叠加1_0.mp4，长度：16 秒（16000000 微秒）\r\n"
+        "  第5个：叠加2_0.mp4，长度：3 秒（3000000 微秒）\r\n"
+        "  第6个：叠加2_1.mp4，长度：14 秒（14000000 微秒）\r\n"
+        "主轨道的素材：\r\n"
+        "  第1段：D:/素材/模板/片段1.mp4\r\n  第2段：D:/素材/模板/片段2.mp4\r\n  第3段：D:/素材/模板/封面3.png\r\n"
+        // The picture counts with the 4 s it is shown, not with the editor's 3 hours.
+        "本次编辑把原素材缩短了13.05 秒（13054724 微秒）\r\n");
     EXPECT_EQ(a.trimDifference, 13'054'724);
     EXPECT_EQ(a.materials,
               (std::vector<std::string>{"D:/素材/模板/片段1.mp4", "D:/素材/模板/片段2.mp4", "D:/素材/模板/封面3.png"}));
@@ -68,6 +70,57 @@ TEST(TemplateAnalysis, ReportAndFiguresOfTheFixture) {
     EXPECT_EQ(info.TrackEnd(4).videoNumber, 6);
 }
 
+// The summary (the dry run's page shows it) is the report's own head; a long template's stops at 20 tracks and
+// 20 texts and counts the rest, while the report lists them all.
+TEST(TemplateAnalysis, TheSummaryIsTheReportsHead) {
+    DraftDocument fixture;
+    ASSERT_TRUE(fixture.LoadFile(FixturePath("drafts/带货模板/draft_content.json")));
+    TemplateInfo info;
+    const std::string report = AnalyseDraft(fixture, info).report;
+    EXPECT_EQ(TemplateSummary(fixture), "【模板摘要】\r\n" + report.substr(0, report.find("共有6个视频素材")));
+
+    gen::Draft many;
+    many.duration = 1'000'000;
+    for (int i = 1; i <= 25; ++i)
+        many.texts.push_back({"T" + std::to_string(i), gen::TextMarkup("字" + std::to_string(i))});
+    for (int t = 1; t <= 22; ++t) many.tracks.push_back({t == 1 ? "video" : "sticker", {}});
+    const DraftDocument draft = Load(gen::DraftJson(many));
+    const std::string summary = TemplateSummary(draft);
+    const std::string whole = AnalyseDraft(draft, info).report;
+    EXPECT_NE(summary.find("共有22条轨道\r\n"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("  第20条：贴纸，0段\r\n共有25段文字\r\n  （下面是前20段）\r\n  第1段：字1\r\n"),
+              std::string::npos)
+        << summary;
+    EXPECT_TRUE(summary.ends_with("  第20段：字20\r\n")) << summary;
+    EXPECT_EQ(summary.find("第21"), std::string::npos) << summary;
+    EXPECT_NE(whole.find("  第22条：贴纸，0段\r\n共有25段文字\r\n  第1段：字1\r\n"), std::string::npos) << whole;
+    EXPECT_NE(whole.find("  第25段：字25\r\n"), std::string::npos) << whole;
+}
+
+// A text material's line in the report: the text as the editor shows it, on one line.
+TEST(TemplateAnalysis, TextsAreReportedWithoutTheEditorsMarkup) {
+    const std::pair<std::string, std::string> cases[] = {
+        {gen::TextMarkup("默认文本"), "默认文本"},  // the editor's own: font, colour and size around the text
+        {"<font id=\"\"><size=12.0><color=(1.0, 0.0, 0.0, 1.0)>红</color>字</size></font>", "红字"},  // nested
+        {"<outline=(0.1)><shadow>影子</shadow></outline>", "影子"},          // tags of any name, once paired
+        {"<size=15.0>a < b 且 3>2</size>", "a < b 且 3>2"},                  // '<' and '>' of the text itself
+        {"<size=15.0>x<y and z>w</size>", "x<y and z>w"},                    // looks like a tag, nothing closes it
+        {"<size=15.0>&lt;标题&gt; &amp; 😀</size>", "&lt;标题&gt; &amp; 😀"},  // the editor writes no entities
+        {"<size=15.0>第一行\n第二行</size>", "第一行 第二行"},
+        {R"({"styles":[{"range":[0,2]}],"text":"新版\n字幕"})", "新版 字幕"},  // newer editors: a JSON object
+        {"", ""},
+    };
+    for (const auto& [content, shown] : cases) {
+        SCOPED_TRACE(content);
+        gen::Draft draft;
+        draft.texts = {{"T1", content}};
+        TemplateInfo info;
+        const std::string report = AnalyseDraft(Load(gen::DraftJson(draft)), info).report;
+        EXPECT_NE(report.find("共有1段文字\r\n  第1段：" + shown + "\r\n共有0个视频素材"), std::string::npos) << report;
+        EXPECT_EQ(info.texts.at(0), content);  // the figures keep the content as the editor wrote it
+    }
+}
+
 TEST(TemplateAnalysis, WholeMaterialUsedAndEmptyMainTrack) {
     gen::Draft whole;
     whole.duration = 5'000'000;
@@ -76,17 +129,19 @@ TEST(TemplateAnalysis, WholeMaterialUsedAndEmptyMainTrack) {
     TemplateInfo info;
     TemplateAnalysis a = AnalyseDraft(Load(gen::DraftJson(whole)), info);
     EXPECT_EQ(a.trimDifference, 0);
-    EXPECT_TRUE(a.report.ends_with("本次编辑把原素材增加了0秒\r\n相差微秒：0\r\n")) << a.report;
+    EXPECT_TRUE(a.report.ends_with("本次编辑把原素材增加了0 秒（0 微秒）\r\n")) << a.report;
 
     // A clip used past its end (a negative difference) reads as lengthened.
     whole.tracks[0].segments[0].targetDuration = 6'500'000;
     a = AnalyseDraft(Load(gen::DraftJson(whole)), info);
-    EXPECT_TRUE(a.report.ends_with("本次编辑把原素材增加了1.5秒\r\n相差微秒：-1500000\r\n")) << a.report;
+    EXPECT_TRUE(a.report.ends_with("本次编辑把原素材增加了1.5 秒（1500000 微秒）\r\n")) << a.report;
 
     whole.tracks[0].segments.clear();
     a = AnalyseDraft(Load(gen::DraftJson(whole)), info);
     EXPECT_FALSE(a.trimDifference.has_value());
     EXPECT_TRUE(a.materials.empty());
+    // Nothing to list under the main track, and no change to tell.
+    EXPECT_TRUE(a.report.ends_with("共有1个视频素材\r\n  第1个：a.mp4，长度：5 秒（5000000 微秒）\r\n")) << a.report;
 }
 
 TEST(TemplateAnalysis, KeysOfAnEarlierLargerTemplateStay) {
@@ -112,13 +167,13 @@ TEST(TemplateAnalysis, WindowGetsReportMaterialsAndChoice) {
     AnalyseTemplate(view, state, root.Path(), view.Text(Control::组合框_草稿箱));
     EXPECT_EQ(state.Current()->draftFile, JoinPath(draft, "draft_content.json"));
     EXPECT_EQ(state.Current()->trimDifference, 13'054'724);
-    // A summary in seconds, with the tracks and the texts as a user reads them, then the exact report.
+    // The report, once: its head in seconds, with the tracks and the texts as a user reads them.
     EXPECT_TRUE(view.texts[Control::编辑框_显示日志].starts_with(
-        "【模板摘要】\r\n剪映版本：2.3.0\r\n视频长度：18 秒\r\n轨道：4 条\r\n"
-        "  第 1 条（主轨道）：视频，3 段\r\n  第 2 条：文字，1 段\r\n  第 3 条：视频，1 段\r\n  第 4 条：视频，2 段\r\n"
-        "文字：2 段\r\n  1. 默认文本\r\n  2. 你好\r\n"
-        "\r\n【详细报告】\r\n当前模板使用的剪映版本：2.3.0视频输出长度：18000000\r\n"))
+        "当前模板使用的剪映版本：2.3.0\r\n视频输出长度：18 秒（18000000 微秒）\r\n共有4条轨道\r\n"
+        "  第1条（主轨道）：视频，3段\r\n  第2条：文字，1段\r\n  第3条：视频，1段\r\n  第4条：视频，2段\r\n"
+        "共有2段文字\r\n  第1段：默认文本\r\n  第2段：你好\r\n共有6个视频素材\r\n"))
         << view.texts[Control::编辑框_显示日志];
+    EXPECT_EQ(view.texts[Control::编辑框_显示日志].find("【"), std::string::npos);
     EXPECT_EQ(view.ItemCount(Control::组合框_待替换素材), 3);
     EXPECT_EQ(view.SelectedIndex(Control::组合框_待替换素材), 0);
 
@@ -272,6 +327,28 @@ TEST(FormatSeconds, DecimalWithoutTrailingZeros) {
         {0, "0"},        {3'000'000, "3"},     {11'993'908, "11.993908"}, {1'500'000, "1.5"},
         {1, "0.000001"}, {-2'500'000, "-2.5"}, {10'800'000'000, "10800"}};
     for (const auto& [micros, text] : cases) EXPECT_EQ(FormatSeconds(micros), text);
+}
+
+// Two decimals for the eye, the microseconds for the exact figure; a short length is never shown as 0 s.
+TEST(FormatSeconds, SecondsWithTheMicrosecondsInBrackets) {
+    const std::pair<int64_t, std::string> cases[] = {
+        {12'733'333, "12.73 秒（12733333 微秒）"},
+        {18'000'000, "18 秒（18000000 微秒）"},
+        {1'500'000, "1.5 秒（1500000 微秒）"},
+        {11'993'908, "11.99 秒（11993908 微秒）"},
+        {1'995'000, "2 秒（1995000 微秒）"},  // halves round up, into the next second
+        {1'994'999, "1.99 秒（1994999 微秒）"},
+        {1'005'000, "1.01 秒（1005000 微秒）"},
+        {0, "0 秒（0 微秒）"},
+        {5'000, "0.01 秒（5000 微秒）"},
+        {4'999, "0.004999 秒（4999 微秒）"},
+        {1, "0.000001 秒（1 微秒）"},
+        {-1'500'000, "-1.5 秒（-1500000 微秒）"},
+        {-4'000, "-0.004 秒（-4000 微秒）"},
+        {10'800'000'000, "10800 秒（10800000000 微秒）"},
+        {std::numeric_limits<int64_t>::min(), "-9223372036854.78 秒（-9223372036854775808 微秒）"},
+    };
+    for (const auto& [micros, text] : cases) EXPECT_EQ(SecondsAndMicros(micros), text) << micros;
 }
 
 // The report goes whole to its file; the log box gets a long one's head, cut at a line end, and says so.

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "common/paths.h"
+#include "temp_folder.h"
 
 namespace plemora {
 namespace {
@@ -148,6 +153,20 @@ TEST(ControlTable, FolderPickersSitBesideTheirBoxes) {
             const Rect& container = SpecOf(button.containerId).place;
             EXPECT_LE(button.place.x + button.place.width, container.width);
         }
+    }
+}
+
+// The guide calls each check box by the name the window gives it (its label, without the explanation in
+// brackets), so that a user finds it by what the guide says.
+TEST(ControlTable, TheGuideNamesEveryCheckBoxByItsLabel) {
+    std::ifstream in(ToFsPath(JoinPath(testing::HostPathForWine(PLEMORA_SOURCE_TREE), "docs/使用说明.html")),
+                     std::ios::binary);
+    const std::string guide(std::istreambuf_iterator<char>(in), {});
+    ASSERT_FALSE(guide.empty());
+    for (const ControlSpec& entry : MainControls()) {
+        if (entry.kind != ControlKind::CheckBox) continue;
+        const std::string_view name = entry.text.substr(0, entry.text.find("（"));
+        EXPECT_NE(guide.find("“" + std::string(name) + "”"), std::string::npos) << entry.name << ": " << name;
     }
 }
 

@@ -175,7 +175,9 @@ TEST_F(MainWindowTest, TabsShowOnlyTheirSelectedPage) {
         SelectPage(page.tab, page.index);
         for (const ControlSpec& entry : MainControls()) {
             if (entry.containerId != page.tab || entry.kind == ControlKind::Balloon) continue;
-            EXPECT_EQ(IsWindowVisible(window->Hwnd(entry.id)) != FALSE, entry.page == page.index) << entry.name;
+            // The line of several templates shows only while they are chosen.
+            const bool shown = entry.page == page.index && entry.id != Control::标签_多个模板;
+            EXPECT_EQ(IsWindowVisible(window->Hwnd(entry.id)) != FALSE, shown) << entry.name;
         }
     }
 }
@@ -528,9 +530,10 @@ TEST_F(MainWindowTest, ReadDataAnalysesTheChosenDraft) {
     EXPECT_TRUE(PumpUntil([&] { return TextOf(Control::组合框_待替换素材) == "D:/素材/模板片段.mp4"; }));
     EXPECT_EQ(SendMessageW(window->Hwnd(Control::组合框_待替换素材), CB_GETCOUNT, 0, 0), 1);
     const std::string log = TextOf(Control::编辑框_显示日志);
-    EXPECT_TRUE(log.starts_with("【模板摘要】\r\n剪映版本：2.3.0\r\n视频长度：10 秒\r\n")) << log;
-    EXPECT_NE(log.find("\r\n【详细报告】\r\n当前模板使用的剪映版本：2.3.0视频输出长度：10000000\r\n"),
-              std::string::npos);
+    EXPECT_TRUE(
+        log.starts_with("当前模板使用的剪映版本：2.3.0\r\n视频输出长度：10 秒（10000000 微秒）\r\n共有3条轨道\r\n"))
+        << log;
+    EXPECT_NE(log.find("\r\n共有1段文字\r\n  第1段：标题\r\n"), std::string::npos) << log;
     EXPECT_EQ(window->Template().Current()->trimDifference, 2'000'000);
     EXPECT_TRUE(window->Template().Current()->draftFile.ends_with("带货 模板😀\\draft_content.json"));
     // Choosing the material tells what the batch will do.
@@ -657,6 +660,17 @@ TEST_F(MainWindowTest, SeveralTemplatesAreChosenInTheirDialog) {
 
     const std::vector<std::string> drafts = ComboItems(window->Hwnd(Control::组合框_草稿箱));
     ASSERT_EQ(drafts.size(), 2u);
+    // The page names them where it shows its template, in the draft box's place, and keeps to that on its tab.
+    const auto expectPage = [&] {
+        HWND line = window->Hwnd(Control::标签_多个模板), box = window->Hwnd(Control::组合框_草稿箱);
+        SelectPage(Control::高级选择夹1, 2);
+        EXPECT_FALSE(IsWindowVisible(line));
+        SelectPage(Control::高级选择夹1, 1);
+        EXPECT_EQ(TextOf(Control::标签_多个模板), "已选 2 个模板：" + drafts[0] + "、" + drafts[1]);
+        EXPECT_TRUE(IsWindowVisible(line));
+        EXPECT_FALSE(IsWindowVisible(box));
+    };
+    expectPage();
     const auto expectChoice = [&](const TemplateChoice& choice) {
         ASSERT_EQ(choice.templates.size(), 2u);
         EXPECT_EQ(choice.templates[0].draft, drafts[0]);
@@ -684,6 +698,49 @@ TEST_F(MainWindowTest, SeveralTemplatesAreChosenInTheirDialog) {
     EXPECT_TRUE(PumpUntil(analysed));
     expectChoice(*window->Template().Choice());
     expectLog();
+    expectPage();
+
+    // One template ticked: the draft box is back in its place.
+    std::thread back([&] {
+        pressedOk = PlayTemplateDialog([&](HWND dialog) {
+            HWND list = GetDlgItem(dialog, kTemplateDialogList);
+            ListView_SetCheckState(list, 0, FALSE);
+            PostMessageW(list, WM_KEYDOWN, VK_RETURN, 0);
+            return WaitWithout([&] { return !IsWindow(dialog); }, 5000);
+        });
+    });
+    Click(Control::按钮_多个模板);
+    back.join();
+    EXPECT_TRUE(pressedOk);
+    EXPECT_TRUE(window->Template().Choice()->templates.empty());
+    EXPECT_FALSE(IsWindowVisible(window->Hwnd(Control::标签_多个模板)));
+    EXPECT_TRUE(IsWindowVisible(window->Hwnd(Control::组合框_草稿箱)));
+}
+
+// Twelve templates of long names: the line names those it holds, says the rest with "等", and fits the draft
+// box's width in the window's own font.
+TEST_F(MainWindowTest, ALongChoiceOfTemplatesFitsItsLine) {
+    TemplateChoice many;
+    for (int i = 1; i <= 12; ++i) many.templates.push_back({.draft = "春季新品带货模板第" + std::to_string(i) + "版"});
+    window.reset();  // closing saves the window's own choice
+    SaveTemplateChoice(SettingsFile(run.Path()), many);
+    window = Open();
+    ASSERT_NE(window, nullptr);
+    SelectPage(Control::高级选择夹1, 1);
+    HWND line = window->Hwnd(Control::标签_多个模板);
+    EXPECT_TRUE(IsWindowVisible(line));
+    const std::string text = WindowTextOf(line);
+    EXPECT_EQ(text, "已选 12 个模板：春季新品带货模板第1版、春季新品带货模板第2版 等");
+    HDC dc = GetDC(line);
+    const HGDIOBJ before = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(line, WM_GETFONT, 0, 0)));
+    const std::wstring wide = Wide(text);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+    SelectObject(dc, before);
+    ReleaseDC(line, dc);
+    RECT client{};
+    GetClientRect(line, &client);
+    EXPECT_LE(size.cx, client.right) << text;
 }
 
 // The dialog starts from the state's choice. A seed that is not one is refused and the dialog stays; Esc
@@ -753,7 +810,7 @@ TEST_F(MainWindowTest, CheckTemplateWithAndWithoutPlemora) {
     Click(Control::按钮11);
     EXPECT_TRUE(PumpUntil([&] { return !messages.empty(); }));
     EXPECT_EQ(messages, (std::vector<std::string>{"信息：|环境正常，可以进行制作了"}));
-    EXPECT_TRUE(TextOf(Control::编辑框_显示日志).ends_with("差值：2000000"));
+    EXPECT_TRUE(TextOf(Control::编辑框_显示日志).ends_with("差值：2 秒（2000000 微秒）\r\n"));
 }
 
 TEST_F(MainWindowTest, ExtractSubtitlesFillsTheListAndWritesTheFile) {

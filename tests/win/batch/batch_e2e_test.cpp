@@ -996,11 +996,11 @@ TEST_F(BatchEndToEnd, ReadingABigTemplateLeavesTheWindowAnswering) {
     const std::string shown = Caption(Control::编辑框_显示日志);
     const std::string file = JoinPath(BatchLogFolder(run.Path()), "模板分析.txt");
     EXPECT_NE(shown.find("；完整报告已保存到：" + file + "）"), std::string::npos) << shown.substr(0, 200);
-    // After the summary, the report's head as the file has it.
-    const size_t report = shown.find("【详细报告】\r\n");
-    ASSERT_NE(report, std::string::npos) << shown.substr(0, 300);
-    const std::string first = shown.substr(report + 20, shown.find("\r\n", report + 20) - report - 20);
-    EXPECT_TRUE(ReadBytes(file).starts_with("\xEF\xBB\xBF" + first)) << first;
+    // The report's head as the file has it, up to the note.
+    const size_t note = shown.find("\r\n……（报告共 ");
+    ASSERT_NE(note, std::string::npos) << shown.substr(0, 300);
+    EXPECT_TRUE(shown.starts_with("当前模板使用的剪映版本：")) << shown.substr(0, 300);
+    EXPECT_TRUE(ReadBytes(file).starts_with("\xEF\xBB\xBF" + shown.substr(0, note))) << shown.substr(0, 300);
 }
 
 }  // namespace
