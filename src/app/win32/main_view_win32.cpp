@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "app/win32/messages.h"
 #include "common/win32/wide.h"
@@ -92,6 +93,12 @@ void Win32MainView::OnUi(const std::function<void()>& work) {
 
 LRESULT Win32MainView::Serve(LPARAM lp) {
     (*reinterpret_cast<const std::function<void()>*>(lp))();
+    return 0;
+}
+
+LRESULT Win32MainView::ServeLater(LPARAM lp) {
+    const std::unique_ptr<std::function<void()>> work(reinterpret_cast<std::function<void()>*>(lp));
+    (*work)();
     return 0;
 }
 
@@ -286,7 +293,7 @@ void Win32MainView::AppendLog(std::string_view text) {
 }
 
 void Win32MainView::ShowMessage(std::string_view text, std::string_view title) {
-    OnUi([&] {
+    auto show = [this, text = std::string(text), title = std::string(title)] {
         // A modal box during closing would hold the program open until someone answers it.
         if (closing_) return;
         if (sink_) {
@@ -294,7 +301,12 @@ void Win32MainView::ShowMessage(std::string_view text, std::string_view title) {
         } else {
             MessageBoxW(window_, Wide(text).c_str(), Wide(title).c_str(), MB_OK);
         }
-    });
+    };
+    if (GetCurrentThreadId() == uiThread_) return show();
+    // A worker never waits for the user to answer: a night's batch that ends with a message ends all the same.
+    // Sent, not posted, so it keeps its place among the worker's other calls.
+    auto work = std::make_unique<std::function<void()>>(std::move(show));
+    if (SendNotifyMessageW(window_, kInvokeLaterMessage, 0, reinterpret_cast<LPARAM>(work.get()))) work.release();
 }
 
 bool Win32MainView::Confirm(std::string_view text) {

@@ -61,6 +61,7 @@ public:
 
     // The window procedure's side of the invoke message.
     static LRESULT Serve(LPARAM lp);
+    static LRESULT ServeLater(LPARAM lp);
 
     // The taskbar said the window's button is there (again, after Explorer restarted): progress goes to it
     // from now on. Until then none is shown.

@@ -109,6 +109,8 @@ LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         case kInvokeMessage:
             return Win32MainView::Serve(lp);
+        case kInvokeLaterMessage:
+            return Win32MainView::ServeLater(lp);
         case kOpenTemplateDialogMessage:
             templateDialogPending_ = false;
             if (wp && !toggles_->AnyRunning()) OpenTemplateDialog();

@@ -9,6 +9,9 @@ inline constexpr UINT kInvokeMessage = WM_APP + 1;  // a worker's call, run on t
 // Posted once the draft list is filled for 多个模板…: the dialog opens on the window's thread.
 inline constexpr UINT kOpenTemplateDialogMessage = WM_APP + 2;
 
+// A worker's call it does not wait for (a heap std::function, freed once run), in order with its other calls.
+inline constexpr UINT kInvokeLaterMessage = WM_APP + 4;
+
 // The 多个模板 dialog's: a worker left the materials of a draft in its mailbox.
 inline constexpr UINT kMaterialsReadMessage = WM_APP + 3;
 
