@@ -201,7 +201,7 @@ TEST_F(SingleVideoBatch, EveryClipEndsAsItShould) {
     }
     EXPECT_EQ(statusOf,
               (std::map<std::string, std::string>{
-                  {a, "成功"}, {b, "已有成品，跳过"}, {c, "时长读取失败：文件不完整：没有找到视频的索引（moov）"}}));
+                  {a, "成功"}, {b, "已有成品，跳过"}, {c, "时长读取失败：文件不是视频或已损坏"}}));
     // The export of a's rewritten draft, under a's name; the stale file was taken out of the way first.
     EXPECT_EQ(Product(JoinPath(output.Path(), "a 一.mp4")), "clip=" + a + ";duration=13000000");
     EXPECT_EQ(ReadBytes(JoinPath(output.Path(), "成品带货模板_旧.mp4")), "left over");
@@ -1205,7 +1205,7 @@ TEST_F(SubtitleBatch, WithoutFfprobeOnlyTheOtherFormatsNeedIt) {
     for (const bool configured : {false, true}) {
         SCOPED_TRACE(configured ? "a source to fetch from" : "no source");
         TempFolder only;
-        only.Write("歌.mp3", "ID3");
+        only.Write("歌.flac", "fLaC");
         view.texts[Control::编辑框7] = only.Path();
         view.messages.clear();
         view.ClearRows(kSubtitleList);

@@ -77,6 +77,80 @@ const Made kTable[] = {
     {"RF64", "rf64.wav", "-f lavfi -i sine=sample_rate=8000 -t 3.1 -c:a pcm_u8 -rf64 always "},
 };
 
+// MP3 files as ffmpeg makes them, and some of them edited afterwards as other encoders and taggers write theirs.
+const std::string kMp3 = "-c:a libmp3lame ";
+const std::string kSong = "-f lavfi -i sine=frequency=440:sample_rate=44100 -t 3.3 ";
+const std::string kVbr = kSong + kMp3 + "-q:a 4 ";
+
+size_t Id3v2Size(std::string_view file) {
+    if (file.size() < 10 || !file.starts_with("ID3")) return 0;
+    const auto b = [&](size_t i) { return static_cast<size_t>(static_cast<uint8_t>(file[i]) & 0x7F); };
+    return 10 + (b(6) << 21 | b(7) << 14 | b(8) << 7 | b(9));
+}
+std::string Be32(uint32_t v) {
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16 & 0xFF), static_cast<char>(v >> 8 & 0xFF),
+            static_cast<char>(v & 0xFF)};
+}
+// A Fraunhofer encoder's VBRI header where ffmpeg wrote its Xing header, with the same counts.
+std::string XingToVbri(std::string file) {
+    const size_t start = Id3v2Size(file), xing = file.find("Xing", start);
+    if (xing == std::string::npos || xing > start + 40) return {};
+    const std::string frames = file.substr(xing + 8, 4), bytes = file.substr(xing + 12, 4);
+    file.replace(xing, 120, std::string(120, '\0'));
+    file.replace(start + 36, 18, "VBRI" + std::string("\x00\x01\x04\x51\x00\x4B", 6) + bytes + frames);
+    return file;
+}
+// The ID3v2.4 tag in front marked as having a footer, and the footer after it.
+std::string WithFooter(std::string file) {
+    const size_t end = Id3v2Size(file);
+    if (end == 0 || file[3] != 4) return {};
+    file[5] = static_cast<char>(file[5] | 0x10);
+    return file.insert(end, "3DI" + file.substr(3, 7));
+}
+std::string WithTwoTags(std::string file) { return file.insert(0, file.substr(0, Id3v2Size(file))); }
+// An APE tag (with its header) and an ID3v1 tag behind the frames.
+std::string WithTailTags(std::string file) {
+    const std::string items = std::string("\x05\0\0\0\0\0\0\0Title\0hello", 19);
+    const auto part = [&](char flags) {
+        return "APETAGEX" + std::string("\xD0\x07\0\0", 4) + std::string(1, static_cast<char>(items.size() + 32)) +
+               std::string("\0\0\0\x01\0\0\0\0\0\0", 11) + std::string(1, flags) + std::string(8, '\0');
+    };
+    return file + part('\xA0') + items + part('\x80') + "TAG" + std::string(125, ' ');
+}
+
+struct MadeMp3 {
+    const char* name;
+    const char* file;
+    std::string arguments;                  // ffmpeg's, before the output file
+    std::string (*edit)(std::string) = {};  // what becomes of ffmpeg's file
+    const char* measuredAs = nullptr;       // the file ffprobe's figure is taken from, when not this one
+};
+
+const MadeMp3 kMp3Table[] = {
+    {"CBR 128 kbit/s, Info header, ID3v2 in front", "cbr.mp3", kSong + kMp3 + "-b:a 128k "},
+    {"CBR without a header nor tags (size over rate)", "cbr-bare.mp3",
+     kSong + kMp3 + "-b:a 128k -write_xing 0 -id3v2_version 0 "},
+    {"CBR without a header, ID3v1 at the end", "cbr-v1.mp3",
+     kSong + kMp3 + "-b:a 160k -write_xing 0 -write_id3v1 1 -metadata title=夏日 "},
+    {"VBR, Xing header", "vbr.mp3", kVbr},
+    {"VBR, ID3v2.3 with a cover picture in front", "cover.mp3",
+     "-f lavfi -i sine=sample_rate=48000 -f lavfi -i testsrc=size=160x120:rate=1 -t 2.7 -map 0:a -map 1:v "
+     "-frames:v 1 -c:v png " + kMp3 + "-q:a 2 -id3v2_version 3 -metadata title=歌 "},
+    {"MPEG-2 layer III, 22.05 kHz mono, CBR", "mpeg2.mp3",
+     "-f lavfi -i sine=sample_rate=22050 -t 2.2 -ac 1 " + kMp3 + "-b:a 32k "},
+    {"MPEG-2.5 layer III, 8 kHz, VBR", "mpeg25.mp3", "-f lavfi -i sine=sample_rate=8000 -t 1.7 " + kMp3 + "-q:a 6 "},
+    {"MPEG-1 layer II (ffmpeg's mp2)", "layer2.mp3",
+     "-f lavfi -i sine=sample_rate=48000 -t 2.5 -c:a mp2 -b:a 192k -f mp2 "},
+    {"VBR, VBRI header (no ID3v2)", "vbri.mp3", kVbr + "-id3v2_version 0 ", XingToVbri},
+    {"VBR, ID3v2.4 with a footer", "footer.mp3", kVbr, WithFooter},
+    {"VBR, two ID3v2 tags in front", "two-tags.mp3", kVbr, WithTwoTags},
+    {"CBR without a header, APE and ID3v1 at the end", "tail-tags.mp3",
+     kSong + kMp3 + "-b:a 128k -write_xing 0 ", WithTailTags},
+    // ffprobe only estimates this one from the bit rate of its first frames; the frames counted are its twin's
+    // with a header, the same encoding.
+    {"VBR without a header (the frames counted)", "vbr-bare.mp3", kVbr + "-write_xing 0 ", {}, "vbr.mp3"},
+};
+
 class MediaDurations : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -85,10 +159,21 @@ protected:
             std::string arguments = m.arguments;
             if (const size_t at = arguments.find("{va.mp4}"); at != std::string::npos)
                 arguments.replace(at, 8, "'" + Path("va.mp4") + "'");
-            const std::string command = "ffmpeg -v error -y -nostdin " + arguments + "'" + Path(m.file) + "' 2>&1";
-            const std::string said = Shell(command);
-            ASSERT_TRUE(FileExists(Path(m.file))) << command << "\n" << said;
+            Make(arguments, m.file);
         }
+        for (const MadeMp3& m : kMp3Table) {
+            Make(m.arguments, m.file);
+            if (m.edit) {
+                const std::string edited = m.edit(ReadBytes(Path(m.file)));
+                ASSERT_FALSE(edited.empty()) << m.name;
+                folder_->Write(m.file, edited);
+            }
+        }
+    }
+    static void Make(const std::string& arguments, const char* file) {
+        const std::string command = "ffmpeg -v error -y -nostdin " + arguments + "'" + Path(file) + "' 2>&1";
+        const std::string said = Shell(command);
+        ASSERT_TRUE(FileExists(Path(file))) << command << "\n" << said;
     }
     static void TearDownTestSuite() { delete folder_; }
     static std::string Path(const char* file) { return JoinPath(folder_->Path(), file); }
@@ -105,6 +190,22 @@ TEST_F(MediaDurations, EveryFileReadsAsFfprobeReadsIt) {
         EXPECT_EQ(read.outcome, MediaDuration::Outcome::Read) << read.problem;
         EXPECT_EQ(read.durationUs, expected);
         std::printf("  %-66s %14lld us\n", m.name, static_cast<long long>(read.durationUs));
+    }
+}
+
+TEST_F(MediaDurations, Mp3sReadWithin30MsOfFfprobe) {
+    std::printf("  %-52s %12s %12s %9s\n", "file kind", "ffprobe s", "ours s", "diff ms");
+    for (const MadeMp3& m : kMp3Table) {
+        SCOPED_TRACE(m.name);
+        const std::string path = Path(m.file);
+        const int64_t ffprobe = FromFfprobe(Path(m.measuredAs ? m.measuredAs : m.file));
+        ASSERT_GT(ffprobe, 0) << "ffprobe could not read " << path;
+        const MediaDuration read = ReadMediaDuration(path);
+        EXPECT_EQ(read.outcome, MediaDuration::Outcome::Read) << read.problem;
+        EXPECT_LE(std::llabs(read.durationUs - ffprobe), 30'000) << read.durationUs << " against " << ffprobe;
+        std::printf("  %-52s %12.6f %12.6f %9.3f\n", m.name, ffprobe / 1e6, read.durationUs / 1e6,
+                    (read.durationUs - ffprobe) / 1e3);
+        if (m.measuredAs) std::printf("  %-52s %12.6f (ffprobe's estimate of this file)\n", "", FromFfprobe(path) / 1e6);
     }
 }
 
