@@ -11,6 +11,7 @@
 
 #include "media/duration_probe.h"
 #include "mini_media.h"
+#include "stand_in_probe.h"
 #include "temp_folder.h"
 
 namespace plemora {
@@ -75,6 +76,14 @@ const Made kTable[] = {
     {"WAV, 24-bit, six channels (extensible)", "s24.wav",
      "-f lavfi -i sine=sample_rate=44100 -ac 6 -t 0.9 -c:a pcm_s24le "},
     {"RF64", "rf64.wav", "-f lavfi -i sine=sample_rate=8000 -t 3.1 -c:a pcm_u8 -rf64 always "},
+};
+
+// Files of kinds only ffprobe reads.
+const Made kOthers[] = {
+    {"Matroska", "v.mkv", kVideo + kTone + "-t 1.5 " + kH264 + "-c:a aac "},
+    {"AVI", "v.avi", kVideo + "-t 1.5 "},
+    {"MPEG-TS", "v.ts", kVideo + "-t 1.5 "},
+    {"FLV", "v.flv", kVideo + "-t 1.5 "},
 };
 
 // MP3 files as ffmpeg makes them, and some of them edited afterwards as other encoders and taggers write theirs.
@@ -161,6 +170,7 @@ protected:
                 arguments.replace(at, 8, "'" + Path("va.mp4") + "'");
             Make(arguments, m.file);
         }
+        for (const Made& m : kOthers) Make(m.arguments, m.file);
         for (const MadeMp3& m : kMp3Table) {
             Make(m.arguments, m.file);
             if (m.edit) {
@@ -255,6 +265,73 @@ TEST_F(MediaDurations, DamagedFilesAreSaidToBeAndOthersAreLeftToFfprobe) {
     }
     EXPECT_FALSE(ReadsDurationItself("a.mkv"));
     EXPECT_TRUE(ReadsDurationItself("C:\\素材\\片段.MP4"));
+}
+
+// Without ffprobe.exe a file no reader here measures is told by its content: no format at all, cut short, or a
+// kind only ffprobe.exe reads (the one case that names it). With ffprobe.exe there, what the readers leave goes
+// to it, and what they found cut or broken does not.
+TEST_F(MediaDurations, WhyAFileHasNoDurationWithAndWithoutFfprobe) {
+    TempFolder clips, run;
+    const std::string bin = JoinPath(run.Path(), "bin");
+    const auto head = [](const char* file, size_t bytes) { return ReadBytes(Path(file)).substr(0, bytes); };
+    const auto half = [](const char* file) {
+        const std::string whole = ReadBytes(Path(file));
+        return whole.substr(0, whole.size() / 2);
+    };
+    const std::string needs = "）需要 ffprobe.exe 才能读取时长，请把它放到 " + bin;
+    struct Case {
+        const char* file;
+        std::string bytes;
+        std::string reason;  // without ffprobe.exe; those that start with 文件不完整 say more after it
+        bool probed;         // with it: measured by it
+    };
+    const Case cases[] = {
+        {"说明.mp4", "这不是视频，是一段说明文字。\r\n第二行。\r\n", std::string(kNotMediaReason), true},
+        {"空.mov", "", std::string(kNotMediaReason), false},
+        {"零.mp4", std::string(4096, '\0'), std::string(kNotMediaReason), true},
+        {"零.wav", std::string(4096, '\0'), std::string(kNotMediaReason), true},
+        {"零.mp3", std::string(4096, '\0'), std::string(kNotMediaReason), true},
+        {"说明.mkv", "1\r\n00:00:00,000 --> 00:00:02,500\r\n字幕\r\n", std::string(kNotMediaReason), true},
+        {"断.mp4", half("va.mp4"), std::string(kIncompleteReason), false},
+        {"断.mov", head("v.mov", 5), std::string(kIncompleteReason), false},
+        {"断.wav", half("s16.wav"), std::string(kIncompleteReason), false},
+        {"头.wav", head("s16.wav", 20), std::string(kIncompleteReason), false},
+        {"断.mp3", half("vbr.mp3"), std::string(kIncompleteReason), false},
+        {"片段.mkv", ReadBytes(Path("v.mkv")), "这种格式（.mkv" + needs, true},
+        {"头.mkv", head("v.mkv", 64), "这种格式（.mkv" + needs, true},
+        {"片段.avi", head("v.avi", 64), "这种格式（.avi" + needs, true},
+        {"片段.ts", ReadBytes(Path("v.ts")), "这种格式（.ts" + needs, true},
+        {"片段.flv", head("v.flv", 64), "这种格式（.flv" + needs, true},
+        {"其实是 Matroska.mp4", ReadBytes(Path("v.mkv")), "这种格式（Matroska，扩展名却是 .mp4" + needs, true},
+        {"其实是 AVI.mp3", ReadBytes(Path("v.avi")), "这种格式（AVI，扩展名却是 .mp3" + needs, true},
+        {"其实是 MP4.wav", ReadBytes(Path("va.mp4")), "这种格式（MP4/MOV，扩展名却是 .wav" + needs, true},
+    };
+    testing::StandInProbe runner;
+    runner.answer = {true, "duration=7.500000\r\n"};
+    for (const bool probe : {false, true}) {
+        if (probe) run.Write("bin/ffprobe.exe", "MZ");
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(k.file) + (probe ? " with ffprobe.exe" : " without ffprobe.exe"));
+            const std::string clip = clips.Write(k.file, k.bytes);
+            runner.command.clear();
+            const ProbeResult measured = MeasureClip(runner, run.Path(), clip, {});
+            if (probe && k.probed) {
+                EXPECT_EQ(measured.durationUs, 7'500'000);
+                EXPECT_NE(runner.command.find(clip), std::string::npos);
+                continue;
+            }
+            EXPECT_EQ(measured.durationUs, 0);
+            EXPECT_TRUE(runner.command.empty()) << runner.command;
+            if (k.reason == kIncompleteReason) {
+                EXPECT_TRUE(measured.problem.starts_with(k.reason)) << measured.problem;
+            } else {
+                EXPECT_EQ(measured.problem, k.reason);
+            }
+        }
+    }
+    // Those read here need neither.
+    std::filesystem::remove(ToFsPath(JoinPath(bin, "ffprobe.exe")));
+    EXPECT_EQ(MeasureClip(runner, run.Path(), Path("vbr.mp3"), {}).durationUs, FromFfprobe(Path("vbr.mp3")));
 }
 
 }  // namespace
