@@ -1189,12 +1189,13 @@ TEST_F(SubtitleBatch, WithoutFfprobeOnlyTheOtherFormatsNeedIt) {
     std::filesystem::remove(ToFsPath(ProbeToolPath(run.Path())));
     clips.Write("访谈.mp4", MiniMp4(10));
     clips.Write("录音.WAV", testing::MiniWav(4));
+    clips.Write("歌.mp3", testing::MiniMp3(4));
     clips.Write("片段.mkv", "\x1A\x45\xDF\xA3");
     BatchEnvironment env = Env();
     RunSubtitleBatch(env);
-    ASSERT_EQ(view.RowCount(kSubtitleList), 3);
+    ASSERT_EQ(view.RowCount(kSubtitleList), 4);
     const auto rows = RowsByName();
-    for (const char* name : {"访谈.mp4", "录音.WAV"}) {
+    for (const char* name : {"访谈.mp4", "录音.WAV", "歌.mp3"}) {
         EXPECT_TRUE(Cell(rows.at(name), SubtitleColumn::Note).starts_with("成功（")) << name;
         EXPECT_TRUE(FileExists(Cell(rows.at(name), SubtitleColumn::SubtitleFile))) << name;
     }

@@ -223,8 +223,9 @@ TEST_F(MediaDurations, Mp3sReadWithin30MsOfFfprobe) {
 TEST_F(MediaDurations, TheTestsSmallFilesAreRealMedia) {
     TempFolder scratch;
     const std::string mp4 = scratch.Write("小.mp4", testing::MiniMp4(6.993908)),
-                      wav = scratch.Write("小.wav", testing::MiniWav(1.5));
-    for (const std::string& path : {mp4, wav}) {
+                      wav = scratch.Write("小.wav", testing::MiniWav(1.5)),
+                      mp3 = scratch.Write("小.mp3", testing::MiniMp3(4.2));
+    for (const std::string& path : {mp4, wav, mp3}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(ReadMediaDuration(path).durationUs, FromFfprobe(path));
         EXPECT_GT(FromFfprobe(path), 0);
