@@ -32,7 +32,7 @@ std::optional<std::string> WithoutProbeAdvice(std::string_view log) {
 }
 
 std::string HowToPlaceProbeByHand(std::string_view runFolder, std::string_view caption) {
-    return "只有 MP4、MOV、M4A、WAV 以外的格式（如 mkv、avi、flv、mp3）需要它：请下载 Windows 版 FFmpeg，把其中的 "
+    return "只有 MP4、MOV、M4A、WAV、MP3 以外的格式（如 mkv、avi、flv、ts）需要它：请下载 Windows 版 FFmpeg，把其中的 "
            "ffprobe.exe 放进文件夹 " +
            JoinPath(runFolder, "bin") + " ，然后点击设置页的“" + std::string(caption) + std::string(kAdviceEnd);
 }
@@ -71,7 +71,7 @@ void EnsureProbeTool(MainView& view, std::string_view runFolder, const Component
     }
     // Code fetched from the network runs on the user's machine: only with a digest to check it against.
     if (!CanDownload(source)) {
-        // MP4, MOV, M4A and WAV need none.
+        // MP4, MOV, M4A, WAV and MP3 need none.
         tell(kComponentOptional, "没有配置组件的下载地址或校验值");
         return answer();
     }

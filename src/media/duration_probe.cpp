@@ -3,7 +3,6 @@
 #include <charconv>
 
 #include "media/media_duration.h"
-#include "common/path_names.h"
 #include "common/paths.h"
 #include "common/text.h"
 
@@ -37,17 +36,7 @@ ProbeResult MeasureClip(ProcessRunner& runner, std::string_view runFolder, std::
     const MediaDuration own = ReadMediaDuration(clip);
     if (own.outcome == MediaDuration::Outcome::Read) return {own.durationUs, {}};
     if (own.outcome == MediaDuration::Outcome::Damaged) return {0, own.problem};
-    if (!FileExists(ProbeToolPath(runFolder))) {
-        std::string extension = FileExtensionOf(clip);
-        if (extension.empty()) extension = "无扩展名";
-        // An .mp4 the reader leaves to ffprobe is another format under that name, or one it does not know.
-        std::string problem =
-            ReadsDurationItself(clip) ? "这个文件的内容不是常见的 MP4、MOV、M4A、WAV（" : "这种格式（";
-        problem.append(extension)
-            .append("）需要 ffprobe.exe 才能读取时长，请把它放到 ")
-            .append(JoinPath(runFolder, "bin"));
-        return {0, problem};
-    }
+    if (!FileExists(ProbeToolPath(runFolder))) return {0, UnmeasuredReason(clip, JoinPath(runFolder, "bin"))};
     return ProbeClip(runner, runFolder, clip, stop);
 }
 

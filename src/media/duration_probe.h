@@ -47,8 +47,8 @@ struct ProbeResult {
 };
 ProbeResult ProbeClip(ProcessRunner& runner, std::string_view runFolder, std::string_view clip, std::stop_token stop);
 
-// A clip's duration as a batch measures it: MP4, MOV, M4A and WAV read from the file itself, every other format
-// (and a file of those the reader leaves to it) by ffprobe.exe when it is there. `problem` says why not.
+// A clip's duration as a batch measures it: MP4, MOV, M4A, WAV and MP3 read from the file itself, every other
+// format (and a file of those the reader leaves to it) by ffprobe.exe when it is there. `problem` says why not.
 ProbeResult MeasureClip(ProcessRunner& runner, std::string_view runFolder, std::string_view clip, std::stop_token stop);
 
 }  // namespace plemora

@@ -17,7 +17,7 @@ ExportCheck CheckExport(std::string_view path, int64_t expectedUs, int64_t toler
     check.foundUs = read.durationUs;
     const auto created = FileCreationTime(path);
     if (!created) {
-        check.problem = "文件打不开";
+        check.problem = std::string(kCannotOpenReason);
         return check;
     }
     if (*created < exportStartedAt - kCreationClockMargin) {

@@ -3,6 +3,7 @@
 // once it has samples, and as far as its movie fragments reach. Whatever ffprobe would treat in a way of its
 // own (sidx indexes, several sample descriptions, compressed headers) is left to ffprobe.
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -30,7 +31,7 @@ struct Stop {
     std::string problem;
 };
 Stop Refuse() { return {MediaDuration::Outcome::Refused, {}}; }
-Stop Broken(std::string problem) { return {MediaDuration::Outcome::Damaged, std::move(problem)}; }
+Stop Broken(std::string_view problem) { return {MediaDuration::Outcome::Damaged, std::string(problem)}; }
 
 // Big-endian fields of a box's payload; reading past its end is noted, not undefined.
 class Cursor {
@@ -76,14 +77,14 @@ std::optional<Stop> ForEachBox(const uint8_t* data, size_t size, const auto& vis
         const Fourcc type = header.U32();
         size_t headerLength = 8;
         if (length == 1) {
-            if (size - at < 16) return Broken("文件结构损坏");
+            if (size - at < 16) return Broken(kNotMediaReason);
             length = header.U64();
             headerLength = 16;
         } else if (length == 0) {
             length = size - at;
         }
         if (length < headerLength) break;  // where ffprobe stops reading, too
-        if (length > size - at) return Broken("文件结构损坏");
+        if (length > size - at) return Broken(kNotMediaReason);
         if (auto stop = visit(Box{type, data + at + headerLength, static_cast<size_t>(length - headerLength)}))
             return stop;
         at += static_cast<size_t>(length);
@@ -162,20 +163,31 @@ private:
 
 MediaDuration IsoReader::Read() {
     if (auto stop = ReadTopLevel()) return {stop->outcome, 0, stop->problem};
-    if (!foundMoov_) return {MediaDuration::Outcome::Damaged, 0, "文件不完整：没有找到视频的索引（moov）"};
+    if (!foundMoov_)
+        return {MediaDuration::Outcome::Damaged, 0, std::string(kIncompleteReason) + "：没有找到视频的索引（moov）"};
     if (tracks_.empty()) return {};
     const Track& first = tracks_.front();
     if (!first.duration || *first.duration < 0) return {};
     const int64_t micros = ProbeMicroseconds(*first.duration, first.timescale);
-    if (micros <= 0) return {MediaDuration::Outcome::Damaged, 0, "文件里记录的时长为 0"};
+    if (micros <= 0) return {MediaDuration::Outcome::Damaged, 0, std::string(kZeroDurationReason)};
     return {MediaDuration::Outcome::Read, micros, {}};
 }
 
 std::optional<Stop> IsoReader::ReadTopLevel() {
     const uint64_t size = file_.Size();
+    if (size > 0 && size < 8) {
+        // Less than a box header: the start of one cut short, or nothing any program could read.
+        uint8_t head[8] = {};
+        if (!file_.Read(0, head, static_cast<size_t>(size))) return Broken(kReadFailedReason);
+        const uint32_t length = static_cast<uint32_t>(head[0]) << 24 | head[1] << 16 | head[2] << 8 | head[3];
+        bool opening = false;
+        for (const char* type : {"ftyp", "moov", "mdat", "free", "skip", "wide", "pnot", "uuid"})
+            opening = opening || (size > 4 && std::memcmp(head + 4, type, static_cast<size_t>(size) - 4) == 0);
+        return Broken(opening && (length >= 8 || length <= 1) ? kIncompleteReason : kNotMediaReason);
+    }
     for (uint64_t at = 0; size - at >= 8 && at < size;) {
         uint8_t header[16];
-        if (!file_.Read(at, header, 8)) return Broken("文件读取失败");
+        if (!file_.Read(at, header, 8)) return Broken(kReadFailedReason);
         Cursor c(header, 8);
         uint64_t length = c.U32();
         const Fourcc type = c.U32();
@@ -185,21 +197,21 @@ std::optional<Stop> IsoReader::ReadTopLevel() {
             type != Tag("skip") && type != Tag("wide") && type != Tag("pnot") && type != Tag("uuid"))
             return Refuse();
         if (length == 1) {
-            if (size - at < 16 || !file_.Read(at + 8, header + 8, 8)) return Broken("文件不完整");
+            if (size - at < 16 || !file_.Read(at + 8, header + 8, 8)) return Broken(kIncompleteReason);
             length = Cursor(header + 8, 8).U64();
             headerLength = 16;
         } else if (length == 0) {
             length = size - at;
         }
         if (length < headerLength) break;
-        if (length > size - at) return Broken("文件不完整（可能没有下载或复制完）");
+        if (length > size - at) return Broken(std::string(kIncompleteReason) + "（可能没有下载或复制完）");
         const uint64_t payload = length - headerLength;
         const bool moov = type == Tag("moov") && !foundMoov_, moof = type == Tag("moof") && foundMoov_;
         if (type == Tag("sidx")) return Refuse();
         if (moov || moof) {
             if (payload > kLargestHeader) return Refuse();
             std::vector<uint8_t> bytes(static_cast<size_t>(payload));
-            if (!file_.Read(at + headerLength, bytes.data(), bytes.size())) return Broken("文件读取失败");
+            if (!file_.Read(at + headerLength, bytes.data(), bytes.size())) return Broken(kReadFailedReason);
             if (auto stop = moov ? Moov(bytes.data(), bytes.size()) : Moof(bytes.data(), bytes.size())) return stop;
             foundMoov_ = foundMoov_ || moov;
         }
@@ -218,7 +230,7 @@ std::optional<Stop> IsoReader::Moov(const uint8_t* data, size_t size) {
             c.Skip(version == 1 ? 16 : 8);
             const auto timescale = static_cast<int32_t>(c.U32());
             movieTimescale_ = timescale <= 0 ? 1 : timescale;
-            return c.Over() ? std::optional(Broken("文件结构损坏")) : std::nullopt;
+            return c.Over() ? std::optional(Broken(kNotMediaReason)) : std::nullopt;
         }
         if (box.type == Tag("trak")) return Trak(box.payload, box.size);
         if (box.type == Tag("mvex")) {
@@ -231,7 +243,7 @@ std::optional<Stop> IsoReader::Moov(const uint8_t* data, size_t size) {
                 d.stsdId = t.U32();
                 d.duration = t.U32();
                 d.size = t.U32();
-                if (t.Over()) return Broken("文件结构损坏");
+                if (t.Over()) return Broken(kNotMediaReason);
                 defaults_.push_back(d);
                 return std::nullopt;
             });

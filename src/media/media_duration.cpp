@@ -48,20 +48,43 @@ bool MemorySource::Read(uint64_t offset, void* into, size_t count) {
 
 bool ReadsDurationItself(std::string_view path) {
     const std::string extension = LowerExtension(path);
-    return extension == ".mp4" || extension == ".mov" || extension == ".m4a" || extension == ".wav";
+    return extension == ".mp4" || extension == ".mov" || extension == ".m4a" || extension == ".wav" ||
+           extension == ".mp3";
 }
 
 MediaDuration ReadMediaDuration(std::string_view path) {
     if (!ReadsDurationItself(path)) return {};
     FileSource file(path);
-    if (!file.IsOpen()) return {MediaDuration::Outcome::Damaged, 0, "文件打不开"};
-    return LowerExtension(path) == ".wav" ? ReadWaveDuration(file) : ReadIsoMediaDuration(file);
+    if (!file.IsOpen()) return {MediaDuration::Outcome::Damaged, 0, std::string(kCannotOpenReason)};
+    // Nothing that ffprobe.exe could read either.
+    if (file.Size() == 0) return {MediaDuration::Outcome::Damaged, 0, std::string(kNotMediaReason)};
+    const std::string extension = LowerExtension(path);
+    if (extension == ".wav") return ReadWaveDuration(file);
+    if (extension == ".mp3") return ReadMpegAudioDuration(file);
+    return ReadIsoMediaDuration(file);
 }
 
 MediaDuration ReadIsoMediaFile(std::string_view path) {
     FileSource file(path);
-    if (!file.IsOpen()) return {MediaDuration::Outcome::Damaged, 0, "文件打不开"};
+    if (!file.IsOpen()) return {MediaDuration::Outcome::Damaged, 0, std::string(kCannotOpenReason)};
     return ReadIsoMediaDuration(file);
+}
+
+std::string UnmeasuredReason(std::string_view path, std::string_view binFolder) {
+    FileSource file(path);
+    if (!file.IsOpen()) return std::string(kCannotOpenReason);
+    const MediaKind kind = SniffMediaKind(file);
+    if (kind.family == MediaKind::Family::None) return std::string(kNotMediaReason);
+    std::string extension = FileExtensionOf(path);
+    if (extension.empty()) extension = "无扩展名";
+    std::string shown = extension;
+    // Under the name of a kind read here, what it is instead.
+    const std::string lower = LowerExtension(path);
+    const MediaKind::Family named = lower == ".wav"   ? MediaKind::Family::Wave
+                                    : lower == ".mp3" ? MediaKind::Family::MpegAudio
+                                                      : MediaKind::Family::IsoMedia;
+    if (ReadsDurationItself(path) && kind.family != named) shown = std::string(kind.name) + "，扩展名却是 " + extension;
+    return std::string(kNeedsProbeStart) + shown + std::string(kNeedsProbeEnd) + std::string(binFolder);
 }
 
 int64_t ProbeMicroseconds(int64_t ticks, int64_t timescale) {

@@ -1,6 +1,6 @@
-// A clip's duration read from the file itself, for the formats phones, cameras and the editor make: MP4, MOV and
-// M4A (ISO base media files) and WAV. The value is the one ffprobe's first "duration=" line gives (the first
-// stream's), so a template makes the same timeline whichever measured the clip.
+// A clip's duration read from the file itself, for the formats phones, cameras, the editor and music come in: MP4,
+// MOV and M4A (ISO base media files), WAV and MP3. The value is the one ffprobe's first "duration=" line gives
+// (the first stream's), so a template makes the same timeline whichever measured the clip.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -39,15 +39,39 @@ struct MediaDuration {
     std::string problem;
 };
 
-// True for the extensions read here: .mp4 .mov .m4a .wav, in any letter case.
+// Why a file has no duration, as its row says it after "时长读取失败：". The first three are the reasons a file
+// the readers here cannot measure is given when ffprobe.exe is not there, told apart by its content.
+inline constexpr std::string_view kNotMediaReason = "文件不是视频或已损坏";  // no format of video or sound at all
+inline constexpr std::string_view kIncompleteReason = "文件不完整";         // cut short; a detail may follow
+// Of a known kind read only by ffprobe.exe: kNeedsProbeStart, the kind, kNeedsProbeEnd and the bin folder.
+inline constexpr std::string_view kNeedsProbeStart = "这种格式（";
+inline constexpr std::string_view kNeedsProbeEnd = "）需要 ffprobe.exe 才能读取时长，请把它放到 ";
+inline constexpr std::string_view kCannotOpenReason = "文件打不开";
+inline constexpr std::string_view kReadFailedReason = "文件读取失败";
+inline constexpr std::string_view kZeroDurationReason = "文件里记录的时长为 0";
+
+// True for the extensions read here: .mp4 .mov .m4a .wav .mp3, in any letter case.
 bool ReadsDurationItself(std::string_view path);
 
 MediaDuration ReadIsoMediaDuration(ByteSource& file);
 MediaDuration ReadWaveDuration(ByteSource& file);
+MediaDuration ReadMpegAudioDuration(ByteSource& file);
 // By the path's extension; Refused for every other one.
 MediaDuration ReadMediaDuration(std::string_view path);
 // The file as an ISO media file, whatever its name.
 MediaDuration ReadIsoMediaFile(std::string_view path);
+
+// What a file's first bytes say it is, behind any ID3v2 tags: the kinds read here, another kind of video or
+// sound (`name` says which), or nothing of the sort (empty, zeros, a text, …).
+struct MediaKind {
+    enum class Family { None, IsoMedia, Wave, MpegAudio, Other };
+    Family family = Family::None;
+    std::string_view name;  // "Matroska", "AVI", …; empty for None
+};
+MediaKind SniffMediaKind(ByteSource& file);
+
+// The reason for a file no reader here measured and no ffprobe.exe is there to: one of the three above.
+std::string UnmeasuredReason(std::string_view path, std::string_view binFolder);
 
 // Seconds as ffprobe prints them ("%f" of ticks × 1/timescale), then microseconds as the probe's answer is read.
 int64_t ProbeMicroseconds(int64_t ticks, int64_t timescale);

@@ -2,6 +2,7 @@
 // the data chunk's size over the size of a sample frame, when the data chunk is all there.
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "media/media_duration.h"
 
@@ -31,14 +32,24 @@ int SampleBits(const Format& f) {
 }
 
 MediaDuration Refused() { return {}; }
-MediaDuration Damaged(std::string problem) { return {MediaDuration::Outcome::Damaged, 0, std::move(problem)}; }
+MediaDuration Damaged(std::string_view problem) { return {MediaDuration::Outcome::Damaged, 0, std::string(problem)}; }
+const std::string kCopiedShort = std::string(kIncompleteReason) + "（可能没有下载或复制完）";
 
 }  // namespace
 
 MediaDuration ReadWaveDuration(ByteSource& file) {
     const uint64_t size = file.Size();
     uint8_t head[12];
-    if (size < 12 || !file.Read(0, head, 12)) return Refused();
+    if (size < 12) {
+        // The start of a RIFF header cut short.
+        if (size < 4 || !file.Read(0, head, static_cast<size_t>(size))) return Refused();
+        const bool riffStart = std::memcmp(head, "RIFF", 4) == 0 || std::memcmp(head, "RF64", 4) == 0 ||
+                               std::memcmp(head, "BW64", 4) == 0;
+        return riffStart && (size <= 8 || std::memcmp(head + 8, "WAVE", static_cast<size_t>(size) - 8) == 0)
+                   ? Damaged(kIncompleteReason)
+                   : Refused();
+    }
+    if (!file.Read(0, head, 12)) return Damaged(kReadFailedReason);
     const bool riff = std::memcmp(head, "RIFF", 4) == 0,
                rf64 = std::memcmp(head, "RF64", 4) == 0 || std::memcmp(head, "BW64", 4) == 0;
     if ((!riff && !rf64) || std::memcmp(head + 8, "WAVE", 4) != 0) return Refused();
@@ -46,11 +57,12 @@ MediaDuration ReadWaveDuration(ByteSource& file) {
     int64_t dataSize = 0, sampleCount = 0;
     if (rf64) {
         uint8_t ds64[32];
+        if (size < 44) return Damaged(kIncompleteReason);
         if (!file.Read(12, ds64, 32) || std::memcmp(ds64, "ds64", 4) != 0 || Le32(ds64 + 4) < 24)
-            return Damaged("文件结构损坏");
+            return Damaged(kNotMediaReason);
         dataSize = static_cast<int64_t>(Le64(ds64 + 16));
         sampleCount = static_cast<int64_t>(Le64(ds64 + 24));
-        if (dataSize < 0 || sampleCount < 0) return Damaged("文件结构损坏");
+        if (dataSize < 0 || sampleCount < 0) return Damaged(kNotMediaReason);
         if (dataSize > (INT64_MAX >> 3)) return Refused();
         at = 20 + static_cast<uint64_t>(Le32(ds64 + 4));
     }
@@ -62,7 +74,8 @@ MediaDuration ReadWaveDuration(ByteSource& file) {
         uint64_t next = at + 8 + chunkSize;
         if (std::memcmp(chunk, "fmt ", 4) == 0 && !format.found) {
             uint8_t f[40] = {};
-            if (chunkSize < 16 || !file.Read(at + 8, f, chunkSize >= 40 ? 40 : 16)) return Damaged("文件结构损坏");
+            if (chunkSize < 16) return Damaged(kNotMediaReason);
+            if (!file.Read(at + 8, f, chunkSize >= 40 ? 40 : 16)) return Damaged(kCopiedShort);
             format = {true, Le16(f), Le16(f + 2), Le16(f + 14), Le32(f + 4), Le32(f + 8)};
             if (format.tag == kExtensible) {
                 if (chunkSize < 40 || std::memcmp(f + 26, kSubformatTail, sizeof kSubformatTail) != 0) return Refused();
@@ -88,15 +101,15 @@ MediaDuration ReadWaveDuration(ByteSource& file) {
         if (next >= size) break;
         at = next;
     }
-    if (!foundData) return Damaged("文件不完整：没有找到声音数据");
-    if (!format.found) return Damaged("文件结构损坏：没有找到声音格式");
+    if (!foundData) return Damaged(std::string(kIncompleteReason) + "：没有找到声音数据");
+    if (!format.found) return Damaged(kNotMediaReason);
     const int bits = SampleBits(format);
     if (bits == 0 || format.channels == 0 || format.sampleRate == 0 || format.sampleRate > 0x7FFFFFFF) return Refused();
-    if (dataEnd > size) return Damaged("文件不完整（可能没有下载或复制完）");
+    if (dataEnd > size) return Damaged(kCopiedShort);
     // The sample count ffprobe takes: the data's size over a frame's for these layouts.
     sampleCount = dataSize * 8 / (static_cast<int64_t>(format.channels) * bits);
     const int64_t micros = sampleCount > 0 ? ProbeMicroseconds(sampleCount, format.sampleRate) : 0;
-    if (micros <= 0) return Damaged("文件里记录的时长为 0");
+    if (micros <= 0) return Damaged(kZeroDurationReason);
     return {MediaDuration::Outcome::Read, micros, {}};
 }
 

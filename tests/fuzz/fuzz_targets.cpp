@@ -141,4 +141,27 @@ void Media(std::string_view input) {
     }
 }
 
+// As for the other media, and the same with an ID3v2 tag in front, everything being read from where the tags end
+// (a tag in front of what is not MPEG audio may make it a file cut short, never one that is read).
+void Mp3(std::string_view input) {
+    MemorySource file(input);
+    const MediaDuration read = ReadMpegAudioDuration(file);
+    const bool consistent =
+        read.outcome == MediaDuration::Outcome::Read
+            ? read.durationUs > 0 && read.problem.empty()
+            : read.durationUs == 0 && read.problem.empty() == (read.outcome == MediaDuration::Outcome::Refused);
+    if (!consistent) __builtin_trap();
+    const std::string tagged = std::string("ID3\x03\x00\x00\x00\x00\x00\x05TIT2\x00", 15) + std::string(input);
+    MemorySource behind(tagged);
+    const MediaDuration again = ReadMpegAudioDuration(behind);
+    if (read.outcome == MediaDuration::Outcome::Refused ? again.outcome == MediaDuration::Outcome::Read
+                                                         : again.outcome != read.outcome ||
+                                                               again.durationUs != read.durationUs ||
+                                                               again.problem != read.problem)
+        __builtin_trap();
+    MemorySource sniffed(input);
+    const MediaKind kind = SniffMediaKind(sniffed);
+    if ((kind.family == MediaKind::Family::None) != kind.name.empty()) __builtin_trap();
+}
+
 }  // namespace plemora::fuzz

@@ -17,13 +17,16 @@ void Http(std::string_view input);
 void Text(std::string_view input);
 // Clip durations read from ISO media and WAV files.
 void Media(std::string_view input);
+// Durations read from MPEG audio files, and a file's kind by its first bytes.
+void Mp3(std::string_view input);
 
 struct Target {
     std::string_view name;
     void (*run)(std::string_view);
 };
 inline constexpr Target kTargets[] = {
-    {"draft", Draft}, {"settings", Settings}, {"probe", Probe}, {"http", Http}, {"text", Text}, {"media", Media},
+    {"draft", Draft}, {"settings", Settings}, {"probe", Probe},  {"http", Http},
+    {"text", Text},   {"media", Media},       {"mp3", Mp3},
 };
 
 }  // namespace plemora::fuzz

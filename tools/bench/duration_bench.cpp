@@ -1,5 +1,5 @@
 // For bench/durations: measures every file of a folder the way a batch does, and prints how long it took.
-//   duration-bench FOLDER                 the program's own reader (MP4, MOV, M4A, WAV)
+//   duration-bench FOLDER                 the program's own reader (MP4, MOV, M4A, WAV, MP3)
 //   duration-bench FOLDER RUN_FOLDER      the same clips through RUN_FOLDER\bin\ffprobe.exe, a process a clip
 // Prints one result line for scripts, "result name=duration_bench clips=N milliseconds=T sum_us=S" (T: the
 // wall time of all the clips, S: the sum of their durations); exits 1 when a clip could not be measured.

@@ -1,5 +1,5 @@
 // The smallest media files that say how long they last, for batches that measure their clips: an ISO media
-// file (MP4, MOV, M4A) of one track with one sample, and a PCM WAV.
+// file (MP4, MOV, M4A) of one track with one sample, a PCM WAV, and an MP3 of silent frames.
 #pragma once
 #include <cmath>
 #include <cstdint>
@@ -103,6 +103,29 @@ inline std::string MiniWav(double seconds) {
     wav += std::string(samples, '\x80');
     if (samples % 2) wav += '\0';
     return wav;
+}
+
+// About `seconds` (whole frames of 1152 samples at 44.1 kHz) of MPEG-1 layer III frames at 32 kbit/s, mono, after
+// an ID3v2 tag and a Xing header that counts them.
+inline std::string MiniMp3(double seconds) {
+    using namespace mini_media;
+    const auto frames = static_cast<uint32_t>(std::llround(seconds * 44100 / 1152));
+    // 32 kbit/s, 44.1 kHz, mono, no CRC: 104 bytes, with a padding byte in the frames that need one.
+    const auto frame = [](bool padded) {
+        std::string f;
+        Put32(f, padded ? 0xFFFB12C0u : 0xFFFB10C0u);
+        f.resize(padded ? 105 : 104, '\0');
+        return f;
+    };
+    std::string mp3 = std::string("ID3\x04\x00\x00\x00\x00\x00\x0A", 10) + std::string(10, '\0');  // padding
+    std::string xing = frame(false);
+    std::string header = "Xing";
+    Put32(header, 1);  // the frame count only
+    Put32(header, frames);
+    xing.replace(4 + 17, header.size(), header);
+    mp3 += xing;
+    for (uint32_t i = 0; i < frames; ++i) mp3 += frame(i % 2 == 1);
+    return mp3;
 }
 
 }  // namespace plemora::testing

@@ -203,7 +203,7 @@ TEST_F(SingleVideoBatch, EveryClipEndsAsItShould) {
     }
     EXPECT_EQ(statusOf,
               (std::map<std::string, std::string>{
-                  {a, "成功"}, {b, "已有成品，跳过"}, {c, "时长读取失败：文件不完整：没有找到视频的索引（moov）"}}));
+                  {a, "成功"}, {b, "已有成品，跳过"}, {c, "时长读取失败：文件不是视频或已损坏"}}));
     // The export of a's rewritten draft, under a's name; the stale file was taken out of the way first.
     EXPECT_EQ(Product(JoinPath(output.Path(), "a 一.mp4")), "clip=" + a + ";duration=13000000");
     EXPECT_EQ(ReadBytes(JoinPath(output.Path(), "成品带货模板_旧.mp4")), "left over");
@@ -1333,12 +1333,13 @@ TEST_F(SubtitleBatch, WithoutFfprobeOnlyTheOtherFormatsNeedIt) {
     std::filesystem::remove(ToFsPath(ProbeToolPath(run.Path())));
     clips.Write("访谈.mp4", MiniMp4(10));
     clips.Write("录音.WAV", testing::MiniWav(4));
+    clips.Write("歌.mp3", testing::MiniMp3(4));
     clips.Write("片段.mkv", "\x1A\x45\xDF\xA3");
     BatchEnvironment env = Env();
     RunSubtitleBatch(env);
-    ASSERT_EQ(view.RowCount(kSubtitleList), 3);
+    ASSERT_EQ(view.RowCount(kSubtitleList), 4);
     const auto rows = RowsByName();
-    for (const char* name : {"访谈.mp4", "录音.WAV"}) {
+    for (const char* name : {"访谈.mp4", "录音.WAV", "歌.mp3"}) {
         EXPECT_TRUE(Cell(rows.at(name), SubtitleColumn::Note).starts_with("成功（")) << name;
         EXPECT_TRUE(FileExists(Cell(rows.at(name), SubtitleColumn::SubtitleFile))) << name;
     }
@@ -1349,7 +1350,7 @@ TEST_F(SubtitleBatch, WithoutFfprobeOnlyTheOtherFormatsNeedIt) {
     for (const bool configured : {false, true}) {
         SCOPED_TRACE(configured ? "a source to fetch from" : "no source");
         TempFolder only;
-        only.Write("歌.mp3", "ID3");
+        only.Write("歌.flac", "fLaC");
         view.texts[Control::编辑框7] = only.Path();
         view.messages.clear();
         view.ClearRows(kSubtitleList);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "batch/batch_plan.h"
+#include "media/media_duration.h"
 #include "stand_in_probe.h"
 #include "temp_folder.h"
 
@@ -43,6 +47,21 @@ TEST(ProbeDuration, RunsTheToolBesideTheProgram) {
     EXPECT_EQ(runner.limit, kProbeTimeLimit);
     runner.answer = {false, "duration=2.5\r\n"};  // stopped or over time
     EXPECT_EQ(ProbeDuration(runner, run.Path(), "a.mp4", {}), 0);
+}
+
+// The reasons a row gives for a file without a duration, as the guide's table of statuses names them.
+TEST(ProbeDuration, TheGuideExplainsEachReasonInItsWords) {
+    std::ifstream in(ToFsPath(JoinPath(testing::HostPathForWine(PLEMORA_SOURCE_TREE), "docs/使用说明.html")),
+                     std::ios::binary);
+    const std::string guide(std::istreambuf_iterator<char>(in), {});
+    const size_t section = guide.find("id=\"status\"");
+    ASSERT_NE(section, std::string::npos);
+    const std::string statuses = guide.substr(section);
+    const std::string needsProbe = std::string(kNeedsProbeStart) + "…" +
+                                   std::string(kNeedsProbeEnd.substr(0, kNeedsProbeEnd.find(".exe") + 4)) + "…";
+    for (const std::string& shown : {UnmeasuredStatus(kNotMediaReason) + "</td>",
+                                     UnmeasuredStatus(kIncompleteReason) + "…</td>", UnmeasuredStatus(needsProbe)})
+        EXPECT_NE(statuses.find("<td>" + shown), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "media/duration_probe.h"
 #include "mini_media.h"
+#include "stand_in_probe.h"
 #include "temp_folder.h"
 
 namespace plemora {
@@ -77,6 +78,88 @@ const Made kTable[] = {
     {"RF64", "rf64.wav", "-f lavfi -i sine=sample_rate=8000 -t 3.1 -c:a pcm_u8 -rf64 always "},
 };
 
+// Files of kinds only ffprobe reads.
+const Made kOthers[] = {
+    {"Matroska", "v.mkv", kVideo + kTone + "-t 1.5 " + kH264 + "-c:a aac "},
+    {"AVI", "v.avi", kVideo + "-t 1.5 "},
+    {"MPEG-TS", "v.ts", kVideo + "-t 1.5 "},
+    {"FLV", "v.flv", kVideo + "-t 1.5 "},
+};
+
+// MP3 files as ffmpeg makes them, and some of them edited afterwards as other encoders and taggers write theirs.
+const std::string kMp3 = "-c:a libmp3lame ";
+const std::string kSong = "-f lavfi -i sine=frequency=440:sample_rate=44100 -t 3.3 ";
+const std::string kVbr = kSong + kMp3 + "-q:a 4 ";
+
+size_t Id3v2Size(std::string_view file) {
+    if (file.size() < 10 || !file.starts_with("ID3")) return 0;
+    const auto b = [&](size_t i) { return static_cast<size_t>(static_cast<uint8_t>(file[i]) & 0x7F); };
+    return 10 + (b(6) << 21 | b(7) << 14 | b(8) << 7 | b(9));
+}
+std::string Be32(uint32_t v) {
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16 & 0xFF), static_cast<char>(v >> 8 & 0xFF),
+            static_cast<char>(v & 0xFF)};
+}
+// A Fraunhofer encoder's VBRI header where ffmpeg wrote its Xing header, with the same counts.
+std::string XingToVbri(std::string file) {
+    const size_t start = Id3v2Size(file), xing = file.find("Xing", start);
+    if (xing == std::string::npos || xing > start + 40) return {};
+    const std::string frames = file.substr(xing + 8, 4), bytes = file.substr(xing + 12, 4);
+    file.replace(xing, 120, std::string(120, '\0'));
+    file.replace(start + 36, 18, "VBRI" + std::string("\x00\x01\x04\x51\x00\x4B", 6) + bytes + frames);
+    return file;
+}
+// The ID3v2.4 tag in front marked as having a footer, and the footer after it.
+std::string WithFooter(std::string file) {
+    const size_t end = Id3v2Size(file);
+    if (end == 0 || file[3] != 4) return {};
+    file[5] = static_cast<char>(file[5] | 0x10);
+    return file.insert(end, "3DI" + file.substr(3, 7));
+}
+std::string WithTwoTags(std::string file) { return file.insert(0, file.substr(0, Id3v2Size(file))); }
+// An APE tag (with its header) and an ID3v1 tag behind the frames.
+std::string WithTailTags(std::string file) {
+    const std::string items = std::string("\x05\0\0\0\0\0\0\0Title\0hello", 19);
+    const auto part = [&](char flags) {
+        return "APETAGEX" + std::string("\xD0\x07\0\0", 4) + std::string(1, static_cast<char>(items.size() + 32)) +
+               std::string("\0\0\0\x01\0\0\0\0\0\0", 11) + std::string(1, flags) + std::string(8, '\0');
+    };
+    return file + part('\xA0') + items + part('\x80') + "TAG" + std::string(125, ' ');
+}
+
+struct MadeMp3 {
+    const char* name;
+    const char* file;
+    std::string arguments;                  // ffmpeg's, before the output file
+    std::string (*edit)(std::string) = {};  // what becomes of ffmpeg's file
+    const char* measuredAs = nullptr;       // the file ffprobe's figure is taken from, when not this one
+};
+
+const MadeMp3 kMp3Table[] = {
+    {"CBR 128 kbit/s, Info header, ID3v2 in front", "cbr.mp3", kSong + kMp3 + "-b:a 128k "},
+    {"CBR without a header nor tags (size over rate)", "cbr-bare.mp3",
+     kSong + kMp3 + "-b:a 128k -write_xing 0 -id3v2_version 0 "},
+    {"CBR without a header, ID3v1 at the end", "cbr-v1.mp3",
+     kSong + kMp3 + "-b:a 160k -write_xing 0 -write_id3v1 1 -metadata title=夏日 "},
+    {"VBR, Xing header", "vbr.mp3", kVbr},
+    {"VBR, ID3v2.3 with a cover picture in front", "cover.mp3",
+     "-f lavfi -i sine=sample_rate=48000 -f lavfi -i testsrc=size=160x120:rate=1 -t 2.7 -map 0:a -map 1:v "
+     "-frames:v 1 -c:v png " + kMp3 + "-q:a 2 -id3v2_version 3 -metadata title=歌 "},
+    {"MPEG-2 layer III, 22.05 kHz mono, CBR", "mpeg2.mp3",
+     "-f lavfi -i sine=sample_rate=22050 -t 2.2 -ac 1 " + kMp3 + "-b:a 32k "},
+    {"MPEG-2.5 layer III, 8 kHz, VBR", "mpeg25.mp3", "-f lavfi -i sine=sample_rate=8000 -t 1.7 " + kMp3 + "-q:a 6 "},
+    {"MPEG-1 layer II (ffmpeg's mp2)", "layer2.mp3",
+     "-f lavfi -i sine=sample_rate=48000 -t 2.5 -c:a mp2 -b:a 192k -f mp2 "},
+    {"VBR, VBRI header (no ID3v2)", "vbri.mp3", kVbr + "-id3v2_version 0 ", XingToVbri},
+    {"VBR, ID3v2.4 with a footer", "footer.mp3", kVbr, WithFooter},
+    {"VBR, two ID3v2 tags in front", "two-tags.mp3", kVbr, WithTwoTags},
+    {"CBR without a header, APE and ID3v1 at the end", "tail-tags.mp3",
+     kSong + kMp3 + "-b:a 128k -write_xing 0 ", WithTailTags},
+    // ffprobe only estimates this one from the bit rate of its first frames; the frames counted are its twin's
+    // with a header, the same encoding.
+    {"VBR without a header (the frames counted)", "vbr-bare.mp3", kVbr + "-write_xing 0 ", {}, "vbr.mp3"},
+};
+
 class MediaDurations : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -85,10 +168,22 @@ protected:
             std::string arguments = m.arguments;
             if (const size_t at = arguments.find("{va.mp4}"); at != std::string::npos)
                 arguments.replace(at, 8, "'" + Path("va.mp4") + "'");
-            const std::string command = "ffmpeg -v error -y -nostdin " + arguments + "'" + Path(m.file) + "' 2>&1";
-            const std::string said = Shell(command);
-            ASSERT_TRUE(FileExists(Path(m.file))) << command << "\n" << said;
+            Make(arguments, m.file);
         }
+        for (const Made& m : kOthers) Make(m.arguments, m.file);
+        for (const MadeMp3& m : kMp3Table) {
+            Make(m.arguments, m.file);
+            if (m.edit) {
+                const std::string edited = m.edit(ReadBytes(Path(m.file)));
+                ASSERT_FALSE(edited.empty()) << m.name;
+                folder_->Write(m.file, edited);
+            }
+        }
+    }
+    static void Make(const std::string& arguments, const char* file) {
+        const std::string command = "ffmpeg -v error -y -nostdin " + arguments + "'" + Path(file) + "' 2>&1";
+        const std::string said = Shell(command);
+        ASSERT_TRUE(FileExists(Path(file))) << command << "\n" << said;
     }
     static void TearDownTestSuite() { delete folder_; }
     static std::string Path(const char* file) { return JoinPath(folder_->Path(), file); }
@@ -108,12 +203,29 @@ TEST_F(MediaDurations, EveryFileReadsAsFfprobeReadsIt) {
     }
 }
 
+TEST_F(MediaDurations, Mp3sReadWithin30MsOfFfprobe) {
+    std::printf("  %-52s %12s %12s %9s\n", "file kind", "ffprobe s", "ours s", "diff ms");
+    for (const MadeMp3& m : kMp3Table) {
+        SCOPED_TRACE(m.name);
+        const std::string path = Path(m.file);
+        const int64_t ffprobe = FromFfprobe(Path(m.measuredAs ? m.measuredAs : m.file));
+        ASSERT_GT(ffprobe, 0) << "ffprobe could not read " << path;
+        const MediaDuration read = ReadMediaDuration(path);
+        EXPECT_EQ(read.outcome, MediaDuration::Outcome::Read) << read.problem;
+        EXPECT_LE(std::llabs(read.durationUs - ffprobe), 30'000) << read.durationUs << " against " << ffprobe;
+        std::printf("  %-52s %12.6f %12.6f %9.3f\n", m.name, ffprobe / 1e6, read.durationUs / 1e6,
+                    (read.durationUs - ffprobe) / 1e3);
+        if (m.measuredAs) std::printf("  %-52s %12.6f (ffprobe's estimate of this file)\n", "", FromFfprobe(path) / 1e6);
+    }
+}
+
 // The small files the batch tests measure are files ffprobe reads the same way.
 TEST_F(MediaDurations, TheTestsSmallFilesAreRealMedia) {
     TempFolder scratch;
     const std::string mp4 = scratch.Write("小.mp4", testing::MiniMp4(6.993908)),
-                      wav = scratch.Write("小.wav", testing::MiniWav(1.5));
-    for (const std::string& path : {mp4, wav}) {
+                      wav = scratch.Write("小.wav", testing::MiniWav(1.5)),
+                      mp3 = scratch.Write("小.mp3", testing::MiniMp3(4.2));
+    for (const std::string& path : {mp4, wav, mp3}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(ReadMediaDuration(path).durationUs, FromFfprobe(path));
         EXPECT_GT(FromFfprobe(path), 0);
@@ -154,6 +266,73 @@ TEST_F(MediaDurations, DamagedFilesAreSaidToBeAndOthersAreLeftToFfprobe) {
     }
     EXPECT_FALSE(ReadsDurationItself("a.mkv"));
     EXPECT_TRUE(ReadsDurationItself("C:\\素材\\片段.MP4"));
+}
+
+// Without ffprobe.exe a file no reader here measures is told by its content: no format at all, cut short, or a
+// kind only ffprobe.exe reads (the one case that names it). With ffprobe.exe there, what the readers leave goes
+// to it, and what they found cut or broken does not.
+TEST_F(MediaDurations, WhyAFileHasNoDurationWithAndWithoutFfprobe) {
+    TempFolder clips, run;
+    const std::string bin = JoinPath(run.Path(), "bin");
+    const auto head = [](const char* file, size_t bytes) { return ReadBytes(Path(file)).substr(0, bytes); };
+    const auto half = [](const char* file) {
+        const std::string whole = ReadBytes(Path(file));
+        return whole.substr(0, whole.size() / 2);
+    };
+    const std::string needs = "）需要 ffprobe.exe 才能读取时长，请把它放到 " + bin;
+    struct Case {
+        const char* file;
+        std::string bytes;
+        std::string reason;  // without ffprobe.exe; those that start with 文件不完整 say more after it
+        bool probed;         // with it: measured by it
+    };
+    const Case cases[] = {
+        {"说明.mp4", "这不是视频，是一段说明文字。\r\n第二行。\r\n", std::string(kNotMediaReason), true},
+        {"空.mov", "", std::string(kNotMediaReason), false},
+        {"零.mp4", std::string(4096, '\0'), std::string(kNotMediaReason), true},
+        {"零.wav", std::string(4096, '\0'), std::string(kNotMediaReason), true},
+        {"零.mp3", std::string(4096, '\0'), std::string(kNotMediaReason), true},
+        {"说明.mkv", "1\r\n00:00:00,000 --> 00:00:02,500\r\n字幕\r\n", std::string(kNotMediaReason), true},
+        {"断.mp4", half("va.mp4"), std::string(kIncompleteReason), false},
+        {"断.mov", head("v.mov", 5), std::string(kIncompleteReason), false},
+        {"断.wav", half("s16.wav"), std::string(kIncompleteReason), false},
+        {"头.wav", head("s16.wav", 20), std::string(kIncompleteReason), false},
+        {"断.mp3", half("vbr.mp3"), std::string(kIncompleteReason), false},
+        {"片段.mkv", ReadBytes(Path("v.mkv")), "这种格式（.mkv" + needs, true},
+        {"头.mkv", head("v.mkv", 64), "这种格式（.mkv" + needs, true},
+        {"片段.avi", head("v.avi", 64), "这种格式（.avi" + needs, true},
+        {"片段.ts", ReadBytes(Path("v.ts")), "这种格式（.ts" + needs, true},
+        {"片段.flv", head("v.flv", 64), "这种格式（.flv" + needs, true},
+        {"其实是 Matroska.mp4", ReadBytes(Path("v.mkv")), "这种格式（Matroska，扩展名却是 .mp4" + needs, true},
+        {"其实是 AVI.mp3", ReadBytes(Path("v.avi")), "这种格式（AVI，扩展名却是 .mp3" + needs, true},
+        {"其实是 MP4.wav", ReadBytes(Path("va.mp4")), "这种格式（MP4/MOV，扩展名却是 .wav" + needs, true},
+    };
+    testing::StandInProbe runner;
+    runner.answer = {true, "duration=7.500000\r\n"};
+    for (const bool probe : {false, true}) {
+        if (probe) run.Write("bin/ffprobe.exe", "MZ");
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(k.file) + (probe ? " with ffprobe.exe" : " without ffprobe.exe"));
+            const std::string clip = clips.Write(k.file, k.bytes);
+            runner.command.clear();
+            const ProbeResult measured = MeasureClip(runner, run.Path(), clip, {});
+            if (probe && k.probed) {
+                EXPECT_EQ(measured.durationUs, 7'500'000);
+                EXPECT_NE(runner.command.find(clip), std::string::npos);
+                continue;
+            }
+            EXPECT_EQ(measured.durationUs, 0);
+            EXPECT_TRUE(runner.command.empty()) << runner.command;
+            if (k.reason == kIncompleteReason) {
+                EXPECT_TRUE(measured.problem.starts_with(k.reason)) << measured.problem;
+            } else {
+                EXPECT_EQ(measured.problem, k.reason);
+            }
+        }
+    }
+    // Those read here need neither.
+    std::filesystem::remove(ToFsPath(JoinPath(bin, "ffprobe.exe")));
+    EXPECT_EQ(MeasureClip(runner, run.Path(), Path("vbr.mp3"), {}).durationUs, FromFfprobe(Path("vbr.mp3")));
 }
 
 }  // namespace

@@ -278,7 +278,7 @@ TEST_F(DryRun, TheSummaryAndTheRefusalsAreOnThePage) {
     // 10 s: 12 - 5 = 7 s; 20 s: 12 + 5 = 17 s.
     for (const char* piece :
          {"<b id=\"n-all\">3</b>", "<b id=\"n-made\">2</b>", "<b id=\"n-skipped\">0</b>", "<b id=\"n-refused\">1</b>",
-          "<td>24 秒</td>", "现在开始批量处理会被拒绝", "文件夹不存在：", "时长读取失败：文件不完整", "【模板摘要】",
+          "<td>24 秒</td>", "现在开始批量处理会被拒绝", "文件夹不存在：", "时长读取失败：文件不是视频或已损坏", "【模板摘要】",
           "&lt;script&gt;alert(1)&lt;/script&gt;"})
         EXPECT_NE(page.find(piece), std::string::npos) << piece;
     EXPECT_EQ(page.find("<script"), std::string::npos);

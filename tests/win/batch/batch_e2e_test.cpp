@@ -660,8 +660,7 @@ TEST_F(BatchEndToEnd, RealMp4sNeedNoFfprobe) {
         SCOPED_TRACE(clip);
         if (source == "matroska.mkv") {
             EXPECT_EQ(Cell(kSingleVideoList, row, 4),
-                      "时长读取失败：这个文件的内容不是常见的 MP4、MOV、M4A、WAV（.mp4）需要 ffprobe.exe 才能读取时长，"
-                      "请把它放到 " +
+                      "时长读取失败：这种格式（Matroska，扩展名却是 .mp4）需要 ffprobe.exe 才能读取时长，请把它放到 " +
                           JoinPath(run.Path(), "bin"));
             EXPECT_TRUE(FileExists(clip));
             continue;
