@@ -164,6 +164,7 @@ TEST(MorningPage, StatusKindsAndAdvice) {
         {"未找到剪映窗口，已停止", MorningKind::Failed, "停在草稿列表"},
         {"时长读取失败：这种格式（.mkv）需要 ffprobe.exe，请放进 bin", MorningKind::Failed, "ffprobe.exe"},
         {"时长读取失败：文件不完整（moov 缺失）", MorningKind::Failed, "重新复制或导出"},
+        {"时长读取失败：文件不是视频或已损坏", MorningKind::Failed, "用播放器打开"},
         {"时长读取失败：别的原因", MorningKind::Failed, ""},
         {"失败", MorningKind::Failed, "同名文件"},
         {"草稿保存失败：磁盘已满", MorningKind::Failed, "检查磁盘空间"},
