@@ -69,7 +69,10 @@ std::vector<std::string> OutputDraftNames(const SingleVideoRequest& request) {
 
 }  // namespace
 
-void PrepareOutputFolders(BatchEnvironment& env, const SingleVideoRequest& request) {
+// Old exports of the templates are renamed out of the exports' way; each rename is told in the day's log and in
+// the report (on its first row), for the user to find the file again.
+void PrepareOutputFolders(Run& run, const SingleVideoRequest& request) {
+    BatchEnvironment& env = run.env;
     if (const TemplateChoice& choice = *request.templates; choice.Several()) {
         std::string names;
         for (const ChosenTemplate& chosen : choice.templates) names += (names.empty() ? "" : "、") + chosen.draft;
@@ -82,8 +85,10 @@ void PrepareOutputFolders(BatchEnvironment& env, const SingleVideoRequest& reque
     for (const std::string& draftName : OutputDraftNames(request)) {
         std::vector<std::string> leftovers;
         FindFiles(output, LeftoverExportPattern(draftName), leftovers);
-        for (const std::string& name : leftovers)
-            RenameIfValid(JoinPath(output, name), JoinPath(output, "成品" + name));
+        for (const std::string& name : leftovers) {
+            const std::string from = JoinPath(output, name), to = JoinPath(output, "成品" + name);
+            if (RenameIfValid(from, to)) run.journal.Remark(0, "开始前把旧的导出改名：" + from + " → " + to);
+        }
     }
     ReportProgress(env.view, "检测成品文件夹完成");
     EnsureMoveFolder(env, request.used);
@@ -108,7 +113,7 @@ void RunSingleVideoBatch(BatchEnvironment& env) {
                         std::string(OrderName(choice->order)) +
                         (choice->order == TemplateOrder::Random ? "，随机种子 " + std::to_string(choice->seed) : ""));
     }
-    PrepareOutputFolders(env, request);
+    PrepareOutputFolders(run, request);
     view.ClearRows(kSingleVideoList);
     ReportProgress(view, "枚举素材，当前未处理" + std::to_string(n));
     run.productOf = SingleVideoProduct;

@@ -243,6 +243,10 @@ TEST_F(SingleVideoBatch, EveryClipEndsAsItShould) {
         EXPECT_EQ(report[r][7].size(), 19u) << report[r][7];
         EXPECT_EQ(report[r][8], clip == c ? "" : JoinPath(output.Path(), FileNameOf(clip) + ".mp4"));
     }
+    // The stale export's rename, told on the first row and in the day's log.
+    const std::string renamed = "开始前把旧的导出改名：" + JoinPath(output.Path(), "带货模板_旧.mp4") + " → " +
+                                JoinPath(output.Path(), "成品带货模板_旧.mp4");
+    EXPECT_NE(report[1][9].find(renamed), std::string::npos) << report[1][9];
     // The taskbar counted the rows, red from the failed one on, and was cleared; the end was announced.
     // (The clips come in the file system's order.)
     ASSERT_EQ(view.taskbar.size(), 4u);
@@ -259,6 +263,7 @@ TEST_F(SingleVideoBatch, EveryClipEndsAsItShould) {
          {"个视频：3秒后开始\r\n", "：点击第一个草稿（288,286）\r\n", "：按键 Ctrl+E\r\n", "：等待导出：2 秒\r\n",
           "：成功\r\n", "批量处理 结束：完成 1 个，失败 1 个，跳过 1 个\r\n"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_NE(log.find("第 1 个视频：" + renamed + "\r\n"), std::string::npos) << log;
 }
 
 // A choice changed while a clip is under way holds from the next clip on: each clip goes wholly by what the

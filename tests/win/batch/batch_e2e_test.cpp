@@ -88,7 +88,8 @@ protected:
         MainWindowOptions options;
         options.runFolder = run.Path();
         options.endProcessOnClose = false;
-        options.messageSink = [this](std::string_view text, std::string_view) { messages.emplace_back(text); };
+        if (!realMessageBoxes)
+            options.messageSink = [this](std::string_view text, std::string_view) { messages.emplace_back(text); };
         options.questionSink = [this](std::string_view text) {
             questions.emplace_back(text);
             return answer;
@@ -241,6 +242,7 @@ protected:
     std::unique_ptr<MainWindow> window;
     std::vector<std::string> messages, questions, pages;
     bool answer = true;
+    bool realMessageBoxes = false;  // as the user meets them, for a test to answer or leave
 };
 
 TEST_F(BatchEndToEnd, SingleVideoThenMattingThenTheHotkeyStops) {
@@ -716,6 +718,107 @@ TEST_F(BatchEndToEnd, ALateExportIsNeverTheNextClipsProduct) {
     EXPECT_NE(DayLog().find("超时后导出的视频已移到："), std::string::npos) << DayLog();
 }
 
+// What the report, the day's log and the page say once a batch has ended, read while nothing waits on them.
+struct EndOfBatch {
+    int reportRows = -1;
+    std::vector<std::string> statuses;  // the report's, in order
+    std::string ended;                  // the day's log's 结束 line
+    bool page = false, buttonBack = false;
+};
+
+// A batch of 7 clips whose editor cannot be brought back at clip 4: the end is told everywhere while its message
+// box still waits for an answer nobody gives.
+class BatchEndToEndUnanswered : public BatchEndToEnd {
+protected:
+    void SetUp() override {
+        realMessageBoxes = true;
+        BatchEndToEnd::SetUp();
+    }
+    EndOfBatch ReadEnd() {
+        EndOfBatch end;
+        std::vector<std::string> reports, pagesFound;
+        if (FindFiles(output.Path(), "批量报告-*.csv", reports, {.fullPaths = true}) == 1) {
+            std::string text = ReadBytes(reports[0]);
+            end.reportRows = -1;  // the header
+            for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2) ++end.reportRows;
+            for (size_t line = text.find("\r\n") + 2; line < text.size(); line = text.find("\r\n", line) + 2) {
+                std::string fields = text.substr(line, text.find("\r\n", line) - line);
+                for (int skip = 0; skip < 4; ++skip) fields.erase(0, fields.find(',') + 1);
+                end.statuses.push_back(fields.substr(0, fields.find(',')));
+            }
+        }
+        const std::string log = DayLog();
+        if (const size_t at = log.rfind("结束："); at != std::string::npos)
+            end.ended = log.substr(at, log.find("\r\n", at) - at);
+        end.page = FindFiles(output.Path(), "批量报告-*.html", pagesFound) == 1;
+        end.buttonBack = Caption(Control::按钮9) == "开始批量处理";
+        return end;
+    }
+};
+
+TEST_F(BatchEndToEndUnanswered, AStoppedNightEndsWhileItsMessageWaits) {
+    SaveBatchSettings({{setting::kStartLimit.key, "5"}});
+    StartInstalledEditor("crash-at-export=4 no-list-after-restart");
+    for (int n = 1; n <= 7; ++n) clips.Write(std::to_string(n) + ".mp4", testing::MiniMp4(12.5));
+    Set(Control::编辑框_单视频素材文件夹, clips.Path());
+    AnalyseTemplate();
+    BringEditorForward();
+    // Another thread watches for the box and reads the end while nobody answers; it answers after that.
+    std::atomic<bool> boxSeen{false}, watching{true};
+    EndOfBatch end;
+    std::thread watcher([&] {
+        HWND box = nullptr;
+        for (int waited = 0; watching && !box && waited < 600'000; waited += 200) {
+            Sleep(200);
+            box = FindWindowW(L"#32770", Wide(std::string(kDefaultMessageTitle)).c_str());
+        }
+        if (!box) return;
+        boxSeen = true;
+        const auto seen = std::chrono::steady_clock::now();
+        do {
+            end = ReadEnd();
+            if (end.reportRows == 7 && !end.ended.empty() && end.page && end.buttonBack) break;
+            Sleep(200);
+        } while (std::chrono::steady_clock::now() - seen < std::chrono::seconds(10));
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    Click(Control::按钮9);
+    const bool back = PumpUntil([&] { return Caption(Control::按钮9) == "开始批量处理" && boxSeen; }, 600000);
+    PumpUntil([&] { return !FindWindowW(L"#32770", Wide(std::string(kDefaultMessageTitle)).c_str()); }, 20000);
+    watching = false;
+    watcher.join();
+    ASSERT_TRUE(back) << DayLog();
+    ASSERT_TRUE(boxSeen);
+    EXPECT_EQ(end.reportRows, 7) << DayLog();
+    EXPECT_TRUE(end.page);
+    EXPECT_TRUE(end.buttonBack);
+    EXPECT_EQ(end.ended, "结束：完成 3 个，失败 1 个，未处理 3 个，跳过 0 个") << DayLog();
+    const std::vector<std::string> statuses{"成功", "成功", "成功", "剪映无法重新启动，已停止", "未处理（批量已停止）",
+                                            "未处理（批量已停止）", "未处理（批量已停止）"};
+    EXPECT_EQ(end.statuses, statuses);
+    for (int row = 0; row < 7; ++row) EXPECT_EQ(Cell(kSingleVideoList, row, 4), statuses[static_cast<size_t>(row)]);
+}
+
+// Ctrl+Alt+J in the middle of clip 2's export: clip 1 made, clip 2 stopped at its step, 3 and 4 never reached,
+// each counted as it ended.
+TEST_F(BatchEndToEnd, AStopLeavesEveryRowSayingWhatHappened) {
+    for (int n = 1; n <= 4; ++n) clips.Write(std::to_string(n) + ".mp4", testing::MiniMp4(12.5));
+    Set(Control::编辑框_单视频素材文件夹, clips.Path());
+    AnalyseTemplate();
+    BringEditorForward();
+    Click(Control::按钮9);
+    ASSERT_TRUE(PumpUntil([&] { return Occurrences(ReadBytes(log), "click export 540,406") == 2; }, 180000))
+        << ReadBytes(log);
+    testing::PressCtrlAltJ();
+    ASSERT_TRUE(PumpUntil([&] { return Caption(Control::按钮9) == "开始批量处理"; }, 60000));
+    const std::vector<std::string> statuses{"成功", "已停止", "未处理（批量已停止）", "未处理（批量已停止）"};
+    ASSERT_EQ(window->View().RowCount(kSingleVideoList), 4);
+    for (int row = 0; row < 4; ++row) EXPECT_EQ(Cell(kSingleVideoList, row, 4), statuses[static_cast<size_t>(row)]);
+    EXPECT_NE(DayLog().find("第 2 个视频：停止时正在："), std::string::npos) << DayLog();
+    EXPECT_NE(DayLog().find("结束：完成 1 个，失败 0 个，已停止 1 个，未处理 2 个，跳过 0 个"), std::string::npos)
+        << DayLog();
+}
+
 // The first export lands while the next clip's own is under way (1.5 s after its click, as the editor did for a
 // user): of another length, or begun before that export started. Either way it is the late clip's, moved aside
 // under its name with the figures, and the next clip waits for its own.
@@ -818,8 +921,9 @@ TEST_F(BatchEndToEnd, AnEditorThatDoesNotComeBackStopsTheNight) {
     AnalyseTemplate();
     const std::string userTemplate = Template("带货模板");
     BringEditorForward();
-    RunSingleVideoBatchTo(1);
+    RunSingleVideoBatchTo(2);
     EXPECT_EQ(Cell(kSingleVideoList, 0, 4), "剪映无法重新启动，已停止") << DayLog();
+    EXPECT_EQ(Cell(kSingleVideoList, 1, 4), "未处理（批量已停止）") << DayLog();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("重新启动的剪映在 10 秒内没有出现草稿列表"), std::string::npos) << messages[0];
     EXPECT_NE(ReadBytes(log).find("ready, no list"), std::string::npos) << ReadBytes(log);
