@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "common/row_statuses.h"
 #include "common/file_tail.h"
 #include "common/local_time.h"
 #include "common/paths.h"
@@ -25,17 +26,17 @@ std::string FreeSibling(const std::string& path) {
 std::string_view OutcomeStatus(ClipOutcome outcome) {
     switch (outcome) {
         case ClipOutcome::Made:
-            return "成功";
+            return status::kDone;
         case ClipOutcome::Skipped:
-            return "已有成品，跳过";
+            return status::kSkipped;
         case ClipOutcome::Stopped:
-            return "已停止";
+            return status::kStopped;
         case ClipOutcome::NotReached:
-            return "未处理（批量已停止）";
+            return status::kNotReached;
         case ClipOutcome::NotMade:
             break;
     }
-    return "失败";
+    return status::kFailed;
 }
 
 void BatchTally::Add(ClipOutcome outcome) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 
+#include "common/row_statuses.h"
 #include "media/duration_probe.h"
 #include "common/file_search.h"
 #include "media/media_duration.h"
@@ -138,7 +139,7 @@ std::vector<size_t> DrawBackgrounds(uint32_t seed, size_t clips, size_t backgrou
 uint32_t FreshSeed() { return std::random_device{}(); }
 
 std::string UnmeasuredStatus(std::string_view problem) {
-    return problem.empty() ? "时长读取失败" : "时长读取失败：" + std::string(problem);
+    return problem.empty() ? std::string(status::kUnmeasured) : std::string(status::kUnmeasured) + "：" + std::string(problem);
 }
 
 std::string RewriteProblem(RewriteStatus status, std::string_view problem) {

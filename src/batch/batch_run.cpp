@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/row_statuses.h"
 #include "batch/batch_morning.h"
 #include "batch/batch_plan.h"
 #include "batch/clip_disposal.h"
@@ -18,7 +19,7 @@ namespace {
 
 // Before each clip the user may still look: the row says so for this long.
 constexpr int kCountdownSeconds = 3;
-constexpr std::string_view kCountdownStatus = "3秒后开始";
+constexpr std::string_view kCountdownStatus = status::kCountdown;
 
 Row StartRow(Run& run, int i, const std::string& clip) {
     MainView& view = run.env.view;
@@ -97,7 +98,7 @@ ClipEnd Guarded(const Row& row, const std::function<ClipEnd()>& work) {
     } catch (...) {
         // Made or skipped before the failure (a clip that could not be moved away) or not: the row failed.
         row.run.outcome = ClipOutcome::NotMade;
-        row.Status("出错：" + DescribeError(std::current_exception()));
+        row.Status(std::string(status::kError) + "：" + DescribeError(std::current_exception()));
         return ClipEnd::StopBatch;
     }
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/row_statuses.h"
 #include "batch/batch_run.h"
 
 namespace plemora {
@@ -15,10 +16,10 @@ enum class LostEditor {
     TimedOut,    // kTimeOutsToRestart clips in a row
 };
 
-inline constexpr std::string_view kRestartFailedStatus = "剪映无法重新启动，已停止";
-inline constexpr std::string_view kTooManyRestartsStatus = "剪映重启次数过多，已停止";
-inline constexpr std::string_view kFailedAfterRestartStatus = "重启剪映后仍然失败";
-inline constexpr std::string_view kTimedOutAfterRestartStatus = "连续超时，已停止";
+inline constexpr std::string_view kRestartFailedStatus = status::kRestartFailed;
+inline constexpr std::string_view kTooManyRestartsStatus = status::kTooManyRestarts;
+inline constexpr std::string_view kFailedAfterRestartStatus = status::kFailedAfterRestart;
+inline constexpr std::string_view kTimedOutAfterRestartStatus = status::kTimedOutAfterRestart;
 
 // The editor the pre-flight found, noted in env.editor.
 void NoteEditor(BatchEnvironment& env);

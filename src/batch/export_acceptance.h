@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "common/row_statuses.h"
 #include "batch/export_collection.h"
 #include "media/export_check.h"
 
 namespace plemora {
 
-inline constexpr std::string_view kWrongLengthStatus = "成品时长不符";
+inline constexpr std::string_view kWrongLengthStatus = status::kWrongLength;
 
 // "预期 12.73 秒，实际 8.20 秒"
 std::string LengthFigures(int64_t expectedUs, int64_t foundUs);

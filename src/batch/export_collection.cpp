@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/row_statuses.h"
 #include "batch/export_acceptance.h"
 #include "common/file_facts.h"
 #include "common/file_search.h"
@@ -29,7 +30,7 @@ ScriptResult WaitForExportAndCollect(ScriptContext& c, const std::string& output
     std::optional<std::string> found = acceptance.Look(0, earlier);
     for (int waited = 0; !found;) {
         if (!Wait(c, 2)) return ScriptResult::Stopped;
-        SetStatus(c, "等待视频生成完成");
+        SetStatus(c, status::kAwaitingExport);
         ReportProgress(c.view, "等待视频生成完成：" + std::string(draftName), c.counter);
         waited += 2;
         found = acceptance.Look(waited, earlier);
@@ -44,14 +45,14 @@ ScriptResult WaitForExportAndCollect(ScriptContext& c, const std::string& output
             return ScriptResult::ExportTimedOut;
         }
     }
-    SetStatus(c, "视频生成完成");
+    SetStatus(c, status::kExported);
     ReportProgress(c.view, "视频生成完成", c.counter);
     RenameIfValid(JoinPath(outputFolder, *found), JoinPath(outputFolder, std::string(clipBaseName) + ".mp4"));
-    SetStatus(c, "处理窗口");
+    SetStatus(c, status::kClosingWindows);
     ReportProgress(c.view, "处理窗口，关闭多余窗口", c.counter);
     const ScriptResult closed = CloseStrayWindows(c);
     if (closed != ScriptResult::Done) return closed;
-    SetStatus(c, "完成");
+    SetStatus(c, status::kFinishing);
     return ScriptResult::Done;
 }
 

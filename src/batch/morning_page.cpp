@@ -15,33 +15,7 @@
 namespace plemora {
 namespace {
 
-// From the guide's table of statuses (docs/使用说明.html), its "怎么办" column.
-constexpr StatusAdvice kAdvices[] = {
-    {"已有成品", "要重做就先把旧成品移走。"},
-    {"时长读取失败：这种格式",
-     "下载 Windows 版 FFmpeg，把 <code>ffprobe.exe</code> 放进 Plemora 旁边的 <code>bin</code> "
-     "文件夹；或者把素材转成 MP4。"},
-    {"时长读取失败：文件不完整", "重新复制或导出这个素材。"},
-    {"时长读取失败：文件不是视频或已损坏", "用播放器打开这个文件试试；放不出来就换一个素材。"},
-    {"未找到剪映窗口", "打开剪映，停在草稿列表，再重新开始。"},
-    {"剪映窗口被遮挡", "关闭或移开那个窗口，再重新开始。"},
-    {"打开草稿超时", "模板很大或电脑较慢时，加大 <code>[批量] 打开窗口超时秒数</code>。"},
-    {"字幕识别超时", "检查网络和剪映账号，或加大 <code>字幕识别超时秒数</code>。"},
-    {"导出超时", "检查剪映的导出文件夹是不是保存文件夹；视频很长时加大 <code>导出超时秒数</code>。"},
-    {"成品时长不符", "打开那个文件看看是哪个素材的；剪映导出的时长总有一点出入时加大 <code>成品时长误差秒数</code>。"},
-    {"关闭窗口超时", "手动关掉剪映里弹出的窗口。"},
-    {"连续超时", "重启电脑和剪映后再开始；没做完的素材都还在原处。"},
-    {"重启剪映后仍然失败", "之后单独再做一次这个素材；反复出现时检查这个素材能不能在剪映里正常导出。"},
-    {"剪映无法重新启动",
-     "手动打开剪映，停在草稿列表，再重新开始；剪映装在别处时在 <code>[批量] 剪映程序</code> 里填写它的路径。"},
-    {"剪映重启次数过多", "检查剪映和电脑是否还在正常工作；没做完的素材都还在原处。"},
-    {"失败", "看看保存文件夹里有没有同名文件，或文件夹是否可写。"},
-    {"草稿读取失败", "关掉占用草稿的程序，检查磁盘空间。"},
-    {"草稿保存失败", "关掉占用草稿的程序，检查磁盘空间。"},
-};
-// The guide's daily log, for whatever its table does not name.
-constexpr std::string_view kGeneralAdvice =
-    "打开每日日志 <code>data\\日志\\年-月-日.log</code>，对照着看这一行出了什么问题。";
+
 
 bool IsUnreserved(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
@@ -291,7 +265,7 @@ void Counts(std::string& out, const MorningReport& report, const MorningCounts& 
     // Said once here rather than under each skipped row: a batch started again skips most of its clips.
     if (total.skipped > 0)
         out += "<p class=\"line\" id=\"skipped\">跳过的 " + std::to_string(total.skipped) +
-               " 个视频，保存文件夹里已经有它们的成品。" + std::string(AdviceFor("已有成品")) + "</p>\n";
+               " 个视频，保存文件夹里已经有它们的成品。" + std::string(AdviceFor(status::kSkipped)) + "</p>\n";
 }
 
 void Row(std::string& out, const MorningReport& report, const MorningRow& row, const std::string& folder) {
@@ -357,16 +331,16 @@ std::optional<double> ClipsPerHour(const MorningReport& report) {
     return reached * 3600.0 / elapsed;
 }
 
-std::span<const StatusAdvice> StatusAdvices() { return kAdvices; }
+std::span<const StatusAdvice> StatusAdvices() { return status::kEntries; }
 
 std::string_view AdviceFor(std::string_view status) {
     const StatusAdvice* best = nullptr;
-    for (const StatusAdvice& advice : kAdvices) {
-        if (status.starts_with(advice.statusPrefix) &&
+    for (const StatusAdvice& advice : status::kEntries) {
+        if (!advice.html.empty() && status.starts_with(advice.statusPrefix) &&
             (best == nullptr || advice.statusPrefix.size() > best->statusPrefix.size()))
             best = &advice;
     }
-    return best ? best->html : kGeneralAdvice;
+    return best ? best->html : status::kReadLogAdvice;
 }
 
 std::string FileUrl(std::string_view path) {

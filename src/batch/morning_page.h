@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/row_statuses.h"
+
 namespace plemora {
 
 struct MorningRestart {
@@ -72,10 +74,7 @@ std::vector<TemplateCounts> CountsPerTemplate(const MorningReport& report);
 std::optional<double> ClipsPerHour(const MorningReport& report);
 
 // What to do about a failure, keyed by the status's start: the guide's words, as HTML.
-struct StatusAdvice {
-    std::string_view statusPrefix;
-    std::string_view html;
-};
+using StatusAdvice = status::Entry;
 std::span<const StatusAdvice> StatusAdvices();
 // The advice of the longest prefix the status starts with, else a general one.
 std::string_view AdviceFor(std::string_view status);

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "batch/batch_plan.h"
+#include "common/row_statuses.h"
 #include "batch/batch_run.h"
 #include "common/file_search.h"
 #include "common/path_names.h"
@@ -52,12 +53,12 @@ ClipEnd SubtitleClip(Run& run, DraftDocument& draft, const Row& row, const std::
     heard.rawTexts.clear();
     for (const SubtitleCue& cue : heard.cues) heard.rawTexts.push_back(cue.text);
     if (heard.cues.empty()) {
-        row.Status("未识别到字幕");
+        row.Status(status::kNothingHeard);
         return ClipEnd::Next;
     }
     const std::string path = FreeSubtitlePath(media, SubtitleExtension(format));
     if (std::string error; !WriteSubtitleFile(path, heard, format, &error)) {
-        row.Status("字幕文件写入失败：" + path + (error.empty() ? "" : "（" + error + "）"));
+        row.Status(std::string(status::kSubtitlesNotWritten) + "：" + path + (error.empty() ? "" : "（" + error + "）"));
         return ClipEnd::Next;
     }
     run.product = path;

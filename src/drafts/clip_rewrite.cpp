@@ -1,5 +1,6 @@
 #include "drafts/clip_rewrite.h"
 
+#include "common/row_statuses.h"
 #include "drafts/draft_paths.h"
 
 namespace plemora {
@@ -95,11 +96,11 @@ std::string_view DescribeRewriteStatus(RewriteStatus status) {
         case RewriteStatus::Done:
             return "草稿已改写";
         case RewriteStatus::LoadFailed:
-            return "草稿读取失败";
+            return status::kDraftLoadFailed;
         case RewriteStatus::NoTemplate:
-            return "请先读取模板数据";
+            return status::kNoTemplate;
         case RewriteStatus::SaveFailed:
-            return "草稿保存失败";
+            return status::kDraftSaveFailed;
     }
     return {};
 }

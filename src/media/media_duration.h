@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/row_statuses.h"
+
 namespace plemora {
 
 // Random access to a file's bytes.
@@ -41,14 +43,14 @@ struct MediaDuration {
 
 // Why a file has no duration, as its row says it after "时长读取失败：". The first three are the reasons a file
 // the readers here cannot measure is given when ffprobe.exe is not there, told apart by its content.
-inline constexpr std::string_view kNotMediaReason = "文件不是视频或已损坏";  // no format of video or sound at all
-inline constexpr std::string_view kIncompleteReason = "文件不完整";         // cut short; a detail may follow
+inline constexpr std::string_view kNotMediaReason = status::kNotMediaReason;  // no format of video or sound at all
+inline constexpr std::string_view kIncompleteReason = status::kIncompleteReason;  // cut short; a detail may follow
 // Of a known kind read only by ffprobe.exe: kNeedsProbeStart, the kind, kNeedsProbeEnd and the bin folder.
-inline constexpr std::string_view kNeedsProbeStart = "这种格式（";
-inline constexpr std::string_view kNeedsProbeEnd = "）需要 ffprobe.exe 才能读取时长，请把它放到 ";
-inline constexpr std::string_view kCannotOpenReason = "文件打不开";
-inline constexpr std::string_view kReadFailedReason = "文件读取失败";
-inline constexpr std::string_view kZeroDurationReason = "文件里记录的时长为 0";
+inline constexpr std::string_view kNeedsProbeStart = status::kNeedsProbeStart;
+inline constexpr std::string_view kNeedsProbeEnd = status::kNeedsProbeEnd;
+inline constexpr std::string_view kCannotOpenReason = status::kCannotOpenReason;
+inline constexpr std::string_view kReadFailedReason = status::kReadFailedReason;
+inline constexpr std::string_view kZeroDurationReason = status::kZeroDurationReason;
 
 // True for the extensions read here: .mp4 .mov .m4a .wav .mp3, in any letter case.
 bool ReadsDurationItself(std::string_view path);

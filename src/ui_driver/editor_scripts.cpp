@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "common/row_statuses.h"
 #include "foundation/progress.h"
 #include "ui_driver/editor_guard.h"
 #include "ui_driver/editor_layout.h"
@@ -102,13 +103,13 @@ bool IsTimeOut(ScriptResult result) { return !TimeOutStatus(result).empty(); }
 std::string_view TimeOutStatus(ScriptResult result) {
     switch (result) {
         case ScriptResult::OpenTimedOut:
-            return "打开草稿超时";
+            return status::kOpenTimedOut;
         case ScriptResult::RecognitionTimedOut:
-            return "字幕识别超时";
+            return status::kRecognitionTimedOut;
         case ScriptResult::ExportTimedOut:
-            return "导出超时";
+            return status::kExportTimedOut;
         case ScriptResult::CloseTimedOut:
-            return "关闭窗口超时";
+            return status::kCloseTimedOut;
         default:
             return {};
     }
@@ -135,7 +136,7 @@ int PickSubtitleStyle() {
 }
 
 ScriptResult OpenFirstDraft(ScriptContext& c) {
-    if (const ScriptResult begun = Begin(c, "打开草稿"); begun != ScriptResult::Done) return begun;
+    if (const ScriptResult begun = Begin(c, status::kOpening); begun != ScriptResult::Done) return begun;
     if (const ScriptResult clicked = Click(c, "第一个草稿", layout::kFirstDraft, 0); clicked != ScriptResult::Done)
         return clicked;
     // A long template or a slow PC: the editing window takes its time, and the settling time follows it.
@@ -149,7 +150,7 @@ ScriptResult OpenFirstDraft(ScriptContext& c) {
 }
 
 ScriptResult RecognizeSubtitles(ScriptContext& c) {
-    if (const ScriptResult begun = Begin(c, "识别字幕"); begun != ScriptResult::Done) return begun;
+    if (const ScriptResult begun = Begin(c, status::kRecognising); begun != ScriptResult::Done) return begun;
     ReportProgress(c.view, "字幕识别开始", c.counter);
     if (!Wait(c, 3)) return ScriptResult::Stopped;
     const WindowId editing = c.desktop.FindEditorWindow();
@@ -185,7 +186,7 @@ ScriptResult RecognizeSubtitles(ScriptContext& c) {
 }
 
 ScriptResult ExportVideo(ScriptContext& c) {
-    if (const ScriptResult begun = Begin(c, "打开导出"); begun != ScriptResult::Done) return begun;
+    if (const ScriptResult begun = Begin(c, status::kOpeningExport); begun != ScriptResult::Done) return begun;
     WindowId editing;
     if (const ScriptResult pressed = PressExportChord(c, editing); pressed != ScriptResult::Done) return pressed;
     // The dialog comes up over the editing window; a chord the editor missed is sent once more.
@@ -234,7 +235,7 @@ bool CloseEditorWindows(Desktop& desktop, int seconds) {
 }
 
 ScriptResult StartExport(ScriptContext& c, const std::function<void()>& justBefore) {
-    if (const ScriptResult begun = Begin(c, "开始导出"); begun != ScriptResult::Done) return begun;
+    if (const ScriptResult begun = Begin(c, status::kStartingExport); begun != ScriptResult::Done) return begun;
     if (!Wait(c, 3)) return ScriptResult::Stopped;
     if (justBefore) justBefore();
     return Click(c, "导出", layout::kExportButton, 3);
@@ -242,7 +243,7 @@ ScriptResult StartExport(ScriptContext& c, const std::function<void()>& justBefo
 
 ScriptResult StartExportOnceAllowed(ScriptContext& c, const std::function<bool()>& started,
                                     const std::function<void()>& justBefore) {
-    if (const ScriptResult begun = Begin(c, "开始导出"); begun != ScriptResult::Done) return begun;
+    if (const ScriptResult begun = Begin(c, status::kStartingExport); begun != ScriptResult::Done) return begun;
     if (!Wait(c, 2)) return ScriptResult::Stopped;
     if (justBefore) justBefore();
     // The editor refuses to export until its matting is done: ask again every 2 s until the export begins.

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/row_statuses.h"
 #include "foundation/main_view.h"
 #include "foundation/progress.h"
 #include "ui_driver/desktop.h"
@@ -57,8 +58,8 @@ struct ScriptContext {
     RecognitionOptions recognition{};
 };
 
-inline constexpr std::string_view kNoEditorStatus = "未找到剪映窗口，已停止";
-inline constexpr std::string_view kCoveredStatus = "剪映窗口被遮挡，已停止";
+inline constexpr std::string_view kNoEditorStatus = status::kNoEditor;
+inline constexpr std::string_view kCoveredStatus = status::kCovered;
 
 bool IsTimeOut(ScriptResult result);
 // The draft list stays open between clips; every other window of the editor is closed after each.
