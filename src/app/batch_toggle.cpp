@@ -66,8 +66,11 @@ void BatchToggles::Start(Batch batch) {
     Show(batch, BatchState::Running);
     RefusingRoutine routine = routines_[Index(batch)];
     const int run = ++runs_[Index(batch)];
-    workers_[Index(batch)] = StartWorker([this, routine, batch, run](std::stop_token stop) {
-        RunView runView(view_, stop);
+    retire_[Index(batch)].request_stop();
+    retire_[Index(batch)] = std::stop_source();
+    workers_[Index(batch)] = StartWorker([this, routine, batch, run, retired = retire_[Index(batch)].get_token()](
+                                             std::stop_token stop) {
+        RunView runView(view_, stop, retired);
         // Only while this run still owns the button: the user may have stopped it and started another.
         const auto idleIfOwner = [this, batch, run] {
             if (runs_[Index(batch)] == run) Show(batch, BatchState::Idle);

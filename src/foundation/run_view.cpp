@@ -4,7 +4,13 @@ namespace plemora {
 
 void RunView::Write(const std::function<void()>& write) {
     window_.Invoke([&] {
-        if (!stop_.stop_requested()) write();
+        if (!stop_.stop_requested() && !retired_.stop_requested()) write();
+    });
+}
+
+void RunView::Tell(const std::function<void()>& write) {
+    window_.Invoke([&] {
+        if (!retired_.stop_requested()) write();
     });
 }
 
@@ -29,39 +35,41 @@ void RunView::SelectItem(Control c, int i) {
     Write([&] { window_.SelectItem(c, i); });
 }
 void RunView::SetCell(Control c, int row, int column, std::string_view t) {
-    Write([&] { window_.SetCell(c, row, column, t); });
+    const auto write = [&] { window_.SetCell(c, row, column, t); };
+    column == static_cast<int>(BatchColumn::Status) ? Tell(write) : Write(write);
 }
 void RunView::ClearRows(Control c) {
     Write([&] { window_.ClearRows(c); });
 }
 void RunView::SetStatusText(std::string_view t) {
-    Write([&] { window_.SetStatusText(t); });
+    Tell([&] { window_.SetStatusText(t); });
 }
 void RunView::SetTaskbarProgress(int done, int total, bool failed) {
-    Write([&] { window_.SetTaskbarProgress(done, total, failed); });
+    Tell([&] { window_.SetTaskbarProgress(done, total, failed); });
 }
 void RunView::FlashTaskbarButton() {
-    Write([&] { window_.FlashTaskbarButton(); });
+    Tell([&] { window_.FlashTaskbarButton(); });
 }
 void RunView::ShowBalloon(std::string_view t, std::string_view openOnClick) {
-    Write([&] { window_.ShowBalloon(t, openOnClick); });
+    Tell([&] { window_.ShowBalloon(t, openOnClick); });
 }
 void RunView::AppendLog(std::string_view t) {
-    Write([&] { window_.AppendLog(t); });
+    Tell([&] { window_.AppendLog(t); });
 }
 void RunView::ShowMessage(std::string_view t, std::string_view title) {
-    Write([&] { window_.ShowMessage(t, title); });
+    // Not from inside a trip to the window's thread: there the box would hold this thread until answered.
+    if (!stop_.stop_requested() && !retired_.stop_requested()) window_.ShowMessage(t, title);
 }
 
 bool RunView::Confirm(std::string_view t) {
     bool yes = false;
-    Write([&] { yes = window_.Confirm(t); });
+    Write([&] { yes = !stop_.stop_requested() && window_.Confirm(t); });
     return yes;
 }
 
 int RunView::AddRow(Control c) {
     int row = -1;
-    Write([&] { row = window_.AddRow(c); });
+    Tell([&] { row = window_.AddRow(c); });
     return row;
 }
 

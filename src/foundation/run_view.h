@@ -1,6 +1,8 @@
-// The window as one run of a worker sees it: once the run is told to stop, nothing it writes reaches the
-// window any more. The check and the write happen together on the window's thread, where stops come from,
-// so no write can slip in after a stop, and a run started afterwards never receives an old run's rows.
+// The window as one run of a worker sees it: once a newer run has taken its place (`retired`), nothing it writes
+// reaches the window any more. A stopped run still tells how it ended (its rows and their statuses, the status
+// bar, the taskbar, the balloon, the log box), but writes nothing else and asks nothing.
+// The check and the write happen together on the window's thread, where runs start, so no write can slip in
+// after that, and a run started afterwards never receives an old run's rows.
 #pragma once
 #include <stop_token>
 
@@ -10,7 +12,8 @@ namespace plemora {
 
 class RunView final : public MainView {
 public:
-    RunView(MainView& window, std::stop_token stop) : window_(window), stop_(std::move(stop)) {}
+    RunView(MainView& window, std::stop_token stop, std::stop_token retired = {})
+        : window_(window), stop_(std::move(stop)), retired_(std::move(retired)) {}
 
     using MainView::Cell;
     using MainView::SetCell;
@@ -27,7 +30,7 @@ public:
     void ClearItems(Control control) override;
     void AddItem(Control control, std::string_view text) override;
     void SelectItem(Control control, int index) override;
-    int AddRow(Control list) override;  // -1 once stopped
+    int AddRow(Control list) override;  // -1 once retired
     void SetCell(Control list, int row, int column, std::string_view text) override;
     void ClearRows(Control list) override;
     void SetStatusText(std::string_view text) override;
@@ -41,10 +44,11 @@ public:
 
 private:
     // Runs the write on the window's thread unless this run was stopped.
-    void Write(const std::function<void()>& write);
+    void Write(const std::function<void()>& write);  // not once stopped
+    void Tell(const std::function<void()>& write);   // not once retired
 
     MainView& window_;
-    std::stop_token stop_;
+    std::stop_token stop_, retired_;
 };
 
 }  // namespace plemora

@@ -98,7 +98,7 @@ public:
             done = true;
         });
         Outcome outcome;
-        int inputsAtStop = 0, writesAtStop = 0;
+        int inputsAtStop = 0, writesAtStop = 0, toldAtStop = 0;
         // Waits for the moment, or for the end of a batch that came first.
         for (const auto until = start + delay; !done && std::chrono::steady_clock::now() < until;) {
             std::this_thread::sleep_for(std::min<std::chrono::microseconds>(
@@ -110,6 +110,7 @@ public:
             stop.request_stop();
             inputsAtStop = editor.inputs;
             writesAtStop = view.Writes();
+            toldAtStop = view.Told();
         });
         for (int i = 0; i < 6000 && !done; ++i) std::this_thread::sleep_for(10ms);
         if (!done) {
@@ -120,7 +121,8 @@ public:
         batch.join();
         outcome.took = took;
         outcome.inputsAfterStop = editor.inputs - inputsAtStop;
-        outcome.writesAfterStop = view.Writes() - writesAtStop;
+        // A stopped batch still tells how its rows and the batch came out; it writes nothing else.
+        outcome.writesAfterStop = (view.Writes() - writesAtStop) - (view.Told() - toldAtStop);
         DraftDocument draft;
         outcome.draftWhole = draft.LoadFile(draftFile);
         return outcome;
@@ -155,7 +157,7 @@ TEST(StopAnywhere, NothingAfterTheStopAndTheDraftWhole) {
     }
     std::printf(
         "[ stress ] %d stops, %d during a batch (a full run: %lld us single-video, %lld us matting): "
-        "%d drafts unreadable, %d inputs and %d window writes after a stop, 0 hangs\n",
+        "%d drafts unreadable, %d inputs and %d window writes after a stop beyond telling the end, 0 hangs\n",
         kStops, during, static_cast<long long>(full[false].count()), static_cast<long long>(full[true].count()), broken,
         inputs, writes);
     EXPECT_GT(during, kStops / 4);  // many stops must land inside a batch, or the test shows nothing

@@ -66,12 +66,14 @@ public:
     int AddRow(Control c) override {
         std::lock_guard lock(mutex);
         ++writes;
+        ++told;
         auto& list = rows[c];
         list.emplace_back();
         return static_cast<int>(list.size()) - 1;
     }
     void SetCell(Control c, int row, int column, std::string_view t) override {
         Locked([&] {
+            told += column == static_cast<int>(BatchColumn::Status);
             auto& cells = rows[c].at(static_cast<size_t>(row));
             if (cells.size() <= static_cast<size_t>(column)) cells.resize(static_cast<size_t>(column) + 1);
             cells[static_cast<size_t>(column)] = t;
@@ -90,25 +92,34 @@ public:
         Locked([&] { rows[c].clear(); });
     }
     void SetStatusText(std::string_view t) override {
-        Locked([&] { status = t; });
+        Locked([&] {
+            ++told;
+            status = t;
+        });
     }
     void ShowBalloon(std::string_view t, std::string_view openOnClick = {}) override {
         Locked([&] {
+            ++told;
             balloons.emplace_back(t);
             balloonOpens.emplace_back(openOnClick);
         });
     }
     void SetTaskbarProgress(int done, int total, bool failed) override {
         Locked([&] {
+            ++told;
             taskbar.push_back(
                 total == 0 ? "clear" : std::to_string(done) + "/" + std::to_string(total) + (failed ? " failed" : ""));
         });
     }
     void FlashTaskbarButton() override {
-        Locked([&] { ++flashes; });
+        Locked([&] {
+            ++told;
+            ++flashes;
+        });
     }
     void AppendLog(std::string_view t) override {
         Locked([&] {
+            ++told;
             std::string& log = texts[Control::编辑框_显示日志];
             if (log == controls_text::kLogHint) log.clear();  // as the window does
             log += t;
@@ -135,6 +146,12 @@ public:
         std::lock_guard lock(mutex);
         return writes;
     }
+    // The writes that tell how rows and the batch came out: a row, a status cell, the status bar, the taskbar, a
+    // balloon, the log box.
+    int Told() {
+        std::lock_guard lock(mutex);
+        return told;
+    }
 
     template <typename F>
     void Locked(F f) {
@@ -143,6 +160,7 @@ public:
         f();
     }
 
+    int told = 0;
     std::mutex mutex;
     std::recursive_mutex ui;
     std::map<Control, std::string> texts;

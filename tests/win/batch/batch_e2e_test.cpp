@@ -810,7 +810,9 @@ TEST_F(BatchEndToEnd, AStopLeavesEveryRowSayingWhatHappened) {
     ASSERT_TRUE(PumpUntil([&] { return Occurrences(ReadBytes(log), "click export 540,406") == 2; }, 180000))
         << ReadBytes(log);
     testing::PressCtrlAltJ();
-    ASSERT_TRUE(PumpUntil([&] { return Caption(Control::按钮9) == "开始批量处理"; }, 60000));
+    // The caption comes back at the stop; the batch ends a moment later.
+    ASSERT_TRUE(PumpUntil([&] { return DayLog().find("批量处理 结束：") != std::string::npos; }, 60000)) << DayLog();
+    PumpUntil([&] { return Cell(kSingleVideoList, 3, 4) == "未处理（批量已停止）"; }, 10000);
     const std::vector<std::string> statuses{"成功", "已停止", "未处理（批量已停止）", "未处理（批量已停止）"};
     ASSERT_EQ(window->View().RowCount(kSingleVideoList), 4);
     for (int row = 0; row < 4; ++row) EXPECT_EQ(Cell(kSingleVideoList, row, 4), statuses[static_cast<size_t>(row)]);
