@@ -102,6 +102,12 @@ void Row::Set(int column, std::string_view text) const {
     run.journal.SetCell(number, column, text);
 }
 
+void Row::Status(std::string_view text, std::string_view progress) const {
+    if (progress.empty()) return Set(BatchColumn::Status, text);
+    run.journal.SetCell(number, static_cast<int>(BatchColumn::Status), text);
+    ReportProgress(run.env.view, progress, &run.counter, {run.list, index, text});
+}
+
 void Row::SetOutputLength(int64_t micros) const {
     Set(BatchColumn::OutputDuration, FormatSeconds(micros));
     run.Extras(number).expectedUs = micros;
@@ -207,8 +213,7 @@ ClipEnd AfterScripts(Run& run, const Row& row, ScriptResult result, const std::s
 
 ScriptResult InEditor(Run& run, const Row& row, const std::function<ScriptResult(ScriptContext&)>& steps) {
     BatchEnvironment& env = run.env;
-    row.Status(kCountdownStatus);
-    ReportProgress(env.view, kCountdownStatus, &run.counter);
+    row.Status(kCountdownStatus, kCountdownStatus);
     if (!Delay(env.desktop, kCountdownSeconds, 1, env.stop)) return ScriptResult::Stopped;
     InputFence input(env.stop);
     ScriptContext c{env.view,
@@ -218,7 +223,7 @@ ScriptResult InEditor(Run& run, const Row& row, const std::function<ScriptResult
                     run.list,
                     row.index,
                     env.limits,
-                    [&row](std::string_view text) { row.Status(text); },
+                    [&row](std::string_view text, std::string_view progress) { row.Status(text, progress); },
                     [&row](std::string_view text) { row.Note(text); },
                     &run.counter,
                     run.clip.recognition};

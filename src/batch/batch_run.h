@@ -90,8 +90,9 @@ struct Row {
     void Set(SubtitleColumn column, std::string_view text) const { Set(static_cast<int>(column), text); }
     // The 输出时长, kept for the morning page as computed.
     void SetOutputLength(int64_t micros) const;
-    // Why the clip is not made; its outcome stays "not made".
-    void Status(std::string_view text) const { Set(BatchColumn::Status, text); }
+    // Why the clip is not made, or the step it is at; its outcome stays "not made". With `progress`, the status
+    // bar says that at the same moment.
+    void Status(std::string_view text, std::string_view progress = {}) const;
     // The clip's outcome, and the status that says it (with `detail` after it).
     void End(ClipOutcome outcome, std::string_view detail = {}) const;
     void Note(std::string_view text) const;

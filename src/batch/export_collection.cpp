@@ -29,8 +29,7 @@ ScriptResult WaitForExportAndCollect(ScriptContext& c, const std::string& output
     std::optional<std::string> found = acceptance.Look(0, earlier);
     for (int waited = 0; !found;) {
         if (!Wait(c, 2)) return ScriptResult::Stopped;
-        SetStatus(c, "等待视频生成完成");
-        ReportProgress(c.view, "等待视频生成完成：" + std::string(draftName), c.counter);
+        SetStatus(c, "等待视频生成完成", "等待视频生成完成：" + std::string(draftName));
         waited += 2;
         found = acceptance.Look(waited, earlier);
         if (found) {
@@ -44,11 +43,9 @@ ScriptResult WaitForExportAndCollect(ScriptContext& c, const std::string& output
             return ScriptResult::ExportTimedOut;
         }
     }
-    SetStatus(c, "视频生成完成");
-    ReportProgress(c.view, "视频生成完成", c.counter);
+    SetStatus(c, "视频生成完成", "视频生成完成");
     RenameIfValid(JoinPath(outputFolder, *found), JoinPath(outputFolder, std::string(clipBaseName) + ".mp4"));
-    SetStatus(c, "处理窗口");
-    ReportProgress(c.view, "处理窗口，关闭多余窗口", c.counter);
+    SetStatus(c, "处理窗口", "处理窗口，关闭多余窗口");
     const ScriptResult closed = CloseStrayWindows(c);
     if (closed != ScriptResult::Done) return closed;
     SetStatus(c, "完成");
