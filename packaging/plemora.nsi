@@ -1,16 +1,25 @@
 ; The Windows installer of Plemora: for the current user, without administrator rights, into a folder the user
-; can write (Plemora keeps data\ beside itself). Built by scripts/package:
-;   makensis -INPUTCHARSET UTF8 -DVERSION=5.6 -DSTAGE=<folder with the files> -DOUTFILE=<setup.exe> plemora.nsi
+; can write (Plemora keeps data\ beside itself). Built by scripts/package, twice:
+;   makensis -INPUTCHARSET UTF8 -DVERSION=5.6 -DSTAGE=<folder with the files> -DOUTFILE=<setup.exe>
+;            -DUNINSTALLER=<file> [-DINSTALLED_KB=<size>] plemora.nsi
+; first without INSTALLED_KB, to have the uninstaller copied to UNINSTALLER; then with the size of everything
+; installed (the files of STAGE and that uninstaller), which the pages and the uninstall entry state, while the
+; uninstaller it makes must be that one byte for byte.
 ; Plemora is a 64-bit program: so is its installer.
 Target amd64-unicode
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
 
 !include "MUI2.nsh"
-!include "FileFunc.nsh"
 
-!ifndef VERSION | STAGE | OUTFILE
-  !error "VERSION, STAGE and OUTFILE come from scripts/package"
+!ifndef VERSION | STAGE | OUTFILE | UNINSTALLER
+  !error "VERSION, STAGE, OUTFILE and UNINSTALLER come from scripts/package"
+!endif
+!ifdef INSTALLED_KB
+  !uninstfinalize 'cmp -s "%1" "${UNINSTALLER}"' = 0
+!else
+  !define INSTALLED_KB 0
+  !uninstfinalize 'cp "%1" "${UNINSTALLER}"' = 0
 !endif
 
 !define PRODUCT "Plemora"
@@ -47,8 +56,9 @@ VIAddVersionKey /LANG=2052 "LegalCopyright" "${PUBLISHER}"
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
 
-!define MUI_UNCOMPONENTSPAGE_TEXT_TOP "默认保留设置、批量报告和日志（安装目录下的 data 文件夹），以后重新安装时还能用。"
 !insertmacro MUI_UNPAGE_CONFIRM
+; A page's own text is defined just before it.
+!define MUI_COMPONENTSPAGE_TEXT_TOP "默认保留安装目录下的 data 文件夹（设置和日志），以后重新安装时还能用。批量报告在保存文件夹里，卸载不会删除。"
 !insertmacro MUI_UNPAGE_COMPONENTS
 !insertmacro MUI_UNPAGE_INSTFILES
 
@@ -79,15 +89,19 @@ Section "Plemora（必需）" SecProgram
   WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
-  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
-  IntFmt $0 "0x%08X" $0
-  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" "$0"
+  ; The program's own files, whatever else the folder holds (data\ and its logs grow with use).
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" ${INSTALLED_KB}
 SectionEnd
 
 Section "桌面快捷方式" SecDesktop
   SetShellVarContext current
   CreateShortcut "$DESKTOP\${PRODUCT}.lnk" "$INSTDIR\Plemora.exe"
 SectionEnd
+
+; The components and directory pages state what is installed, uninstaller included, rather than the files alone.
+Function .onInit
+  SectionSetSize ${SecProgram} ${INSTALLED_KB}
+FunctionEnd
 
 Section "un.${PRODUCT}（程序文件和快捷方式）" UnSecProgram
   SectionIn RO
@@ -106,8 +120,9 @@ Section "un.${PRODUCT}（程序文件和快捷方式）" UnSecProgram
   DeleteRegKey HKCU "${SETTINGS_KEY}"
 SectionEnd
 
-; Not chosen unless the user ticks it: settings, reports and logs outlive the program.
-Section /o "un.同时删除设置、报告和日志（data 文件夹）" UnSecData
+; Not chosen unless the user ticks it: settings and logs outlive the program. The reports are in the save folders,
+; which the uninstaller never touches.
+Section /o "un.同时删除 data 文件夹（设置和日志）" UnSecData
   RMDir /r "$INSTDIR\data"
 SectionEnd
 

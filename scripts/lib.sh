@@ -9,7 +9,8 @@ set -uo pipefail
 
 PLEMORA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 PLEMORA_PACKAGES=(cmake ninja-build g++ g++-mingw-w64-x86-64-posix wine wine64 xvfb xdotool x11-utils
-                  fonts-wqy-microhei imagemagick rapidjson-dev googletest python3 openssl procps ffmpeg zlib1g-dev)
+                  fonts-wqy-microhei imagemagick rapidjson-dev googletest python3 openssl procps ffmpeg zlib1g-dev
+                  locales)
 export DEBIAN_FRONTEND=noninteractive
 
 # Benchmarks end with one line "result name=NAME key=value …" for scripts to read, beside the lines for people.

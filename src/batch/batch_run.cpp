@@ -124,14 +124,17 @@ void Row::Set(int column, std::string_view text) const {
     run.journal.SetCell(number, column, text);
 }
 
+
 void Row::SetOutputLength(int64_t micros) const {
     Set(BatchColumn::OutputDuration, FormatSeconds(micros));
     run.Extras(number).expectedUs = micros;
 }
 
-void Row::Step(std::string_view text) const {
-    Set(BatchColumn::Status, text);
+void Row::Step(std::string_view text, std::string_view progress) const {
     run.atStep = true;
+    if (progress.empty()) return Set(BatchColumn::Status, text);
+    run.journal.SetCell(number, static_cast<int>(BatchColumn::Status), text);
+    ReportProgress(run.env.view, progress, &run.counter, {run.list, index, text});
 }
 
 void Row::Status(std::string_view text) const {
@@ -243,8 +246,7 @@ ClipEnd AfterScripts(Run& run, const Row& row, ScriptResult result, const std::s
 
 ScriptResult InEditor(Run& run, const Row& row, const std::function<ScriptResult(ScriptContext&)>& steps) {
     BatchEnvironment& env = run.env;
-    row.Step(kCountdownStatus);
-    ReportProgress(env.view, kCountdownStatus, &run.counter);
+    row.Step(kCountdownStatus, kCountdownStatus);
     if (!Delay(env.desktop, kCountdownSeconds, 1, env.stop)) return ScriptResult::Stopped;
     InputFence input(env.stop);
     ScriptContext c{env.view,
@@ -254,7 +256,7 @@ ScriptResult InEditor(Run& run, const Row& row, const std::function<ScriptResult
                     run.list,
                     row.index,
                     env.limits,
-                    [&row](std::string_view text) { row.Step(text); },
+                    [&row](std::string_view text, std::string_view progress) { row.Step(text, progress); },
                     [&row](std::string_view text) { row.Note(text); },
                     &run.counter,
                     run.clip.recognition};

@@ -101,8 +101,9 @@ struct Row {
     void SetOutputLength(int64_t micros) const;
     // Why the clip is not made; its outcome stays "not made".
     void Status(std::string_view text) const;
-    // The step the clip is at: a stop there leaves it 已停止, not failed.
-    void Step(std::string_view text) const;
+    // The step the clip is at, with the status bar's `progress` at the same moment when given: a stop there leaves
+    // it 已停止, not failed.
+    void Step(std::string_view text, std::string_view progress = {}) const;
     // The clip's outcome, and the status that says it (with `detail` after it).
     void End(ClipOutcome outcome, std::string_view detail = {}) const;
     void Note(std::string_view text) const;

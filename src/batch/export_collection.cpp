@@ -30,8 +30,7 @@ ScriptResult WaitForExportAndCollect(ScriptContext& c, const std::string& output
     std::optional<std::string> found = acceptance.Look(0, earlier);
     for (int waited = 0; !found;) {
         if (!Wait(c, 2)) return ScriptResult::Stopped;
-        SetStatus(c, status::kAwaitingExport);
-        ReportProgress(c.view, "等待视频生成完成：" + std::string(draftName), c.counter);
+        SetStatus(c, status::kAwaitingExport, "等待视频生成完成：" + std::string(draftName));
         waited += 2;
         found = acceptance.Look(waited, earlier);
         if (found) {
@@ -45,11 +44,9 @@ ScriptResult WaitForExportAndCollect(ScriptContext& c, const std::string& output
             return ScriptResult::ExportTimedOut;
         }
     }
-    SetStatus(c, status::kExported);
-    ReportProgress(c.view, "视频生成完成", c.counter);
+    SetStatus(c, status::kExported, "视频生成完成");
     RenameIfValid(JoinPath(outputFolder, *found), JoinPath(outputFolder, std::string(clipBaseName) + ".mp4"));
-    SetStatus(c, status::kClosingWindows);
-    ReportProgress(c.view, "处理窗口，关闭多余窗口", c.counter);
+    SetStatus(c, status::kClosingWindows, "处理窗口，关闭多余窗口");
     const ScriptResult closed = CloseStrayWindows(c);
     if (closed != ScriptResult::Done) return closed;
     SetStatus(c, status::kFinishing);

@@ -7,42 +7,23 @@
 #include <optional>
 
 #include "batch/batch_plan.h"
-#include "common/file_search.h"
-#include "preview/preview_page.h"
 #include "batch/template_keeper.h"
+#include "cli/cli_texts.h"
 #include "common/atomic_file.h"
+#include "common/file_search.h"
 #include "common/path_names.h"
 #include "common/paths.h"
+#include "common/program_info.h"
 #include "drafts/clip_rewrite.h"
 #include "drafts/draft_paths.h"
 #include "drafts/matting_template.h"
 #include "drafts/subtitles.h"
 #include "drafts/template_analysis.h"
 #include "editor_env/draft_files.h"
+#include "preview/preview_page.h"
 
 namespace plemora {
 namespace {
-
-constexpr std::string_view kUsage =
-    "usage: plemora-draft COMMAND DRAFT_DIR [options]\n"
-    "  analyse DRAFT_DIR\n"
-    "      print the template analysis as the log box shows it\n"
-    "  rewrite DRAFT_DIR --segment E --clip PATH --duration-us D [--replace-text]\n"
-    "      analyse, then rewrite the draft in place for one clip (an existing file) of D microseconds, replacing\n"
-    "      segment E of the main track: E counts from 1, the first segment; prints duration_us=<the draft's length>\n"
-    "  matting DRAFT_DIR --clip PATH --duration-us D --background PATH\n"
-    "      check and analyse a matting template, rewrite it for the clip and the background picture (both existing\n"
-    "      files), print output_us=<the output length U>\n"
-    "  subtitles DRAFT_DIR [--format txt|srt|ass|lrc|json]\n"
-    "      write the draft's texts (txt, the default) or its timed subtitles beside its first video and print\n"
-    "      file=<the file's path>\n"
-    "  preview TEMPLATE_DIR CLIPS_DIR [--segment E] [--replace-text] [--output DIR] [--out FILE]\n"
-    "      the dry run of a single-video batch: every clip of CLIPS_DIR of the replaced material's kind measured\n"
-    "      and rewritten in memory (E counts from 1, 1 by default), nothing written but the page: FILE, or\n"
-    "      预演-<date>-<time>.html in DIR (the batch's output folder, whose products are skipped) or here;\n"
-    "      prints page=<its path> and made=, skipped=, refused= counts\n"
-    "  preview-matting TEMPLATE_DIR CLIPS_DIR BACKGROUNDS_DIR [--seed N] [--output DIR] [--out FILE]\n"
-    "      the same for a matting batch; the pictures are drawn with seed N (a fresh one when not given)\n";
 
 struct Options {
     std::string command, folder;
@@ -51,13 +32,16 @@ struct Options {
     bool replaceText = false;
 };
 
-// A one-line message on the error stream; the draft is never touched after one.
+// A one-line message on the error stream, said in the user's language; the draft is never touched after one.
 struct Failure {
-    std::string message;
+    Said what;
+    std::vector<std::string> args{};
+    int64_t count = -1;  // what the message counts, for the English singular
+    int code = 2;
 };
 
 Options Parse(const std::vector<std::string>& args) {
-    if (args.size() < 2) throw Failure{"a command and a draft folder are needed (see --help)"};
+    if (args.size() < 2) throw Failure{Said::NeedCommandAndFolder};
     Options options{args[0], args[1], {}, {}, false};
     for (size_t i = 2; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -65,12 +49,12 @@ Options Parse(const std::vector<std::string>& args) {
             options.replaceText = true;
         } else if (arg == "--segment" || arg == "--clip" || arg == "--duration-us" || arg == "--background" ||
                    arg == "--format" || arg == "--out" || arg == "--output" || arg == "--seed") {
-            if (i + 1 >= args.size()) throw Failure{arg + " needs a value"};
+            if (i + 1 >= args.size()) throw Failure{Said::NeedsValue, {arg}};
             options.values[arg.substr(2)] = args[++i];
         } else if (!arg.starts_with("--")) {
             options.positional.push_back(arg);
         } else {
-            throw Failure{"unknown option: " + arg};
+            throw Failure{Said::UnknownOption, {arg}};
         }
     }
     return options;
@@ -92,23 +76,30 @@ void CheckOptions(const Options& options) {
         return std::find(taken->second.begin(), taken->second.end(), name) != taken->second.end();
     };
     for (const auto& [name, value] : options.values)
-        if (!takes(name)) throw Failure{options.command + " takes no --" + name};
-    if (options.replaceText && !takes("replace-text")) throw Failure{options.command + " takes no --replace-text"};
+        if (!takes(name)) throw Failure{Said::TakesNoOption, {options.command, "--" + name}};
+    if (options.replaceText && !takes("replace-text"))
+        throw Failure{Said::TakesNoOption, {options.command, "--replace-text"}};
     if (!options.command.starts_with("preview") && !options.positional.empty())
-        throw Failure{"unexpected argument: " + options.positional[0]};
+        throw Failure{Said::UnexpectedArgument, {options.positional[0]}};
+}
+
+Said SaidOf(RewriteStatus status) {
+    return status == RewriteStatus::NoTemplate   ? Said::NoTemplateAnalysed
+           : status == RewriteStatus::SaveFailed ? Said::DraftNotSaved
+                                                 : Said::DraftNotRead;
 }
 
 const std::string& Required(const Options& options, std::string_view name) {
     const auto found = options.values.find(name);
-    if (found == options.values.end()) throw Failure{"--" + std::string(name) + " is needed"};
+    if (found == options.values.end()) throw Failure{Said::OptionNeeded, {"--" + std::string(name)}};
     return found->second;
 }
 
 // The folders a command names after its draft folder: exactly `count`, each one there.
-std::vector<std::string> Folders(const Options& options, size_t count, std::string_view names) {
-    if (options.positional.size() != count) throw Failure{options.command + " needs " + std::string(names)};
+std::vector<std::string> Folders(const Options& options, size_t count, Said names, CliLanguage language) {
+    if (options.positional.size() != count) throw Failure{Said::NeedsFolders, {options.command, Say(language, names)}};
     for (const std::string& folder : options.positional)
-        if (!IsDirectory(folder)) throw Failure{"no such folder: " + folder};
+        if (!IsDirectory(folder)) throw Failure{Said::NoSuchFolder, {folder}};
     return options.positional;
 }
 
@@ -122,7 +113,7 @@ int64_t PositiveNumber(const Options& options, std::string_view name) {
     int64_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || value <= 0) {
-        throw Failure{"--" + std::string(name) + " must be a whole number above 0: " + text};
+        throw Failure{Said::NotAPositiveNumber, {"--" + std::string(name), text}};
     }
     return value;
 }
@@ -130,7 +121,7 @@ int64_t PositiveNumber(const Options& options, std::string_view name) {
 // A file the draft will point at must be there: a draft pointing at nothing opens without its material.
 const std::string& ExistingFile(const Options& options, std::string_view name) {
     const std::string& path = Required(options, name);
-    if (!FileExists(path)) throw Failure{"--" + std::string(name) + ": no such file: " + path};
+    if (!FileExists(path)) throw Failure{Said::NoSuchFile, {"--" + std::string(name), path}};
     return path;
 }
 
@@ -142,9 +133,9 @@ ClipInput ClipOf(const Options& options) {
 // The content file, read once to learn that it is a draft at all; for a rewrite, only what lies within its reach
 // is taken.
 DraftDocument& LoadDraft(const std::string& folder, DraftDocument& draft, const DraftReach* reach = nullptr) {
-    if (!IsDirectory(folder)) throw Failure{"no such draft folder: " + folder};
+    if (!IsDirectory(folder)) throw Failure{Said::NoSuchDraftFolder, {folder}};
     if (!(reach ? draft.LoadFile(DraftContentFile(folder), *reach) : draft.LoadFile(DraftContentFile(folder)))) {
-        throw Failure{"not a readable draft (missing, locked or not valid JSON): " + DraftContentFile(folder)};
+        throw Failure{Said::NotADraft, {DraftContentFile(folder)}};
     }
     return draft;
 }
@@ -165,13 +156,12 @@ int Rewrite(const Options& options, std::ostream& out) {
     const int segments = AnalyseForClip(LoadDraft(options.folder, draft, &RewriteReach()),
                                         static_cast<int>(std::min<int64_t>(segment, INT_MAX)), figures.info);
     if (segment > segments) {
-        throw Failure{"--segment " + std::to_string(segment) + ": the main track has " + std::to_string(segments) +
-                      " segments"};
+        throw Failure{Said::SegmentBeyondTrack, {std::to_string(segment), std::to_string(segments)}, segments};
     }
     figures.draftFile = DraftContentFile(options.folder);
     const RewriteStatus status = RewriteLoadedDraft(draft, figures, static_cast<int>(segment), options.replaceText,
                                                     clip, nullptr, TemplateTimes::Draft);
-    if (status != RewriteStatus::Done) throw Failure{std::string(DescribeRewriteStatus(status))};
+    if (status != RewriteStatus::Done) throw Failure{SaidOf(status)};
     out << "duration_us=" << DraftLength(draft) << "\n";
     return 0;
 }
@@ -180,14 +170,14 @@ int Matting(const Options& options, std::ostream& out) {
     const ClipInput clip = ClipOf(options);
     const std::string& background = ExistingFile(options, "background");
     if (!FileExists(JoinPath(options.folder, kDraftMetaFile))) {
-        throw Failure{"not a matting template (no draft_meta_info.json): " + options.folder};
+        throw Failure{Said::NotAMattingTemplate, {options.folder}};
     }
     DraftDocument draft;
     TemplateFigures figures;
     AnalyseMattingDraft(LoadDraft(options.folder, draft), figures);
     figures.draftFile = DraftContentFile(options.folder);
     const MattingResult result = RewriteForMatting(draft, figures, clip, background, FileNameOf(background, true));
-    if (result.status != RewriteStatus::Done) throw Failure{std::string(DescribeRewriteStatus(result.status))};
+    if (result.status != RewriteStatus::Done) throw Failure{SaidOf(result.status)};
     out << "output_us=" << result.outputUs << "\n";
     return 0;
 }
@@ -196,14 +186,14 @@ int Subtitles(const Options& options, std::ostream& out) {
     SubtitleFormat format = SubtitleFormat::Txt;
     if (const auto named = options.values.find("format"); named != options.values.end()) {
         const std::optional<SubtitleFormat> known = SubtitleFormatNamed(named->second);
-        if (!known) throw Failure{"--format must be txt, srt, ass, lrc or json: " + named->second};
+        if (!known) throw Failure{Said::UnknownFormat, {named->second}};
         format = *known;
     }
     DraftDocument draft;
     LoadDraft(options.folder, draft);
     const ExtractedTexts texts = ExtractTexts(options.folder, format);
-    if (texts.textFile.empty()) throw Failure{"the draft has no video material to put the subtitle file beside"};
-    if (!texts.written) throw Failure{"cannot write " + texts.textFile};
+    if (texts.textFile.empty()) throw Failure{Said::NoVideoForSubtitles};
+    if (!texts.written) throw Failure{Said::CannotWrite, {texts.textFile}};
     out << "file=" << texts.textFile << "\n";
     return 0;
 }
@@ -212,21 +202,22 @@ int Subtitles(const Options& options, std::ostream& out) {
 class NoRunner final : public ProcessRunner {
 public:
     ProcessOutput Run(std::string_view, std::stop_token, std::chrono::milliseconds) override {
-        return {false, {}, "ffprobe.exe cannot be run here"};
+        return {false, {}, "这里不能运行 ffprobe.exe"};  // said on the page, which is Chinese
     }
 };
 
 // The request of a dry run: what the window would hold after 读取数据 (or 检测模板) and the folders.
 PreviewRequest PreviewOf(const Options& options, bool matting, const CliTools& tools) {
-    const std::vector<std::string> folders =
-        matting ? Folders(options, 2, "CLIPS_DIR and BACKGROUNDS_DIR") : Folders(options, 1, "CLIPS_DIR");
+    const std::vector<std::string> folders = matting
+                                                 ? Folders(options, 2, Said::ClipsAndBackgroundsFolders, tools.language)
+                                                 : Folders(options, 1, Said::ClipsFolder, tools.language);
     PreviewRequest request;
     request.matting = matting;
     request.templateName = FileNameOf(options.folder, true);
     request.clipsFolder = folders[0];
     request.runFolder = tools.runFolder;
     if (const std::string* output = Optional(options, "output")) {
-        if (!IsDirectory(*output)) throw Failure{"--output: no such folder: " + *output};
+        if (!IsDirectory(*output)) throw Failure{Said::NoSuchFolder, {*output}};
         request.outputFolder = *output;
     }
     DraftDocument draft;
@@ -235,7 +226,7 @@ PreviewRequest PreviewOf(const Options& options, bool matting, const CliTools& t
     // While a batch keeps the template (or one was killed), its copy is what the rewrite starts from.
     if (const std::string kept = request.figures.draftFile + std::string(kKeptTemplateSuffix);
         FileExists(kept) && !draft.LoadFile(kept))
-        throw Failure{"not a readable draft: " + kept};
+        throw Failure{Said::KeptCopyNotADraft, {kept}};
     BatchSetup setup{.matting = matting, .materialFolder = folders[0], .materialExists = true};
     if (matting) {
         AnalyseMattingDraft(draft, request.figures);
@@ -244,8 +235,7 @@ PreviewRequest PreviewOf(const Options& options, bool matting, const CliTools& t
         request.seed = FreshSeed();
         if (const std::string* seed = Optional(options, "seed")) {
             const auto [end, ec] = std::from_chars(seed->data(), seed->data() + seed->size(), request.seed);
-            if (ec != std::errc() || end != seed->data() + seed->size())
-                throw Failure{"--seed must be a whole number from 0 to 4294967295: " + *seed};
+            if (ec != std::errc() || end != seed->data() + seed->size()) throw Failure{Said::BadSeed, {*seed}};
             request.seedFromSettings = true;
         }
         setup.clipExtension = ".mp4";
@@ -259,8 +249,9 @@ PreviewRequest PreviewOf(const Options& options, bool matting, const CliTools& t
                               ? static_cast<int>(std::min<int64_t>(PositiveNumber(options, "segment"), INT_MAX))
                               : 1;
         if (static_cast<size_t>(request.segment) > analysis.materials.size()) {
-            throw Failure{"--segment " + std::to_string(request.segment) + ": the main track has " +
-                          std::to_string(analysis.materials.size()) + " segments"};
+            throw Failure{Said::SegmentBeyondTrack,
+                          {std::to_string(request.segment), std::to_string(analysis.materials.size())},
+                          static_cast<int64_t>(analysis.materials.size())};
         }
         request.material = analysis.materials[static_cast<size_t>(request.segment) - 1];
         request.replaceText = options.replaceText;
@@ -279,18 +270,23 @@ PreviewRequest PreviewOf(const Options& options, bool matting, const CliTools& t
 
 int Preview(const Options& options, std::ostream& out, bool matting, const CliTools& tools) {
     PreviewRequest request = PreviewOf(options, matting, tools);
+    // A page of no clip would only say what this line says.
+    if (request.clips.empty()) {
+        const std::string kind = matting ? std::string(".mp4") : FileExtensionOf(request.material);
+        throw Failure{Said::NoClips, {kind, request.clipsFolder}, -1, 1};
+    }
     const std::string outputFolder = request.outputFolder;
     NoRunner none;
     const PreviewPlan plan = MakePreview(std::move(request), tools.runner ? *tools.runner : none);
     std::string page, error;
     if (const std::string* file = Optional(options, "out")) {
         if (!WriteFileAtomically(*file, PreviewPage(plan, std::chrono::system_clock::now()), &error))
-            throw Failure{"cannot write " + *file + ": " + error};
+            throw Failure{Said::CannotWriteBecause, {*file, error}};
         page = *file;
     } else {
         page =
             WritePreviewPage(plan, outputFolder.empty() ? "." : outputFolder, std::chrono::system_clock::now(), &error);
-        if (page.empty()) throw Failure{"cannot write the page: " + error};
+        if (page.empty()) throw Failure{Said::CannotWritePage, {error}};
     }
     int made = 0, skipped = 0;
     for (const PreviewClip& clip : plan.clips) {
@@ -306,7 +302,12 @@ int Preview(const Options& options, std::ostream& out, bool matting, const CliTo
 
 int RunDraftCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const CliTools& tools) {
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
-        out << kUsage;
+        out << Say(tools.language, Said::Usage);
+        return 0;
+    }
+    // The version the window's caption shows.
+    if (args.size() == 1 && args[0] == "--version") {
+        out << Say(tools.language, Said::Version, {std::string(kVersionText)});
         return 0;
     }
     try {
@@ -318,10 +319,10 @@ int RunDraftCli(const std::vector<std::string>& args, std::ostream& out, std::os
         if (options.command == "subtitles") return Subtitles(options, out);
         if (options.command == "preview") return Preview(options, out, false, tools);
         if (options.command == "preview-matting") return Preview(options, out, true, tools);
-        throw Failure{"unknown command: " + options.command + " (see --help)"};
+        throw Failure{Said::UnknownCommand, {options.command}};
     } catch (const Failure& failure) {
-        err << "plemora-draft: " << failure.message << "\n";
-        return 2;
+        err << Say(tools.language, Said::ErrorLine, {Say(tools.language, failure.what, failure.args, failure.count)});
+        return failure.code;
     }
 }
 

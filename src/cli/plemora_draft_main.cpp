@@ -16,11 +16,13 @@ int wmain(int argc, wchar_t** argv) {
     for (int i = 1; i < argc; ++i) args.push_back(plemora::Narrow(argv[i]));
     // Clips are measured as the batch measures them: with the ffprobe.exe of bin\ beside the program.
     plemora::CliTools tools{&plemora::SystemProcessRunner(),
-                            plemora::FromFsPath(plemora::ToFsPath(plemora::ProgramPath()).parent_path())};
+                            plemora::FromFsPath(plemora::ToFsPath(plemora::ProgramPath()).parent_path()),
+                            plemora::SystemLanguage()};
     return plemora::RunDraftCli(args, std::cout, std::cerr, tools);
 }
 #else
 int main(int argc, char** argv) {
-    return plemora::RunDraftCli(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+    return plemora::RunDraftCli(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr,
+                                {.language = plemora::SystemLanguage()});
 }
 #endif

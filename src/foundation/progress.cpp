@@ -2,13 +2,26 @@
 
 namespace plemora {
 
-void ReportProgress(MainView& view, std::string_view text, const ProgressCounter* counter) {
+namespace {
+
+void Report(MainView& view, std::string_view text, const ProgressCounter* counter, const RowStatus* row) {
     const std::string balloon = std::string(text) + (counter ? counter->Suffix() : std::string());
     // One trip to the window's thread rather than three: a waiting batch reports every few seconds.
     view.Invoke([&] {
+        if (row) view.SetRowStatus(row->list, row->row, row->text);
         view.SetStatusText(text);
         if (view.IsChecked(Control::选择框_显示进度)) view.ShowBalloon(balloon);
     });
+}
+
+}  // namespace
+
+void ReportProgress(MainView& view, std::string_view text, const ProgressCounter* counter) {
+    Report(view, text, counter, nullptr);
+}
+
+void ReportProgress(MainView& view, std::string_view text, const ProgressCounter* counter, const RowStatus& row) {
+    Report(view, text, counter, &row);
 }
 
 std::string ProgressText(int item, int count) {

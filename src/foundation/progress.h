@@ -23,6 +23,16 @@ private:
 // message carries no counter.
 void ReportProgress(MainView& view, std::string_view text, const ProgressCounter* counter = nullptr);
 
+// A clip's row, and what its status becomes.
+struct RowStatus {
+    Control list;
+    int row;
+    std::string_view text;
+};
+// The row's status together with the status bar (and the balloon): one trip to the window's thread, so the window
+// never paints the one without the other.
+void ReportProgress(MainView& view, std::string_view text, const ProgressCounter* counter, const RowStatus& row);
+
 // "当前处理第3个，一共有10个"
 std::string ProgressText(int item, int count);
 

@@ -115,11 +115,13 @@ std::string_view TimeOutStatus(ScriptResult result) {
     }
 }
 
-void SetStatus(ScriptContext& c, std::string_view text) {
+void SetStatus(ScriptContext& c, std::string_view text, std::string_view progress) {
     if (c.status) {
-        c.status(text);
-    } else {
+        c.status(text, progress);
+    } else if (progress.empty()) {
         c.view.SetRowStatus(c.list, c.row, text);
+    } else {
+        ReportProgress(c.view, progress, c.counter, {c.list, c.row, text});
     }
 }
 

@@ -49,8 +49,9 @@ struct ScriptContext {
     Control list;  // 超级列表框_单视频 or 超级列表框抠图
     int row = 0;
     WaitLimits limits{};
-    // When set, the row's status goes here instead of straight to the window.
-    std::function<void(std::string_view)> status{};
+    // When set, the row's status goes here instead of straight to the window, with the status bar's text when
+    // that changes with it (else empty).
+    std::function<void(std::string_view status, std::string_view progress)> status{};
     // When set, hears every click, key chord and finished wait.
     std::function<void(std::string_view)> note{};
     // The run's clip counter, for the balloons.
@@ -67,7 +68,8 @@ bool IsDraftList(Desktop& desktop, WindowId editor);
 // "打开草稿超时", "字幕识别超时", "导出超时" or "关闭窗口超时"; empty for the other results.
 std::string_view TimeOutStatus(ScriptResult result);
 
-void SetStatus(ScriptContext& c, std::string_view text);
+// The row's status; with `progress`, the status bar's at the same moment.
+void SetStatus(ScriptContext& c, std::string_view text, std::string_view progress = {});
 void Note(ScriptContext& c, std::string_view text);
 // Delay(seconds); false when stopped.
 bool Wait(ScriptContext& c, int seconds);

@@ -77,6 +77,8 @@ public:
             auto& cells = rows[c].at(static_cast<size_t>(row));
             if (cells.size() <= static_cast<size_t>(column)) cells.resize(static_cast<size_t>(column) + 1);
             cells[static_cast<size_t>(column)] = t;
+            if (column == static_cast<int>(BatchColumn::Status))
+                changes.push_back({Trip(), "row " + std::to_string(row) + ": " + std::string(t)});
         });
     }
     std::string Cell(Control c, int row, int column) override {
@@ -95,6 +97,7 @@ public:
         Locked([&] {
             ++told;
             status = t;
+            changes.push_back({Trip(), "status bar: " + std::string(t)});
         });
     }
     void ShowBalloon(std::string_view t, std::string_view openOnClick = {}) override {
@@ -139,6 +142,13 @@ public:
     // The window's thread: whoever holds `ui` stands for it.
     void Invoke(const std::function<void()>& work) override {
         std::lock_guard lock(ui);
+        if (invoking++ == 0) {
+            std::lock_guard count(mutex);
+            currentTrip = ++trips;
+        }
+        struct Out {
+            ~Out() { --invoking; }
+        } out;
         work();
     }
 
@@ -161,6 +171,14 @@ public:
     }
 
     int told = 0;
+    // Every change of the status bar and of a row's status ("status bar: …", "row 2: …"), with its trip to the
+    // window's thread: one Invoke, or one write from outside any. The window paints between trips, never within.
+    struct Change {
+        int trip;
+        std::string what;
+    };
+    std::vector<Change> changes;
+
     std::mutex mutex;
     std::recursive_mutex ui;
     std::map<Control, std::string> texts;
@@ -175,6 +193,11 @@ public:
     bool answer = true;                // to every question
     std::vector<std::string> taskbar;  // "2/5", "2/5 failed" or "clear"
     int flashes = 0;
+
+private:
+    int Trip() { return invoking > 0 ? currentTrip : ++trips; }  // under `mutex`
+    static inline thread_local int invoking = 0;                 // this thread's Invokes under way
+    int trips = 0, currentTrip = 0;
 };
 
 }  // namespace plemora::testing

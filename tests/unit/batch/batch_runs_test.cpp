@@ -481,6 +481,29 @@ TEST_F(SingleVideoBatch, OnlyTheEditorIsClicked) {
     }
 }
 
+// Each step of a clip that the status bar tells too changes on the row and in the status bar at the same moment:
+// the window never paints one without the other.
+TEST_F(SingleVideoBatch, ARowsStepAndTheStatusBarChangeTogether) {
+    clips.Write("a.mp4", MiniMp4(6));
+    BatchEnvironment env = Env();
+    RunSingleVideoBatch(env);
+    ASSERT_EQ(Status(kSingleVideoList, 0), "成功");
+    const std::vector<std::pair<std::string, std::string>> steps = {
+        {"3秒后开始", "3秒后开始"},
+        {"等待视频生成完成", "等待视频生成完成：带货模板"},
+        {"视频生成完成", "视频生成完成"},
+        {"处理窗口", "处理窗口，关闭多余窗口"},
+    };
+    for (const auto& [step, bar] : steps) {
+        const auto shown = std::find_if(view.changes.begin(), view.changes.end(),
+                                        [&](const FakeMainView::Change& c) { return c.what == "row 0: " + step; });
+        ASSERT_NE(shown, view.changes.end()) << step;
+        EXPECT_TRUE(std::any_of(view.changes.begin(), view.changes.end(), [&](const FakeMainView::Change& c) {
+            return c.trip == shown->trip && c.what == "status bar: " + bar;
+        })) << step;
+    }
+}
+
 TEST_F(SingleVideoBatch, EveryWaitForTheEditorEnds) {
     limits = {30, 40, 10, 20};
     view.checks[Control::选择框_自动识别字幕] = true;

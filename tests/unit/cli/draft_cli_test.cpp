@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <sstream>
 
+#include "cli/cli_texts.h"
 #include "common/file_search.h"
+#include "common/program_info.h"
 #include "draft_builder.h"
 #include "drafts/draft_document.h"
 #include "drafts/template_state.h"
@@ -23,9 +25,9 @@ struct CliRun {
     std::string out, err;
 };
 
-CliRun Cli(std::vector<std::string> args) {
+CliRun Cli(std::vector<std::string> args, CliLanguage language = CliLanguage::English) {
     std::ostringstream out, err;
-    const int code = RunDraftCli(args, out, err);
+    const int code = RunDraftCli(args, out, err, {.language = language});
     return {code, out.str(), err.str()};
 }
 
@@ -156,6 +158,151 @@ TEST(DraftCli, ErrorsNeverTouchTheDraft) {
     const CliRun run = Cli({"rewrite", single, "--segment", "1", "--clip", clip, "--duration-us", "5"});
     EXPECT_EQ(run.code, 2);
     EXPECT_EQ(ReadBytes(DraftContentFile(single)), before.substr(0, 100));
+}
+
+// Each message as a user reads it, in English and on a Chinese system in Chinese: the counts with their right
+// plural, a dry run with nothing to preview refused, the version of the window's caption.
+TEST(DraftCli, SaysEachMessageInTheUsersLanguage) {
+    TempFolder root, empty, pictures;
+    const std::string single = testing::CopyFixtureDraft(root, "带货模板");  // three segments on its main track
+    const std::string matting = testing::CopyFixtureDraft(root, "plemora");
+    const std::string one = JoinPath(root.Path(), "一段");
+    ASSERT_TRUE(draftgen::WriteDraftFolder(one, draftgen::SampleTemplate("D:/素材")));
+    const std::string clip = root.Write("x.mp4", "clip");
+    const std::string bare = JoinPath(root.Path(), "无元数据");  // a draft without its meta file
+    root.Write("无元数据/draft_content.json", ReadBytes(DraftContentFile(single)));
+    empty.Write("说明.txt", "not a clip");
+    pictures.Write("1.jpg", "p");
+    const std::string version(kVersionText);
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string english, chinese;  // the whole output: stdout when 0, else stderr
+    };
+    const std::vector<Case> cases = {
+        {{"--version"}, 0, "plemora-draft (Plemora v" + version + ")\n", "plemora-draft（Plemora v" + version + "）\n"},
+        {{},
+         2,
+         "plemora-draft: a command and a draft folder are needed (see --help)\n",
+         "plemora-draft：需要一个命令和一个草稿文件夹（见 --help）\n"},
+        {{"frobnicate", single},
+         2,
+         "plemora-draft: unknown command: frobnicate (see --help)\n",
+         "plemora-draft：没有这个命令：frobnicate（见 --help）\n"},
+        {{"rewrite", single, "--segment", "4", "--clip", clip, "--duration-us", "5"},
+         2,
+         "plemora-draft: --segment 4: the main track has 3 segments\n",
+         "plemora-draft：--segment 4：主轨道只有 3 段\n"},
+        {{"rewrite", one, "--segment", "2", "--clip", clip, "--duration-us", "5"},
+         2,
+         "plemora-draft: --segment 2: the main track has 1 segment\n",
+         "plemora-draft：--segment 2：主轨道只有 1 段\n"},
+        {{"preview", one, root.Path(), "--segment", "3"},
+         2,
+         "plemora-draft: --segment 3: the main track has 1 segment\n",
+         "plemora-draft：--segment 3：主轨道只有 1 段\n"},
+        {{"preview", single, empty.Path()},
+         1,
+         "plemora-draft: nothing to preview: no .mp4 file in " + empty.Path() + "\n",
+         "plemora-draft：没有可预演的视频：素材文件夹里没有 .mp4 文件：" + empty.Path() + "\n"},
+        {{"preview-matting", matting, empty.Path(), pictures.Path()},
+         1,
+         "plemora-draft: nothing to preview: no .mp4 file in " + empty.Path() + "\n",
+         "plemora-draft：没有可预演的视频：素材文件夹里没有 .mp4 文件：" + empty.Path() + "\n"},
+        {{"preview-matting", matting, empty.Path()},
+         2,
+         "plemora-draft: preview-matting needs CLIPS_DIR and BACKGROUNDS_DIR\n",
+         "plemora-draft：preview-matting 需要素材文件夹和背景图片文件夹\n"},
+        {{"analyse", single, "--out", "x.html"},
+         2,
+         "plemora-draft: analyse takes no --out\n",
+         "plemora-draft：analyse 不接受 --out\n"},
+        {{"rewrite", single, "--segment", "0", "--clip", clip, "--duration-us", "5"},
+         2,
+         "plemora-draft: --segment must be a whole number above 0: 0\n",
+         "plemora-draft：--segment 要是大于 0 的整数：0\n"},
+        {{"subtitles", single, "--format", "docx"},
+         2,
+         "plemora-draft: --format must be txt, srt, ass, lrc or json: docx\n",
+         "plemora-draft：--format 只能是 txt、srt、ass、lrc 或 json：docx\n"},
+        {{"matting", bare, "--clip", clip, "--duration-us", "5", "--background", clip},
+         2,
+         "plemora-draft: not a matting template (no draft_meta_info.json): " + bare + "\n",
+         "plemora-draft：不是抠图模板（没有 draft_meta_info.json）：" + bare + "\n"},
+    };
+    for (const Case& c : cases) {
+        for (const CliLanguage language : {CliLanguage::English, CliLanguage::Chinese}) {
+            const CliRun run = Cli(c.args, language);
+            const std::string& expected = language == CliLanguage::English ? c.english : c.chinese;
+            EXPECT_EQ(run.code, c.code) << expected;
+            EXPECT_EQ(c.code == 0 ? run.out : run.err, expected);
+            EXPECT_EQ(c.code == 0 ? run.err : run.out, "");
+        }
+    }
+    std::vector<std::string> left;
+    EXPECT_EQ(FindFiles(empty.Path(), "*.html", left), 0u);  // no page of nothing
+    EXPECT_TRUE(Cli({"--help"}, CliLanguage::Chinese).out.starts_with("用法：plemora-draft 命令 草稿文件夹 [选项]\n"));
+    EXPECT_NE(Cli({"--help"}).out.find("\n  --version\n"), std::string::npos);
+}
+
+// No message is left in one language: each has both, with the same places for its arguments.
+TEST(DraftCli, EveryMessageHasBothLanguages) {
+    const auto places = [](std::string_view text) {
+        std::string found;
+        for (size_t at = text.find('{'); at != std::string_view::npos; at = text.find('{', at + 1))
+            found += std::string(text.substr(at, 3));
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    for (const CliText& text : CliTexts()) {
+        SCOPED_TRACE(text.english);
+        EXPECT_FALSE(text.english.empty());
+        EXPECT_NE(text.chinese, text.english);
+        EXPECT_EQ(places(text.chinese), places(text.english));
+        if (!text.englishOne.empty()) {
+            EXPECT_EQ(places(text.englishOne), places(text.english));
+        }
+    }
+}
+
+TEST(DraftCli, ChineseWhenTheSystemSaysChinese) {
+    const std::vector<std::pair<std::string, CliLanguage>> locales = {
+        {"zh_CN.UTF-8", CliLanguage::Chinese}, {"zh_TW", CliLanguage::Chinese}, {"zh", CliLanguage::Chinese},
+        {"en_US.UTF-8", CliLanguage::English}, {"C", CliLanguage::English},     {"", CliLanguage::English},
+    };
+    for (const auto& [locale, language] : locales) EXPECT_EQ(LanguageOfLocale(locale), language) << locale;
+#ifndef _WIN32
+    // The first of LC_ALL, LC_MESSAGES and LANG that is set decides, as for every program here.
+    struct Environment {
+        const char *all, *messages, *lang;
+        CliLanguage language;
+    };
+    const Environment environments[] = {
+        {nullptr, nullptr, "zh_CN.UTF-8", CliLanguage::Chinese},
+        {"", nullptr, "zh_CN.UTF-8", CliLanguage::Chinese},
+        {"C", nullptr, "zh_CN.UTF-8", CliLanguage::English},
+        {nullptr, "zh_TW.UTF-8", "en_US.UTF-8", CliLanguage::Chinese},
+        {nullptr, "en_GB.UTF-8", "zh_CN.UTF-8", CliLanguage::English},
+        {nullptr, nullptr, nullptr, CliLanguage::English},
+    };
+    const auto put = [](const char* name, const char* value) {
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    };
+    for (const Environment& e : environments) {
+        put("LC_ALL", e.all);
+        put("LC_MESSAGES", e.messages);
+        put("LANG", e.lang);
+        EXPECT_EQ(SystemLanguage(), e.language)
+            << (e.all ? e.all : "-") << " " << (e.messages ? e.messages : "-") << " " << (e.lang ? e.lang : "-");
+    }
+    put("LC_ALL", nullptr);
+    put("LC_MESSAGES", nullptr);
+    put("LANG", nullptr);
+#endif
 }
 
 }  // namespace

@@ -35,6 +35,22 @@ TEST(Progress, BalloonOnlyWhenCheckedAndWithTheLastCounter) {
     EXPECT_EQ(view.balloons.back(), "开始制作：10/10");
 }
 
+// A clip's step shows on its row and in the status bar at the same moment: in one trip to the window's thread.
+TEST(Progress, ARowsStatusChangesWithTheStatusBar) {
+    FakeMainView view;
+    const int row = view.AddRow(Control::超级列表框_单视频);
+    ProgressCounter counter;
+    counter.Set(1, 2);
+    ReportProgress(view, "等待视频生成完成：带货模板", &counter, {Control::超级列表框_单视频, row, "等待视频生成完成"});
+    EXPECT_EQ(view.Cell(Control::超级列表框_单视频, row, BatchColumn::Status), "等待视频生成完成");
+    EXPECT_EQ(view.status, "等待视频生成完成：带货模板");
+    EXPECT_EQ(view.balloons, std::vector<std::string>{"等待视频生成完成：带货模板：1/2"});
+    ASSERT_EQ(view.changes.size(), 2u);
+    EXPECT_EQ(view.changes[0].what, "row 0: 等待视频生成完成");
+    EXPECT_EQ(view.changes[1].what, "status bar: 等待视频生成完成：带货模板");
+    EXPECT_EQ(view.changes[0].trip, view.changes[1].trip);
+}
+
 TEST(Workers, StopAllWaitsForWorkersToUnwind) {
     std::atomic<int> ended{0};
     for (int i = 0; i < 3; ++i) {
