@@ -56,6 +56,8 @@ void RunSubtitleBatch(BatchEnvironment& env);
 
 // The day's log files of the batches, under the run folder.
 std::string BatchLogFolder(std::string_view runFolder);
+// Where a report goes that the output folder would not take: data\报告 under the run folder.
+std::string BatchReportFolder(std::string_view runFolder);
 inline constexpr int kTimeOutsToStop = 3;  // in a row
 
 }  // namespace plemora

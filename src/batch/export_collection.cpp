@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "batch/export_acceptance.h"
+#include "common/error_text.h"
 #include "common/file_facts.h"
 #include "common/file_search.h"
 #include "common/path_names.h"
@@ -46,7 +47,9 @@ ScriptResult WaitForExportAndCollect(ScriptContext& c, const std::string& output
     }
     SetStatus(c, "视频生成完成");
     ReportProgress(c.view, "视频生成完成", c.counter);
-    RenameIfValid(JoinPath(outputFolder, *found), JoinPath(outputFolder, std::string(clipBaseName) + ".mp4"));
+    const std::string product = JoinPath(outputFolder, std::string(clipBaseName) + ".mp4");
+    if (std::string why; !RenameIfValid(JoinPath(outputFolder, *found), product, &why))
+        Note(c, "导出的视频未能改名为：" + FileFailure(product, why));
     SetStatus(c, "处理窗口");
     ReportProgress(c.view, "处理窗口，关闭多余窗口", c.counter);
     const ScriptResult closed = CloseStrayWindows(c);

@@ -135,10 +135,10 @@ protected:
         return env;
     }
     std::string ContentFile() const { return JoinPath(draftFolder, "draft_content.json"); }
-    // The batch's report, as rows of fields; the BOM checked and left out.
-    std::vector<std::vector<std::string>> Report() {
+    // The batch's report in the output folder (or `folder`), as rows of fields; the BOM checked and left out.
+    std::vector<std::vector<std::string>> Report(const std::string& folder = {}) {
         std::vector<std::string> found;
-        EXPECT_EQ(FindFiles(output.Path(), "批量报告-*.csv", found, {.fullPaths = true}), 1u);
+        EXPECT_EQ(FindFiles(folder.empty() ? output.Path() : folder, "批量报告-*.csv", found, {.fullPaths = true}), 1u);
         if (found.empty()) return {};
         std::string text = ReadBytes(found[0]);
         EXPECT_TRUE(text.starts_with("\xEF\xBB\xBF"));
@@ -302,6 +302,62 @@ TEST_F(SingleVideoBatch, OnlyABatchThatStartsShowsTheDefaultMoveFolder) {
     RunSingleVideoPreview(env, {});  // needs no editor
     EXPECT_EQ(view.texts[Control::编辑框_移动目标], "");
     EXPECT_FALSE(IsDirectory(JoinPath(run.Path(), "已使用素材")));
+}
+
+// The save folder gone in the middle of the batch (a drive taken out): the report and its morning page are whole
+// in data\报告 beside the program, and the status bar, the balloon and the day log say where.
+TEST_F(SingleVideoBatch, AReportTheSaveFolderNoLongerTakesIsWholeInTheDataFolder) {
+    const std::string clip = clips.Write("a.mp4", MiniMp4(10));
+    bool gone = false;
+    editor.onSleep = [&] {
+        if (gone || view.RowCount(kSingleVideoList) == 0) return;
+        std::filesystem::remove_all(ToFsPath(output.Path()));
+        gone = true;
+    };
+    BatchEnvironment env = Env();
+    RunSingleVideoBatch(env);
+    ASSERT_TRUE(gone);
+    const std::string spare = BatchReportFolder(run.Path());
+    const auto report = Report(spare);
+    ASSERT_EQ(report.size(), 2u);
+    EXPECT_EQ(report[1][1], clip);
+    EXPECT_EQ(report[1][4], Status(kSingleVideoList, 0));
+    EXPECT_EQ(report[1][7].size(), 19u);  // its end time
+    std::vector<std::string> csv;
+    FindFiles(spare, "批量报告-*.csv", csv, {.fullPaths = true});
+    ASSERT_EQ(csv.size(), 1u);
+    const std::string page = MorningPagePath(csv[0]);
+    EXPECT_NE(ReadBytes(page).find("a.mp4"), std::string::npos) << page;
+    const std::string own = JoinPath(output.Path(), FileNameOf(csv[0], true));
+    const std::string notice = "报告文件无法写入保存文件夹（路径不存在），已保存到：" + csv[0];
+    EXPECT_TRUE(view.status.starts_with("批量处理结束：")) << view.status;
+    EXPECT_NE(view.status.find("，报告：" + page), std::string::npos) << view.status;
+    EXPECT_TRUE(view.status.ends_with("。" + notice)) << view.status;
+    EXPECT_TRUE(view.balloons.back().ends_with("\r\n" + notice)) << view.balloons.back();
+    std::vector<std::string> logs;
+    ASSERT_EQ(FindFiles(BatchLogFolder(run.Path()), "*.log", logs, {.fullPaths = true}), 1u);
+    EXPECT_NE(ReadBytes(logs[0]).find("报告文件无法写入：" + own + "（路径不存在），改为保存到：" + csv[0]),
+              std::string::npos)
+        << ReadBytes(logs[0]);
+    EXPECT_FALSE(FileExists(own));
+}
+
+// A made clip that cannot go where the box says stays, and its row says why.
+TEST_F(SingleVideoBatch, AClipThatCannotBeMovedSaysWhy) {
+    const std::string clip = clips.Write("a.mp4", MiniMp4(10));
+    const std::string moveTo = run.Folder("用过的");
+    view.texts[Control::编辑框_移动目标] = moveTo;
+    editor.onSleep = [&] {
+        if (view.RowCount(kSingleVideoList) > 0) std::filesystem::remove_all(ToFsPath(moveTo));
+    };
+    BatchEnvironment env = Env();
+    RunSingleVideoBatch(env);
+    ASSERT_EQ(Status(kSingleVideoList, 0), "成功");
+    EXPECT_TRUE(FileExists(clip));
+    const auto report = Report();
+    ASSERT_EQ(report.size(), 2u);
+    EXPECT_EQ(report[1][9], "素材未能移到：" + JoinPath(moveTo, "a.mp4") + "（路径不存在）");
+    EXPECT_EQ(view.status.find("报告文件"), std::string::npos) << view.status;
 }
 
 TEST_F(SingleVideoBatch, SubtitlesForSpeechAndSongs) {
