@@ -117,7 +117,7 @@ void Row::Note(std::string_view text) const {
 }
 
 void EnsureMoveFolder(BatchEnvironment& env, const UsedClips& used) {
-    if (used.folderNamed) return;
+    if (used.action != UsedClipAction::Move || used.folderNamed) return;
     env.view.SetText(Control::编辑框_移动目标, used.moveFolder);
     CreateDirectoryTree(used.moveFolder);
 }

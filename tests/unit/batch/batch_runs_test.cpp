@@ -12,6 +12,7 @@
 #include "app/batch_request_reader.h"
 #include "batch/batch_preflight.h"
 #include "batch/clip_disposal.h"
+#include "common/error_text.h"
 #include "batch/morning_page.h"
 #include "common/local_time.h"
 #include "common/file_search.h"
@@ -108,8 +109,33 @@ TEST(BatchSetupProblems, WhatIsSaidDependsOnWhatIsKnown) {
     EXPECT_TRUE(BatchSetupProblems(s).empty());
     s.outputFolder = s.moveFolder = "X";
     s.outputExists = s.moveExists = false;
-    EXPECT_EQ(BatchSetupProblems(s), std::vector<std::string>{"文件夹不存在：X"});
-    EXPECT_EQ(BatchSetupMessage(BatchSetupProblems(s)), "文件夹不存在：X");
+    const std::string both = "保存文件夹（全局设置选项）、移动到文件夹（全局设置选项）不存在：X";
+    EXPECT_EQ(BatchSetupProblems(s), std::vector<std::string>{both});
+    EXPECT_EQ(BatchSetupMessage(BatchSetupProblems(s)), both);
+}
+
+// A folder that takes no file is refused with the box's label, the folder and why; two boxes naming it are one
+// problem.
+TEST(BatchSetupProblems, AFolderThatCannotBeWrittenIsNamedByItsBox) {
+    BatchSetup s{.materialFolder = "M", .materialExists = true, .clips = 1};
+    s.analysedDraft = s.chosenDraft = "甲";
+    s.outputFolder = "D:\\成品";
+    s.outputExists = true;
+    s.outputWriteProblem = kNoWritePermission;
+    const std::string output = "保存文件夹（全局设置选项）无法写入：D:\\成品（没有写入权限）";
+    EXPECT_EQ(BatchSetupProblems(s), std::vector<std::string>{output});
+    s.moveFolder = "E:\\用过的";
+    s.moveExists = true;
+    s.moveWriteProblem = kDiskFull;
+    EXPECT_EQ(BatchSetupProblems(s),
+              (std::vector<std::string>{output, "移动到文件夹（全局设置选项）无法写入：E:\\用过的（磁盘已满）"}));
+    s.moveFolder = s.outputFolder;
+    s.moveWriteProblem = s.outputWriteProblem;
+    EXPECT_EQ(BatchSetupProblems(s),
+              std::vector<std::string>{
+                  "保存文件夹（全局设置选项）、移动到文件夹（全局设置选项）无法写入：D:\\成品（没有写入权限）"});
+    s.outputWriteProblem = s.moveWriteProblem = "";
+    EXPECT_TRUE(BatchSetupProblems(s).empty());
 }
 
 class SingleVideoBatch : public ::testing::Test {
@@ -360,6 +386,25 @@ TEST_F(SingleVideoBatch, AClipThatCannotBeMovedSaysWhy) {
     EXPECT_EQ(view.status.find("报告文件"), std::string::npos) << view.status;
 }
 
+// The default move-to folder is for clips to be moved: a batch that leaves or deletes them makes no folder and
+// leaves the box empty.
+TEST_F(SingleVideoBatch, NoMoveFolderIsMadeThatNothingUses) {
+    for (const Control choice : {Control::单选框_不处理, Control::单选框_删除}) {
+        SCOPED_TRACE(NameOf(choice));
+        const std::string clip = clips.Write("a.mp4", MiniMp4(10));
+        std::filesystem::remove(ToFsPath(JoinPath(output.Path(), "a.mp4")));
+        view.checks[Control::单选框_移动目标] = false;
+        view.checks[choice] = true;
+        BatchEnvironment env = Env();
+        RunSingleVideoBatch(env);
+        EXPECT_EQ(Status(kSingleVideoList, view.RowCount(kSingleVideoList) - 1), "成功");
+        EXPECT_EQ(FileExists(clip), choice == Control::单选框_不处理);
+        EXPECT_EQ(view.texts[Control::编辑框_移动目标], "");
+        EXPECT_FALSE(IsDirectory(JoinPath(run.Path(), "已使用素材")));
+        view.checks[choice] = false;
+    }
+}
+
 TEST_F(SingleVideoBatch, SubtitlesForSpeechAndSongs) {
     clips.Write("a.mp4", MiniMp4(10));
     view.checks[Control::选择框_自动识别字幕] = true;
@@ -451,8 +496,8 @@ TEST_F(SingleVideoBatch, EverythingMissingIsSaidOnceInOneMessage) {
     RunSingleVideoBatch(env);
     EXPECT_EQ(view.messages, std::vector<std::string>{"信息：|还不能开始，请先处理以下 4 个问题：\r\n"
                                                       "1. 请先在“要操作的草稿箱”里选择模板草稿，再点击“读取数据：”\r\n"
-                                                      "2. 请先选择素材文件夹\r\n"
-                                                      "3. 保存文件夹为空：请填写剪映的导出文件夹\r\n"
+                                                      "2. 请先选择素材文件夹（单视频替换编辑）\r\n"
+                                                      "3. 保存文件夹（全局设置选项）为空：请填写剪映的导出文件夹\r\n"
                                                       "4. " +
                                                       std::string(kNoEditorBeforeStart)});
     EXPECT_EQ(order, std::vector<std::string>{"caption back, 0 messages"});
@@ -975,17 +1020,18 @@ TEST_F(SingleVideoBatch, ABatchThatCannotSucceedDoesNotStart) {
     };
     const std::string missing = JoinPath(output.Path(), "不存在");
     const Case cases[] = {
-        {"no material folder", [this] { view.texts[Control::编辑框_单视频素材文件夹] = ""; }, "请先选择素材文件夹"},
+        {"no material folder", [this] { view.texts[Control::编辑框_单视频素材文件夹] = ""; },
+         "请先选择素材文件夹（单视频替换编辑）"},
         {"a material folder that is gone", [&] { view.texts[Control::编辑框_单视频素材文件夹] = missing; },
-         "文件夹不存在：" + missing},
+         "素材文件夹（单视频替换编辑）不存在：" + missing},
         {"no output folder", [this] { view.texts[Control::编辑框_单视频成品] = ""; },
-         "保存文件夹为空：请填写剪映的导出文件夹"},
+         "保存文件夹（全局设置选项）为空：请填写剪映的导出文件夹"},
         {"an output folder that is gone", [&] { view.texts[Control::编辑框_单视频成品] = missing; },
-         "文件夹不存在：" + missing},
+         "保存文件夹（全局设置选项）不存在：" + missing},
         {"a move-to folder that is gone", [&] { view.texts[Control::编辑框_移动目标] = missing; },
-         "文件夹不存在：" + missing},
+         "移动到文件夹（全局设置选项）不存在：" + missing},
         {"no clip", [this] { std::filesystem::remove(ToFsPath(JoinPath(clips.Path(), "a.mp4"))); },
-         "素材文件夹里没有 .mp4 视频"},
+         "素材文件夹（单视频替换编辑）里没有 .mp4 视频"},
         {"never analysed", [this] { state.Update([](TemplateFigures& f) { f = {}; }); }, "请先读取模板数据"},
         {"no draft chosen", [this] { view.SelectItem(Control::组合框_草稿箱, -1); },
          "请先在“要操作的草稿箱”里选择模板草稿，再点击“读取数据：”"},
@@ -1074,8 +1120,9 @@ TEST_F(MattingBatch, ABatchThatCannotSucceedDoesNotStart) {
         std::string message;
     };
     const Case cases[] = {
-        {"no background folder", [this] { view.texts[Control::编辑框_抠图背景] = ""; }, "请先选择背景图片文件夹"},
-        {"no picture", [] {}, "背景图片文件夹里没有图片（.jpg、.png）"},
+        {"no background folder", [this] { view.texts[Control::编辑框_抠图背景] = ""; },
+         "请先选择背景图片文件夹（视频抠图换背景）"},
+        {"no picture", [] {}, "背景图片文件夹（视频抠图换背景）里没有图片（.jpg、.png）"},
         {"the single-video template read last",
          [this] {
              backgrounds.Write("海.jpg", "j");
@@ -1212,11 +1259,11 @@ TEST_F(SubtitleBatch, DoesNotStartWithoutWhatItNeeds) {
         std::string message;
     };
     const Case cases[] = {
-        {"no folder", [this] { view.texts[Control::编辑框7] = ""; }, "请先选择视频或音频素材文件夹"},
+        {"no folder", [this] { view.texts[Control::编辑框7] = ""; }, "请先选择视频或音频素材文件夹（剪映字幕提取）"},
         {"a folder that is gone", [this] { view.texts[Control::编辑框7] = JoinPath(clips.Path(), "无"); },
-         "文件夹不存在：" + JoinPath(clips.Path(), "无")},
+         "视频或音频素材文件夹（剪映字幕提取）不存在：" + JoinPath(clips.Path(), "无")},
         {"no recording", [this] { clips.Write("a.txt", "x"); },
-         "文件夹里没有视频或音频文件（mp4、mov、mkv、avi、mp3、wav、m4a、aac、flac）"},
+         "视频或音频素材文件夹（剪映字幕提取）里没有视频或音频文件（mp4、mov、mkv、avi、mp3、wav、m4a、aac、flac）"},
         {"no analysis",
          [this] {
              clips.Write("a.mp3", "x");

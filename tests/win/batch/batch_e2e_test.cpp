@@ -341,16 +341,16 @@ TEST_F(BatchEndToEnd, ABatchThatCannotSucceedDoesNotStart) {
              SendMessageW(window->Hwnd(Control::组合框_草稿箱), CB_SELECTSTRING, static_cast<WPARAM>(-1),
                           reinterpret_cast<LPARAM>(L"带货模板"));
          },
-         BatchSetupMessage({"请先读取模板数据", "请先选择素材文件夹"})},
+         BatchSetupMessage({"请先读取模板数据", "请先选择素材文件夹（单视频替换编辑）"})},
         {"never analysed", [&] { Set(Control::编辑框_单视频素材文件夹, clips.Path()); }, "请先读取模板数据"},
         {"no output folder",
          [&] {
              AnalyseTemplate();
              Set(Control::编辑框_单视频成品, "");
          },
-         "保存文件夹为空：请填写剪映的导出文件夹"},
+         "保存文件夹（全局设置选项）为空：请填写剪映的导出文件夹"},
         {"an output folder that is gone", [&] { Set(Control::编辑框_单视频成品, missing); },
-         "文件夹不存在：" + missing},
+         "保存文件夹（全局设置选项）不存在：" + missing},
         {"another draft chosen after reading the template",
          [&] {
              Set(Control::编辑框_单视频成品, output.Path());
