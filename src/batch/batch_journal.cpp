@@ -3,8 +3,11 @@
 #include <fstream>
 
 #include "common/row_statuses.h"
+#include "batch/batch_runs.h"
+#include "common/error_text.h"
 #include "common/file_tail.h"
 #include "common/local_time.h"
+#include "common/path_names.h"
 #include "common/paths.h"
 #include "common/text_file.h"
 
@@ -19,6 +22,12 @@ constexpr char kBom[] = "\xEF\xBB\xBF";
 std::string FreeSibling(const std::string& path) {
     return FreeFileName(std::string_view(path).substr(0, path.size() - 4),
                         std::string_view(path).substr(path.size() - 4), false);
+}
+
+// The report's own name in `folder`, or "<stem> (2).csv" and on when taken.
+std::string FreeIn(const std::string& folder, const std::string& path) {
+    const std::string name = FileNameOf(path, true);
+    return FreeFileName(JoinPath(folder, std::string_view(name).substr(0, name.size() - 4)), ".csv");
 }
 
 }  // namespace
@@ -76,15 +85,16 @@ std::string CsvField(std::string_view text) {
     return quoted + "\"";
 }
 
-BatchJournal::BatchJournal(Control list, std::string_view outputFolder, std::string logFolder, std::string batchName,
-                           Clock clock, ReportWriter writer)
+BatchJournal::BatchJournal(Control list, std::string_view outputFolder, std::string logFolder, std::string spareFolder,
+                           std::string batchName, Clock clock, ReportWriter writer)
     : clock_(std::move(clock)),
       writer_(std::move(writer)),
       logFolder_(std::move(logFolder)),
+      spareFolder_(std::move(spareFolder)),
       batchName_(std::move(batchName)) {
     if (!writer_) {
-        writer_ = [](const std::string& path, uint64_t offset, std::string_view bytes) {
-            return WriteFileFrom(path, offset, bytes);
+        writer_ = [](const std::string& path, uint64_t offset, std::string_view bytes, std::string* error) {
+            return WriteFileFrom(path, offset, bytes, error);
         };
     }
     header_ = kBom;
@@ -95,7 +105,17 @@ BatchJournal::BatchJournal(Control list, std::string_view outputFolder, std::str
     }
 
     header_ += "开始时间,结束时间,成品路径,备注\r\n";
-    reportPath_ = JoinPath(outputFolder, "批量报告-" + Stamp("%Y%m%d-%H%M%S") + ".csv");
+    reportPath_ = ownPath_ = JoinPath(outputFolder, "批量报告-" + Stamp("%Y%m%d-%H%M%S") + ".csv");
+}
+
+std::string BatchJournal::ReportPath() const {
+    std::lock_guard lock(mutex_);
+    return reportPath_;
+}
+
+std::string BatchJournal::Notice() const {
+    std::lock_guard lock(mutex_);
+    return notice_;
 }
 
 std::string BatchJournal::Stamp(const char* format) const { return FormatLocalTime(clock_(), format); }
@@ -127,7 +147,7 @@ void BatchJournal::SetCell(int row, int column, std::string_view text) {
 }
 
 void BatchJournal::Remark(int row, std::string_view text) {
-    if (row < 0) return;
+    if (row < 0 || text.empty()) return;
     std::lock_guard lock(mutex_);
     Row& r = At(row);
     r.remarks += (r.remarks.empty() ? "" : "；") + std::string(text);
@@ -205,9 +225,14 @@ bool BatchJournal::WriteFrom(size_t first) {
     const uint64_t offset = first == 0 ? 0 : rows_[first - 1].end;
     std::string bytes = first == 0 ? header_ : std::string();
     for (size_t i = first; i < rows_.size(); ++i) bytes += rows_[i].line;
-    if (!writer_(reportPath_, offset, bytes)) {
+    std::string why;
+    if (!writer_(reportPath_, offset, bytes, &why)) {
+        lastError_ = why;
+        if (!moved_) ownError_ = why;
+        // A folder that cannot be written, a full disk, a drive gone: waiting would not help.
+        if (why != kFileInUse && !moved_ && !spareFolder_.empty()) return MoveToSpare(why);
         // Another program holds the report (a spreadsheet showing it): the rows wait here for the next change.
-        if (!blocked_) LogLocked("报告文件暂时无法写入（可能正被其他程序打开），将在可以写入时补上：" + reportPath_);
+        if (!blocked_) LogLocked("报告文件暂时无法写入：" + FileFailure(reportPath_, why) + "，将在可以写入时补上");
         blocked_ = true;
         return false;
     }
@@ -226,16 +251,46 @@ std::string BatchJournal::Whole() const {
     return text;
 }
 
+// The rows so far go into the spare folder, and the later ones follow them there.
+bool BatchJournal::MoveToSpare(const std::string& why) {
+    moved_ = true;
+    blocked_ = false;
+    CreateDirectoryTree(spareFolder_);
+    const std::string spare = FreeIn(spareFolder_, ownPath_);
+    reportPath_ = spare;
+    started_ = false;
+    LogLocked("报告文件无法写入：" + FileFailure(ownPath_, why) + "，改为保存到：" + spare);
+    if (!WriteFrom(0)) return false;
+    notice_ = "报告文件无法写入保存文件夹（" + why + "），已保存到：" + spare;
+    return true;
+}
+
 std::string BatchJournal::Finish() {
     std::lock_guard lock(mutex_);
     if (rows_.empty() || (started_ && unwritten_ >= rows_.size()) || WriteFrom(unwritten_)) return {};
-    const std::string beside = FreeSibling(reportPath_);
-    if (!WriteTextFile(beside, Whole())) {
-        LogLocked("报告文件无法写入：" + reportPath_ + "，另存也失败：" + beside);
-        return {};
+    // Still held open, or the spare folder would not take it either: a file of its own beside it, else in the
+    // spare folder.
+    std::vector<std::string> places{FreeSibling(reportPath_)};
+    if (!moved_ && !spareFolder_.empty()) places.push_back(FreeIn(spareFolder_, ownPath_));
+    std::string failed = moved_ ? FileFailure(reportPath_, lastError_) : std::string();
+    for (const std::string& place : places) {
+        std::string why;
+        CreateDirectoryTree(FromFsPath(ToFsPath(place).parent_path()));
+        if (!WriteTextFile(place, Whole(), &why)) {
+            failed += (failed.empty() ? "" : "，") + FileFailure(place, why);
+            continue;
+        }
+        notice_ = !moved_ && place == places.front() && ownError_ == kFileInUse
+                      ? "报告文件被其他程序占用，已另存为：" + place
+                      : "报告文件无法写入：" + FileFailure(ownPath_, ownError_) + "，已保存到：" + place;
+        LogLocked(notice_);
+        return place;
     }
-    LogLocked("报告文件被其他程序占用，已另存为：" + beside);
-    return beside;
+    notice_ = "报告文件无法写入：" + FileFailure(ownPath_, ownError_) + "，另存也失败：" + failed;
+    LogLocked(notice_);
+    return {};
 }
+
+std::string BatchReportFolder(std::string_view runFolder) { return JoinPath(JoinPath(runFolder, "data"), "报告"); }
 
 }  // namespace plemora

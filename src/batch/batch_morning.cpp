@@ -75,11 +75,25 @@ MorningReport RunMorningReport(const Run& run, const std::vector<std::string>& c
 
 std::string WriteRunMorningPage(Run& run, const MorningReport& report) {
     std::string error;
-    const std::string page = WriteMorningPage(report, &error);
-    run.journal.Log(page.empty() ? "报告页面未能写入：" + MorningPagePath(report.csvReport) +
-                                       (error.empty() ? "" : "（" + error + "）")
-                                 : "报告页面：" + page);
-    return page;
+    if (const std::string page = WriteMorningPage(report, &error); !page.empty()) {
+        run.journal.Log("报告页面：" + page);
+        return page;
+    }
+    // Beside a report the output folder still takes in place, where no new file can be made: in the spare folder.
+    const std::string spare = run.journal.SpareFolder();
+    const std::string name = FileNameOf(MorningPagePath(report.csvReport), true);
+    if (!spare.empty() && CreateDirectoryTree(spare)) {
+        MorningReport elsewhere = report;
+        elsewhere.pageFile = FreeFileName(JoinPath(spare, name.substr(0, name.size() - 5)), ".html");
+        std::string again;
+        if (const std::string page = WriteMorningPage(elsewhere, &again); !page.empty()) {
+            run.journal.Log("报告页面无法写入：" + error + "，已保存到：" + page);
+            return page;
+        }
+        error += "，另存也失败：" + again;
+    }
+    run.journal.Log("报告页面未能写入：" + error);
+    return {};
 }
 
 }  // namespace plemora

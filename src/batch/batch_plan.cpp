@@ -9,6 +9,7 @@
 #include "media/media_duration.h"
 #include "batch/probe_tool.h"
 #include "common/ascii.h"
+#include "common/folders.h"
 #include "common/path_names.h"
 #include "common/paths.h"
 #include "drafts/matting_template.h"
@@ -23,10 +24,13 @@ void CompleteSetup(BatchEnvironment& env, BatchSetup& setup, const std::vector<s
     setup.materialExists = !setup.materialFolder.empty() && IsDirectory(setup.materialFolder);
     setup.outputFolder = outputFolder;
     setup.outputExists = !setup.outputFolder.empty() && IsDirectory(setup.outputFolder);
-    // The default move-to folder is made when the batch starts; one that was given must be there.
+    // Written, not only looked at: a read-only folder would take no product, report or page.
+    if (setup.outputExists) setup.outputWriteProblem = FolderWriteProblem(setup.outputFolder);
+    // The default move-to folder is made when the batch starts; one that was given must be there, and take files.
     if (used.action == UsedClipAction::Move && used.folderNamed) {
         setup.moveFolder = used.moveFolder;
         setup.moveExists = !setup.moveFolder.empty() && IsDirectory(setup.moveFolder);
+        if (setup.moveExists) setup.moveWriteProblem = FolderWriteProblem(setup.moveFolder);
     }
     const std::string draftFile = env.state.Current()->draftFile;
     if (!draftFile.empty()) setup.analysedDraft = FromFsPath(ToFsPath(draftFile).parent_path().filename());

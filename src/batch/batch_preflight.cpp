@@ -2,19 +2,57 @@
 
 #include <algorithm>
 
+#include "common/error_text.h"
+#include "foundation/controls.h"
+
 namespace plemora {
 namespace {
 
-std::string FolderProblem(const std::string& folder, bool exists, std::string_view whenEmpty) {
-    if (folder.empty()) return std::string(whenEmpty);
-    if (!exists) return "文件夹不存在：" + folder;
-    return {};
+// Every problem in the order found. Boxes naming the same folder that is missing, or cannot be written, are one
+// thing to fix: one problem names them all.
+class Problems {
+public:
+    void Add(std::string problem) {
+        if (!problem.empty() && std::find(list_.begin(), list_.end(), problem) == list_.end())
+            list_.push_back(std::move(problem));
+    }
+    // "<label>、<label>不存在：<folder>".
+    void AboutFolder(Control box, std::string_view what, const std::string& folder, std::string_view after = {}) {
+        const std::string key = std::string(what) + '\n' + folder;
+        for (Shared& s : shared_) {
+            if (s.key != key) continue;
+            s.labels += "、" + BoxLabel(box);
+            list_[s.at] = s.labels + std::string(what) + "：" + folder + std::string(after);
+            return;
+        }
+        shared_.push_back({key, BoxLabel(box), list_.size()});
+        list_.push_back(BoxLabel(box) + std::string(what) + "：" + folder + std::string(after));
+    }
+    std::vector<std::string> Take() { return std::move(list_); }
+
+private:
+    struct Shared {
+        std::string key, labels;
+        size_t at;
+    };
+    std::vector<std::string> list_;
+    std::vector<Shared> shared_;
+};
+
+// A box left empty is told with `whenEmpty`; a folder that is not there, or takes no file, by the box's label.
+void FolderProblem(Problems& problems, Control box, const std::string& folder, bool exists,
+                   const std::string& whenEmpty, std::string_view writeProblem = {}) {
+    if (folder.empty()) {
+        problems.Add(whenEmpty);
+    } else if (!exists) {
+        problems.AboutFolder(box, "不存在", folder);
+    } else if (!writeProblem.empty()) {
+        problems.AboutFolder(box, "无法写入", folder, "（" + std::string(writeProblem) + "）");
+    }
 }
 
-// Two boxes naming the same missing folder are one thing to fix.
-void Add(std::vector<std::string>& problems, std::string problem) {
-    if (!problem.empty() && std::find(problems.begin(), problems.end(), problem) == problems.end())
-        problems.push_back(std::move(problem));
+Control MaterialBox(const BatchSetup& s) {
+    return s.subtitles ? Control::编辑框7 : s.matting ? Control::编辑框_抠图素材 : Control::编辑框_单视频素材文件夹;
 }
 
 std::string TemplateProblem(const BatchSetup& s) {
@@ -35,41 +73,44 @@ std::string TemplateProblem(const BatchSetup& s) {
 // kind, so their count waits for it.
 std::string ClipProblem(const BatchSetup& s, bool templateKnown) {
     if (s.materialFolder.empty() || !s.materialExists || s.clips > 0) return {};
-    if (s.subtitles) return "文件夹里没有视频或音频文件（mp4、mov、mkv、avi、mp3、wav、m4a、aac、flac）";
+    const std::string box = BoxLabel(MaterialBox(s));
+    if (s.subtitles) return box + "里没有视频或音频文件（mp4、mov、mkv、avi、mp3、wav、m4a、aac、flac）";
     if (!s.matting && !templateKnown) return {};
     const std::string extension = s.clipExtension.empty() ? ".mp4" : s.clipExtension;
-    return "素材文件夹里没有 " + extension + (extension == ".mp4" ? " 视频" : " 文件");
+    return box + "里没有 " + extension + (extension == ".mp4" ? " 视频" : " 文件");
 }
 
 }  // namespace
 
 std::vector<std::string> BatchSetupProblems(const BatchSetup& s) {
-    std::vector<std::string> problems;
+    Problems problems;
     const std::string templateProblem = TemplateProblem(s);
     // The single-video page and the subtitle batch's template begin with the draft; matting checks its own
     // template after the folders, where its button is.
     if (!s.matting && !s.subtitles) {
-        Add(problems, templateProblem);
-        for (const std::string& problem : s.templateProblems) Add(problems, problem);
+        problems.Add(templateProblem);
+        for (const std::string& problem : s.templateProblems) problems.Add(problem);
     }
-    Add(problems, FolderProblem(s.materialFolder, s.materialExists,
-                                s.subtitles ? "请先选择视频或音频素材文件夹" : "请先选择素材文件夹"));
-    Add(problems, ClipProblem(s, templateProblem.empty()));
+    FolderProblem(problems, MaterialBox(s), s.materialFolder, s.materialExists, "请先选择" + BoxLabel(MaterialBox(s)));
+    problems.Add(ClipProblem(s, templateProblem.empty()));
     if (s.matting) {
-        Add(problems, FolderProblem(s.backgroundFolder, s.backgroundExists, "请先选择背景图片文件夹"));
+        FolderProblem(problems, Control::编辑框_抠图背景, s.backgroundFolder, s.backgroundExists,
+                      "请先选择" + BoxLabel(Control::编辑框_抠图背景));
         if (!s.backgroundFolder.empty() && s.backgroundExists && s.backgrounds == 0)
-            Add(problems, "背景图片文件夹里没有图片（.jpg、.png）");
+            problems.Add(BoxLabel(Control::编辑框_抠图背景) + "里没有图片（.jpg、.png）");
     }
-    if (s.matting || s.subtitles) Add(problems, templateProblem);
+    if (s.matting || s.subtitles) problems.Add(templateProblem);
     if (!s.subtitles) {
-        Add(problems, FolderProblem(s.outputFolder, s.outputExists, "保存文件夹为空：请填写剪映的导出文件夹"));
-        if (!s.moveFolder.empty() && !s.moveExists) Add(problems, "文件夹不存在：" + s.moveFolder);
+        FolderProblem(problems, Control::编辑框_单视频成品, s.outputFolder, s.outputExists,
+                      BoxLabel(Control::编辑框_单视频成品) + "为空：请填写剪映的导出文件夹", s.outputWriteProblem);
+        if (!s.moveFolder.empty())
+            FolderProblem(problems, Control::编辑框_移动目标, s.moveFolder, s.moveExists, {}, s.moveWriteProblem);
     }
     // The single-video clips' kind comes from the template: before it is read, any file looks like a clip.
     const bool clipsKnown = s.matting || s.subtitles || templateProblem.empty();
-    if (clipsKnown && s.clips > 0 && !s.probePresent && s.clipsReadItself == 0) Add(problems, s.missingProbe);
-    if (!s.editorFound) Add(problems, std::string(kNoEditorBeforeStart));
-    return problems;
+    if (clipsKnown && s.clips > 0 && !s.probePresent && s.clipsReadItself == 0) problems.Add(s.missingProbe);
+    if (!s.editorFound) problems.Add(std::string(kNoEditorBeforeStart));
+    return problems.Take();
 }
 
 std::string BatchSetupMessage(const std::vector<std::string>& problems) {

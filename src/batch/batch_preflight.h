@@ -19,8 +19,10 @@ struct BatchSetup {
     int backgrounds = 0;
     std::string outputFolder;  // where the editor exports
     bool outputExists = false;
-    std::string moveFolder;  // where used clips go, when they are to be moved there
+    std::string outputWriteProblem;  // why a small file could not be made there; empty when it could
+    std::string moveFolder;          // where used clips go, when they are to be moved into a folder the box names
     bool moveExists = false;
+    std::string moveWriteProblem;
     std::string analysedDraft;  // the draft whose analysis the batch would use; empty when none
     std::string chosenDraft;    // the draft the batch must use; empty when none is chosen
     // Single video over several templates: the page's draft does not count, each template's problems do.
@@ -36,7 +38,8 @@ struct BatchSetup {
 inline constexpr std::string_view kNoEditorBeforeStart =
     "未找到剪映窗口：请先启动剪映，并打开它的草稿列表（首页），再开始批量处理";
 
-// Everything to fix, in the order of the batch's page, the editor last; empty when the batch can start.
+// Everything to fix, in the order of the batch's page, the editor last; empty when the batch can start. A problem
+// with a folder box names the box by its label and page: "保存文件夹（全局设置选项）无法写入：D:\成品（没有写入权限）".
 std::vector<std::string> BatchSetupProblems(const BatchSetup& setup);
 // One message for all of them: a single problem as it is, several numbered.
 std::string BatchSetupMessage(const std::vector<std::string>& problems);

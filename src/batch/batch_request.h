@@ -18,8 +18,8 @@ enum class UsedClipAction { Leave, Delete, Move };
 // What becomes of a clip once it was made, or skipped as made before.
 struct UsedClips {
     UsedClipAction action = UsedClipAction::Leave;
-    // Where a moved clip goes: the folder the box names, else the default one, which the batch shows in the box
-    // as it starts.
+    // Where a moved clip goes: the folder the box names, else the default one, which a batch moving its clips
+    // shows in the box as it starts.
     std::string moveFolder;
     bool folderNamed = false;  // the box names it
 };

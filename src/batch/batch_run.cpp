@@ -152,7 +152,7 @@ void Row::Note(std::string_view text) const {
 }
 
 void EnsureMoveFolder(BatchEnvironment& env, const UsedClips& used) {
-    if (used.folderNamed) return;
+    if (used.action != UsedClipAction::Move || used.folderNamed) return;
     env.view.SetText(Control::编辑框_移动目标, used.moveFolder);
     CreateDirectoryTree(used.moveFolder);
 }
@@ -164,7 +164,7 @@ ClipPlan PlanClip(Run& run, const Row& row, const std::string& clip) {
     if (!run.product.empty() && FileExists(run.product)) {
         run.earlier.products.push_back(FileNameOf(run.product, true));
         row.End(ClipOutcome::Skipped);
-        DisposeUsedClip(run.clip.used, clip);
+        run.journal.Remark(row.number, DisposeUsedClip(run.clip.used, clip));
         plan.end = ClipEnd::Next;
         return plan;
     }
@@ -237,7 +237,7 @@ ClipEnd AfterScripts(Run& run, const Row& row, ScriptResult result, const std::s
     }
     if (FileExists(run.product)) {
         row.End(ClipOutcome::Made);
-        DisposeUsedClip(run.clip.used, clip);
+        run.journal.Remark(row.number, DisposeUsedClip(run.clip.used, clip));
     } else {
         row.End(ClipOutcome::NotMade);
     }
@@ -349,7 +349,8 @@ void RunClips(Run& run, const std::vector<std::string>& clips,
         view.AppendLog("模板草稿未能还原（下次启动时再试）：" + problem + "\r\n");
     }
     const std::string beside = run.journal.Finish();
-    if (!beside.empty()) ReportProgress(view, "报告文件被其他程序占用，已另存为：" + beside, &run.counter);
+    // A report not where it belongs is told wherever the end is.
+    const std::string notice = run.journal.Notice();
     std::string page;
     if (run.morningPage && run.total > 0)
         page = WriteRunMorningPage(
@@ -363,11 +364,12 @@ void RunClips(Run& run, const std::vector<std::string>& clips,
     }
     run.journal.Log("结束：" + counts + logged);
     // Not the last clip's countdown: what the batch came to.
-    view.SetStatusText("批量处理结束：" + counts + (page.empty() ? "" : "，报告：" + page));
+    view.SetStatusText("批量处理结束：" + counts + (page.empty() ? "" : "，报告：" + page) +
+                       (notice.empty() ? "" : "。" + notice));
     view.SetTaskbarProgress(0, 0, false);
     if (run.total > 0) {
         view.FlashTaskbarButton();
-        view.ShowBalloon(counts + byTemplate, page);
+        view.ShowBalloon(counts + byTemplate + (notice.empty() ? "" : "\r\n" + notice), page);
     }
     // Only once the end is told everywhere: nobody may be there to answer it.
     if (!run.endMessage.empty()) view.ShowMessage(run.endMessage);

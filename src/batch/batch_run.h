@@ -141,8 +141,8 @@ void RunClips(Run& run, const std::vector<std::string>& clips,
 // The setup's checks, and whether the editor is there; false, with everything to fix in one message, when the
 // batch cannot start. A refusal is no progress: the balloon and the status bar stay as they were.
 bool Preflight(BatchEnvironment& env, BatchSetup setup);
-// The default move-to folder, when the box names none: shown there and made, so that a used clip never lands in
-// a drive's root.
+// The default move-to folder, when clips are to be moved and the box names none: shown there and made, so that a
+// used clip never lands in a drive's root. Otherwise nothing is made.
 void EnsureMoveFolder(BatchEnvironment& env, const UsedClips& used);
 
 }  // namespace plemora

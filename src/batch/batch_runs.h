@@ -73,6 +73,8 @@ void RunSubtitleBatch(BatchEnvironment& env);
 
 // The day's log files of the batches, under the run folder.
 std::string BatchLogFolder(std::string_view runFolder);
+// Where a report goes that the output folder would not take: data\报告 under the run folder.
+std::string BatchReportFolder(std::string_view runFolder);
 inline constexpr int kTimeOutsToRestart = 2;  // in a row
 inline constexpr int kMostRestarts = 5;        // for trouble; preventive ones are not counted
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "common/error_text.h"
 #include "common/file_search.h"
 #include "common/random_names.h"
 #include "common/path_names.h"
@@ -9,20 +10,23 @@
 
 namespace plemora {
 
-void DisposeUsedClip(const UsedClips& used, std::string_view clipPath) {
+std::string DisposeUsedClip(const UsedClips& used, std::string_view clipPath) {
     if (used.action == UsedClipAction::Delete) {
-        std::error_code ignored;
-        std::filesystem::remove(ToFsPath(clipPath), ignored);
-    } else if (used.action == UsedClipAction::Move) {
-        // Only into a folder the box names (the batch puts its default there as it starts): a box emptied since
-        // leaves the clip where it is, and an empty folder would be a drive's root.
-        if (!used.folderNamed || used.moveFolder.empty()) return;
-        const std::string& folder = used.moveFolder;
-        const std::string name = FileNameOf(clipPath, true);
-        std::string target = JoinPath(folder, name);
-        if (FileExists(target)) target = JoinPath(folder, "素材" + RandomLetters(8, 0) + "_" + name);
-        MoveFileTo(clipPath, target);
+        std::error_code ec;
+        if (std::filesystem::remove(ToFsPath(clipPath), ec) || !ec) return {};
+        return "素材未能删除：" + FileFailure(clipPath, FileReason(ec));
     }
+    if (used.action != UsedClipAction::Move) return {};
+    // Only into a folder the box names (the batch puts its default there as it starts): a box emptied since
+    // leaves the clip where it is, and an empty folder would be a drive's root.
+    if (!used.folderNamed || used.moveFolder.empty()) return {};
+    const std::string& folder = used.moveFolder;
+    const std::string name = FileNameOf(clipPath, true);
+    std::string target = JoinPath(folder, name);
+    if (FileExists(target)) target = JoinPath(folder, "素材" + RandomLetters(8, 0) + "_" + name);
+    std::string why;
+    if (MoveFileTo(clipPath, target, &why)) return {};
+    return "素材未能移到：" + FileFailure(target, why);
 }
 
 }  // namespace plemora

@@ -8,6 +8,7 @@
 
 #include "common/row_statuses.h"
 #include "batch/export_acceptance.h"
+#include "common/error_text.h"
 #include "common/file_facts.h"
 #include "common/file_search.h"
 #include "common/path_names.h"
@@ -45,7 +46,9 @@ ScriptResult WaitForExportAndCollect(ScriptContext& c, const std::string& output
         }
     }
     SetStatus(c, status::kExported, "视频生成完成");
-    RenameIfValid(JoinPath(outputFolder, *found), JoinPath(outputFolder, std::string(clipBaseName) + ".mp4"));
+    const std::string product = JoinPath(outputFolder, std::string(clipBaseName) + ".mp4");
+    if (std::string why; !RenameIfValid(JoinPath(outputFolder, *found), product, &why))
+        Note(c, "导出的视频未能改名为：" + FileFailure(product, why));
     SetStatus(c, status::kClosingWindows, "处理窗口，关闭多余窗口");
     const ScriptResult closed = CloseStrayWindows(c);
     if (closed != ScriptResult::Done) return closed;

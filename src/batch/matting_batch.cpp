@@ -47,7 +47,11 @@ void RunMattingBatch(BatchEnvironment& env) {
     view.ClearRows(kMattingList);
     ReportProgress(view, "枚举素材，当前未处理" + std::to_string(n));
     EnsureMoveFolder(env, request.used);
-    Run run{env, kMattingList, {kMattingList, request.outputFolder, BatchLogFolder(env.runFolder), "抠图换背景"}, n};
+    Run run{env,
+            kMattingList,
+            {kMattingList, request.outputFolder, BatchLogFolder(env.runFolder), BatchReportFolder(env.runFolder),
+             "抠图换背景"},
+            n};
     run.productOf = MattingProduct;
     run.morningPage = true;
     // With the seed of the settings the pictures are those its dry run showed.

@@ -6,6 +6,7 @@
 
 #include "common/ascii.h"
 #include "common/atomic_file.h"
+#include "common/error_text.h"
 #include "common/local_time.h"
 #include "common/path_names.h"
 #include "common/paths.h"
@@ -368,7 +369,7 @@ std::string MorningPagePath(std::string_view csvReport) {
 }
 
 std::string MorningPage(const MorningReport& report) {
-    const std::string folder = FolderOf(report.csvReport);
+    const std::string folder = FolderOf(report.pageFile.empty() ? MorningPagePath(report.csvReport) : report.pageFile);
     const std::string name = HtmlEscaped(report.batchName);
     MorningCounts total;
     for (const MorningRow& row : report.rows) Add(total, KindOfStatus(row.status));
@@ -440,8 +441,12 @@ std::string MorningPage(const MorningReport& report) {
 }
 
 std::string WriteMorningPage(const MorningReport& report, std::string* error) {
-    const std::string path = MorningPagePath(report.csvReport);
-    if (!WriteFileAtomically(path, MorningPage(report), error)) return {};
+    const std::string path = report.pageFile.empty() ? MorningPagePath(report.csvReport) : report.pageFile;
+    std::string why;
+    if (!WriteFileAtomically(path, MorningPage(report), &why)) {
+        if (error) *error = FileFailure(path, why);
+        return {};
+    }
     return path;
 }
 

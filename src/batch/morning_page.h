@@ -36,6 +36,7 @@ struct MorningRow {
 struct MorningReport {
     std::string batchName;  // "批量处理", "抠图换背景"
     std::string csvReport;  // the page goes beside it, its pictures and the CSV linked from there
+    std::string pageFile;   // where the page goes instead, when not beside the CSV
     std::chrono::system_clock::time_point started, ended;
     bool stopped = false;
     std::string stopReason;                // a sentence, may be empty
@@ -49,7 +50,8 @@ std::string MorningPage(const MorningReport& report);
 
 // "批量报告-….html" for "批量报告-….csv".
 std::string MorningPagePath(std::string_view csvReport);
-// Saves the page atomically beside the CSV; returns its path, or empty with what the system said in `error`.
+// Saves the page atomically beside the CSV (or as its pageFile); returns its path, or empty with the file and
+// why in `error`: "<path>（没有写入权限）".
 std::string WriteMorningPage(const MorningReport& report, std::string* error = nullptr);
 
 enum class MorningKind { Done, Failed, Skipped, Stopped, NotReached };

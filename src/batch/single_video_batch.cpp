@@ -102,7 +102,11 @@ void RunSingleVideoBatch(BatchEnvironment& env) {
     const BatchFolders folders = FindSingleVideoClips(request);
     const int n = static_cast<int>(folders.clips.size());
     if (!Preflight(env, SingleVideoSetup(env, request, folders))) return;
-    Run run{env, kSingleVideoList, {kSingleVideoList, request.outputFolder, BatchLogFolder(env.runFolder), "批量处理"}, n};
+    Run run{env,
+            kSingleVideoList,
+            {kSingleVideoList, request.outputFolder, BatchLogFolder(env.runFolder), BatchReportFolder(env.runFolder),
+             "批量处理"},
+            n};
     if (choice->Several()) {
         // The pre-flight saw every template read.
         for (const ChosenTemplate& chosen : choice->templates)

@@ -80,7 +80,10 @@ void RunSubtitleBatch(BatchEnvironment& env) {
     if (!Preflight(env, SubtitleSetup(env, request, media))) return;
     ReportProgress(view, "枚举素材，当前未处理" + std::to_string(n));
     // The list also holds the rows of 提取所有字幕: a batch adds its own after them.
-    Run run{env, kSubtitleList, {kSubtitleList, folder, BatchLogFolder(env.runFolder), "识别字幕"}, n};
+    Run run{env,
+            kSubtitleList,
+            {kSubtitleList, folder, BatchLogFolder(env.runFolder), BatchReportFolder(env.runFolder), "识别字幕"},
+            n};
     // Asked afresh for each recording: a choice changed meanwhile holds from this one on.
     RunClips(run, media, [&](const Row& row, const std::string& clip) {
         return SubtitleClip(run, draft, row, clip, format, env.read.subtitles());

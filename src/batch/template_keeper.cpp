@@ -7,6 +7,7 @@
 
 #include "common/file_search.h"
 #include "common/atomic_file.h"
+#include "common/error_text.h"
 #include "common/path_names.h"
 #include "common/paths.h"
 #include "common/whole_file.h"
@@ -32,7 +33,10 @@ bool CopyFile(const std::string& from, const std::string& to, bool optional, std
         if (problem) *problem = "无法读取 " + from;
         return false;
     }
-    return WriteFileAtomically(to, *bytes, problem);
+    std::string why;
+    if (WriteFileAtomically(to, *bytes, &why)) return true;
+    if (problem) *problem = "无法写入 " + FileFailure(to, why);
+    return false;
 }
 
 // Makes the copies of a draft folder's files unless they exist. The content file must be there. A copy made

@@ -26,7 +26,7 @@ public:
     }
     static constexpr size_t kBufferSize = 256 * 1024;
     bool Commit();
-    // What the system said when opening, writing or replacing failed.
+    // Why opening, writing or replacing failed, in the words of error_text.h ("没有写入权限"…).
     const std::string& ErrorText() const { return error_; }
 
 private:
@@ -40,7 +40,7 @@ private:
     bool WriteRaw(const char* data, size_t size);  // the platform's write, unbuffered
 };
 
-// `error` receives what the system said when it failed.
+// `error` receives why it failed, as ErrorText says it.
 bool WriteFileAtomically(std::string_view path, std::string_view bytes, std::string* error = nullptr);
 
 // Removes the temporary files that saves of `target` left when they were killed half-way; those of a save under

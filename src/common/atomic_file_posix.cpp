@@ -5,12 +5,12 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
 
 #include "common/atomic_file.h"
+#include "common/error_text.h"
 
 namespace plemora {
 namespace {
@@ -78,7 +78,7 @@ AtomicFileWriter::AtomicFileWriter(std::string_view target) : platform_(std::mak
     if (p.fd >= 0) {
         buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
     } else {
-        error_ = std::strerror(errno);
+        error_ = ErrnoFileReason(errno);
     }
 }
 
@@ -94,7 +94,7 @@ bool AtomicFileWriter::WriteRaw(const char* data, size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(platform_->fd, data, size);
         if (n <= 0) {
-            error_ = n < 0 ? std::strerror(errno) : "nothing written";
+            error_ = n < 0 ? ErrnoFileReason(errno) : std::string(kDiskFull);
             return false;
         }
         data += n;
@@ -110,7 +110,7 @@ bool AtomicFileWriter::Commit() {
     // Renamed while still locked: no other save can take the file over between its last byte and the rename.
     const bool ok = !failed_ && ::fsync(p.fd) == 0 && std::rename(p.temp.c_str(), p.target.c_str()) == 0;
     if (!ok) {
-        if (error_.empty()) error_ = std::strerror(errno);
+        if (error_.empty()) error_ = ErrnoFileReason(errno);
         ::unlink(p.temp.c_str());
     }
     const bool closed = ::close(p.fd) == 0;

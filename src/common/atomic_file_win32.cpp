@@ -4,8 +4,8 @@
 #include <string>
 
 #include "common/atomic_file.h"
+#include "common/error_text.h"
 #include "common/win32/handles.h"
-#include "common/win32/system_error.h"
 #include "common/win32/wide.h"
 
 namespace plemora {
@@ -45,7 +45,7 @@ AtomicFileWriter::AtomicFileWriter(std::string_view target) : platform_(std::mak
     if (IsOpen()) {
         buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
     } else {
-        error_ = LastErrorText();
+        error_ = LastFileReason();
     }
 }
 
@@ -62,7 +62,7 @@ bool AtomicFileWriter::WriteRaw(const char* data, size_t size) {
         const DWORD chunk = static_cast<DWORD>(size < (1u << 30) ? size : (1u << 30));
         DWORD written = 0;
         if (!WriteFile(platform_->file.get(), data, chunk, &written, nullptr) || written == 0) {
-            error_ = LastErrorText();
+            error_ = LastFileReason();
             return false;
         }
         data += written;
@@ -76,7 +76,7 @@ bool AtomicFileWriter::Commit() {
     Flush();
     bool ok = !failed_;
     if (ok && !FlushFileBuffers(platform_->file.get())) {
-        error_ = LastErrorText();
+        error_ = LastFileReason();
         ok = false;
     }
     platform_->file.reset();
@@ -86,7 +86,7 @@ bool AtomicFileWriter::Commit() {
                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
             return true;
         }
-        error_ = LastErrorText();
+        error_ = LastFileReason();
         Sleep(kRenamePauseMillis);
     }
     DeleteFileW(platform_->temp.c_str());

@@ -114,6 +114,10 @@ bool IsValidFilePath(std::string_view path, bool extensionOptional) {
     return dot != std::u32string::npos && dot + 1 > 1 && dot + 1 < chars.size();
 }
 
-bool RenameIfValid(std::string_view from, std::string_view to) { return IsValidFilePath(to) && MoveFileTo(from, to); }
+bool RenameIfValid(std::string_view from, std::string_view to, std::string* error) {
+    if (IsValidFilePath(to)) return MoveFileTo(from, to, error);
+    if (error) *error = "文件名无效";
+    return false;
+}
 
 }  // namespace plemora

@@ -29,8 +29,9 @@ bool WildcardMatch(std::string_view pattern, std::string_view name);
 // name must also have an extension after a non-empty base.
 bool IsValidFilePath(std::string_view path, bool extensionOptional = true);
 
-// Moves a file; never replaces an existing one. Across drives it copies and deletes.
-bool MoveFileTo(std::string_view from, std::string_view to);
-bool RenameIfValid(std::string_view from, std::string_view to);
+// Moves a file; never replaces an existing one. Across drives it copies and deletes. `error` receives why it
+// could not, in the words of error_text.h.
+bool MoveFileTo(std::string_view from, std::string_view to, std::string* error = nullptr);
+bool RenameIfValid(std::string_view from, std::string_view to, std::string* error = nullptr);
 
 }  // namespace plemora

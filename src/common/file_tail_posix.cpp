@@ -2,8 +2,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
+#include "common/error_text.h"
 #include "common/file_tail.h"
 
 namespace plemora {
@@ -17,7 +17,7 @@ bool WriteFileFrom(std::string_view path, uint64_t offset, std::string_view byte
         if (ok) done += static_cast<size_t>(n);
     }
     ok = ok && ::fsync(fd) == 0;
-    if (!ok && error) *error = std::strerror(errno);
+    if (!ok && error) *error = ErrnoFileReason(errno);
     if (fd >= 0) ::close(fd);
     return ok;
 }

@@ -1,8 +1,8 @@
 #include <windows.h>
 
+#include "common/error_text.h"
 #include "common/file_tail.h"
 #include "common/win32/handles.h"
-#include "common/win32/system_error.h"
 #include "common/win32/wide.h"
 
 namespace plemora {
@@ -21,7 +21,7 @@ bool WriteFileFrom(std::string_view path, uint64_t offset, std::string_view byte
         done += written;
     }
     ok = ok && FlushFileBuffers(file.get());
-    if (!ok && error) *error = LastErrorText();
+    if (!ok && error) *error = LastFileReason();
     return ok;
 }
 

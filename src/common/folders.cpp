@@ -3,10 +3,21 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "common/file_tail.h"
 #include "common/gbk.h"
 #include "common/paths.h"
+#include "common/random_names.h"
 
 namespace plemora {
+
+std::string FolderWriteProblem(std::string_view folder) {
+    const std::string probe = JoinPath(folder, "Plemora写入检查-" + RandomLetters(8, 0) + ".tmp");
+    std::string reason;
+    if (!WriteFileFrom(probe, 0, "Plemora", &reason)) return reason;
+    std::error_code ignored;
+    std::filesystem::remove(ToFsPath(probe), ignored);
+    return {};
+}
 
 std::vector<std::string> ListSubfolders(std::string_view folder, bool fullPaths, bool sort) {
     std::vector<std::string> out;

@@ -19,6 +19,25 @@ std::span<const ControlSpec> MainControls() { return kControlTable; }
 std::span<const TabPageSpec> MainTabPages() { return kTabPages; }
 std::span<const ListColumnSpec> MainListColumns() { return kListColumns; }
 
+std::string_view PageCaptionOf(Control control) {
+    for (const ControlSpec* c = &SpecOf(control); c->containerId != Control::主窗口; c = &SpecOf(c->containerId)) {
+        if (SpecOf(c->containerId).kind != ControlKind::TabControl) continue;
+        for (const TabPageSpec& page : kTabPages)
+            if (page.tab == c->containerId && page.index == c->page) return page.caption;
+    }
+    return {};
+}
+
+std::string BoxLabel(Control box) {
+    std::string_view text = NameOf(box);
+    for (const BoxLabelSpec& entry : kBoxLabels)
+        if (entry.box == box) text = SpecOf(entry.label).text;
+    for (const std::string_view colon : {"：", ":"})
+        if (text.ends_with(colon)) text.remove_suffix(colon.size());
+    const std::string_view page = PageCaptionOf(box);
+    return page.empty() ? std::string(text) : std::string(text) + "（" + std::string(page) + "）";
+}
+
 const ControlSpec* FindControl(std::string_view name) {
     for (const ControlSpec& entry : kControlTable) {
         if (entry.name == name) return &entry;

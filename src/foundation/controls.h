@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace plemora {
@@ -268,6 +269,20 @@ inline constexpr FolderPickerSpec kFolderPickers[] = {
     {Control::按钮_选择移动目标, Control::编辑框_移动目标},
 };
 
+// The folder boxes a batch's checks speak of, each with the control that labels it.
+struct BoxLabelSpec {
+    Control box, label;
+};
+
+inline constexpr BoxLabelSpec kBoxLabels[] = {
+    {Control::编辑框_单视频素材文件夹, Control::标签2}, {Control::编辑框_抠图素材, Control::标签3},
+    {Control::编辑框_抠图背景, Control::标签5},         {Control::编辑框7, Control::标签103},
+    {Control::编辑框_单视频成品, Control::标签4},       {Control::编辑框_移动目标, Control::单选框_移动目标},
+};
+
+// A box as messages name it: its label without the colon and the page it is on, "保存文件夹（全局设置选项）".
+std::string BoxLabel(Control box);
+
 // The columns of the batch lists (超级列表框_单视频, 超级列表框抠图) and of the subtitle list (超级列表框3). Only the
 // single-video list has the template's column.
 enum class BatchColumn { Number, ClipPath, Duration, OutputDuration, Status, Template };
@@ -306,6 +321,9 @@ inline constexpr int kStatusPaneWidths[] = {222, 333};
 std::span<const ControlSpec> MainControls();
 std::span<const TabPageSpec> MainTabPages();
 std::span<const ListColumnSpec> MainListColumns();  // in order, per list
+
+// The caption of the tab page a control is on, through the group boxes that hold it; empty for none.
+std::string_view PageCaptionOf(Control control);
 
 // nullptr when no control has that name (names come from the settings file and tests).
 const ControlSpec* FindControl(std::string_view name);

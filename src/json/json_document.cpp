@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/atomic_file.h"
+#include "common/error_text.h"
 #include "common/whole_file.h"
 #include "json/json_lexer.h"
 #include "json/json_scanner.h"
@@ -132,7 +133,7 @@ bool JsonDocument::SaveFile(std::string_view path, std::string* error) const {
         Loaded().Emit(file);
         done = file.Commit();
     }
-    if (!done && error) *error = file.ErrorText();
+    if (!done && error) *error = FileFailure(path, file.ErrorText());
     return done;
 }
 

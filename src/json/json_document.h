@@ -39,7 +39,7 @@ public:
     bool LoadFile(std::string_view path, const JsonReach& reach);
     bool LoadText(std::string_view json, const JsonReach& reach);
     // Atomic: a temporary file in the same folder, flushed, then renamed over the target. On failure `error`
-    // receives what the system said.
+    // receives the file and why: "<path>（没有写入权限）".
     bool SaveFile(std::string_view path, std::string* error = nullptr) const;
     std::string Serialize() const;
     void Clear();

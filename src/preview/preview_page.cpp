@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "common/atomic_file.h"
+#include "common/error_text.h"
 #include "common/local_time.h"
 #include "common/path_names.h"
 #include "common/paths.h"
@@ -453,8 +454,10 @@ std::string WritePreviewPage(const PreviewPlan& plan, std::string_view folder,
     const std::lock_guard lock(naming);
     const std::string stem = JoinPath(folder, "预演-" + FormatLocalTime(now, "%Y%m%d-%H%M%S"));
     const std::string path = FreeFileName(stem, ".html");
-    if (!WriteFileAtomically(path, PreviewPage(plan, now), error)) return {};
-    return path;
+    std::string why;
+    if (WriteFileAtomically(path, PreviewPage(plan, now), &why)) return path;
+    if (error) *error = FileFailure(path, why);
+    return {};
 }
 
 }  // namespace plemora

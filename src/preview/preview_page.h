@@ -13,7 +13,7 @@ namespace plemora {
 std::string PreviewPage(const PreviewPlan& plan, std::chrono::system_clock::time_point made);
 
 // Writes the page into `folder` as "预演-YYYYMMDD-HHMMSS.html" ("… (2).html" and on when taken); returns its
-// path, or empty with what the system said in `error`.
+// path, or empty with the file and why in `error`: "<path>（没有写入权限）".
 std::string WritePreviewPage(const PreviewPlan& plan, std::string_view folder,
                              std::chrono::system_clock::time_point now, std::string* error = nullptr);
 

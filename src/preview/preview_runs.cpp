@@ -14,8 +14,9 @@ namespace {
 void Preview(BatchEnvironment& env, const BatchSetup& setup, PreviewRequest request, const OpenPage& open) {
     MainView& view = env.view;
     request.problems = BatchSetupProblems(setup);
-    // The page goes where the products go: without that folder there is nowhere to put it.
-    if (!setup.outputExists) {
+    // The page goes where the products go: without that folder, or one that takes no file, there is nowhere to
+    // put it.
+    if (!setup.outputExists || !setup.outputWriteProblem.empty()) {
         view.ShowMessage("预演的结果页保存在保存文件夹里，请先处理：\r\n" + BatchSetupMessage(request.problems));
         return;
     }

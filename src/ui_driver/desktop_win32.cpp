@@ -4,6 +4,7 @@
 #include <span>
 
 #include "common/atomic_file.h"
+#include "common/error_text.h"
 #include "common/png.h"
 #include "common/win32/dyn_calls.h"
 #include "common/win32/handles.h"
@@ -265,7 +266,7 @@ public:
             std::span(static_cast<const uint32_t*>(bits), static_cast<size_t>(width) * static_cast<size_t>(height)));
         std::string why;
         if (WriteFileAtomically(path, png, &why)) return true;
-        return Fail(error, "无法保存屏幕画面“" + std::string(path) + "”：" + why);
+        return Fail(error, "无法保存屏幕画面：" + FileFailure(path, why));
     }
 };
 

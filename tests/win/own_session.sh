@@ -3,14 +3,26 @@
 # project's Wine prefix, so that several run side by side. Each has its own foreground window, cursor, single-
 # instance mutex and temporary folder; most of a Wine test's time is waiting for windows, so the wall time of
 # the suite is about that of its slowest part.
-#   own_session.sh NAME [--dpi=N] PROGRAM [ARGUMENTS…]
+#   own_session.sh NAME [--dpi=N] [--keep-modes] PROGRAM [ARGUMENTS…]
 # --dpi scales the display (the prefix's LogPixels, read by every process as it starts).
+# --keep-modes runs the session's Wine processes without the right to override file modes (CAP_DAC_OVERRIDE),
+# which root otherwise has: a folder made read-only (chmod) then takes no file, as it would for a user.
 source "$(dirname "$0")/../../scripts/lib.sh"
 
 name=$1
 shift
 dpi=""
-case "${1:-}" in --dpi=*) dpi=${1#--dpi=}; shift ;; esac
+keep=()
+while :; do
+    case "${1:-}" in
+        --dpi=*) dpi=${1#--dpi=}; shift ;;
+        --keep-modes)
+            command -v setpriv >/dev/null || die "--keep-modes needs setpriv (util-linux)"
+            keep=(setpriv --bounding-set=-dac_override,-dac_read_search)
+            shift ;;
+        *) break ;;
+    esac
+done
 
 # scripts/test leaves a copy of the prefix taken while no test ran; without it, the prefix itself.
 base="$PLEMORA_WINE_BASE"
@@ -33,12 +45,13 @@ cleanup() {
 trap cleanup EXIT
 start_xvfb || die "no X display"
 # The session's server, desktop and services started before the program, as scripts/lib.sh does for the main one.
-wineserver -p >/dev/null 2>&1 || true
-wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+# The server opens the files for every Wine process: it keeps to the modes as they do.
+"${keep[@]}" wineserver -p >/dev/null 2>&1 || true
+"${keep[@]}" wine cmd /c exit >/dev/null 2>&1 </dev/null || true
 if [ -n "$dpi" ]; then
     wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1 </dev/null ||
         die "the display could not be scaled"
 fi
-wine "$@"
+"${keep[@]}" wine "$@"
 status=$?
 exit $status

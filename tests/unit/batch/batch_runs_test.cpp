@@ -12,6 +12,7 @@
 #include "app/batch_request_reader.h"
 #include "batch/batch_preflight.h"
 #include "batch/clip_disposal.h"
+#include "common/error_text.h"
 #include "batch/morning_page.h"
 #include "common/local_time.h"
 #include "common/file_search.h"
@@ -108,8 +109,33 @@ TEST(BatchSetupProblems, WhatIsSaidDependsOnWhatIsKnown) {
     EXPECT_TRUE(BatchSetupProblems(s).empty());
     s.outputFolder = s.moveFolder = "X";
     s.outputExists = s.moveExists = false;
-    EXPECT_EQ(BatchSetupProblems(s), std::vector<std::string>{"文件夹不存在：X"});
-    EXPECT_EQ(BatchSetupMessage(BatchSetupProblems(s)), "文件夹不存在：X");
+    const std::string both = "保存文件夹（全局设置选项）、移动到文件夹（全局设置选项）不存在：X";
+    EXPECT_EQ(BatchSetupProblems(s), std::vector<std::string>{both});
+    EXPECT_EQ(BatchSetupMessage(BatchSetupProblems(s)), both);
+}
+
+// A folder that takes no file is refused with the box's label, the folder and why; two boxes naming it are one
+// problem.
+TEST(BatchSetupProblems, AFolderThatCannotBeWrittenIsNamedByItsBox) {
+    BatchSetup s{.materialFolder = "M", .materialExists = true, .clips = 1};
+    s.analysedDraft = s.chosenDraft = "甲";
+    s.outputFolder = "D:\\成品";
+    s.outputExists = true;
+    s.outputWriteProblem = kNoWritePermission;
+    const std::string output = "保存文件夹（全局设置选项）无法写入：D:\\成品（没有写入权限）";
+    EXPECT_EQ(BatchSetupProblems(s), std::vector<std::string>{output});
+    s.moveFolder = "E:\\用过的";
+    s.moveExists = true;
+    s.moveWriteProblem = kDiskFull;
+    EXPECT_EQ(BatchSetupProblems(s),
+              (std::vector<std::string>{output, "移动到文件夹（全局设置选项）无法写入：E:\\用过的（磁盘已满）"}));
+    s.moveFolder = s.outputFolder;
+    s.moveWriteProblem = s.outputWriteProblem;
+    EXPECT_EQ(BatchSetupProblems(s),
+              std::vector<std::string>{
+                  "保存文件夹（全局设置选项）、移动到文件夹（全局设置选项）无法写入：D:\\成品（没有写入权限）"});
+    s.outputWriteProblem = s.moveWriteProblem = "";
+    EXPECT_TRUE(BatchSetupProblems(s).empty());
 }
 
 class SingleVideoBatch : public ::testing::Test {
@@ -136,10 +162,10 @@ protected:
         return env;
     }
     std::string ContentFile() const { return JoinPath(draftFolder, "draft_content.json"); }
-    // The batch's report, as rows of fields; the BOM checked and left out.
-    std::vector<std::vector<std::string>> Report() {
+    // The batch's report in the output folder (or `folder`), as rows of fields; the BOM checked and left out.
+    std::vector<std::vector<std::string>> Report(const std::string& folder = {}) {
         std::vector<std::string> found;
-        EXPECT_EQ(FindFiles(output.Path(), "批量报告-*.csv", found, {.fullPaths = true}), 1u);
+        EXPECT_EQ(FindFiles(folder.empty() ? output.Path() : folder, "批量报告-*.csv", found, {.fullPaths = true}), 1u);
         if (found.empty()) return {};
         std::string text = ReadBytes(found[0]);
         EXPECT_TRUE(text.starts_with("\xEF\xBB\xBF"));
@@ -311,6 +337,81 @@ TEST_F(SingleVideoBatch, OnlyABatchThatStartsShowsTheDefaultMoveFolder) {
     EXPECT_FALSE(IsDirectory(JoinPath(run.Path(), "已使用素材")));
 }
 
+// The save folder gone in the middle of the batch (a drive taken out): the report and its morning page are whole
+// in data\报告 beside the program, and the status bar, the balloon and the day log say where.
+TEST_F(SingleVideoBatch, AReportTheSaveFolderNoLongerTakesIsWholeInTheDataFolder) {
+    const std::string clip = clips.Write("a.mp4", MiniMp4(10));
+    bool gone = false;
+    editor.onSleep = [&] {
+        if (gone || view.RowCount(kSingleVideoList) == 0) return;
+        std::filesystem::remove_all(ToFsPath(output.Path()));
+        gone = true;
+    };
+    BatchEnvironment env = Env();
+    RunSingleVideoBatch(env);
+    ASSERT_TRUE(gone);
+    const std::string spare = BatchReportFolder(run.Path());
+    const auto report = Report(spare);
+    ASSERT_EQ(report.size(), 2u);
+    EXPECT_EQ(report[1][1], clip);
+    EXPECT_EQ(report[1][4], Status(kSingleVideoList, 0));
+    EXPECT_EQ(report[1][7].size(), 19u);  // its end time
+    std::vector<std::string> csv;
+    FindFiles(spare, "批量报告-*.csv", csv, {.fullPaths = true});
+    ASSERT_EQ(csv.size(), 1u);
+    const std::string page = MorningPagePath(csv[0]);
+    EXPECT_NE(ReadBytes(page).find("a.mp4"), std::string::npos) << page;
+    const std::string own = JoinPath(output.Path(), FileNameOf(csv[0], true));
+    const std::string notice = "报告文件无法写入保存文件夹（路径不存在），已保存到：" + csv[0];
+    EXPECT_TRUE(view.status.starts_with("批量处理结束：")) << view.status;
+    EXPECT_NE(view.status.find("，报告：" + page), std::string::npos) << view.status;
+    EXPECT_TRUE(view.status.ends_with("。" + notice)) << view.status;
+    EXPECT_TRUE(view.balloons.back().ends_with("\r\n" + notice)) << view.balloons.back();
+    std::vector<std::string> logs;
+    ASSERT_EQ(FindFiles(BatchLogFolder(run.Path()), "*.log", logs, {.fullPaths = true}), 1u);
+    EXPECT_NE(ReadBytes(logs[0]).find("报告文件无法写入：" + own + "（路径不存在），改为保存到：" + csv[0]),
+              std::string::npos)
+        << ReadBytes(logs[0]);
+    EXPECT_FALSE(FileExists(own));
+}
+
+// A made clip that cannot go where the box says stays, and its row says why.
+TEST_F(SingleVideoBatch, AClipThatCannotBeMovedSaysWhy) {
+    const std::string clip = clips.Write("a.mp4", MiniMp4(10));
+    const std::string moveTo = run.Folder("用过的");
+    view.texts[Control::编辑框_移动目标] = moveTo;
+    editor.onSleep = [&] {
+        if (view.RowCount(kSingleVideoList) > 0) std::filesystem::remove_all(ToFsPath(moveTo));
+    };
+    BatchEnvironment env = Env();
+    RunSingleVideoBatch(env);
+    ASSERT_EQ(Status(kSingleVideoList, 0), "成功");
+    EXPECT_TRUE(FileExists(clip));
+    const auto report = Report();
+    ASSERT_EQ(report.size(), 2u);
+    EXPECT_EQ(report[1][9], "素材未能移到：" + JoinPath(moveTo, "a.mp4") + "（路径不存在）");
+    EXPECT_EQ(view.status.find("报告文件"), std::string::npos) << view.status;
+}
+
+// The default move-to folder is for clips to be moved: a batch that leaves or deletes them makes no folder and
+// leaves the box empty.
+TEST_F(SingleVideoBatch, NoMoveFolderIsMadeThatNothingUses) {
+    for (const Control choice : {Control::单选框_不处理, Control::单选框_删除}) {
+        SCOPED_TRACE(NameOf(choice));
+        const std::string clip = clips.Write("a.mp4", MiniMp4(10));
+        std::filesystem::remove(ToFsPath(JoinPath(output.Path(), "a.mp4")));
+        view.checks[Control::单选框_移动目标] = false;
+        view.checks[choice] = true;
+        BatchEnvironment env = Env();
+        RunSingleVideoBatch(env);
+        EXPECT_EQ(Status(kSingleVideoList, view.RowCount(kSingleVideoList) - 1), "成功");
+        EXPECT_EQ(FileExists(clip), choice == Control::单选框_不处理);
+        EXPECT_EQ(view.texts[Control::编辑框_移动目标], "");
+        EXPECT_FALSE(IsDirectory(JoinPath(run.Path(), "已使用素材")));
+        view.checks[choice] = false;
+    }
+}
+
 TEST_F(SingleVideoBatch, SubtitlesForSpeechAndSongs) {
     clips.Write("a.mp4", MiniMp4(10));
     view.checks[Control::选择框_自动识别字幕] = true;
@@ -411,8 +512,8 @@ TEST_F(SingleVideoBatch, EverythingMissingIsSaidOnceInOneMessage) {
     RunSingleVideoBatch(env);
     EXPECT_EQ(view.messages, std::vector<std::string>{"信息：|还不能开始，请先处理以下 4 个问题：\r\n"
                                                       "1. 请先在“要操作的草稿箱”里选择模板草稿，再点击“读取数据：”\r\n"
-                                                      "2. 请先选择素材文件夹\r\n"
-                                                      "3. 保存文件夹为空：请填写剪映的导出文件夹\r\n"
+                                                      "2. 请先选择素材文件夹（单视频替换编辑）\r\n"
+                                                      "3. 保存文件夹（全局设置选项）为空：请填写剪映的导出文件夹\r\n"
                                                       "4. " +
                                                       std::string(kNoEditorBeforeStart)});
     EXPECT_EQ(order, std::vector<std::string>{"caption back, 0 messages"});
@@ -1090,17 +1191,18 @@ TEST_F(SingleVideoBatch, ABatchThatCannotSucceedDoesNotStart) {
     };
     const std::string missing = JoinPath(output.Path(), "不存在");
     const Case cases[] = {
-        {"no material folder", [this] { view.texts[Control::编辑框_单视频素材文件夹] = ""; }, "请先选择素材文件夹"},
+        {"no material folder", [this] { view.texts[Control::编辑框_单视频素材文件夹] = ""; },
+         "请先选择素材文件夹（单视频替换编辑）"},
         {"a material folder that is gone", [&] { view.texts[Control::编辑框_单视频素材文件夹] = missing; },
-         "文件夹不存在：" + missing},
+         "素材文件夹（单视频替换编辑）不存在：" + missing},
         {"no output folder", [this] { view.texts[Control::编辑框_单视频成品] = ""; },
-         "保存文件夹为空：请填写剪映的导出文件夹"},
+         "保存文件夹（全局设置选项）为空：请填写剪映的导出文件夹"},
         {"an output folder that is gone", [&] { view.texts[Control::编辑框_单视频成品] = missing; },
-         "文件夹不存在：" + missing},
+         "保存文件夹（全局设置选项）不存在：" + missing},
         {"a move-to folder that is gone", [&] { view.texts[Control::编辑框_移动目标] = missing; },
-         "文件夹不存在：" + missing},
+         "移动到文件夹（全局设置选项）不存在：" + missing},
         {"no clip", [this] { std::filesystem::remove(ToFsPath(JoinPath(clips.Path(), "a.mp4"))); },
-         "素材文件夹里没有 .mp4 视频"},
+         "素材文件夹（单视频替换编辑）里没有 .mp4 视频"},
         {"never analysed", [this] { state.Update([](TemplateFigures& f) { f = {}; }); }, "请先读取模板数据"},
         {"no draft chosen", [this] { view.SelectItem(Control::组合框_草稿箱, -1); },
          "请先在“要操作的草稿箱”里选择模板草稿，再点击“读取数据：”"},
@@ -1189,8 +1291,9 @@ TEST_F(MattingBatch, ABatchThatCannotSucceedDoesNotStart) {
         std::string message;
     };
     const Case cases[] = {
-        {"no background folder", [this] { view.texts[Control::编辑框_抠图背景] = ""; }, "请先选择背景图片文件夹"},
-        {"no picture", [] {}, "背景图片文件夹里没有图片（.jpg、.png）"},
+        {"no background folder", [this] { view.texts[Control::编辑框_抠图背景] = ""; },
+         "请先选择背景图片文件夹（视频抠图换背景）"},
+        {"no picture", [] {}, "背景图片文件夹（视频抠图换背景）里没有图片（.jpg、.png）"},
         {"the single-video template read last",
          [this] {
              backgrounds.Write("海.jpg", "j");
@@ -1328,11 +1431,11 @@ TEST_F(SubtitleBatch, DoesNotStartWithoutWhatItNeeds) {
         std::string message;
     };
     const Case cases[] = {
-        {"no folder", [this] { view.texts[Control::编辑框7] = ""; }, "请先选择视频或音频素材文件夹"},
+        {"no folder", [this] { view.texts[Control::编辑框7] = ""; }, "请先选择视频或音频素材文件夹（剪映字幕提取）"},
         {"a folder that is gone", [this] { view.texts[Control::编辑框7] = JoinPath(clips.Path(), "无"); },
-         "文件夹不存在：" + JoinPath(clips.Path(), "无")},
+         "视频或音频素材文件夹（剪映字幕提取）不存在：" + JoinPath(clips.Path(), "无")},
         {"no recording", [this] { clips.Write("a.txt", "x"); },
-         "文件夹里没有视频或音频文件（mp4、mov、mkv、avi、mp3、wav、m4a、aac、flac）"},
+         "视频或音频素材文件夹（剪映字幕提取）里没有视频或音频文件（mp4、mov、mkv、avi、mp3、wav、m4a、aac、flac）"},
         {"no analysis",
          [this] {
              clips.Write("a.mp3", "x");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -167,6 +168,25 @@ TEST(ControlTable, TheGuideNamesEveryCheckBoxByItsLabel) {
         if (entry.kind != ControlKind::CheckBox) continue;
         const std::string_view name = entry.text.substr(0, entry.text.find("（"));
         EXPECT_NE(guide.find("“" + std::string(name) + "”"), std::string::npos) << entry.name << ": " << name;
+    }
+}
+
+// A box is named by the text beside it and the page it is on, through the group boxes that hold it.
+TEST(ControlTable, EachFolderBoxHasItsLabel) {
+    const std::pair<Control, std::string_view> labels[] = {
+        {Control::编辑框_单视频素材文件夹, "素材文件夹（单视频替换编辑）"},
+        {Control::编辑框_抠图素材, "视频素材文件夹（视频抠图换背景）"},
+        {Control::编辑框_抠图背景, "背景图片文件夹（视频抠图换背景）"},
+        {Control::编辑框7, "视频或音频素材文件夹（剪映字幕提取）"},
+        {Control::编辑框_单视频成品, "保存文件夹（全局设置选项）"},
+        {Control::编辑框_移动目标, "移动到文件夹（全局设置选项）"},
+    };
+    for (const auto& [box, label] : labels) EXPECT_EQ(BoxLabel(box), label) << NameOf(box);
+    // Every box with a "…" has a label, on its own page.
+    for (const FolderPickerSpec& picker : kFolderPickers) {
+        const auto found = std::ranges::find(kBoxLabels, picker.box, &BoxLabelSpec::box);
+        ASSERT_NE(found, std::end(kBoxLabels)) << NameOf(picker.box);
+        EXPECT_EQ(PageCaptionOf(found->label), PageCaptionOf(picker.box)) << NameOf(picker.box);
     }
 }
 

@@ -350,7 +350,10 @@ TEST(JsonDocument, SavingReplacesTheFileWhole) {
         ++files;
     }
     EXPECT_EQ(files, 1);  // no temporary file left behind
-    EXPECT_FALSE(doc.SaveFile(JoinPath(folder.Path(), "no folder/draft_content.json")));
+    const std::string nowhere = JoinPath(JoinPath(folder.Path(), "no folder"), "draft_content.json");
+    std::string error;
+    EXPECT_FALSE(doc.SaveFile(nowhere, &error));
+    EXPECT_EQ(error, nowhere + "（路径不存在）");  // the file, and why in the user's words
 }
 
 TEST(JsonDocument, TextFilesAreUtf8WithAByteOrderMark) {

@@ -278,7 +278,7 @@ TEST_F(DryRun, TheSummaryAndTheRefusalsAreOnThePage) {
     // 10 s: 12 - 5 = 7 s; 20 s: 12 + 5 = 17 s.
     for (const char* piece :
          {"<b id=\"n-all\">3</b>", "<b id=\"n-made\">2</b>", "<b id=\"n-skipped\">0</b>", "<b id=\"n-refused\">1</b>",
-          "<td>24 秒</td>", "现在开始批量处理会被拒绝", "文件夹不存在：", "时长读取失败：文件不是视频或已损坏", "【模板摘要】",
+          "<td>24 秒</td>", "现在开始批量处理会被拒绝", "移动到文件夹（全局设置选项）不存在：", "时长读取失败：文件不是视频或已损坏", "【模板摘要】",
           "&lt;script&gt;alert(1)&lt;/script&gt;"})
         EXPECT_NE(page.find(piece), std::string::npos) << piece;
     EXPECT_EQ(page.find("<script"), std::string::npos);
@@ -293,6 +293,13 @@ TEST_F(DryRun, TheSummaryAndTheRefusalsAreOnThePage) {
     ASSERT_EQ(view.messages.size(), 1u);
     EXPECT_NE(view.messages[0].find("预演的结果页保存在保存文件夹里"), std::string::npos) << view.messages[0];
     EXPECT_TRUE(opened.empty());
+
+    // A page that cannot be written names itself and says why, in the user's words.
+    std::string error;
+    const std::string gone = JoinPath(output.Path(), "不存在");
+    EXPECT_EQ(WritePreviewPage(PreviewPlan{}, gone, std::chrono::system_clock::now(), &error), "");
+    EXPECT_TRUE(error.starts_with(JoinPath(gone, "预演-"))) << error;
+    EXPECT_TRUE(error.ends_with(".html（路径不存在）")) << error;
 }
 
 // A template that cannot be read, and one never analysed, give a line on the page and on every row; the page is

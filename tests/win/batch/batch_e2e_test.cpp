@@ -2,6 +2,7 @@
 // folders, the fixed-answer probe, and real mouse and keyboard input between them.
 #include <windows.h>
 
+#include <commctrl.h>
 #include <objidl.h>
 #include <tlhelp32.h>
 // GDI+ needs min/max from the Windows headers' era.
@@ -395,16 +396,16 @@ TEST_F(BatchEndToEnd, ABatchThatCannotSucceedDoesNotStart) {
              SendMessageW(window->Hwnd(Control::组合框_草稿箱), CB_SELECTSTRING, static_cast<WPARAM>(-1),
                           reinterpret_cast<LPARAM>(L"带货模板"));
          },
-         BatchSetupMessage({"请先读取模板数据", "请先选择素材文件夹"})},
+         BatchSetupMessage({"请先读取模板数据", "请先选择素材文件夹（单视频替换编辑）"})},
         {"never analysed", [&] { Set(Control::编辑框_单视频素材文件夹, clips.Path()); }, "请先读取模板数据"},
         {"no output folder",
          [&] {
              AnalyseTemplate();
              Set(Control::编辑框_单视频成品, "");
          },
-         "保存文件夹为空：请填写剪映的导出文件夹"},
+         "保存文件夹（全局设置选项）为空：请填写剪映的导出文件夹"},
         {"an output folder that is gone", [&] { Set(Control::编辑框_单视频成品, missing); },
-         "文件夹不存在：" + missing},
+         "保存文件夹（全局设置选项）不存在：" + missing},
         {"another draft chosen after reading the template",
          [&] {
              Set(Control::编辑框_单视频成品, output.Path());
@@ -948,6 +949,82 @@ TEST_F(BatchEndToEnd, APreventiveRestartEveryTwoClips) {
     // Asked to close, it quit by itself each time: none was ended.
     EXPECT_EQ(Occurrences(ReadBytes(log), "quit\n"), 2) << ReadBytes(log);
     EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// The save folder made read-only in the middle of a batch, the report in it too: the report is whole in data\报告
+// beside the program, with its morning page, and the end names it. While the folder takes no file, neither a batch
+// nor 预演 starts, and both say which box, which folder and why.
+TEST_F(BatchEndToEnd, AReportTheSaveFolderNoLongerTakesIsWholeInTheDataFolder) {
+    IniFile settings;
+    settings.Set(kBatchSection, kExportLimitKey, "8");
+    ASSERT_TRUE(settings.Save(SettingsFile(run.Path())));
+    clips.Write("a.mp4", testing::MiniMp4(12.5));
+    clips.Write("b.mp4", testing::MiniMp4(12.5));
+    Set(Control::编辑框_单视频素材文件夹, clips.Path());
+    AnalyseTemplate();
+    BringEditorForward();
+    Click(Control::按钮9);
+    // The first clip made, and its row in the report.
+    std::string own;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            std::vector<std::string> found;
+            if (FindFiles(output.Path(), "批量报告-*.csv", found, {.fullPaths = true}) != 1) return false;
+            own = found[0];
+            return Occurrences(ReadBytes(own), ",成功,") == 1;
+        },
+        120000))
+        << ReadBytes(log);
+    testing::ReadOnlyFolder readOnly(output.Path());
+    ASSERT_TRUE(readOnly.Made());
+    if (!readOnly.Holds())
+        GTEST_SKIP() << "this session writes past the modes: run it with own_session.sh --keep-modes";
+    ASSERT_TRUE(PumpUntil([&] { return Caption(Control::按钮9) == "开始批量处理"; }, 180000)) << ReadBytes(log);
+    ASSERT_EQ(window->View().RowCount(kSingleVideoList), 2);
+
+    std::vector<std::string> spare;
+    ASSERT_EQ(FindFiles(BatchReportFolder(run.Path()), "批量报告-*.csv", spare, {.fullPaths = true}), 1u) << DayLog();
+    EXPECT_EQ(FileNameOf(spare[0], true), FileNameOf(own, true));
+    const std::string report = ReadBytes(spare[0]);
+    for (int row = 0; row < 2; ++row) {
+        const std::string line = std::to_string(row + 1) + "/2," + Cell(kSingleVideoList, row, 1) + ",";
+        const size_t at = report.find("\r\n" + line);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << report;
+        const std::string fields = report.substr(at + 2, report.find("\r\n", at + 2) - at - 2);
+        EXPECT_NE(fields.find("," + Cell(kSingleVideoList, row, 4) + ","), std::string::npos) << fields;
+    }
+    // The save folder's own report as it was made read-only: the first clip's row, not how the second ended.
+    EXPECT_EQ(Occurrences(ReadBytes(own), ",成功,"), 1);
+    EXPECT_EQ(ReadBytes(own).find("," + Cell(kSingleVideoList, 1, 4) + ","), std::string::npos) << ReadBytes(own);
+    const std::string page = MorningPagePath(spare[0]);
+    EXPECT_NE(ReadBytes(page).find(Cell(kSingleVideoList, 1, 1)), std::string::npos) << page;
+    const std::string notice = "报告文件无法写入保存文件夹（没有写入权限），已保存到：" + spare[0];
+    wchar_t pane[2048]{};
+    SendMessageW(window->Hwnd(Control::状态条1), SB_GETTEXTW, 2, reinterpret_cast<LPARAM>(pane));
+    EXPECT_NE(Narrow(pane).find("，报告：" + page), std::string::npos) << Narrow(pane);
+    EXPECT_TRUE(Narrow(pane).ends_with("。" + notice)) << Narrow(pane);
+    wchar_t tip[2048]{};
+    TTTOOLINFOW tool{sizeof tool};
+    tool.hwnd = window->Handle();
+    tool.uId = 1;
+    tool.lpszText = tip;
+    SendMessageW(window->Hwnd(Control::气球提示框1), TTM_GETTEXTW, std::size(tip), reinterpret_cast<LPARAM>(&tool));
+    EXPECT_NE(Narrow(tip).find("\r\n" + notice + "\r\n报告：" + page), std::string::npos) << Narrow(tip);
+    EXPECT_NE(DayLog().find("报告文件无法写入：" + own + "（没有写入权限），改为保存到：" + spare[0]),
+              std::string::npos)
+        << DayLog();
+
+    const std::string refused = "保存文件夹（全局设置选项）无法写入：" + output.Path() + "（没有写入权限）";
+    messages.clear();
+    Click(Control::按钮9);
+    ASSERT_TRUE(PumpUntil([&] { return !messages.empty() && Caption(Control::按钮9) == "开始批量处理"; }, 10000));
+    EXPECT_EQ(messages, std::vector<std::string>{refused});
+    EXPECT_EQ(window->View().RowCount(kSingleVideoList), 2);
+    messages.clear();
+    Click(Control::按钮_预演);
+    ASSERT_TRUE(PumpUntil([&] { return !messages.empty(); }, 10000));
+    EXPECT_EQ(messages, std::vector<std::string>{"预演的结果页保存在保存文件夹里，请先处理：\r\n" + refused});
+    EXPECT_TRUE(pages.empty());
 }
 
 // 预演 of both pages with the editor running: it receives no input, and the template, the clips and the output

@@ -5,9 +5,15 @@
 #include <gtest/gtest.h>
 #include <shlwapi.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "common/atomic_file.h"
+#include "common/error_text.h"
 #include "common/file_facts.h"
+#include "common/file_search.h"
 #include "common/file_tail.h"
+#include "common/folders.h"
 #include "common/path_names.h"
 #include "common/win32/dyn_calls.h"
 #include "temp_folder.h"
@@ -67,7 +73,7 @@ TEST(FileTailOnWindows, AFileHeldAgainstWritersIsLeftAsItWas) {
     ASSERT_NE(spreadsheet, INVALID_HANDLE_VALUE);
     std::string error;
     EXPECT_FALSE(WriteFileFrom(report, 8, "row 2\r\n", &error));
-    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error, kFileInUse);
     EXPECT_EQ(ReadBytes(report), "header\r\nrow 1\r\n");
     CloseHandle(spreadsheet);
 
@@ -110,6 +116,35 @@ TEST(FileFactsOnWindows, AFileItsWriterHoldsIsNotOpenWithoutWriters) {
     ASSERT_TRUE(MoveFileW(Wide(path).c_str(), Wide(moved).c_str()));
     EXPECT_EQ(FileCreationTime(moved), created);
     EXPECT_EQ(FileSizeOf(moved), 4u);
+}
+
+// A folder made read-only, and the files in it: each real write, in place or new, atomic or a move into it, is
+// refused for want of permission, says so, and leaves the folder as it was.
+TEST(FileErrors, AReadOnlyFolderSaysNoWritePermission) {
+    TempFolder folder, elsewhere;
+    const std::string report = folder.Write("批量报告.csv", "旧"), clip = elsewhere.Write("片段.mp4", "1");
+    testing::ReadOnlyFolder readOnly(folder.Path());
+    ASSERT_TRUE(readOnly.Made());
+    if (!readOnly.Holds())
+        GTEST_SKIP() << "this session writes past the modes: run it with own_session.sh --keep-modes";
+    const std::pair<const char*, std::function<bool(std::string*)>> writes[] = {
+        {"in place", [&](std::string* why) { return WriteFileFrom(report, 0, "新", why); }},
+        {"a new file",
+         [&](std::string* why) { return WriteFileFrom(JoinPath(folder.Path(), "新.csv"), 0, "新", why); }},
+        {"atomically", [&](std::string* why) { return WriteFileAtomically(report, "新", why); }},
+        {"a move into it",
+         [&](std::string* why) { return MoveFileTo(clip, JoinPath(folder.Path(), "片段.mp4"), why); }},
+    };
+    for (const auto& [name, write] : writes) {
+        SCOPED_TRACE(name);
+        std::string why;
+        EXPECT_FALSE(write(&why));
+        EXPECT_EQ(why, kNoWritePermission);
+    }
+    EXPECT_EQ(FolderWriteProblem(folder.Path()), kNoWritePermission);
+    EXPECT_EQ(ReadBytes(report), "旧");
+    EXPECT_TRUE(FileExists(clip));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(ToFsPath(folder.Path())), {}), 1);
 }
 
 }  // namespace

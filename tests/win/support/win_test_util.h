@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -60,5 +61,65 @@ inline void PressCtrlAltJ() {
         keybd_event(key, 0, flags, 0);
     }
 }
+
+}  // namespace plemora::testing
+
+namespace plemora::testing {
+
+// A folder and everything in it made read-only the way the host makes it, for as long as this lives: Wine lets a
+// folder's read-only attribute go unheeded, so the Unix modes are changed by chmod, started from here as Wine
+// starts any program of the host. Root writes whatever the modes say; the folder takes no file only in a session
+// that keeps to them (own_session.sh --keep-modes), which Holds() tells.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(std::string folder) : folder_(std::move(folder)) { made_ = Change("a-w", true); }
+    ~ReadOnlyFolder() { Change("u+w", false); }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+    bool Made() const { return made_; }
+    // Whether a new file in it is refused.
+    bool Holds() const {
+        const std::wstring probe = Wide(folder_) + L"\\只读检查.tmp";
+        const HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return true;
+        CloseHandle(file);
+        DeleteFileW(probe.c_str());
+        return false;
+    }
+
+private:
+    bool Change(const char* modes, bool readOnly) {
+        using UnixName = char*(CDECL*)(const wchar_t*);
+        const auto unixName = reinterpret_cast<UnixName>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+        if (!unixName) return false;
+        char* name = unixName(Wide(folder_).c_str());
+        if (!name) return false;
+        std::wstring command = L"/bin/chmod -R " + Wide(modes) + L" \"" + Wide(name) + L"\"";
+        HeapFree(GetProcessHeap(), 0, name);
+        STARTUPINFOW startup{sizeof startup};
+        PROCESS_INFORMATION process{};
+        if (!CreateProcessW(L"Z:\\bin\\chmod", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                            &process))
+            return false;
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        // A host program's end is not told to Wine's handles: what it did is waited for instead.
+        return PumpUntil([&] { return EveryEntryIs(readOnly); }, 20000);
+    }
+    bool EveryEntryIs(bool readOnly) const {
+        bool each = ReadOnly(folder_) == readOnly;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(ToFsPath(folder_), ec))
+            each = each && ReadOnly(FromFsPath(entry.path())) == readOnly;
+        return each;
+    }
+    static bool ReadOnly(const std::string& path) {
+        const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+    }
+    std::string folder_;
+    bool made_ = false;
+};
 
 }  // namespace plemora::testing
