@@ -2,13 +2,13 @@
 
 #include <fstream>
 
-#include "common/row_statuses.h"
 #include "batch/batch_runs.h"
 #include "common/error_text.h"
 #include "common/file_tail.h"
 #include "common/local_time.h"
 #include "common/path_names.h"
 #include "common/paths.h"
+#include "common/row_statuses.h"
 #include "common/text_file.h"
 
 namespace plemora {

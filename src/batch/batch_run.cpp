@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "common/row_statuses.h"
 #include "batch/batch_morning.h"
 #include "batch/batch_plan.h"
 #include "batch/clip_disposal.h"
 #include "batch/editor_restart.h"
-#include "batch/failure_pictures.h"
 #include "batch/export_acceptance.h"
-#include "media/duration_probe.h"
+#include "batch/failure_pictures.h"
 #include "common/error_text.h"
 #include "common/path_names.h"
 #include "common/paths.h"
+#include "common/row_statuses.h"
+#include "media/duration_probe.h"
 
 namespace plemora {
 namespace {
@@ -124,7 +124,6 @@ void Row::Set(int column, std::string_view text) const {
     run.journal.SetCell(number, column, text);
 }
 
-
 void Row::SetOutputLength(int64_t micros) const {
     Set(BatchColumn::OutputDuration, FormatSeconds(micros));
     run.Extras(number).expectedUs = micros;
@@ -228,7 +227,7 @@ ClipEnd AfterScripts(Run& run, const Row& row, ScriptResult result, const std::s
     // Collected and checked before the stop came: made, whatever step the stop found.
     if (result == ScriptResult::Stopped && !run.product.empty() && FileExists(run.product)) {
         row.End(ClipOutcome::Made);
-        DisposeUsedClip(run.clip.used, clip);
+        run.journal.Remark(row.number, DisposeUsedClip(run.clip.used, clip));
         return ClipEnd::StopBatch;
     }
     if (const auto end = EditorTrouble(run, row, result)) {
@@ -332,7 +331,8 @@ void RunClips(Run& run, const std::vector<std::string>& clips,
         const Row row{run, run.firstIndex + i - 1, i - 1};
         row.End(ClipOutcome::NotReached);
         run.journal.EndRow(row.number, {}, ClipOutcome::NotReached);
-        if (!run.templates.empty()) run.templates[run.templateOf[static_cast<size_t>(row.number)]].tally.Add(ClipOutcome::NotReached);
+        if (!run.templates.empty())
+            run.templates[run.templateOf[static_cast<size_t>(row.number)]].tally.Add(ClipOutcome::NotReached);
     }
     // An editing window still open (a stop, a cover, a close that timed out) saves its draft over the template
     // when it closes: the template goes back at the next batch or start instead.

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/row_statuses.h"
 #include "batch/batch_run.h"
+#include "common/row_statuses.h"
 
 namespace plemora {
 

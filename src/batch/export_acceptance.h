@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "common/row_statuses.h"
 #include "batch/export_collection.h"
+#include "common/row_statuses.h"
 #include "media/export_check.h"
 
 namespace plemora {

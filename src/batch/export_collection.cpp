@@ -6,13 +6,13 @@
 #include <optional>
 #include <vector>
 
-#include "common/row_statuses.h"
 #include "batch/export_acceptance.h"
 #include "common/error_text.h"
 #include "common/file_facts.h"
 #include "common/file_search.h"
 #include "common/path_names.h"
 #include "common/paths.h"
+#include "common/row_statuses.h"
 #include "foundation/progress.h"
 #include "media/media_duration.h"
 

@@ -2,11 +2,11 @@
 #include <vector>
 
 #include "batch/batch_plan.h"
-#include "common/row_statuses.h"
 #include "batch/batch_run.h"
 #include "common/file_search.h"
 #include "common/path_names.h"
 #include "common/paths.h"
+#include "common/row_statuses.h"
 #include "drafts/clip_rewrite.h"
 #include "drafts/subtitles.h"
 
