@@ -95,12 +95,4 @@ RequestReaders WindowRequests(MainView& view, const TemplateState& state, std::s
     };
 }
 
-ProbeAdvice LogBoxAdvice(MainView& view) {
-    // Not in one trip: a long log goes back in pieces, the window answering in between.
-    return [&view](std::string_view advice) {
-        if (const auto without = WithoutProbeAdvice(view.Text(Control::编辑框_显示日志))) view.ReplaceLog(*without);
-        if (!advice.empty()) view.AppendLog(advice);
-    };
-}
-
 }  // namespace plemora

@@ -1,12 +1,11 @@
-// What the window asks of the batches, read from its controls: the one place the batches' choices, their dry
-// runs' and the component check's are read. Every function here reads the window; the readers a batch is given
-// do it in one trip to the window's thread.
+// What the window asks of the batches, read from its controls: the one place the batches' choices and their dry
+// runs' are read. Every function here reads the window; the readers a batch is given do it in one trip to the
+// window's thread.
 #pragma once
 #include <string>
 #include <string_view>
 
 #include "batch/batch_request.h"
-#include "batch/probe_tool.h"
 #include "drafts/subtitles.h"
 #include "drafts/template_state.h"
 #include "foundation/main_view.h"
@@ -25,8 +24,5 @@ SubtitleRequest ReadSubtitleRequest(MainView& view);
 
 // The readers of a batch or its dry run over `view` (the run's view, which a stop silences).
 RequestReaders WindowRequests(MainView& view, const TemplateState& state, std::string runFolder);
-
-// The component check's advice, in the log box of `view`.
-ProbeAdvice LogBoxAdvice(MainView& view);
 
 }  // namespace plemora

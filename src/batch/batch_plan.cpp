@@ -43,7 +43,8 @@ void AddClipChecks(BatchSetup& setup, const std::vector<std::string>& clips, std
     setup.clips = static_cast<int>(clips.size());
     setup.probePresent = FileExists(ProbeToolPath(runFolder));
     setup.clipsReadItself = static_cast<int>(std::count_if(clips.begin(), clips.end(), ReadsDurationItself));
-    setup.missingProbe = MissingProbeMessage(runFolder, component);
+    const auto needing = std::find_if_not(clips.begin(), clips.end(), ReadsDurationItself);
+    setup.missingProbe = MissingProbeMessage(runFolder, component, needing == clips.end() ? "" : *needing);
 }
 
 BatchFolders FindSingleVideoClips(const SingleVideoRequest& request) {

@@ -8,6 +8,7 @@
 #include "batch/editor_restart.h"
 #include "batch/export_acceptance.h"
 #include "batch/failure_pictures.h"
+#include "batch/probe_tool.h"
 #include "common/error_text.h"
 #include "common/path_names.h"
 #include "common/paths.h"
@@ -175,6 +176,7 @@ ClipPlan PlanClip(Run& run, const Row& row, const std::string& clip) {
     }
     if (probe.durationUs == 0) {
         row.Status(UnmeasuredStatus(probe.problem));
+        if (!run.probeNeedSaid) run.probeNeedSaid = SayProbeNeeded(env.view, env.runFolder, clip, probe.problem);
         plan.end = ClipEnd::Next;
         return plan;
     }

@@ -82,6 +82,7 @@ struct Run {
     std::vector<RowExtras> extras{};  // by the journal's row
     int pictures = 0;                 // taken in this batch
     std::vector<MorningRestart> restarts{};
+    bool probeNeedSaid = false;  // the log box told what a clip only ffprobe.exe measures needs
 
     RowExtras& Extras(int row) {
         if (extras.size() <= static_cast<size_t>(row)) extras.resize(static_cast<size_t>(row) + 1);

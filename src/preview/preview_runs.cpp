@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "batch/batch_plan.h"
+#include "batch/probe_tool.h"
 #include "preview/preview_page.h"
 #include "common/error_text.h"
 #include "drafts/matting_template.h"
@@ -50,6 +51,9 @@ void Preview(BatchEnvironment& env, const BatchSetup& setup, PreviewRequest requ
                        " 个");
     view.AppendLog("预演完成：将制作 " + std::to_string(made) + " 个，共 " + std::to_string(plan.clips.size()) +
                    " 个视频。结果页：" + page + "\r\n");
+    // As the batch would: the first clip that needs ffprobe.exe, once.
+    for (const PreviewClip& clip : plan.clips)
+        if (clip.fate == ClipFate::Unmeasured && SayProbeNeeded(view, env.runFolder, clip.path, clip.status)) break;
     if (open) open(page);
 }
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <thread>
@@ -257,6 +258,54 @@ TEST(FirstTick, StartsTheChecksThenShowsTheCacheFolder) {
     const EditorPaths unknown = DeriveEditorPaths("D:\\漫游\\", "C:\\Users\\a\\AppData\\Local\\JianyingPro\\User Data");
     EXPECT_TRUE(RunFirstTick(view, unknown, {}).empty());
     EXPECT_EQ(view.texts[Control::编辑框_显示日志], log + unknown.problem + "\r\n");
+}
+
+// A fresh PC: the first tick's component check says nothing in the log box about ffprobe.exe, which MP4s never
+// need, unless a download was configured and failed.
+TEST(FirstTick, TheLogBoxHearsOfTheComponentOnlyWhenItsDownloadFails) {
+    class Net : public Downloader {
+    public:
+        bool Download(std::string_view, std::string_view target) override {
+            if (serve) std::ofstream(ToFsPath(target), std::ios::binary) << "MZ";
+            return serve;
+        }
+        std::string Sha256OfFile(std::string_view path) override { return FileExists(path) ? "aa" : ""; }
+        bool serve = false;
+    };
+    struct Case {
+        const char* name;
+        ComponentSource source;
+        bool serve, placed;
+        std::string caption;
+        bool said;
+    } cases[] = {
+        {"nothing configured", {}, false, false, "可选组件", false},
+        {"an address without a digest", {"component.example/ffprobe.exe", ""}, true, false, "可选组件", false},
+        {"already there", {}, false, true, "组件正常", false},
+        {"downloaded", {"component.example/ffprobe.exe", "AA"}, true, false, "组件正常", false},
+        {"a download that fails", {"component.example/ffprobe.exe", "AA"}, false, false, "下载失败", true},
+        {"a download that is not the tool", {"component.example/ffprobe.exe", "bb"}, true, false, "校验失败", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempFolder run;
+        if (c.placed) run.Write("bin/ffprobe.exe", "MZ");
+        FakeMainView view;
+        Net net;
+        net.serve = c.serve;
+        EditorPaths editor;
+        editor.editorDataRoot = "C:\\Users\\a\\AppData\\Local\\JianyingPro\\User Data";
+        RunFirstTick(view, editor, {[&] { EnsureProbeTool(view, run.Path(), c.source, net, LogBoxAdvice(view)); }, {}});
+        EXPECT_EQ(view.texts[Control::按钮12], c.caption);
+        const std::string log = view.texts[Control::编辑框_显示日志];
+        if (c.said) {
+            EXPECT_TRUE(log.starts_with("无法自动获取组件 ffprobe.exe：")) << log;
+            EXPECT_NE(log.find(JoinPath(run.Path(), "bin")), std::string::npos) << log;
+        } else {
+            EXPECT_EQ(log, controls_text::kLogHint);
+        }
+        EXPECT_TRUE(view.messages.empty());
+    }
 }
 
 }  // namespace

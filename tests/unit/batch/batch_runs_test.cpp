@@ -1476,6 +1476,12 @@ TEST_F(SubtitleBatch, WithoutFfprobeOnlyTheOtherFormatsNeedIt) {
     }
     EXPECT_EQ(Cell(rows.at("片段.mkv"), SubtitleColumn::Note),
               "时长读取失败：这种格式（.mkv）需要 ffprobe.exe 才能读取时长，请把它放到 " + JoinPath(run.Path(), "bin"));
+    // The log box says what to do about it, once.
+    const std::string log = view.texts[Control::编辑框_显示日志];
+    const std::string advice = "需要组件 ffprobe.exe：素材 片段.mkv 的格式（.mkv）要用它才能读取时长";
+    ASSERT_NE(log.find(advice), std::string::npos) << log;
+    EXPECT_EQ(log.find("需要组件 ffprobe.exe："), log.rfind("需要组件 ffprobe.exe：")) << log;
+    EXPECT_NE(log.find("Plemora.exe 旁边的文件夹 " + JoinPath(run.Path(), "bin")), std::string::npos) << log;
 
     // Recordings that all need it: refused, and the component fetched when a checked source is configured.
     for (const bool configured : {false, true}) {
@@ -1491,7 +1497,8 @@ TEST_F(SubtitleBatch, WithoutFfprobeOnlyTheOtherFormatsNeedIt) {
         refused.fetchProbeTool = [&] { ++fetched; };
         RunSubtitleBatch(refused);
         ASSERT_EQ(view.messages.size(), 1u);
-        EXPECT_EQ(view.messages[0], "信息：|" + MissingProbeMessage(run.Path(), refused.component));
+        EXPECT_EQ(view.messages[0],
+                  "信息：|" + MissingProbeMessage(run.Path(), refused.component, JoinPath(only.Path(), "歌.flac")));
         EXPECT_EQ(view.RowCount(kSubtitleList), 0);
         EXPECT_EQ(fetched, configured ? 1 : 0);
     }

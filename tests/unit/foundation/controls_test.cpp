@@ -190,5 +190,44 @@ TEST(ControlTable, EachFolderBoxHasItsLabel) {
     }
 }
 
+// The help page asks for no administrator's rights: it says where the program writes, each place on a line of its
+// own, and the guide's table lists the same places.
+TEST(HelpPage, SaysWhereTheProgramWritesAndAsksForNoMoreRights) {
+    const std::string help(controls_text::kHelp);
+    EXPECT_EQ(help.find("管理员"), std::string::npos);
+    EXPECT_EQ(help.find("权限不足"), std::string::npos);
+    struct Place {
+        std::string_view place;
+        std::vector<std::string_view> says;
+    } places[] = {
+        {"剪映的草稿文件夹", {"模板草稿", "备份", "按原样还原", "下次启动时还原", "“清空草稿箱”"}},
+        {"保存文件夹",
+         {"成品视频", "批量报告-….csv 和 .html", "预演-….html", "成品…", "超时导出-…", "遗留导出-…", "待检查-…"}},
+        {"移动到文件夹", {"“移动到文件夹：”", "已使用素材"}},
+        {"素材文件夹", {"“删除”", "字幕文件"}},
+        {"Plemora.exe 旁边的 data 文件夹", {"data\\setsoft.ini", "data\\日志", "失败截图", "data\\报告"}},
+        {"Plemora.exe 旁边的 bin 文件夹", {"ffprobe.exe"}},
+        {"剪映的抠图缓存", {"“手动清理”", "“自动清理缓存”"}},
+    };
+    std::ifstream in(ToFsPath(JoinPath(testing::HostPathForWine(PLEMORA_SOURCE_TREE), "docs/使用说明.html")),
+                     std::ios::binary);
+    const std::string guide(std::istreambuf_iterator<char>(in), {});
+    ASSERT_FALSE(guide.empty());
+    for (const Place& p : places) {
+        SCOPED_TRACE(std::string(p.place));
+        const size_t at = help.find("\r\n· " + std::string(p.place) + "：");
+        ASSERT_NE(at, std::string::npos);
+        const std::string line = help.substr(at + 2, help.find("\r\n", at + 2) - at - 2);
+        for (const std::string_view piece : p.says) EXPECT_NE(line.find(piece), std::string::npos) << piece;
+        EXPECT_NE(guide.find("<tr><td>" + std::string(p.place) + "</td>"), std::string::npos);
+    }
+    // The buttons and choices it names are those of the window.
+    for (const std::string_view label : {"清空草稿箱", "移动到文件夹：", "删除", "手动清理", "自动清理缓存"}) {
+        const bool found =
+            std::ranges::any_of(MainControls(), [&](const ControlSpec& c) { return c.text.starts_with(label); });
+        EXPECT_TRUE(found) << label;
+    }
+}
+
 }  // namespace
 }  // namespace plemora

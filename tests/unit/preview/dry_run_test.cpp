@@ -334,6 +334,58 @@ TEST_F(DryRun, AnUnreadableTemplateIsALineNotACrash) {
     expect("模板草稿读取失败：", "草稿读取失败");
 }
 
+// Clips only ffprobe.exe could measure, and no ffprobe.exe: the dry run and the batch each say in the log box, once,
+// which clip it is, that its format needs the tool, and where to get and put it. The clips read here go on.
+TEST_F(DryRun, AClipThatNeedsTheProbeIsSaidOnceInTheLogBox) {
+    draftgen::WriteDraftFolder(JoinPath(drafts.Path(), "样板"), draftgen::ShowcaseTemplate("D:/素材"));
+    Choose("样板", 0);
+    const std::string matroska = "\x1A\x45\xDF\xA3" + std::string(60, '\0');
+    clips.Write("a.mp4", MiniMp4(10));
+    clips.Write("乙.mp4", matroska);
+    clips.Write("丙.mp4", matroska);
+    ModelEditor editor(Content("样板"), "样板", output.Path());
+    BatchEnvironment env = Env(editor);
+    const std::string lead = "需要组件 ffprobe.exe：";
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+    } cases[] = {
+        {"预演", [&] { RunSingleVideoPreview(env, Open()); }},
+        {"批量处理", [&] { RunSingleVideoBatch(env); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.texts[Control::编辑框_显示日志] = controls_text::kLogHint;
+        view.texts[Control::按钮12] = "可选组件";
+        for (int time = 0; time < 2; ++time) {  // run again: still said once
+            c.run();
+            const std::string log = view.texts[Control::编辑框_显示日志];
+            ASSERT_NE(log.find(lead), std::string::npos) << log;
+            EXPECT_EQ(log.find(lead), log.rfind(lead)) << log;
+            // One of the two, whichever came first.
+            const bool second = log.find(lead + "素材 乙.mp4 的格式（") != std::string::npos;
+            const bool third = log.find(lead + "素材 丙.mp4 的格式（") != std::string::npos;
+            EXPECT_NE(second, third) << log;
+            for (const std::string& piece :
+                 {std::string("扩展名却是 .mp4）要用它才能读取时长"), std::string("https://ffmpeg.org/download.html"),
+                  "Plemora.exe 旁边的文件夹 " + JoinPath(run.Path(), "bin"), std::string("“可选组件”按钮检查。")})
+                EXPECT_NE(log.find(piece), std::string::npos) << piece << "\n" << log;
+        }
+    }
+    // The batch's rows say it each, and the clip it can read is made.
+    ASSERT_EQ(view.RowCount(kSingleVideoList), 3);
+    for (int row = 0; row < 3; ++row) {
+        const std::string path = view.Cell(kSingleVideoList, row, BatchColumn::ClipPath);
+        const std::string status = view.Cell(kSingleVideoList, row, BatchColumn::Status);
+        if (FileNameOf(path, true) == "a.mp4") {
+            EXPECT_EQ(status, "已有成品，跳过");  // made by the first batch
+        } else {
+            EXPECT_TRUE(status.starts_with("时长读取失败：这种格式（")) << status;
+        }
+    }
+    EXPECT_TRUE(FileExists(JoinPath(output.Path(), "a.mp4")));
+}
+
 // The matting dry run draws each clip's background with a seed the page shows; a batch given that seed draws
 // the same pictures, and the exported drafts hold them.
 TEST_F(DryRun, TheMattingSeedDrawsTheSamePicturesInTheBatch) {

@@ -20,6 +20,7 @@
 #include "editor_env/editor_paths.h"
 #include "foundation/dpi.h"
 #include "foundation/progress.h"
+#include "media/duration_probe.h"
 #include "temp_folder.h"
 #include "win_test_util.h"
 
@@ -892,6 +893,37 @@ TEST_F(MainWindowTest, ComponentButtonReportsThePlacedTool) {
     ASSERT_TRUE(PumpUntil([&] { return messages.size() == 3; }));
     EXPECT_EQ(messages.back(), "信息：|已找到 ffprobe.exe：" + tool);
     EXPECT_EQ(TextOf(Control::按钮12), "组件正常");
+}
+
+// A fresh PC has no ffprobe.exe and no download configured: neither the start nor a click on the component button
+// writes about it in the log box (the click's message box answers); only a clip that needs it will.
+TEST_F(MainWindowTest, AFreshStartSaysNothingOfTheComponentInTheLogBox) {
+    window.reset();
+    std::filesystem::remove(ToFsPath(ProbeToolPath(run.Path())));
+    Reopen();
+    ASSERT_TRUE(PumpUntil([&] { return TextOf(Control::按钮12) == "可选组件"; }));  // the start's check is done
+    EXPECT_EQ(TextOf(Control::编辑框_显示日志), controls_text::kLogHint);
+    Click(Control::按钮12);
+    ASSERT_TRUE(PumpUntil([&] { return messages.size() == 1; }));
+    EXPECT_TRUE(messages[0].starts_with("信息：|仍然没有找到 ffprobe.exe：")) << messages[0];
+    EXPECT_EQ(TextOf(Control::编辑框_显示日志), controls_text::kLogHint);
+}
+
+// The help page's words, where the program writes among them, fit its label at the window's font.
+TEST_F(MainWindowTest, TheHelpPageFitsItsLabel) {
+    HWND label = window->Hwnd(Control::标签7);
+    RECT box;
+    GetClientRect(label, &box);
+    HDC dc = GetDC(label);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    const std::wstring text = Wide(controls_text::kHelp);
+    RECT needed{0, 0, box.right, 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    EXPECT_EQ(TextOf(Control::标签7), controls_text::kHelp);
+    EXPECT_LE(needed.right, box.right);
+    EXPECT_LE(needed.bottom, box.bottom);
 }
 
 // The user's roaming folder pointed elsewhere, as a redirected or an old-style profile has it, through the
