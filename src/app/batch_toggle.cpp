@@ -66,7 +66,8 @@ void BatchToggles::Start(Batch batch) {
     Show(batch, BatchState::Running);
     RefusingRoutine routine = routines_[Index(batch)];
     const int run = ++runs_[Index(batch)];
-    retire_[Index(batch)].request_stop();
+    // Every run still telling its end gives way: the status bar, the taskbar and the balloon are the new one's.
+    for (std::stop_source& retire : retire_) retire.request_stop();
     retire_[Index(batch)] = std::stop_source();
     workers_[Index(batch)] = StartWorker([this, routine, batch, run, retired = retire_[Index(batch)].get_token()](
                                              std::stop_token stop) {

@@ -61,7 +61,8 @@ private:
     BatchState states_[3] = {};
     WorkerHandle workers_[3];
     int runs_[3] = {};  // started so far, per batch: the last one owns the button
-    // Retires a batch's run when the next one starts: an old run still telling its end writes no more.
+    // Retires a batch's run when the next run of any batch starts: an old run still telling its end writes no
+    // more.
     std::stop_source retire_[3];
 };
 

@@ -194,6 +194,12 @@ BatchTally BatchJournal::Tally() const {
     return tally;
 }
 
+std::string BatchJournal::Cell(int row, int column) const {
+    std::lock_guard lock(mutex_);
+    if (row < 0 || static_cast<size_t>(row) >= rows_.size() || column < 0 || column >= kMostColumns) return {};
+    return rows_[static_cast<size_t>(row)].cells[column];
+}
+
 std::vector<JournalRow> BatchJournal::Rows() const {
     std::lock_guard lock(mutex_);
     return {rows_.begin(), rows_.end()};

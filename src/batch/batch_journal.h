@@ -81,6 +81,8 @@ public:
     bool AnyFailed() const { return Tally().failed > 0; }
     // Every row as it stands, by the journal's row.
     std::vector<JournalRow> Rows() const;
+    // One cell of a row; empty for a row not there.
+    std::string Cell(int row, int column) const;
     const std::string& BatchName() const { return batchName_; }
     // "<logFolder>\<YYYY-MM-DD>", beside the day's log file.
     std::string DayFolder() const;

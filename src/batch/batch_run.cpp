@@ -22,12 +22,18 @@ namespace {
 constexpr int kCountdownSeconds = 3;
 constexpr std::string_view kCountdownStatus = status::kCountdown;
 
+std::string NumberText(const Run& run, int number) {
+    return std::to_string(number + 1) + "/" + std::to_string(run.total);
+}
+
+void WriteRowHead(Run& run, const Row& row, const std::string& clip);
+
 Row StartRow(Run& run, int i, const std::string& clip) {
     MainView& view = run.env.view;
     // Said with the counter as it stood: the clip's own is set once its row is there.
     ReportProgress(view, ProgressText(i, run.total), &run.counter);
     run.counter.Set(i, run.total);
-    const Row row{run, run.firstIndex + i - 1, i - 1};
+    const Row row{run, run.rowIndex[static_cast<size_t>(i - 1)], i - 1};
     run.currentRow = row.number;
     run.atStep = true;
     run.product.clear();
@@ -35,22 +41,38 @@ Row StartRow(Run& run, int i, const std::string& clip) {
     run.earlier.foundUs = 0;
     run.outcome = ClipOutcome::NotMade;
     run.journal.StartRow(row.number);
+    WriteRowHead(run, row, clip);
     return row;
 }
 
-// Every clip has its row from the start, in the list and the report alike.
+// A row's number and clip, and with several templates its template: in the report once its clip is reached.
+void WriteRowHead(Run& run, const Row& row, const std::string& clip) {
+    run.journal.SetCell(row.number, static_cast<int>(BatchColumn::Number), NumberText(run, row.number));
+    run.journal.SetCell(row.number, static_cast<int>(BatchColumn::ClipPath), clip);
+}
+
+// Every clip has its row in the list from the start; the report has the rows reached as they come, the others
+// at the end (a report rewritten from a changed row on would otherwise grow with the square of the clips).
 void AddRows(Run& run, const std::vector<std::string>& clips) {
-    run.firstIndex = run.env.view.RowCount(run.list);
-    for (int i = 1; i <= run.total; ++i) {
-        const Row row{run, run.env.view.AddRow(run.list), i - 1};
-        row.Set(BatchColumn::Number, std::to_string(i) + "/" + std::to_string(run.total));
-        row.Set(BatchColumn::ClipPath, clips[static_cast<size_t>(i - 1)]);
+    MainView& view = run.env.view;
+    run.rowIndex.assign(clips.size(), -1);
+    for (int i = 1; i <= run.total && !run.env.stop.stop_requested(); ++i) {
+        const int index = view.AddRow(run.list);
+        if (index < 0) break;
+        run.rowIndex[static_cast<size_t>(i - 1)] = index;
+        run.rowsAdded = i;
+        view.SetCell(run.list, index, static_cast<int>(BatchColumn::Number), NumberText(run, i - 1));
+        view.SetCell(run.list, index, static_cast<int>(BatchColumn::ClipPath), clips[static_cast<size_t>(i - 1)]);
+        if (!run.templates.empty())
+            view.SetCell(run.list, index, static_cast<int>(BatchColumn::Template),
+                         run.templates[run.templateOf[static_cast<size_t>(i - 1)]].name);
     }
 }
 
 // The taskbar button follows the rows that ended; red once one has failed.
 void EndRow(Run& run, const Row& row) {
-    const std::string status = run.env.view.Cell(run.list, row.index, static_cast<int>(BatchColumn::Status));
+    // The journal's: the list may be another run's by now.
+    const std::string status = run.journal.Cell(row.number, static_cast<int>(BatchColumn::Status));
     // Stopped on its way, not failed: the row says at which step.
     if (run.outcome == ClipOutcome::NotMade && run.atStep && run.env.stop.stop_requested()) {
         row.End(ClipOutcome::Stopped);
@@ -107,12 +129,16 @@ ClipEnd Guarded(const Row& row, const std::function<ClipEnd()>& work) {
 // A clip the editor was restarted for is made once more; a second restart does not make it a third time.
 ClipEnd MakeClip(Run& run, const Row& row, const std::string& clip,
                  const std::function<ClipEnd(const Row&, const std::string& clip)>& work) {
-    if (!RestartWhenDue(run, row)) return ClipEnd::StopBatch;
     ClipEnd end = Guarded(row, [&] { return work(row, clip); });
     if (end != ClipEnd::Again) return end;
+    // From its start, as if the first try had not been.
     run.remaking = true;
     run.product.clear();
     run.outcome = ClipOutcome::NotMade;
+    run.atStep = true;
+    run.earlier.foundUs = 0;
+    run.earlier.wrongLength.clear();
+    run.Extras(row.number).foundUs = 0;
     end = Guarded(row, [&] { return work(row, clip); });
     run.remaking = false;
     return end == ClipEnd::Again ? ClipEnd::Next : end;
@@ -226,11 +252,13 @@ std::optional<ClipEnd> EditorTrouble(Run& run, const Row& row, ScriptResult resu
 
 ClipEnd AfterScripts(Run& run, const Row& row, ScriptResult result, const std::string& clip) {
     if (run.earlier.foundUs > 0) run.Extras(row.number).foundUs = run.earlier.foundUs;
-    // Collected and checked before the stop came: made, whatever step the stop found.
-    if (result == ScriptResult::Stopped && !run.product.empty() && FileExists(run.product)) {
+    // Collected and checked before whatever came after (a stop, a window that would not close, a lost editor):
+    // made. What came still counts for the night, but this clip is not made again.
+    if (result != ScriptResult::Done && !run.product.empty() && FileExists(run.product)) {
+        const std::optional<ClipEnd> trouble = EditorTrouble(run, row, result);
         row.End(ClipOutcome::Made);
         run.journal.Remark(row.number, DisposeUsedClip(run.clip.used, clip));
-        return ClipEnd::StopBatch;
+        return !trouble || *trouble == ClipEnd::Again ? ClipEnd::Next : *trouble;
     }
     if (const auto end = EditorTrouble(run, row, result)) {
         if (*end == ClipEnd::Next) SayWrongLength(run, row, result);
@@ -247,6 +275,8 @@ ClipEnd AfterScripts(Run& run, const Row& row, ScriptResult result, const std::s
 
 ScriptResult InEditor(Run& run, const Row& row, const std::function<ScriptResult(ScriptContext&)>& steps) {
     BatchEnvironment& env = run.env;
+    if (!RestartWhenDue(run, row)) return ScriptResult::Stopped;
+    ++run.clipsSinceRestart;
     row.Step(kCountdownStatus, kCountdownStatus);
     if (!Delay(env.desktop, kCountdownSeconds, 1, env.stop)) return ScriptResult::Stopped;
     InputFence input(env.stop);
@@ -316,12 +346,11 @@ void RunClips(Run& run, const std::vector<std::string>& clips,
     };
     AddRows(run, clips);
     int reached = 0;
-    for (int i = 1; i <= run.total && !run.env.stop.stop_requested(); ++i) {
+    for (int i = 1; i <= run.rowsAdded && !run.env.stop.stop_requested(); ++i) {
         reached = i;
         const std::string& clip = clips[static_cast<size_t>(i - 1)];
         const Row row = StartRow(run, i, clip);
         const ClipEnd end = MakeClip(run, row, clip, work);
-        ++run.rowsSinceRestart;
         EndRow(run, row);
         if (end == ClipEnd::StopBatch) {
             stopped = true;
@@ -329,8 +358,12 @@ void RunClips(Run& run, const std::vector<std::string>& clips,
         }
     }
     stopped = stopped || run.env.stop.stop_requested();
-    for (int i = reached + 1; i <= run.total; ++i) {
-        const Row row{run, run.firstIndex + i - 1, i - 1};
+    for (int i = reached + 1; i <= run.rowsAdded; ++i) {
+        const Row row{run, run.rowIndex[static_cast<size_t>(i - 1)], i - 1};
+        WriteRowHead(run, row, clips[static_cast<size_t>(i - 1)]);
+        if (!run.templates.empty())
+            run.journal.SetCell(row.number, static_cast<int>(BatchColumn::Template),
+                                run.templates[run.templateOf[static_cast<size_t>(i - 1)]].name);
         row.End(ClipOutcome::NotReached);
         run.journal.EndRow(row.number, {}, ClipOutcome::NotReached);
         if (!run.templates.empty())

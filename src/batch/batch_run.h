@@ -57,12 +57,13 @@ struct Run {
     TemplateKeeper keeper{};
     ProgressCounter counter{};
     int timeOutsInARow = 0;
-    int firstIndex = 0;   // the view's row of the first clip
     bool atStep = false;  // the clip under way shows a step, not a failure
     // What the user is told once the batch has ended: why it stopped.
     std::string endMessage{};
     int troubleRestarts = 0;    // those not made between clips by the setting
-    int rowsSinceRestart = 0;   // of the editor in use
+    int clipsSinceRestart = 0;  // sent to the editor in use
+    int rowsAdded = 0;          // to the list at the start
+    std::vector<int> rowIndex{};  // the view's row of each clip
     bool remaking = false;      // the clip under way is made again after a restart
     int currentRow = -1;  // the journal's row of the clip under way
     int lateRow = -1;     // the journal's row of the clip whose export timed out last

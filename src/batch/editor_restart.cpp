@@ -25,11 +25,12 @@ bool Stop(Run& run, const Row& row, std::string_view status, const std::string& 
 }
 
 // False when the night ends: the editor is not back, or the user stopped meanwhile.
-bool Restart(Run& run, const Row& row, const std::string& reason) {
+// `trouble`: for what went wrong, not the restart every so many clips, which takes no picture of its own.
+bool Restart(Run& run, const Row& row, const std::string& reason, bool trouble) {
     ReportProgress(run.env.view, kRestartingProgress, &run.counter);
     const std::string count = std::to_string(run.restarts.size() + 1);
     // The screen as the restart found it: what the editor showed when it was given up.
-    const std::string picture = TakeFailurePicture(run, nullptr, "重新启动剪映-第" + count + "次");
+    const std::string picture = trouble ? TakeFailurePicture(run, nullptr, "重新启动剪映-第" + count + "次") : "";
     bool stopped = false;
     if (const std::optional<std::string> problem = RestartEditor(run.env, &stopped)) {
         if (stopped) return false;
@@ -42,7 +43,7 @@ bool Restart(Run& run, const Row& row, const std::string& reason) {
     run.earlier.lateClip.clear();
     run.lateRow = -1;
     run.timeOutsInARow = 0;
-    run.rowsSinceRestart = 0;
+    run.clipsSinceRestart = 0;
     const std::string line = "剪映已重新启动（第 " + count + " 次）：" + reason;
     run.journal.Log(line);
     run.journal.Remark(row.number, line);
@@ -105,7 +106,7 @@ ClipEnd RestartForTrouble(Run& run, const Row& row, LostEditor why) {
                  "，批量处理已停止。请检查剪映和电脑是否还在正常工作；没做完的素材都还在原处。");
         return ClipEnd::StopBatch;
     }
-    if (!Restart(run, row, reason)) return ClipEnd::StopBatch;
+    if (!Restart(run, row, reason, true)) return ClipEnd::StopBatch;
     ++run.troubleRestarts;
     if (!run.remaking) return ClipEnd::Again;
     row.Status(kFailedAfterRestartStatus);
@@ -120,8 +121,8 @@ ClipEnd StopAfterRestart(Run& run, const Row& row) {
 
 bool RestartWhenDue(Run& run, const Row& row) {
     const int every = run.env.restart.everyClips;
-    if (every <= 0 || run.rowsSinceRestart < every) return true;
-    return Restart(run, row, "每隔 " + std::to_string(every) + " 个视频重启");
+    if (every <= 0 || run.clipsSinceRestart < every) return true;
+    return Restart(run, row, "每隔 " + std::to_string(every) + " 个视频重启", false);
 }
 
 }  // namespace plemora

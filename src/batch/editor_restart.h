@@ -33,7 +33,8 @@ std::optional<std::string> RestartEditor(BatchEnvironment& env, bool* stopped);
 ClipEnd RestartForTrouble(Run& run, const Row& row, LostEditor why);
 // The clip made again after a restart timed out too: the night ends.
 ClipEnd StopAfterRestart(Run& run, const Row& row);
-// Before a clip: the restart the setting asks for every so many clips; false when the night ends.
+// Before a clip goes to the editor: the restart the setting asks for every so many clips made there; false when
+// the night ends.
 bool RestartWhenDue(Run& run, const Row& row);
 
 }  // namespace plemora

@@ -13,10 +13,11 @@ namespace plemora {
 std::string FolderWriteProblem(std::string_view folder) {
     const std::string probe = JoinPath(folder, "Plemora写入检查-" + RandomLetters(8, 0) + ".tmp");
     std::string reason;
-    if (!WriteFileFrom(probe, 0, "Plemora", &reason)) return reason;
+    const bool written = WriteFileFrom(probe, 0, "Plemora", &reason);
+    // Made and then not written to (a full disk): not left behind either.
     std::error_code ignored;
     std::filesystem::remove(ToFsPath(probe), ignored);
-    return {};
+    return written ? std::string() : reason;
 }
 
 std::vector<std::string> ListSubfolders(std::string_view folder, bool fullPaths, bool sort) {

@@ -259,7 +259,12 @@ MediaDuration ReadFrom(Window& w) {
         if (headed && headerFrames > 0) return Damaged(kNotMediaReason);
         return {};
     }
-    const Frame firstFrame = *Decode(Be32(w.At(*first, 4)));
+    // Read again: the window may have moved, and a file that shrank meanwhile reads no more.
+    const uint8_t* firstBytes = w.At(*first, 4);
+    if (!firstBytes || w.Failed()) return Damaged(kReadFailedReason);
+    const std::optional<Frame> decoded = Decode(Be32(firstBytes));
+    if (!decoded) return Damaged(kNotMediaReason);
+    const Frame firstFrame = *decoded;
     const uint32_t kind = firstFrame.header & kSameKind;
     int64_t frames = 0;
     bool oneRate = true, lost = false;

@@ -618,13 +618,14 @@ TEST_F(SingleVideoBatch, EveryWaitForTheEditorEnds) {
     const Case cases[] = {
         {"recognition", [](ModelEditor& m) { m.recognitionHangs = true; }, "字幕识别超时", 30'000, true},
         {"export", [](ModelEditor& m) { m.exportNever = true; }, "导出超时", 40'000, true},
-        {"closing", [](ModelEditor& m) { m.refuseToClose = true; }, "关闭窗口超时", 10'000, false},
+        // The product was collected before the windows would not close: made, the time-out counted for the night.
+        {"closing", [](ModelEditor& m) { m.refuseToClose = true; }, "成功", 10'000, false},
         {"the draft opening", [](ModelEditor& m) { m.openTakes = 1'000'000'000; }, "打开草稿超时", 20'000, true},
         {"the export dialog", [](ModelEditor& m) { m.chordsToMiss = 5; }, "导出超时", 20'000, true},
     };
-    const std::string clip = clips.Write("a.mp4", MiniMp4(10));
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
+        const std::string clip = clips.Write("a.mp4", MiniMp4(10));
         std::filesystem::remove(ToFsPath(JoinPath(output.Path(), "a.mp4")));
         ModelEditor model{ContentFile(), "带货模板", output.Path()};
         k.arrange(model);
@@ -632,7 +633,7 @@ TEST_F(SingleVideoBatch, EveryWaitForTheEditorEnds) {
         env.read = WindowRequests(view, state, run.Path());
         RunSingleVideoBatch(env);
         EXPECT_EQ(Status(kSingleVideoList, 0), k.status);
-        EXPECT_TRUE(FileExists(clip));  // kept for another batch
+        EXPECT_EQ(FileExists(clip), k.status != "成功");  // kept for another batch unless made
         // Given up after the limit, plus the rest of the clip's steps and the closing.
         EXPECT_GE(model.clock, k.limitMs);
         EXPECT_LE(model.clock, k.limitMs + 40'000 + limits.closeSeconds * 1'000);
@@ -934,14 +935,23 @@ TEST_F(SingleVideoBatch, ALostEditorIsBroughtBack) {
     }
 }
 
+// Every 2 clips sent to the editor; the clips whose products are there already do not count, and a restart that
+// was planned takes no picture of its own.
 TEST_F(SingleVideoBatch, APreventiveRestartEverySoManyClips) {
-    for (const char* name : {"a.mp4", "b.mp4", "c.mp4", "d.mp4", "e.mp4"}) clips.Write(name, MiniMp4(10));
+    for (const char* name : {"a.mp4", "b.mp4", "c.mp4", "d.mp4", "e.mp4", "f.mp4", "g.mp4"})
+        clips.Write(name, MiniMp4(10));
+    output.Write("b.mp4", "made before");
+    output.Write("c.mp4", "made before");
     restart.everyClips = 2;
     BatchEnvironment env = Env();
+    env.failurePictures = true;
     RunSingleVideoBatch(env);
-    ASSERT_EQ(view.RowCount(kSingleVideoList), 5);
-    for (int row = 0; row < 5; ++row) EXPECT_EQ(Status(kSingleVideoList, row), "成功") << row;
-    EXPECT_EQ(editor.starts, 2);
+    ASSERT_EQ(view.RowCount(kSingleVideoList), 7);
+    std::map<std::string, int> statuses;
+    for (int row = 0; row < 7; ++row) ++statuses[Status(kSingleVideoList, row)];
+    EXPECT_EQ(statuses, (std::map<std::string, int>{{"成功", 5}, {"已有成品，跳过", 2}}));
+    EXPECT_EQ(editor.starts, 2);  // before the 3rd and the 5th clip made
+    EXPECT_EQ(editor.pictures, 0);
     int remarked = 0;
     for (const auto& fields : Report()) {
         for (const std::string& field : fields)
