@@ -102,18 +102,39 @@ ClipEnd Guarded(const Row& row, const std::function<ClipEnd()>& work) {
     }
 }
 
+// The clip's work from its start, once more after each pause the user went on from.
+ClipEnd MakeFromStart(Run& run, const Row& row, const std::function<ClipEnd()>& work) {
+    for (;;) {
+        const ClipEnd end = Guarded(row, work);
+        if (end != ClipEnd::AfterPause) return end;
+        run.product.clear();
+        run.outcome = ClipOutcome::NotMade;
+    }
+}
+
 // A clip the editor was restarted for is made once more; a second restart does not make it a third time.
 ClipEnd MakeClip(Run& run, const Row& row, const std::string& clip,
                  const std::function<ClipEnd(const Row&, const std::string& clip)>& work) {
     if (!RestartWhenDue(run, row)) return ClipEnd::StopBatch;
-    ClipEnd end = Guarded(row, [&] { return work(row, clip); });
+    const auto attempt = [&] { return work(row, clip); };
+    ClipEnd end = MakeFromStart(run, row, attempt);
     if (end != ClipEnd::Again) return end;
     run.remaking = true;
     run.product.clear();
     run.outcome = ClipOutcome::NotMade;
-    end = Guarded(row, [&] { return work(row, clip); });
+    end = MakeFromStart(run, row, attempt);
     run.remaking = false;
     return end == ClipEnd::Again ? ClipEnd::Next : end;
+}
+
+// The user's own input paused the batch, and nothing more went to the editor: the user says whether it goes on.
+bool GoOnAfterPause(Run& run, const Row& row) {
+    BatchEnvironment& env = run.env;
+    row.Note(kPausedMessage);
+    ReportProgress(env.view, kPausedMessage, &run.counter);
+    const bool goOn = env.goOnAfterPause && env.goOnAfterPause() && !env.stop.stop_requested();
+    if (goOn) row.Note("继续批量处理");
+    return goOn;
 }
 
 }  // namespace
@@ -203,6 +224,10 @@ std::optional<ClipEnd> EditorTrouble(Run& run, const Row& row, ScriptResult resu
         case ScriptResult::NoEditor:
             row.Status(kNoEditorStatus);
             return RestartForTrouble(run, row, LostEditor::WindowGone);
+        case ScriptResult::Paused:
+            // At the step the pause found: a stop now leaves the clip 已停止. Going on, it is made from its start.
+            row.Step(kPausedStep);
+            return GoOnAfterPause(run, row) ? ClipEnd::AfterPause : ClipEnd::StopBatch;
         case ScriptResult::Covered:
             row.Status(kCoveredStatus);
             run.endMessage =
@@ -221,11 +246,12 @@ std::optional<ClipEnd> EditorTrouble(Run& run, const Row& row, ScriptResult resu
 
 ClipEnd AfterScripts(Run& run, const Row& row, ScriptResult result, const std::string& clip) {
     if (run.earlier.foundUs > 0) run.Extras(row.number).foundUs = run.earlier.foundUs;
-    // Collected and checked before the stop came: made, whatever step the stop found.
-    if (result == ScriptResult::Stopped && !run.product.empty() && FileExists(run.product)) {
+    // Collected and checked before the stop or the pause came: made, whatever step it found.
+    const bool held = result == ScriptResult::Stopped || result == ScriptResult::Paused;
+    if (held && !run.product.empty() && FileExists(run.product)) {
         row.End(ClipOutcome::Made);
         DisposeUsedClip(run.clip.used, clip);
-        return ClipEnd::StopBatch;
+        return result == ScriptResult::Paused && GoOnAfterPause(run, row) ? ClipEnd::Next : ClipEnd::StopBatch;
     }
     if (const auto end = EditorTrouble(run, row, result)) {
         if (*end == ClipEnd::Next) SayWrongLength(run, row, result);
@@ -245,7 +271,8 @@ ScriptResult InEditor(Run& run, const Row& row, const std::function<ScriptResult
     row.Step(kCountdownStatus);
     ReportProgress(env.view, kCountdownStatus, &run.counter);
     if (!Delay(env.desktop, kCountdownSeconds, 1, env.stop)) return ScriptResult::Stopped;
-    InputFence input(env.stop);
+    // The user's input counts from the countdown's end: they could still look until then.
+    InputFence input(env.stop, env.userInput);
     ScriptContext c{env.view,
                     env.desktop,
                     input,
