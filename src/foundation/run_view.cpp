@@ -46,6 +46,9 @@ void RunView::FlashTaskbarButton() {
 void RunView::ShowBalloon(std::string_view t, std::string_view openOnClick) {
     Write([&] { window_.ShowBalloon(t, openOnClick); });
 }
+void RunView::SetBatchProgress(std::string_view t) {
+    Write([&] { window_.SetBatchProgress(t); });
+}
 void RunView::AppendLog(std::string_view t) {
     Write([&] { window_.AppendLog(t); });
 }

@@ -86,6 +86,8 @@ private:
     // The editor's folders for something the user asked for; when they cannot be known the log box says why.
     EditorPaths EditorFolders();
     void StopStartupTimer();
+    // The notification-area icon was clicked: its menu.
+    void OnTrayMenu();
     void ChooseDraftsAtStart(const Settings& settings);
     void StartProbeToolCheck(bool clicked = false);  // clicked: a message box answers
     void StartVersionNotice();
