@@ -58,8 +58,7 @@ Reach ClickEditor(Desktop& desktop, InputFence& input, int x, int y, WindowId& e
         screen = ClientToScreen(desktop.ClientOrigin(window), x, y, desktop.ScriptDpi(window));
         const ProcessId owner = desktop.ProcessOf(window);
         const Point before = desktop.GetCursorPoint();
-        desktop.SetCursorPoint(screen);
-        input.PointerPlaced();
+        input.MovePointer([&] { desktop.SetCursorPoint(screen); });
         // Checked with the pointer in place: moving it takes a while, and a window may come up meanwhile.
         const Sent sent = input.SendIf(
             [&] {
@@ -67,10 +66,8 @@ Reach ClickEditor(Desktop& desktop, InputFence& input, int x, int y, WindowId& e
             },
             [&] { desktop.MouseClick(1); });
         // A pointer the user has taken meanwhile is theirs.
-        if (sent != Sent::Paused || desktop.GetCursorPoint() == screen) {
-            desktop.SetCursorPoint(before);
-            input.PointerPlaced();
-        }
+        if (sent != Sent::Paused || desktop.GetCursorPoint() == screen)
+            input.MovePointer([&] { desktop.SetCursorPoint(before); });
         return sent;
     });
 }

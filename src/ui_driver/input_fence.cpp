@@ -26,7 +26,9 @@ Sent InputFence::Allowed() {
     return Send([] {});
 }
 
-void InputFence::PointerPlaced() {
+void InputFence::MovePointer(const std::function<void()>& move) {
+    if (user_) user_->PointerMoving();
+    move();
     if (user_) user_->PointerPlaced();
 }
 

@@ -28,8 +28,8 @@ public:
     // Yes while input may still go out; what comes before the input (raising the editor, moving the pointer)
     // asks first.
     Sent Allowed();
-    // The batch has just moved the pointer itself.
-    void PointerPlaced();
+    // Moves the pointer through `move`: the user's input is told apart from that move.
+    void MovePointer(const std::function<void()>& move);
     const std::stop_token& Stop() const { return stop_; }
 
 private:

@@ -24,7 +24,7 @@ void UserInputLatch::Heard(const HeardInput& input) {
         case HeardInput::Kind::Release:
             return;
         case HeardInput::Kind::Move:
-            if (Rested(input.at)) return;
+            if (moving_ || Rested(input.at)) return;
             break;
         case HeardInput::Kind::Press:
         case HeardInput::Kind::Wheel:
@@ -42,9 +42,12 @@ void UserInputLatch::Forget() {
 
 void UserInputLatch::PointerPlaced() {
     const Point now = pointer_();
-    std::lock_guard lock(mutex_);
-    if (rests_.size() >= kMostRests) rests_.erase(rests_.begin() + 1);  // the place it rested at first stays
-    rests_.push_back(now);
+    {
+        std::lock_guard lock(mutex_);
+        if (rests_.size() >= kMostRests) rests_.erase(rests_.begin() + 1);  // the place it rested at first stays
+        rests_.push_back(now);
+    }
+    moving_ = false;
 }
 
 }  // namespace plemora

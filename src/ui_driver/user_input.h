@@ -19,7 +19,10 @@ public:
     virtual bool Seen() = 0;
     // What came so far no longer counts, and the pointer rests where it is now.
     virtual void Forget() = 0;
-    // The batch has just put the pointer where it is now: found there, it was not the user who moved it.
+    // The batch moves the pointer from now until PointerPlaced: the system may tell of that move as of a hand's
+    // (under Wine it does, the pointer's motion coming back from the X server).
+    virtual void PointerMoving() = 0;
+    // The batch has put the pointer where it is now: found there, it was not the user who moved it.
     virtual void PointerPlaced() = 0;
 };
 
@@ -36,8 +39,9 @@ inline constexpr int kPointerJitterPixels = 5;
 
 // A press of a button or key, or a turn of the wheel, counts at once. A release does not: it ends a press made
 // before the watch began (the click or key that started the batch, or 继续). A move counts once it takes the
-// pointer farther than kPointerJitterPixels from every place it rested or the batch put it since the last Forget:
-// a window that comes up under a resting pointer makes the system report a move to where it already is.
+// pointer farther than kPointerJitterPixels from every place it rested or the batch put it since the last Forget,
+// and not while the batch moves it: a window that comes up under a resting pointer makes the system report a move
+// to where it already is.
 class UserInputLatch final : public UserInput {
 public:
     // `pointer`: where the pointer is, in the coordinates the hooks report.
@@ -46,13 +50,14 @@ public:
     void Heard(const HeardInput& input);
     bool Seen() override { return seen_; }
     void Forget() override;
+    void PointerMoving() override { moving_ = true; }
     void PointerPlaced() override;
 
 private:
     bool Rested(Point at);
 
     std::function<Point()> pointer_;
-    std::atomic<bool> seen_{false};
+    std::atomic<bool> seen_{false}, moving_{false};
     std::mutex mutex_;
     std::vector<Point> rests_;  // oldest first, a few at most
 };
@@ -71,6 +76,7 @@ public:
     bool Listening() const;
     bool Seen() override;
     void Forget() override;
+    void PointerMoving() override;
     void PointerPlaced() override;
 
 private:

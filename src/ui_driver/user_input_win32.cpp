@@ -97,6 +97,7 @@ UserInputHook::~UserInputHook() {
 bool UserInputHook::Listening() const { return thread_->listening; }
 bool UserInputHook::Seen() { return thread_->latch.Seen(); }
 void UserInputHook::Forget() { thread_->latch.Forget(); }
+void UserInputHook::PointerMoving() { thread_->latch.PointerMoving(); }
 void UserInputHook::PointerPlaced() { thread_->latch.PointerPlaced(); }
 
 }  // namespace plemora

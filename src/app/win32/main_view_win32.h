@@ -73,6 +73,7 @@ public:
     // No batch runs any more: its notification-area icon goes. The window's thread.
     void EndBatchProgress() { tray_.Remove(); }
     TrayIcon& Tray() { return tray_; }
+    const TrayIcon& Tray() const { return tray_; }
 
 private:
     void OnUi(const std::function<void()>& work);

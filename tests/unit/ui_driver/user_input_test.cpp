@@ -35,6 +35,23 @@ TEST(UserInput, OnlyTheUsersOwnPressesAndMovesCount) {
          {{Kind::Move, false, {640, 480}}, {Kind::Move, false, {100, 100}}}, false},
         {"a move from where the batch put the pointer", {{640, 480}}, {{Kind::Move, false, {660, 480}}}, true},
     };
+    // Told of while the batch moves the pointer, its own move is no hand's; a click then is. Once the pointer is in
+    // place, moves are judged again.
+    for (const bool click : {false, true}) {
+        SCOPED_TRACE(click ? "a click meanwhile" : "the move alone");
+        Point pointer{100, 100};
+        UserInputLatch latch([&] { return pointer; });
+        latch.Forget();
+        latch.PointerMoving();
+        latch.Heard({Kind::Move, false, {391, 408}});
+        if (click) latch.Heard({Kind::Press, false, {391, 408}});
+        pointer = {391, 408};
+        latch.PointerPlaced();
+        latch.Heard({Kind::Move, false, {392, 408}});
+        EXPECT_EQ(latch.Seen(), click);
+        latch.Heard({Kind::Move, false, {420, 408}});
+        EXPECT_TRUE(latch.Seen());
+    }
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         Point pointer{100, 100};
