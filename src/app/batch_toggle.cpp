@@ -1,5 +1,8 @@
 #include "app/batch_toggle.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "common/error_text.h"
 #include "foundation/progress.h"
 #include "foundation/run_view.h"
@@ -28,6 +31,9 @@ void BatchToggles::Show(Batch batch, BatchState state) {
     states_[Index(batch)] = state;
     const BatchButton button = ButtonOf(batch);
     view_.SetText(button.button, state == BatchState::Running ? kStopCaption : button.startCaption);
+    if (state == BatchState::Idle && hooks_.noneRunning &&
+        std::none_of(std::begin(states_), std::end(states_), [](BatchState s) { return s == BatchState::Running; }))
+        hooks_.noneRunning();
 }
 
 void BatchToggles::Toggle(Batch batch) {
@@ -112,10 +118,18 @@ std::optional<Batch> BatchOfPage(int page) {
     }
 }
 
+bool BatchToggles::StopRunning() {
+    for (const Batch batch : {Batch::SingleVideo, Batch::Matting, Batch::Subtitles}) {
+        if (State(batch) != BatchState::Running) continue;
+        Toggle(batch);
+        return true;
+    }
+    return false;
+}
+
 void BatchToggles::ToggleOnPage(int page) {
     // A batch that runs is stopped from any page: the key is how the user takes the mouse back.
-    for (const Batch batch : {Batch::SingleVideo, Batch::Matting, Batch::Subtitles})
-        if (State(batch) == BatchState::Running) return Toggle(batch);
+    if (StopRunning()) return;
     if (const std::optional<Batch> batch = BatchOfPage(page)) Toggle(*batch);
 }
 

@@ -32,6 +32,8 @@ using RefusingRoutine = std::function<void(MainView&, std::stop_token, const std
 
 struct BatchHooks {
     std::function<void()> stopStartupTimer;
+    // No batch runs any more (one ended or was stopped): what shows one runs goes.
+    std::function<void()> noneRunning{};
 };
 
 // Lives on the UI thread; every method is called there.
@@ -44,6 +46,8 @@ public:
     void Toggle(Batch batch);
     // The hotkey: stops the batch that runs, whatever the page; else starts the batch of the page in front.
     void ToggleOnPage(int page);
+    // Stops the batch that runs, as its 停止 button does; false when none runs.
+    bool StopRunning();
 
     BatchState State(Batch batch) const { return states_[Index(batch)]; }
     bool AnyRunning() const;  // a worker, a stopped one still unwinding among them

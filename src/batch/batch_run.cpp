@@ -126,10 +126,25 @@ ClipEnd Guarded(const Row& row, const std::function<ClipEnd()>& work) {
     }
 }
 
+// The clip's work from its start, once more after each pause the user went on from.
+ClipEnd MakeFromStart(Run& run, const Row& row, const std::function<ClipEnd()>& work) {
+    for (;;) {
+        const ClipEnd end = Guarded(row, work);
+        if (end != ClipEnd::AfterPause) return end;
+        run.product.clear();
+        run.outcome = ClipOutcome::NotMade;
+        run.atStep = true;
+        run.earlier.foundUs = 0;
+        run.earlier.wrongLength.clear();
+        run.Extras(row.number).foundUs = 0;
+    }
+}
+
 // A clip the editor was restarted for is made once more; a second restart does not make it a third time.
 ClipEnd MakeClip(Run& run, const Row& row, const std::string& clip,
                  const std::function<ClipEnd(const Row&, const std::string& clip)>& work) {
-    ClipEnd end = Guarded(row, [&] { return work(row, clip); });
+    const auto attempt = [&] { return work(row, clip); };
+    ClipEnd end = MakeFromStart(run, row, attempt);
     if (end != ClipEnd::Again) return end;
     // From its start, as if the first try had not been.
     run.remaking = true;
@@ -139,9 +154,19 @@ ClipEnd MakeClip(Run& run, const Row& row, const std::string& clip,
     run.earlier.foundUs = 0;
     run.earlier.wrongLength.clear();
     run.Extras(row.number).foundUs = 0;
-    end = Guarded(row, [&] { return work(row, clip); });
+    end = MakeFromStart(run, row, attempt);
     run.remaking = false;
     return end == ClipEnd::Again ? ClipEnd::Next : end;
+}
+
+// The user's own input paused the batch, and nothing more went to the editor: the user says whether it goes on.
+bool GoOnAfterPause(Run& run, const Row& row) {
+    BatchEnvironment& env = run.env;
+    row.Note(kPausedMessage);
+    ReportProgress(env.view, kPausedMessage, &run.counter);
+    const bool goOn = env.goOnAfterPause && env.goOnAfterPause() && !env.stop.stop_requested();
+    if (goOn) row.Note("继续批量处理");
+    return goOn;
 }
 
 }  // namespace
@@ -234,6 +259,10 @@ std::optional<ClipEnd> EditorTrouble(Run& run, const Row& row, ScriptResult resu
         case ScriptResult::NoEditor:
             row.Status(kNoEditorStatus);
             return RestartForTrouble(run, row, LostEditor::WindowGone);
+        case ScriptResult::Paused:
+            // At the step the pause found: a stop now leaves the clip 已停止. Going on, it is made from its start.
+            row.Step(kPausedStep);
+            return GoOnAfterPause(run, row) ? ClipEnd::AfterPause : ClipEnd::StopBatch;
         case ScriptResult::Covered:
             row.Status(kCoveredStatus);
             run.endMessage =
@@ -252,9 +281,14 @@ std::optional<ClipEnd> EditorTrouble(Run& run, const Row& row, ScriptResult resu
 
 ClipEnd AfterScripts(Run& run, const Row& row, ScriptResult result, const std::string& clip) {
     if (run.earlier.foundUs > 0) run.Extras(row.number).foundUs = run.earlier.foundUs;
-    // Collected and checked before whatever came after (a stop, a window that would not close, a lost editor):
-    // made. What came still counts for the night, but this clip is not made again.
+    // Collected and checked before whatever came after (a stop, a pause, a window that would not close, a lost
+    // editor): made. What came still counts for the night, but this clip is not made again.
     if (result != ScriptResult::Done && !run.product.empty() && FileExists(run.product)) {
+        if (result == ScriptResult::Paused) {
+            row.End(ClipOutcome::Made);
+            run.journal.Remark(row.number, DisposeUsedClip(run.clip.used, clip));
+            return GoOnAfterPause(run, row) ? ClipEnd::Next : ClipEnd::StopBatch;
+        }
         const std::optional<ClipEnd> trouble = EditorTrouble(run, row, result);
         row.End(ClipOutcome::Made);
         run.journal.Remark(row.number, DisposeUsedClip(run.clip.used, clip));
@@ -279,7 +313,8 @@ ScriptResult InEditor(Run& run, const Row& row, const std::function<ScriptResult
     ++run.clipsSinceRestart;
     row.Step(kCountdownStatus, kCountdownStatus);
     if (!Delay(env.desktop, kCountdownSeconds, 1, env.stop)) return ScriptResult::Stopped;
-    InputFence input(env.stop);
+    // The user's input counts from the countdown's end: they could still look until then.
+    InputFence input(env.stop, env.userInput);
     ScriptContext c{env.view,
                     env.desktop,
                     input,

@@ -15,13 +15,19 @@
 #include "batch/export_collection.h"
 #include "batch/morning_page.h"
 #include "batch/template_keeper.h"
+#include "common/row_statuses.h"
 #include "foundation/progress.h"
 #include "ui_driver/editor_scripts.h"
 
 namespace plemora {
 
-// Again: the editor was restarted in the middle of the clip, which is made once more.
-enum class ClipEnd { Next, StopBatch, Again };
+// Again: the editor was restarted in the middle of the clip, which is made once more. AfterPause: the user's own
+// input paused the batch in the middle of the clip, and the user chose to go on: the clip is made from its start,
+// neither a restart nor a failure.
+enum class ClipEnd { Next, StopBatch, Again, AfterPause };
+
+// The row's step while the batch is paused (kPausedMessage).
+inline constexpr std::string_view kPausedStep = status::kPaused;
 
 // A template of a batch over several: what its clips are rewritten from, and how they came out.
 struct RunTemplate {

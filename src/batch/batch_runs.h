@@ -15,6 +15,7 @@
 #include "foundation/main_view.h"
 #include "ui_driver/desktop.h"
 #include "ui_driver/editor_scripts.h"
+#include "ui_driver/user_input.h"
 
 namespace plemora {
 
@@ -56,7 +57,15 @@ struct BatchEnvironment {
     KnownEditor editor{};
     // How far a product's length may be from its clip's output length ([批量] 成品时长误差秒数).
     int64_t exportToleranceUs = kExportToleranceUs;
+    // The user's own mouse and keyboard while the editor is driven: their input pauses the batch. None: nothing
+    // pauses it.
+    UserInput* userInput = nullptr;
+    // Asked once the user's input has paused the batch, and waited for: true to go on, false once it is stopped.
+    std::function<bool()> goOnAfterPause{};
 };
+
+// What the status bar and the log say of a pause, and what the user is asked about.
+inline constexpr std::string_view kPausedMessage = "检测到鼠标或键盘操作，批量处理已暂停";
 
 inline constexpr Control kSingleVideoList = Control::超级列表框_单视频;
 inline constexpr Control kMattingList = Control::超级列表框抠图;

@@ -49,8 +49,9 @@ inline constexpr std::string_view kAwaitingExport = "等待视频生成完成";
 inline constexpr std::string_view kExported = "视频生成完成";
 inline constexpr std::string_view kClosingWindows = "处理窗口";
 inline constexpr std::string_view kFinishing = "完成";
-inline constexpr std::string_view kSteps[] = {kCountdown,      kOpening,       kRecognising,     kOpeningExport, kStartingExport,
-                                              kAwaitingExport, kExported,      kClosingWindows,  kFinishing};
+inline constexpr std::string_view kPaused = "已暂停";  // by the user's own input, until 继续 or 停止
+inline constexpr std::string_view kSteps[] = {kCountdown,      kOpening,  kRecognising,    kOpeningExport, kStartingExport,
+                                              kAwaitingExport, kExported, kClosingWindows, kFinishing,     kPaused};
 
 // A status that ends a row, by how it starts, and the guide's "怎么办" for it (HTML; empty: nothing to do).
 struct Entry {

@@ -41,6 +41,9 @@ public:
     // Balloon tip at screen point (5,5), no icon. With `openOnClick` (a file, the batch's report) it names it after
     // the text, "报告：<path>", and a click on it opens it.
     virtual void ShowBalloon(std::string_view text, std::string_view openOnClick = {}) = 0;
+    // How far the running batch is, for the notification-area icon it shows while it runs: the first progress
+    // of a batch brings the icon up (with a balloon that says how to stop), the next change its tip.
+    virtual void SetBatchProgress(std::string_view text) = 0;
     // The taskbar button shows `done` of `total`, in red when `failed`; a total of 0 takes the progress away.
     virtual void SetTaskbarProgress(int done, int total, bool failed) = 0;
     // Flashes the taskbar button until the window comes to the front.

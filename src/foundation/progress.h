@@ -11,16 +11,22 @@ namespace plemora {
 // still unwinding never shows the counter of the run after it. Used by the run's thread alone.
 class ProgressCounter {
 public:
-    void Set(int item, int count) { suffix_ = "：" + std::to_string(item) + "/" + std::to_string(count); }
-    void Clear() { suffix_.clear(); }
+    void Set(int item, int count);
+    void Clear() {
+        suffix_.clear();
+        progress_.clear();
+    }
     const std::string& Suffix() const { return suffix_; }
+    // ProgressText of the item; empty until set.
+    const std::string& Progress() const { return progress_; }
 
 private:
-    std::string suffix_;
+    std::string suffix_, progress_;
 };
 
 // Status bar pane 2; and, when 选择框_显示进度 is checked, the balloon with the counter appended. Outside a batch a
-// message carries no counter.
+// message carries no counter. With a counter that is set, the batch's progress too: the counter's ProgressText,
+// and on a line of its own the text when it says something else.
 void ReportProgress(MainView& view, std::string_view text, const ProgressCounter* counter = nullptr);
 
 // A clip's row, and what its status becomes.

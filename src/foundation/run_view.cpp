@@ -53,6 +53,9 @@ void RunView::FlashTaskbarButton() {
 void RunView::ShowBalloon(std::string_view t, std::string_view openOnClick) {
     Tell([&] { window_.ShowBalloon(t, openOnClick); });
 }
+void RunView::SetBatchProgress(std::string_view t) {
+    Write([&] { window_.SetBatchProgress(t); });
+}
 void RunView::AppendLog(std::string_view t) {
     Tell([&] { window_.AppendLog(t); });
 }

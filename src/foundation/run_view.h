@@ -35,6 +35,7 @@ public:
     void ClearRows(Control list) override;
     void SetStatusText(std::string_view text) override;
     void ShowBalloon(std::string_view text, std::string_view openOnClick = {}) override;
+    void SetBatchProgress(std::string_view text) override;
     void SetTaskbarProgress(int done, int total, bool failed) override;
     void FlashTaskbarButton() override;
     void AppendLog(std::string_view text) override;

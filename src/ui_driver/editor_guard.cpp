@@ -1,7 +1,21 @@
 #include "ui_driver/editor_guard.h"
 
+#include <optional>
+
 namespace plemora {
 namespace {
+
+// Why no input may go out now; none while it may.
+std::optional<Reach> Held(InputFence& input) {
+    switch (input.Allowed()) {
+        case Sent::Stopped:
+            return Reach::Stopped;
+        case Sent::Paused:
+            return Reach::Paused;
+        default:
+            return std::nullopt;
+    }
+}
 
 // Tries `send` into the editor found afresh; while the editor's process refuses it (covered, not in front), the
 // editor is raised again and `send` tried again, for about 2 s.
@@ -9,7 +23,7 @@ template <typename Send>
 Reach RaiseUntilSent(Desktop& desktop, InputFence& input, WindowId& editor, Send send) {
     const std::stop_token& stop = input.Stop();
     for (int attempt = 0;; ++attempt) {
-        if (stop.stop_requested()) return Reach::Stopped;
+        if (const auto held = Held(input)) return *held;
         editor = desktop.FindEditorWindow();
         if (!editor) return Reach::NoEditor;
         switch (send(editor)) {
@@ -17,10 +31,13 @@ Reach RaiseUntilSent(Desktop& desktop, InputFence& input, WindowId& editor, Send
                 return Reach::Ready;
             case Sent::Stopped:
                 return Reach::Stopped;
+            case Sent::Paused:
+                return Reach::Paused;
             case Sent::Refused:
                 break;
         }
         if (attempt == kCoverChecks) return Reach::Covered;
+        if (const auto held = Held(input)) return *held;
         desktop.BringToFront(editor);
         if (!Delay(desktop, kCoverCheckMillis, 0, stop)) return Reach::Stopped;
     }
@@ -28,8 +45,8 @@ Reach RaiseUntilSent(Desktop& desktop, InputFence& input, WindowId& editor, Send
 
 }  // namespace
 
-Reach RaiseEditor(Desktop& desktop, std::stop_token stop, WindowId& editor) {
-    if (stop.stop_requested()) return Reach::Stopped;
+Reach RaiseEditor(Desktop& desktop, InputFence& input, WindowId& editor) {
+    if (const auto held = Held(input)) return *held;
     editor = desktop.FindEditorWindow();
     if (!editor) return Reach::NoEditor;
     desktop.BringToFront(editor);
@@ -41,14 +58,16 @@ Reach ClickEditor(Desktop& desktop, InputFence& input, int x, int y, WindowId& e
         screen = ClientToScreen(desktop.ClientOrigin(window), x, y, desktop.ScriptDpi(window));
         const ProcessId owner = desktop.ProcessOf(window);
         const Point before = desktop.GetCursorPoint();
-        desktop.SetCursorPoint(screen);
+        input.MovePointer([&] { desktop.SetCursorPoint(screen); });
         // Checked with the pointer in place: moving it takes a while, and a window may come up meanwhile.
         const Sent sent = input.SendIf(
             [&] {
                 return owner != 0 && desktop.FindEditorWindow() == window && desktop.ProcessAtPoint(screen) == owner;
             },
             [&] { desktop.MouseClick(1); });
-        desktop.SetCursorPoint(before);
+        // A pointer the user has taken meanwhile is theirs.
+        if (sent != Sent::Paused || desktop.GetCursorPoint() == screen)
+            input.MovePointer([&] { desktop.SetCursorPoint(before); });
         return sent;
     });
 }

@@ -25,6 +25,8 @@ ScriptResult ResultOf(Reach reach) {
             return ScriptResult::NoEditor;
         case Reach::Covered:
             return ScriptResult::Covered;
+        case Reach::Paused:
+            return ScriptResult::Paused;
         case Reach::Stopped:
             break;
     }
@@ -34,7 +36,7 @@ ScriptResult ResultOf(Reach reach) {
 // Every script starts with the editor in front; without it nothing may be clicked.
 ScriptResult Begin(ScriptContext& c, std::string_view script) {
     WindowId editor;
-    const ScriptResult raised = ResultOf(RaiseEditor(c.desktop, c.stop, editor));
+    const ScriptResult raised = ResultOf(RaiseEditor(c.desktop, c.input, editor));
     if (raised == ScriptResult::Done) Note(c, script);
     return raised;
 }
@@ -220,7 +222,14 @@ ScriptResult CloseStrayWindows(ScriptContext& c) {
             Note(c, "关闭窗口超时：" + std::to_string(waited) + " 秒");
             return ScriptResult::CloseTimedOut;
         }
-        if (!c.input.Send([&] { c.desktop.RequestClose(editor); })) return ScriptResult::Stopped;
+        switch (c.input.Send([&] { c.desktop.RequestClose(editor); })) {
+            case Sent::Paused:
+                return ScriptResult::Paused;
+            case Sent::Yes:
+                break;
+            default:
+                return ScriptResult::Stopped;
+        }
         if (!Wait(c, 2)) return ScriptResult::Stopped;
     }
     return Wait(c, 4) ? ScriptResult::Done : ScriptResult::Stopped;

@@ -21,6 +21,7 @@ enum class ScriptResult {
     Stopped,       // the user stopped the batch; nothing more was sent to the editor
     NoEditor,      // no editor window: nothing was clicked, the batch must stop
     Covered,       // another window stayed over the editor: nothing was clicked into it, the batch must stop
+    Paused,        // the user's own input came: nothing more was sent to the editor
     OpenTimedOut,  // the draft did not open
     RecognitionTimedOut,
     ExportTimedOut,

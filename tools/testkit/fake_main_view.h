@@ -107,6 +107,9 @@ public:
             balloonOpens.emplace_back(openOnClick);
         });
     }
+    void SetBatchProgress(std::string_view t) override {
+        Locked([&] { batchProgress.emplace_back(t); });
+    }
     void SetTaskbarProgress(int done, int total, bool failed) override {
         Locked([&] {
             ++told;
@@ -190,6 +193,7 @@ public:
     int writes = 0;  // every call that changes the window
     std::vector<std::string> balloons, messages, questions;
     std::vector<std::string> balloonOpens;  // what a click on each balloon opens; empty: nothing
+    std::vector<std::string> batchProgress;  // each change of the running batch's progress
     bool answer = true;                // to every question
     std::vector<std::string> taskbar;  // "2/5", "2/5 failed" or "clear"
     int flashes = 0;

@@ -39,6 +39,17 @@ std::wstring CellText(HWND list, int row, int column) {
     return buffer;
 }
 
+// Where the balloon points. At the screen's top left it would lie over the editor's windows while a batch clicks
+// there: the batch's clicks are refused at a point another window covers, and a covered editor stops the batch.
+// So while a batch runs it points at the corner of the work area beside the notification area, and the tip keeps
+// itself inside the work area, clear of the points the editor is clicked at.
+POINT BalloonPoint(bool batchRuns) {
+    if (!batchRuns) return {5, 5};
+    RECT work{};
+    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) return {5, 5};
+    return {work.right - 5, work.bottom - 5};
+}
+
 }  // namespace
 
 Win32MainView::Win32MainView(HWND window, const ControlSet& controls, DWORD uiThread, MessageSink sink,
@@ -47,9 +58,11 @@ Win32MainView::Win32MainView(HWND window, const ControlSet& controls, DWORD uiTh
       controls_(controls),
       uiThread_(uiThread),
       sink_(std::move(sink)),
-      questions_(std::move(questions)) {
+      questions_(std::move(questions)),
+      tray_(window) {
     // Run as administrator the window would not hear it from Explorer, which runs with less.
     ChangeWindowMessageFilterEx(window_, TaskbarButtonCreatedMessage(), MSGFLT_ALLOW, nullptr);
+    ChangeWindowMessageFilterEx(window_, TaskbarCreatedMessage(), MSGFLT_ALLOW, nullptr);
     if (controls_.balloon) SetWindowSubclass(controls_.balloon, BalloonProc, 1, reinterpret_cast<DWORD_PTR>(this));
 }
 
@@ -239,12 +252,17 @@ void Win32MainView::ShowBalloon(std::string_view text, std::string_view openOnCl
             tool.uId = 1;
             tool.lpszText = wide.data();
             SendMessageW(tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
-            SendMessageW(tip, TTM_TRACKPOSITION, 0, MAKELPARAM(5, 5));
+            const POINT at = BalloonPoint(tray_.Shown());
+            SendMessageW(tip, TTM_TRACKPOSITION, 0, MAKELPARAM(at.x, at.y));
             if (!showing) SendMessageW(tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
         }
         // A tracking tip stays until told; the main window hides it a few seconds after the last progress.
         SetTimer(window_, kBalloonTimer, kBalloonMillis, nullptr);
     });
+}
+
+void Win32MainView::SetBatchProgress(std::string_view text) {
+    OnUi([&] { tray_.Show(text); });
 }
 
 void Win32MainView::TaskbarButtonCreated() {

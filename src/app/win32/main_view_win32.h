@@ -11,6 +11,7 @@
 
 #include "app/win32/controls_win32.h"
 #include "app/win32/timers.h"
+#include "app/win32/tray_icon_win32.h"
 #include "common/win32/handles.h"
 #include "foundation/main_view.h"
 
@@ -48,7 +49,9 @@ public:
     int RowCount(Control control) override;
     void ClearRows(Control control) override;
     void SetStatusText(std::string_view text) override;
+    // While a batch runs, at the corner of the notification area rather than over the editor's windows.
     void ShowBalloon(std::string_view text, std::string_view openOnClick = {}) override;
+    void SetBatchProgress(std::string_view text) override;
     void SetTaskbarProgress(int done, int total, bool failed) override;
     void FlashTaskbarButton() override;
     void AppendLog(std::string_view text) override;
@@ -67,6 +70,11 @@ public:
     // from now on. Until then none is shown.
     void TaskbarButtonCreated();
 
+    // No batch runs any more: its notification-area icon goes. The window's thread.
+    void EndBatchProgress() { tray_.Remove(); }
+    TrayIcon& Tray() { return tray_; }
+    const TrayIcon& Tray() const { return tray_; }
+
 private:
     void OnUi(const std::function<void()>& work);
     void SetLogInPieces(std::string_view text);
@@ -81,6 +89,7 @@ private:
     ComPtr<ITaskbarList3> taskbar_;  // UI thread only; null where there is none
     std::wstring balloonText_;       // what the balloon last showed; UI thread only
     std::wstring balloonOpens_;      // what a click on it opens; UI thread only
+    TrayIcon tray_;                  // UI thread only
     static LRESULT CALLBACK BalloonProc(HWND tip, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR self);
 };
 

@@ -13,6 +13,7 @@
 #include "app/settings.h"
 #include "app/template_picker.h"
 #include "app/win32/folder_boxes_win32.h"
+#include "app/win32/pause_dialog_win32.h"
 #include "app/win32/template_dialog_win32.h"
 #include "batch/batch_runs.h"
 #include "media/duration_probe.h"
@@ -32,6 +33,7 @@
 #include "net/load_url.h"
 #include "net/version_notice.h"
 #include "ui_driver/editor_scripts.h"
+#include "ui_driver/user_input.h"
 
 namespace plemora {
 namespace {
@@ -172,6 +174,12 @@ RefusingRoutine MainWindow::BatchRoutineOf(Batch batch) {
         env.exportToleranceUs = settings.exportToleranceUs;
         env.refused = refused;
         env.read = WindowRequests(view, template_, options_.runFolder);
+        // The user's own input pauses the batch, and the user is asked whether it goes on.
+        UserInputHook userInput;
+        env.userInput = &userInput;
+        env.goOnAfterPause = [this, stop] {
+            return AskAfterPause(hwnd_, kPausedMessage, stop, [this] { toggles_->StopRunning(); });
+        };
         if (batch == Batch::Matting) {
             RunMattingBatch(env);
         } else if (batch == Batch::Subtitles) {

@@ -111,6 +111,9 @@ LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             return Win32MainView::Serve(lp);
         case kInvokeLaterMessage:
             return Win32MainView::ServeLater(lp);
+        case kTrayMessage:
+            if (OpensTrayMenu(lp)) OnTrayMenu();
+            return 0;
         case kOpenTemplateDialogMessage:
             templateDialogPending_ = false;
             if (wp && !toggles_->AnyRunning()) OpenTemplateDialog();
@@ -130,6 +133,10 @@ LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         default:
             if (msg == TaskbarButtonCreatedMessage() && view_) {
                 view_->TaskbarButtonCreated();
+                return 0;
+            }
+            if (msg == TaskbarCreatedMessage() && view_) {
+                view_->Tray().Restore();
                 return 0;
             }
             return DefWindowProcW(hwnd_, msg, wp, lp);
@@ -192,7 +199,8 @@ void MainWindow::OnCreate() {
 
     view_ = std::make_unique<Win32MainView>(hwnd_, controls_, GetCurrentThreadId(), options_.messageSink,
                                             options_.questionSink);
-    toggles_ = std::make_unique<BatchToggles>(*view_, BatchHooks{[this] { StopStartupTimer(); }});
+    toggles_ = std::make_unique<BatchToggles>(
+        *view_, BatchHooks{[this] { StopStartupTimer(); }, [this] { view_->EndBatchProgress(); }});
     for (const Batch batch : {Batch::SingleVideo, Batch::Matting, Batch::Subtitles})
         toggles_->SetRoutine(batch, BatchRoutineOf(batch));
     if (options_.singleVideoBatch) toggles_->SetRoutine(Batch::SingleVideo, options_.singleVideoBatch);
@@ -237,6 +245,20 @@ void MainWindow::OnTimer(UINT_PTR id) {
 
 void MainWindow::StopStartupTimer() { KillTimer(hwnd_, kFirstTickTimer); }
 
+void MainWindow::OnTrayMenu() {
+    switch (TrackTrayMenu(hwnd_)) {
+        case TrayChoice::StopBatch:
+            toggles_->StopRunning();
+            return;
+        case TrayChoice::ShowWindow:
+            if (IsIconic(hwnd_)) ShowWindow(hwnd_, SW_RESTORE);
+            SetForegroundWindow(hwnd_);
+            return;
+        case TrayChoice::None:
+            return;
+    }
+}
+
 void MainWindow::OnCommand(int id, int code) {
     const size_t menuIndex = static_cast<size_t>(id - kFirstMenuId);
     if (id >= kFirstMenuId && menuIndex < std::size(kTutorialMenuItems))
@@ -277,6 +299,7 @@ void MainWindow::OnClosing() {
     SaveSettings(*view_, *template_.Choice(), SettingsPath());
     UnregisterHotkey(hwnd_, hotkeyId_);
     hotkeyId_ = 0;
+    view_->EndBatchProgress();  // ended at once below, the program could not take its icon away
     // Workers are told to stop and get a moment to unwind; one waiting on this thread is served meanwhile.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while (!StopAllWorkers(std::chrono::milliseconds(20)) && std::chrono::steady_clock::now() < deadline) {

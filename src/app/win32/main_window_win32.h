@@ -46,6 +46,8 @@ public:
     HWND Handle() const { return hwnd_; }
     HWND Hwnd(Control control) const { return controls_[control]; }
     MainView& View() { return *view_; }
+    // The notification-area icon while a batch runs.
+    const TrayIcon& Tray() const { return view_->Tray(); }
     BatchToggles& Toggles() { return *toggles_; }
     int HotkeyId() const { return hotkeyId_; }
     // The DPI the controls are laid out at: the monitor's, or less where the window would not fit.
@@ -86,6 +88,8 @@ private:
     // The editor's folders for something the user asked for; when they cannot be known the log box says why.
     EditorPaths EditorFolders();
     void StopStartupTimer();
+    // The notification-area icon was clicked: its menu.
+    void OnTrayMenu();
     void ChooseDraftsAtStart(const Settings& settings);
     void StartProbeToolCheck(bool clicked = false);  // clicked: a message box answers
     void StartVersionNotice();

@@ -230,6 +230,34 @@ TEST_F(ToggleFixture, AStoppedRunWritesNothingMore) {
     EXPECT_TRUE(view.messages.empty());
 }
 
+// The notification-area menu's 停止批量处理 stops whichever batch runs as its button does; what shows that a batch
+// runs is told to go once none does, whether it was stopped or ended by itself.
+TEST_F(ToggleFixture, StopRunningStopsWhicheverBatchRunsAndNoneRunningFollows) {
+    std::atomic<int> noneRunning{0};
+    BatchToggles withHook{view, {{}, [&] { ++noneRunning; }}};
+    withHook.SetRoutine(Batch::Matting, UntilStopped());
+    withHook.SetRoutine(Batch::SingleVideo, [](MainView&, std::stop_token) {});
+    bool stopped = true;
+    view.Invoke([&] { stopped = withHook.StopRunning(); });
+    EXPECT_FALSE(stopped);
+    view.Invoke([&] { withHook.Toggle(Batch::Matting); });
+    ASSERT_TRUE(WaitFor([&] { return runs == 1; }));
+    EXPECT_EQ(view.Text(Control::按钮10), "停止");
+    EXPECT_EQ(noneRunning, 0);
+    view.Invoke([&] { stopped = withHook.StopRunning(); });
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(view.Text(Control::按钮10), "开始抠图换背景");
+    EXPECT_EQ(noneRunning, 1);
+    EXPECT_TRUE(WaitFor([&] { return unwound == 1; }));
+    view.Invoke([&] { withHook.Toggle(Batch::SingleVideo); });
+    EXPECT_TRUE(WaitFor([&] { return noneRunning == 2; }));
+    EXPECT_EQ(view.Text(Control::按钮9), "开始批量处理");
+    // The workers use the toggles to their end.
+    EXPECT_TRUE(WaitFor([&] {
+        return !IsWorkerRunning(withHook.Worker(Batch::SingleVideo)) && !IsWorkerRunning(withHook.Worker(Batch::Matting));
+    }));
+}
+
 // 图文教程 opens the guide that came with the program; a program copied without it opens the site's page.
 TEST(Links, TheTextTutorialIsTheGuideBesideTheProgram) {
     testing::TempFolder program;

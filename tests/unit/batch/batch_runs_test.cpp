@@ -32,6 +32,7 @@
 #include "stand_in_probe.h"
 #include "temp_folder.h"
 #include "ui_driver/editor_layout.h"
+#include "ui_driver/user_input.h"
 
 namespace plemora {
 namespace {
@@ -958,6 +959,107 @@ TEST_F(SingleVideoBatch, APreventiveRestartEverySoManyClips) {
             remarked += field.find("剪映已重新启动（第 ") != std::string::npos && field.find("每隔 2 个视频重启") != std::string::npos;
     }
     EXPECT_EQ(remarked, 2);
+}
+
+// The user's own input in the middle of the night: the batch sends nothing more and asks. On 继续 the clip under
+// way is made from its start, neither a restart nor a failure; on 停止 it ends 已停止. A clip collected before the
+// pause came stays 成功 and is not made again. The batch's own input, a hand resting on the mouse, the release of
+// a key, and whatever comes during the countdown before a clip pause nothing.
+TEST_F(SingleVideoBatch, TheUsersOwnInputPausesTheNight) {
+    using Kind = HeardInput::Kind;
+    const auto after = [](std::string input, int times) {
+        return [input, times](ModelEditor& m) {
+            return !m.log.empty() && m.log.back() == input && std::count(m.log.begin(), m.log.end(), input) == times;
+        };
+    };
+    const Point rest{700, 500};  // where the pointer rests between the batch's clicks
+    struct Case {
+        const char* name;
+        std::function<bool(ModelEditor&)> when;  // the user acts once this holds
+        std::vector<HeardInput> heard;           // what the hooks hear then
+        bool goOn;
+        std::vector<std::string> statuses;
+        int asked, opened;    // questions, and drafts opened
+        int pausedRow = -1;   // the clip under way at the question
+        std::string atQuestion{};  // its status then
+    };
+    const Case cases[] = {
+        {"a click while the second clip's draft opens, then 继续", after("click list 288,286", 2),
+         {{Kind::Press, false, rest}}, true, {"成功", "成功", "成功"}, 1, 4, 1, "已暂停"},
+        {"the same, then 停止", after("click list 288,286", 2), {{Kind::Press, false, rest}}, false,
+         {"成功", "已停止", "未处理（批量已停止）"}, 1, 2, 1, "已暂停"},
+        {"a move across the screen after the first Ctrl+E, then 继续", after("key 17+69", 1),
+         {{Kind::Move, false, {rest.x + 60, rest.y + 40}}}, true, {"成功", "成功", "成功"}, 1, 4, 0, "已暂停"},
+        {"a key while the second export is awaited: that clip is collected, the next made",
+         after("click export 540,406", 2), {{Kind::Press, false}}, true, {"成功", "成功", "成功"}, 1, 3, 1, "成功"},
+        {"the batch's own input, a hand resting on the mouse, a key let go", after("click list 288,286", 2),
+         {{Kind::Press, true, rest},
+          {Kind::Move, true, {100, 100}},
+          {Kind::Move, false, {rest.x + 2, rest.y - 1}},
+          {Kind::Release, false}},
+         true, {"成功", "成功", "成功"}, 0, 3},
+        {"a click during the countdown before the second clip",
+         [this](ModelEditor&) { return Status(kSingleVideoList, 1) == "3秒后开始"; }, {{Kind::Press, false, rest}}, true,
+         {"成功", "成功", "成功"}, 0, 3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        view.ClearRows(kSingleVideoList);
+        for (const char* name : {"a.mp4", "b.mp4", "c.mp4"}) clips.Write(name, MiniMp4(10));
+        std::filesystem::remove_all(ToFsPath(output.Path()));
+        std::filesystem::create_directories(ToFsPath(output.Path()));
+        RemoveBatchTraces(output.Path(), run.Path());
+        ModelEditor model{ContentFile(), "带货模板", output.Path()};
+        UserInputLatch user([&model] { return model.cursor; });
+        int inputsAtUser = -1, inputsAtAsk = -1, asked = 0;
+        model.onSleep = [&, acted = false]() mutable {
+            if (acted || !k.when(model)) return;
+            acted = true;
+            inputsAtUser = model.inputs;
+            for (const HeardInput& input : k.heard) user.Heard(input);
+        };
+        std::stop_source stop;
+        BatchEnvironment env{view, model, runner, state, run.Path(), run.Path(), stop.get_token(), limits};
+        env.read = WindowRequests(view, state, run.Path());
+        env.userInput = &user;
+        env.goOnAfterPause = [&] {
+            ++asked;
+            inputsAtAsk = model.inputs;
+            EXPECT_EQ(Status(kSingleVideoList, k.pausedRow), k.atQuestion);
+            if (!k.goOn) stop.request_stop();
+            return k.goOn;
+        };
+        RunSingleVideoBatch(env);
+        ASSERT_GE(inputsAtUser, 0);
+        ASSERT_EQ(view.RowCount(kSingleVideoList), 3);
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(Status(kSingleVideoList, row), k.statuses[static_cast<size_t>(row)]) << row;
+        EXPECT_EQ(asked, k.asked);
+        EXPECT_EQ(std::count(model.log.begin(), model.log.end(), "click list 288,286"), k.opened);
+        // Neither a restart nor a failure: nothing was ended or started, and no picture taken.
+        EXPECT_EQ(model.starts + model.ends + model.pictures, 0);
+        const std::string log = [&] {
+            std::vector<std::string> logs;
+            FindFiles(BatchLogFolder(run.Path()), "*.log", logs, {.fullPaths = true});
+            return logs.empty() ? std::string() : ReadBytes(logs[0]);
+        }();
+        if (k.asked == 0) {
+            EXPECT_EQ(log.find(kPausedMessage), std::string::npos);
+            continue;
+        }
+        // Nothing went to the editor from the user's input to the question, nor after 停止.
+        EXPECT_EQ(inputsAtAsk, inputsAtUser);
+        if (!k.goOn) EXPECT_EQ(model.inputs, inputsAtAsk);
+        EXPECT_NE(log.find(std::string(kPausedMessage) + "\r\n"), std::string::npos) << log;
+        EXPECT_EQ(log.find("继续批量处理") != std::string::npos, k.goOn) << log;
+        // Every product made holds its own clip.
+        for (int row = 0; row < 3; ++row) {
+            if (k.statuses[static_cast<size_t>(row)] != "成功") continue;
+            const std::string clip = view.Cell(kSingleVideoList, row, 1);
+            EXPECT_TRUE(Product(JoinPath(output.Path(), FileNameOf(clip) + ".mp4")).starts_with("clip=" + clip + ";"));
+        }
+        if (!k.goOn) EXPECT_EQ(Report()[2][9], "停止时正在：已暂停");
+    }
 }
 
 // The editor saves what it recognised into the open draft as its editing window closes; the next clip's

@@ -51,6 +51,26 @@ TEST(Progress, ARowsStatusChangesWithTheStatusBar) {
     EXPECT_EQ(view.changes[0].trip, view.changes[1].trip);
 }
 
+// A batch's progress, for the notification-area icon: the counter's item of its count, with what is under way.
+TEST(Progress, TheBatchsProgressGoesWithItsCounter) {
+    FakeMainView view;
+    view.checks[Control::选择框_显示进度] = false;
+    ProgressCounter counter;
+    ReportProgress(view, "开始制作", &counter);  // before the first clip: no progress yet
+    ReportProgress(view, "检测成品文件夹完成");
+    EXPECT_TRUE(view.batchProgress.empty());
+    counter.Set(2, 7);
+    ReportProgress(view, "3秒后开始", &counter);
+    ReportProgress(view, ProgressText(2, 7), &counter);
+    ReportProgress(view, "读取模板数据完成");  // another command's meanwhile
+    EXPECT_EQ(view.batchProgress,
+              (std::vector<std::string>{"当前处理第2个，一共有7个\n3秒后开始", "当前处理第2个，一共有7个"}));
+    EXPECT_EQ(view.status, "读取模板数据完成");
+    counter.Clear();
+    ReportProgress(view, "开始制作", &counter);
+    EXPECT_EQ(view.batchProgress.size(), 2u);
+}
+
 TEST(Workers, StopAllWaitsForWorkersToUnwind) {
     std::atomic<int> ended{0};
     for (int i = 0; i < 3; ++i) {

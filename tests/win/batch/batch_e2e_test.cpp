@@ -26,11 +26,15 @@ using std::min;
 #include "app/ini_file.h"
 #include "app/settings.h"
 #include "app/win32/main_window_win32.h"
+#include "app/win32/messages.h"
+#include "app/win32/pause_dialog_win32.h"
 #include "batch/batch_preflight.h"
 #include "batch/batch_runs.h"
 #include "batch/morning_page.h"
 #include "common/file_search.h"
 #include "common/local_time.h"
+#include "common/atomic_file.h"
+#include "common/png.h"
 #include "media/duration_probe.h"
 #include "batch/template_keeper.h"
 #include "common/file_search.h"
@@ -51,6 +55,7 @@ using testing::PumpUntil;
 using testing::ReadBytes;
 using testing::RefreshDraftList;
 using testing::TempFolder;
+using testing::XServerInput;
 
 // A picture's pixel at a screen point, read back by GDI+; CLR_INVALID when there is none.
 COLORREF PixelOf(const std::string& file, POINT screen) {
@@ -68,6 +73,100 @@ COLORREF PixelOf(const std::string& file, POINT screen) {
                        &colour) != Gdiplus::Ok)
         return CLR_INVALID;
     return RGB(colour.GetR(), colour.GetG(), colour.GetB());
+}
+
+// The colours of the screen inside `area`, as many as a text and its ground give at least.
+bool ShowsText(RECT area) {
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    HDC screen = GetDC(nullptr);
+    std::vector<COLORREF> colours;
+    for (int y = 0; y < height; y += 2)
+        for (int x = 0; x < width; x += 2) colours.push_back(GetPixel(screen, area.left + x, area.top + y));
+    ReleaseDC(nullptr, screen);
+    std::sort(colours.begin(), colours.end());
+    return std::unique(colours.begin(), colours.end()) - colours.begin() >= 4;
+}
+
+// The client area of a window, on the screen.
+RECT ClientOnScreen(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    return client;
+}
+
+// The screen inside `area` as a PNG file among the pages' screenshots (build/page-screenshots), once `painted`
+// shows its text (a window is painted a moment after it shows). False until then, or when it cannot be written.
+bool SaveScreenArea(RECT area, RECT painted, const std::string& name) {
+    if (!ShowsText(painted)) return false;
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    if (width <= 0 || height <= 0) return false;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    HBITMAP picture = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ before = SelectObject(memory, picture);
+    const bool copied = BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY) != 0;
+    SelectObject(memory, before);
+    GdiFlush();
+    std::vector<uint32_t> pixels;
+    if (copied && bits) {
+        const auto* first = static_cast<const uint32_t*>(bits);
+        pixels.assign(first, first + static_cast<size_t>(width) * static_cast<size_t>(height));
+    }
+    DeleteObject(picture);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    if (pixels.empty()) return false;
+    const std::string folder = HostPathForWine(PLEMORA_PAGE_SCREENSHOTS);
+    CreateDirectoryTree(folder);
+    return WriteFileAtomically(JoinPath(folder, name), EncodePng(width, height, pixels));
+}
+
+// The program's visible windows that lie over one of the editor's, each as "class (rect) over the editor".
+std::vector<std::string> WindowsOverTheEditor() {
+    struct Look {
+        std::vector<std::pair<RECT, std::string>> ours;  // above the window looked at: top-level windows come in Z order
+        std::vector<std::string> over;
+    } look;
+    EnumWindows(
+        [](HWND hwnd, LPARAM lp) -> BOOL {
+            auto& look = *reinterpret_cast<Look*>(lp);
+            if (!IsWindowVisible(hwnd)) return TRUE;
+            RECT place{};
+            GetWindowRect(hwnd, &place);
+            DWORD process = 0;
+            GetWindowThreadProcessId(hwnd, &process);
+            wchar_t name[64]{}, title[64]{};
+            GetClassNameW(hwnd, name, 64);
+            GetWindowTextW(hwnd, title, 64);
+            if (process == GetCurrentProcessId()) {
+                look.ours.emplace_back(place, Narrow(name) + " (" + std::to_string(place.left) + "," +
+                                                  std::to_string(place.top) + "," + std::to_string(place.right) +
+                                                  "," + std::to_string(place.bottom) + ")");
+            } else if (std::wstring_view(name) == L"Qt5152QWindowOwnDCIcon" && std::wstring_view(title) == L"JianyingPro") {
+                for (const auto& [mine, what] : look.ours) {
+                    RECT both{};
+                    if (IntersectRect(&both, &mine, &place)) look.over.push_back(what + " over the editor");
+                }
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&look));
+    return look.over;
+}
+
+// Waits on another thread than the window's, which is busy in a menu's or a dialog's own loop meanwhile.
+template <typename Pred>
+bool WaitOffTheWindow(Pred pred, std::chrono::seconds bound) {
+    const auto end = std::chrono::steady_clock::now() + bound;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
 }
 
 class BatchEndToEnd : public ::testing::Test {
@@ -235,6 +334,37 @@ protected:
         return RefreshDraftList(window->Hwnd(Control::按钮13), window->Hwnd(Control::组合框_草稿箱));
     }
     std::string Caption(Control control) { return WindowTextOf(window->Hwnd(control)); }
+    // Clicks the notification-area icon as the shell tells of it, and chooses the menu's `item` (from 1) with the
+    // keyboard; with `screenshot`, the menu is saved under that name first.
+    void ChooseFromTrayMenu(int item, const std::string& screenshot = {}) {
+        std::atomic<bool> chosen{false};
+        std::thread user([&] {
+            HWND menu = nullptr;
+            if (!WaitOffTheWindow(
+                    [&] {
+                        menu = FindWindowW(L"#32768", nullptr);
+                        return menu && IsWindowVisible(menu);
+                    },
+                    std::chrono::seconds(30)))
+                return;
+            if (!screenshot.empty()) {
+                // The menu and the corner of the notification area it came from.
+                RECT area{};
+                GetWindowRect(menu, &area);
+                area.left -= 240, area.top -= 120;
+                area.right = GetSystemMetrics(SM_CXSCREEN), area.bottom = GetSystemMetrics(SM_CYSCREEN);
+                EXPECT_TRUE(WaitOffTheWindow([&] { return SaveScreenArea(area, ClientOnScreen(menu), screenshot); },
+                                             std::chrono::seconds(10)));
+            }
+            for (int k = 0; k < item; ++k) PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+            PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+            chosen = true;
+        });
+        PostMessageW(window->Handle(), kTrayMessage, 1, WM_RBUTTONUP);
+        const bool closed = PumpUntil([&] { return chosen && !IsWindowVisible(FindWindowW(L"#32768", nullptr)); });
+        user.join();
+        ASSERT_TRUE(chosen && closed);
+    }
     std::string Cell(Control list, int row, int column) { return window->View().Cell(list, row, column); }
 
     TempFolder appData, run, clips, output, used, backgrounds, editorHome;
@@ -347,6 +477,101 @@ TEST_F(BatchEndToEnd, SingleVideoThenMattingThenTheHotkeyStops) {
     EXPECT_EQ(RestoreAbandonedTemplates(draftRoot), std::vector<std::string>{"plemora"});
     EXPECT_EQ(Template("plemora"), mattingTemplate);
     std::printf("[ timing ] single-video batch of two clips: %lld s\n", static_cast<long long>(singleSeconds.count()));
+}
+
+// While a batch runs its icon is in the notification area, the batch's progress as its tip. Its menu brings the
+// window back and stops the batch as the 停止 button does; the icon goes with the batch.
+TEST_F(BatchEndToEnd, TheNotificationAreaMenuShowsTheWindowAndStopsTheBatch) {
+    for (const char* name : {"片段 1.mp4", "片段 2.mp4"}) clips.Write(name, testing::MiniMp4(12.5));
+    Set(Control::编辑框_单视频素材文件夹, clips.Path());
+    AnalyseTemplate();
+    // The menu alone in its corner, for its picture: no floating balloon beside it.
+    SendMessageW(window->Hwnd(Control::选择框_显示进度), BM_SETCHECK, BST_UNCHECKED, 0);
+    EXPECT_FALSE(window->Tray().Shown());
+    Click(Control::按钮9);
+    ASSERT_TRUE(PumpUntil([&] { return window->Tray().Shown(); }));
+    EXPECT_TRUE(Narrow(window->Tray().Tip()).starts_with("当前处理第1个，一共有2个")) << Narrow(window->Tray().Tip());
+    // The shell took it: the notification area shows.
+    EXPECT_TRUE(PumpUntil([] {
+        HWND tray = FindWindowW(L"Shell_TrayWnd", nullptr);
+        return tray && IsWindowVisible(tray);
+    }));
+    // The pointer where the icon is clicked, in the notification area's corner.
+    SetCursorPos(1560, 890);
+    ShowWindow(window->Handle(), SW_MINIMIZE);
+    ASSERT_TRUE(PumpUntil([&] { return IsIconic(window->Handle()) != FALSE; }));
+    ChooseFromTrayMenu(2);  // 显示 Plemora
+    EXPECT_TRUE(PumpUntil([&] { return !IsIconic(window->Handle()); }));
+    EXPECT_EQ(Caption(Control::按钮9), "停止");
+    ChooseFromTrayMenu(1, "tray-menu.png");  // 停止批量处理
+    ASSERT_TRUE(PumpUntil([&] { return Caption(Control::按钮9) == "开始批量处理"; }));
+    EXPECT_FALSE(window->Tray().Shown());
+    // Stopped in the first clip, as by the button: the night's end says so.
+    EXPECT_TRUE(PumpUntil([&] {
+        return DayLog().find("结束：完成 0 个，失败 0 个，已停止 1 个，未处理 1 个，跳过 0 个") != std::string::npos;
+    })) << DayLog();
+}
+
+// A real click into the editor in the middle of clip 2, from the X server as a hand on the mouse gives it: the batch
+// sends nothing more and asks. On 继续 clip 2 is made from its start and every clip ends 成功. All the while no
+// window of the program's lies over the editor's.
+TEST_F(BatchEndToEnd, ARealClickPausesTheNightAndContinueMakesEveryClip) {
+    RestartEditor(L"open-ms=4000");  // the draft opens slowly: the click comes while the batch waits for it
+    for (const char* name : {"片段 1.mp4", "片段 2.mp4", "片段 3.mp4"}) clips.Write(name, testing::MiniMp4(12.5));
+    Set(Control::编辑框_单视频素材文件夹, clips.Path());
+    AnalyseTemplate();
+    std::atomic<bool> answered{false};
+    std::string logAtQuestion;
+    std::thread user([&] {
+        if (!WaitOffTheWindow([&] { return Occurrences(ReadBytes(log), "click list 288,286") == 2; },
+                              std::chrono::seconds(180)))
+            return;
+        // Into the draft list, where nothing is to be clicked.
+        if (!XServerInput(L"mousemove 800 600 click 1")) return;
+        HWND question = nullptr;
+        if (!WaitOffTheWindow(
+                [&] {
+                    question = FindWindowW(L"#32770", Wide(kPauseDialogTitle).c_str());
+                    return question && IsWindowVisible(question);
+                },
+                std::chrono::seconds(120)))
+            return;
+        logAtQuestion = ReadBytes(log);
+        RECT area{};
+        GetWindowRect(question, &area);
+        InflateRect(&area, 40, 30);
+        EXPECT_TRUE(WaitOffTheWindow([&] { return SaveScreenArea(area, ClientOnScreen(question), "pause-dialog.png"); },
+                                     std::chrono::seconds(10)));
+        SetForegroundWindow(question);
+        SendMessageW(GetDlgItem(question, kPauseGoOn), BM_CLICK, 0, 0);
+        answered = true;
+    });
+    std::vector<std::string> over;
+    Click(Control::按钮9);
+    const bool ended = PumpUntil(
+        [&] {
+            for (std::string& what : WindowsOverTheEditor()) over.push_back(std::move(what));
+            return Caption(Control::按钮9) == "开始批量处理";
+        },
+        240000);
+    user.join();
+    const std::string editorLog = ReadBytes(log);
+    ASSERT_TRUE(ended && answered) << editorLog;
+    ExpectEveryClipMade(3);
+    // The user's click, the last thing the editor heard before the question; after 继续 the clip's windows are
+    // closed and it is made again.
+    const size_t at = editorLog.find("click list ", editorLog.rfind("click list 288,286\n", logAtQuestion.size()) + 1);
+    ASSERT_NE(at, std::string::npos) << editorLog;
+    const std::string click = editorLog.substr(at, editorLog.find('\n', at) + 1 - at);
+    EXPECT_NE(click, "click list 288,286\n");
+    EXPECT_TRUE(logAtQuestion.ends_with(click)) << logAtQuestion;
+    EXPECT_EQ(editorLog.substr(at + click.size(), 14), "close editing\n") << editorLog;
+    EXPECT_EQ(Occurrences(editorLog, "key ctrl+e in editing\n"), 3) << editorLog;
+    EXPECT_EQ(Occurrences(editorLog, "click list 288,286\n"), 4) << editorLog;
+    const std::string dayLog = DayLog();
+    EXPECT_NE(dayLog.find("第 2 个视频：" + std::string(kPausedMessage)), std::string::npos) << dayLog;
+    EXPECT_NE(dayLog.find("第 2 个视频：继续批量处理"), std::string::npos) << dayLog;
+    EXPECT_TRUE(over.empty()) << over.front();
 }
 
 // Two templates in turn: each export holds its own clip in its own template, and both templates are the user's

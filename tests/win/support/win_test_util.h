@@ -50,6 +50,19 @@ inline bool RefreshDraftList(HWND refreshButton, HWND draftBox, int millis = 100
         millis);
 }
 
+// Input from the X server itself, as a user's hand gives it (xdotool's, through XTEST): what the low-level hooks hear
+// of it carries no injected flag. Wine starts the Linux program; its end cannot be waited for, only its effect.
+inline bool XServerInput(const std::wstring& arguments) {
+    std::wstring command = L"Z:\\usr\\bin\\xdotool " + arguments;
+    STARTUPINFOW startup{sizeof startup};
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
+        return false;
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+    return true;
+}
+
 // Presses Ctrl+Alt+J on the real keyboard: the hotkey as a user gives it.
 inline void PressCtrlAltJ() {
     for (const auto& [key, flags] : {std::pair<BYTE, DWORD>{VK_CONTROL, 0},

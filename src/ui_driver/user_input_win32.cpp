@@ -1,0 +1,103 @@
+#include <windows.h>
+
+#include <future>
+#include <thread>
+
+#include "ui_driver/user_input.h"
+
+namespace plemora {
+namespace {
+
+// The hooks are called on the thread that set them: each such thread hears for its own latch.
+thread_local UserInputLatch* tHeard = nullptr;
+
+// Physical pixels, as the hooks report them, whatever the asking thread's DPI awareness.
+Point PhysicalPointer() {
+    POINT p{};
+    if (!GetPhysicalCursorPos(&p)) GetCursorPos(&p);
+    return {p.x, p.y};
+}
+
+LRESULT CALLBACK MouseHook(int code, WPARAM wp, LPARAM lp) {
+    if (code == HC_ACTION && tHeard) {
+        const auto& event = *reinterpret_cast<const MSLLHOOKSTRUCT*>(lp);
+        HeardInput heard{HeardInput::Kind::Press, (event.flags & LLMHF_INJECTED) != 0, {event.pt.x, event.pt.y}};
+        switch (wp) {
+            case WM_MOUSEMOVE:
+                heard.kind = HeardInput::Kind::Move;
+                break;
+            case WM_LBUTTONUP:
+            case WM_RBUTTONUP:
+            case WM_MBUTTONUP:
+            case WM_XBUTTONUP:
+                heard.kind = HeardInput::Kind::Release;
+                break;
+            case WM_MOUSEWHEEL:
+            case WM_MOUSEHWHEEL:
+                heard.kind = HeardInput::Kind::Wheel;
+                break;
+            default:
+                break;
+        }
+        tHeard->Heard(heard);
+    }
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+LRESULT CALLBACK KeyboardHook(int code, WPARAM wp, LPARAM lp) {
+    if (code == HC_ACTION && tHeard) {
+        const auto& event = *reinterpret_cast<const KBDLLHOOKSTRUCT*>(lp);
+        const bool up = wp == WM_KEYUP || wp == WM_SYSKEYUP;
+        tHeard->Heard({up ? HeardInput::Kind::Release : HeardInput::Kind::Press, (event.flags & LLKHF_INJECTED) != 0});
+    }
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+}  // namespace
+
+struct UserInputHook::Thread {
+    UserInputLatch latch{PhysicalPointer};
+    std::thread thread;
+    DWORD id = 0;
+    bool listening = false;
+    std::promise<void> ready;  // the hooks are set, or refused
+};
+
+UserInputHook::UserInputHook() : thread_(std::make_unique<Thread>()) {
+    Thread& t = *thread_;
+    std::future<void> started = t.ready.get_future();
+    try {
+        t.thread = std::thread([&t] {
+            MSG msg;
+            PeekMessageW(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);  // the queue, for the quit message
+            tHeard = &t.latch;
+            const HINSTANCE module = GetModuleHandleW(nullptr);
+            HHOOK mouse = SetWindowsHookExW(WH_MOUSE_LL, MouseHook, module, 0);
+            HHOOK keyboard = SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardHook, module, 0);
+            t.id = GetCurrentThreadId();
+            t.listening = mouse && keyboard;
+            t.ready.set_value();
+            while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+            if (mouse) UnhookWindowsHookEx(mouse);
+            if (keyboard) UnhookWindowsHookEx(keyboard);
+            tHeard = nullptr;
+        });
+    } catch (const std::system_error&) {
+        return;  // no thread: nothing is heard
+    }
+    started.wait();
+}
+
+UserInputHook::~UserInputHook() {
+    if (!thread_->thread.joinable()) return;
+    PostThreadMessageW(thread_->id, WM_QUIT, 0, 0);
+    thread_->thread.join();
+}
+
+bool UserInputHook::Listening() const { return thread_->listening; }
+bool UserInputHook::Seen() { return thread_->latch.Seen(); }
+void UserInputHook::Forget() { thread_->latch.Forget(); }
+void UserInputHook::PointerMoving() { thread_->latch.PointerMoving(); }
+void UserInputHook::PointerPlaced() { thread_->latch.PointerPlaced(); }
+
+}  // namespace plemora
