@@ -3,6 +3,7 @@
 #include <future>
 #include <thread>
 
+#include "common/win32/dyn_calls.h"
 #include "ui_driver/user_input.h"
 
 namespace plemora {
@@ -11,10 +12,17 @@ namespace {
 // The hooks are called on the thread that set them: each such thread hears for its own latch.
 thread_local UserInputLatch* tHeard = nullptr;
 
-// Physical pixels, as the hooks report them, whatever the asking thread's DPI awareness.
+// Pixels, as the hooks report them, whatever the asking thread's DPI awareness (the batch's sees 96-DPI points).
+// Asked as a thread aware of the pixels: Wine's GetPhysicalCursorPos answers in the thread's points.
 Point PhysicalPointer() {
     POINT p{};
-    if (!GetPhysicalCursorPos(&p)) GetCursorPos(&p);
+    if (const auto set = Dyn().SetThreadDpiAwarenessContext) {
+        const DPI_AWARENESS_CONTEXT before = set(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE);
+        GetCursorPos(&p);
+        if (before) set(before);
+    } else if (!GetPhysicalCursorPos(&p)) {
+        GetCursorPos(&p);
+    }
     return {p.x, p.y};
 }
 

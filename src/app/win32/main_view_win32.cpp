@@ -39,14 +39,13 @@ std::wstring CellText(HWND list, int row, int column) {
     return buffer;
 }
 
-// Where the balloon points. At the screen's top left it would lie over the editor's windows while a batch clicks
-// there: the batch's clicks are refused at a point another window covers, and a covered editor stops the batch.
-// So while a batch runs it points at the corner of the work area beside the notification area, and the tip keeps
-// itself inside the work area, clear of the points the editor is clicked at.
+// Where the balloon points. At the screen's top left it would lie over the editor's windows, and the batch clicks
+// nowhere another window covers: while a batch runs it points at the bottom-right corner, beside the notification
+// area, the tip keeping itself inside the screen.
 POINT BalloonPoint(bool batchRuns) {
     if (!batchRuns) return {5, 5};
-    RECT work{};
-    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) return {5, 5};
+    RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     return {work.right - 5, work.bottom - 5};
 }
 
@@ -252,7 +251,7 @@ void Win32MainView::ShowBalloon(std::string_view text, std::string_view openOnCl
             tool.uId = 1;
             tool.lpszText = wide.data();
             SendMessageW(tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
-            const POINT at = BalloonPoint(tray_.Shown());
+            const POINT at = BalloonPoint(batchRuns_);
             SendMessageW(tip, TTM_TRACKPOSITION, 0, MAKELPARAM(at.x, at.y));
             if (!showing) SendMessageW(tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
         }
@@ -262,7 +261,15 @@ void Win32MainView::ShowBalloon(std::string_view text, std::string_view openOnCl
 }
 
 void Win32MainView::SetBatchProgress(std::string_view text) {
-    OnUi([&] { tray_.Show(text); });
+    OnUi([&] {
+        batchRuns_ = true;
+        tray_.Show(text);
+    });
+}
+
+void Win32MainView::EndBatchProgress() {
+    batchRuns_ = false;
+    tray_.Remove();
 }
 
 void Win32MainView::TaskbarButtonCreated() {

@@ -71,7 +71,7 @@ public:
     void TaskbarButtonCreated();
 
     // No batch runs any more: its notification-area icon goes. The window's thread.
-    void EndBatchProgress() { tray_.Remove(); }
+    void EndBatchProgress();
     TrayIcon& Tray() { return tray_; }
     const TrayIcon& Tray() const { return tray_; }
 
@@ -90,6 +90,7 @@ private:
     std::wstring balloonText_;       // what the balloon last showed; UI thread only
     std::wstring balloonOpens_;      // what a click on it opens; UI thread only
     TrayIcon tray_;                  // UI thread only
+    bool batchRuns_ = false;         // from a batch's first progress to its end; UI thread only
     static LRESULT CALLBACK BalloonProc(HWND tip, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR self);
 };
 

@@ -392,6 +392,15 @@ TEST_F(MainWindowTest, TheHotkeyTogglesTheBatchOfThePageInFront) {
     EXPECT_EQ(TextOf(Control::按钮9), "开始批量处理");
 }
 
+// Whether a window lies in the work area's bottom-right corner, as a tip pointing at it does.
+bool InTheCorner(HWND window) {
+    RECT work{}, where{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    GetWindowRect(window, &where);
+    return where.right >= work.right - 40 && where.right <= work.right && where.bottom >= work.bottom - 40 &&
+           where.bottom <= work.bottom;
+}
+
 TEST_F(MainWindowTest, WorkersReportThroughTheWindow) {
     PlaceProbeTool();
     Reopen([](MainView& view, std::stop_token) {
@@ -409,9 +418,14 @@ TEST_F(MainWindowTest, WorkersReportThroughTheWindow) {
     HWND balloon = window->Hwnd(Control::气球提示框1);
     EXPECT_EQ(BalloonText(), "当前处理第3个，一共有10个：3/10");
     EXPECT_TRUE(IsWindowVisible(balloon));
+    // A batch's progress: the tip's pointer sits at the work area's bottom-right corner, off the editor's windows.
+    EXPECT_TRUE(InTheCorner(balloon));
+    // Once no batch runs: at (5,5).
+    ReportProgress(window->View(), "检测成品文件夹完成");
+    EXPECT_EQ(BalloonText(), "检测成品文件夹完成");
     RECT where;
     GetWindowRect(balloon, &where);
-    EXPECT_LE(where.left, 5 + 40);  // the tip's pointer sits at (5,5)
+    EXPECT_LE(where.left, 5 + 40);
     EXPECT_LE(where.top, 5 + 40);
 }
 
@@ -431,8 +445,8 @@ TEST_F(MainWindowTest, ALongLogArrivesWholeAndShowsItsStart) {
     EXPECT_EQ(SendMessageW(window->Hwnd(Control::编辑框_显示日志), EM_GETFIRSTVISIBLELINE, 0, 0), 0);
 }
 
-// The balloon while a batch reports: a new text while it shows is laid out in place at (5,5), the main
-// window's timer hides it, and the next progress brings it back.
+// The balloon while a batch reports: a new text while it shows is laid out in place in the work area's corner
+// beside the notification area, the main window's timer hides it, and the next progress brings it back.
 TEST_F(MainWindowTest, TheBalloonFollowsTheProgress) {
     MainView& view = window->View();
     HWND balloon = window->Hwnd(Control::气球提示框1);
@@ -440,8 +454,7 @@ TEST_F(MainWindowTest, TheBalloonFollowsTheProgress) {
     const auto width = [&] {
         RECT where;
         GetWindowRect(balloon, &where);
-        EXPECT_LE(where.left, 5 + 40);
-        EXPECT_LE(where.top, 5 + 40);
+        EXPECT_TRUE(InTheCorner(balloon));
         return where.right - where.left;
     };
     ProgressCounter counter;

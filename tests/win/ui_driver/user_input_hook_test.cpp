@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/win32/dyn_calls.h"
 #include "ui_driver/user_input.h"
 #include "win_test_util.h"
 
@@ -53,6 +54,44 @@ TEST(UserInputHook, HearsTheUserNotTheProgram) {
         ASSERT_TRUE(XServerInput(k.input));
         EXPECT_TRUE(PumpUntil([&] { return hook.Seen(); }));
     }
+}
+
+// Run only by the test entry that sets the display to 150 % (LogPixels 144) for the whole program. The batch's
+// thread sees the screen at 96 DPI while the hooks tell of pixels: a hand resting on the mouse where the pointer
+// rests, or where that thread put it, is still no input of the user's.
+TEST(ScaledDisplayHooks, APointerAt96DpiRestsWhereTheHooksSeeIt) {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    ASSERT_EQ(dpi, 144);
+    const auto set = Dyn().SetThreadDpiAwarenessContext;
+    ASSERT_NE(set, nullptr);
+    // In pixels, whatever this thread sees.
+    const auto inPixels = [&](int x, int y) {
+        const DPI_AWARENESS_CONTEXT before = set(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE);
+        const bool there = PointerAt(x, y);
+        set(before);
+        return there;
+    };
+    UserInputHook hook;
+    ASSERT_TRUE(hook.Listening());
+    const DPI_AWARENESS_CONTEXT before = set(DPI_AWARENESS_CONTEXT_UNAWARE);
+    SetCursorPos(400, 300);
+    ASSERT_TRUE(PumpUntil([&] { return inPixels(600, 450); }));
+    hook.Forget();
+    ASSERT_TRUE(XServerInput(L"mousemove_relative -- 2 1"));
+    ASSERT_TRUE(PumpUntil([&] { return inPixels(602, 451); }));
+    EXPECT_FALSE(hook.Seen());
+    hook.PointerMoving();
+    SetCursorPos(500, 350);
+    ASSERT_TRUE(PumpUntil([&] { return inPixels(750, 525); }));
+    hook.PointerPlaced();
+    ASSERT_TRUE(XServerInput(L"mousemove_relative -- 1 2"));
+    ASSERT_TRUE(PumpUntil([&] { return inPixels(751, 527); }));
+    EXPECT_FALSE(hook.Seen());
+    ASSERT_TRUE(XServerInput(L"mousemove_relative -- 30 0"));
+    EXPECT_TRUE(PumpUntil([&] { return hook.Seen(); }));
+    set(before);
 }
 
 }  // namespace
