@@ -126,17 +126,22 @@ ClipEnd Guarded(const Row& row, const std::function<ClipEnd()>& work) {
     }
 }
 
+// A clip made again from its start, as if its earlier try had not been.
+void StartAfresh(Run& run, const Row& row) {
+    run.product.clear();
+    run.outcome = ClipOutcome::NotMade;
+    run.atStep = true;
+    run.earlier.foundUs = 0;
+    run.earlier.wrongLength.clear();
+    run.Extras(row.number).foundUs = 0;
+}
+
 // The clip's work from its start, once more after each pause the user went on from.
 ClipEnd MakeFromStart(Run& run, const Row& row, const std::function<ClipEnd()>& work) {
     for (;;) {
         const ClipEnd end = Guarded(row, work);
         if (end != ClipEnd::AfterPause) return end;
-        run.product.clear();
-        run.outcome = ClipOutcome::NotMade;
-        run.atStep = true;
-        run.earlier.foundUs = 0;
-        run.earlier.wrongLength.clear();
-        run.Extras(row.number).foundUs = 0;
+        StartAfresh(run, row);
     }
 }
 
@@ -146,14 +151,8 @@ ClipEnd MakeClip(Run& run, const Row& row, const std::string& clip,
     const auto attempt = [&] { return work(row, clip); };
     ClipEnd end = MakeFromStart(run, row, attempt);
     if (end != ClipEnd::Again) return end;
-    // From its start, as if the first try had not been.
     run.remaking = true;
-    run.product.clear();
-    run.outcome = ClipOutcome::NotMade;
-    run.atStep = true;
-    run.earlier.foundUs = 0;
-    run.earlier.wrongLength.clear();
-    run.Extras(row.number).foundUs = 0;
+    StartAfresh(run, row);
     end = MakeFromStart(run, row, attempt);
     run.remaking = false;
     return end == ClipEnd::Again ? ClipEnd::Next : end;
