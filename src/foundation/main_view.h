@@ -38,8 +38,9 @@ public:
 
     // Pane index 2 of the status bar.
     virtual void SetStatusText(std::string_view text) = 0;
-    // Balloon tip at screen point (5,5), no icon. With `openOnClick` (a file, the batch's report) it names it after
-    // the text, "报告：<path>", and a click on it opens it.
+    // Balloon tip at screen point (5,5), no icon; while a batch runs, at the bottom-right corner, off the editor's
+    // windows. With `openOnClick` (a file, the batch's report) it names it after the text, "报告：<path>", and a click
+    // on it opens it.
     virtual void ShowBalloon(std::string_view text, std::string_view openOnClick = {}) = 0;
     // How far the running batch is, for the notification-area icon it shows while it runs: the first progress
     // of a batch brings the icon up (with a balloon that says how to stop), the next change its tip.
