@@ -56,7 +56,12 @@ bool BatchToggles::AnyRunning() const {
     return false;
 }
 
-void BatchToggles::Start(Batch batch) {
+void BatchToggles::StartInstead(Batch batch, RefusingRoutine routine) {
+    if (State(batch) == BatchState::Running) return;
+    Start(batch, &routine);
+}
+
+void BatchToggles::Start(Batch batch, const RefusingRoutine* instead) {
     // There is one editor to drive: two batches would click into each other's drafts. A stopped batch that
     // is still unwinding sends nothing more, so the states decide.
     bool otherOn = false;
@@ -70,7 +75,7 @@ void BatchToggles::Start(Batch batch) {
     // Running before the worker starts: one that ends at once gives the caption back after this, not before.
     // "开始制作" is the batch's to say, once it has found nothing missing.
     Show(batch, BatchState::Running);
-    RefusingRoutine routine = routines_[Index(batch)];
+    RefusingRoutine routine = instead ? *instead : routines_[Index(batch)];
     const int run = ++runs_[Index(batch)];
     // Every run still telling its end gives way: the status bar, the taskbar and the balloon are the new one's.
     for (std::stop_source& retire : retire_) retire.request_stop();

@@ -44,6 +44,9 @@ public:
     void SetRoutine(Batch batch, RefusingRoutine routine);
     void SetRoutine(Batch batch, BatchRoutine routine);  // one that never refuses
     void Toggle(Batch batch);
+    // Starts the batch with `routine` for this once (the step-by-step trial), as its button would; nothing while
+    // that batch runs, whose button stops it.
+    void StartInstead(Batch batch, RefusingRoutine routine);
     // The hotkey: stops the batch that runs, whatever the page; else starts the batch of the page in front.
     void ToggleOnPage(int page);
     // Stops the batch that runs, as its 停止 button does; false when none runs.
@@ -55,7 +58,7 @@ public:
 
 private:
     static int Index(Batch batch) { return static_cast<int>(batch) - 1; }
-    void Start(Batch batch);
+    void Start(Batch batch, const RefusingRoutine* instead = nullptr);
     // The state, and the caption that shows it.
     void Show(Batch batch, BatchState state);
 

@@ -9,6 +9,7 @@
 #include "batch/export_acceptance.h"
 #include "batch/failure_pictures.h"
 #include "batch/probe_tool.h"
+#include "batch/step_trial.h"
 #include "common/error_text.h"
 #include "common/path_names.h"
 #include "common/paths.h"
@@ -325,11 +326,13 @@ ScriptResult InEditor(Run& run, const Row& row, const std::function<ScriptResult
                     [&row](std::string_view text) { row.Note(text); },
                     &run.counter,
                     run.clip.recognition};
+    if (env.trial) c.beforeInput = [&run](const InputStep& step) { return BeforeTrialStep(run, step); };
     // A window the last clip could not close would take this clip's clicks, and export the draft it holds.
     ScriptResult result = ScriptResult::Done;
     if (const WindowId editor = env.desktop.FindEditorWindow(); editor && !IsDraftList(env.desktop, editor))
         result = CloseStrayWindows(c);
     if (result == ScriptResult::Done) result = steps(c);
+    if (env.trial) AfterTrialSteps(run);
     // The screen as the editor left it, before its windows are closed or a message box covers it.
     if (result == ScriptResult::NoEditor || result == ScriptResult::Covered || IsTimeOut(result))
         TakeFailurePicture(run, &row,

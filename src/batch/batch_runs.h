@@ -33,6 +33,8 @@ struct KnownEditor {
     std::string program;
 };
 
+struct StepTrial;
+
 struct BatchEnvironment {
     MainView& view;
     Desktop& desktop;
@@ -62,6 +64,8 @@ struct BatchEnvironment {
     UserInput* userInput = nullptr;
     // Asked once the user's input has paused the batch, and waited for: true to go on, false once it is stopped.
     std::function<bool()> goOnAfterPause{};
+    // Set for the step-by-step trial: the first clip only, each input shown and sent only once the user goes on.
+    StepTrial* trial = nullptr;
 };
 
 // What the status bar and the log say of a pause, and what the user is asked about.

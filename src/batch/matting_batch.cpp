@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "batch/batch_plan.h"
 #include "batch/batch_run.h"
+#include "batch/step_trial.h"
 #include "common/path_names.h"
 #include "drafts/matting_template.h"
 #include "editor_env/housekeeping.h"
@@ -40,17 +42,18 @@ void RunMattingBatch(BatchEnvironment& env) {
     DraftDocument draft;
     MainView& view = env.view;
     const MattingRequest request = env.read.matting();
-    const BatchFolders folders = FindMattingClips(request);
+    BatchFolders folders = FindMattingClips(request);
     const std::vector<std::string>&clips = folders.clips, &backgrounds = folders.backgrounds;
-    const int n = static_cast<int>(clips.size());
     if (!Preflight(env, MattingSetup(env, request, folders))) return;
+    if (env.trial) folders.clips.resize(std::min<size_t>(folders.clips.size(), 1));
+    const int n = static_cast<int>(clips.size());
     view.ClearRows(kMattingList);
     ReportProgress(view, "枚举素材，当前未处理" + std::to_string(n));
     EnsureMoveFolder(env, request.used);
     Run run{env,
             kMattingList,
             {kMattingList, request.outputFolder, BatchLogFolder(env.runFolder), BatchReportFolder(env.runFolder),
-             "抠图换背景"},
+             env.trial ? "单步试运行" : "抠图换背景"},
             n};
     run.productOf = MattingProduct;
     run.morningPage = true;
@@ -63,6 +66,7 @@ void RunMattingBatch(BatchEnvironment& env) {
         return MattingClip(run, draft, row, clip, backgrounds[drawn[static_cast<size_t>(row.number)]],
                            env.read.matting());
     });
+    if (env.trial) TellTrialEnd(run);
 }
 
 }  // namespace plemora

@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "batch/batch_plan.h"
 #include "batch/batch_run.h"
+#include "batch/step_trial.h"
 #include "common/file_search.h"
 #include "common/path_names.h"
 #include "common/paths.h"
@@ -99,13 +101,14 @@ void RunSingleVideoBatch(BatchEnvironment& env) {
     MainView& view = env.view;
     const SingleVideoRequest request = env.read.singleVideo();
     const auto& choice = request.templates;
-    const BatchFolders folders = FindSingleVideoClips(request);
-    const int n = static_cast<int>(folders.clips.size());
+    BatchFolders folders = FindSingleVideoClips(request);
     if (!Preflight(env, SingleVideoSetup(env, request, folders))) return;
+    if (env.trial) folders.clips.resize(std::min<size_t>(folders.clips.size(), 1));
+    const int n = static_cast<int>(folders.clips.size());
     Run run{env,
             kSingleVideoList,
             {kSingleVideoList, request.outputFolder, BatchLogFolder(env.runFolder), BatchReportFolder(env.runFolder),
-             "批量处理"},
+             env.trial ? "单步试运行" : "批量处理"},
             n};
     if (choice->Several()) {
         // The pre-flight saw every template read.
@@ -126,6 +129,7 @@ void RunSingleVideoBatch(BatchEnvironment& env) {
     RunClips(run, folders.clips, [&](const Row& row, const std::string& clip) {
         return SingleVideoClip(run, draft, row, clip, env.read.singleVideo());
     });
+    if (env.trial) TellTrialEnd(run);
 }
 
 }  // namespace plemora

@@ -36,9 +36,11 @@ enum class Command {
     ChooseMaterial,          // an entry of 组合框_待替换素材
     ToggleSingleVideoBatch,  // 开始批量处理 / 停止
     PreviewSingleVideo,      // 预演 of the single-video page
+    TrialSingleVideo,        // 单步试运行 of the single-video page
     CheckMattingTemplate,    // 检测模板
     ToggleMattingBatch,      // 开始抠图换背景 / 停止
     PreviewMatting,          // 预演 of the matting page
+    TrialMatting,            // 单步试运行 of the matting page
     ExtractSubtitles,        // 提取所有字幕
     ToggleSubtitleBatch,     // 开始 / 停止 of the folder of recordings
     PickFolder,              // a "…" button: the system's folder picker for the box beside it
@@ -124,6 +126,7 @@ inline constexpr std::string_view kFeedbackGroup =
     X(CheckBox, 选择框_替换文本, 高级选择夹1, 1, 24, 171, 528, 40, controls_text::kReplaceText, false, None)      \
     X(CheckBox, 选择框_自动识别字幕, 高级选择夹1, 1, 600, 179, 100, 20, "自动识别字幕", false, None)              \
     X(ListView, 超级列表框_单视频, 高级选择夹1, 1, 16, 216, 560, 171, "", false, None)                             \
+    X(Button, 按钮_单步试运行, 高级选择夹1, 1, 592, 216, 96, 32, "单步试运行", false, TrialSingleVideo)            \
     X(Label, 标签6, 高级选择夹1, 1, 16, 411, 680, 20, controls_text::kSingleVideoSteps, false, None)             \
     X(Balloon, 气球提示框1, 高级选择夹1, 1, 0, 0, 0, 0, "", false, None)                                           \
     /* Page 2: matting with background replacement */                                                            \
@@ -136,6 +139,7 @@ inline constexpr std::string_view kFeedbackGroup =
     X(Button, 按钮11, 高级选择夹1, 2, 112, 155, 112, 40, "检测模板", false, CheckMattingTemplate)                  \
     X(Button, 按钮10, 高级选择夹1, 2, 296, 152, 112, 40, "开始抠图换背景", false, ToggleMattingBatch)              \
     X(Button, 按钮_预演抠图, 高级选择夹1, 2, 424, 152, 88, 40, "预演", false, PreviewMatting)                      \
+    X(Button, 按钮_单步试运行抠图, 高级选择夹1, 2, 520, 152, 104, 40, "单步试运行", false, TrialMatting)           \
     X(ListView, 超级列表框抠图, 高级选择夹1, 2, 16, 208, 576, 171, "", false, None)                                \
     X(Picture, 图片框2, 高级选择夹1, 2, 16, 395, 608, 216, "", false, None)                                        \
     /* Page 3: subtitle extraction */                                                                              \

@@ -41,10 +41,19 @@ ScriptResult Begin(ScriptContext& c, std::string_view script) {
     return raised;
 }
 
+// The hook's word on the input about to go out, into the editor's window as found now.
+ScriptResult AskBeforeInput(ScriptContext& c, std::string_view what, std::optional<layout::ClientPoint> at) {
+    if (!c.beforeInput) return ScriptResult::Done;
+    const WindowId editor = c.desktop.FindEditorWindow();
+    if (!editor) return ScriptResult::NoEditor;
+    return c.beforeInput({what, editor, at});
+}
+
 // A click into the editor's window found afresh, only when the point shows the editor, then a wait.
 ScriptResult Click(ScriptContext& c, std::string_view what, layout::ClientPoint at, int seconds) {
     WindowId editor;
     Point screen;
+    if (const ScriptResult allowed = AskBeforeInput(c, what, at); allowed != ScriptResult::Done) return allowed;
     const ScriptResult clicked = ResultOf(ClickEditor(c.desktop, c.input, at.x, at.y, editor, screen));
     if (clicked == ScriptResult::Covered)
         Note(c, "点击" + std::string(what) + "：剪映窗口被【" + c.desktop.TitleAtPoint(screen) + "】遮挡");
@@ -55,6 +64,8 @@ ScriptResult Click(ScriptContext& c, std::string_view what, layout::ClientPoint 
 
 // Ctrl+E into the editor's foreground window; `editor` is the window that had the focus.
 ScriptResult PressExportChord(ScriptContext& c, WindowId& editor) {
+    if (const ScriptResult allowed = AskBeforeInput(c, "Ctrl+E", std::nullopt); allowed != ScriptResult::Done)
+        return allowed;
     const ScriptResult pressed =
         ResultOf(PressEditorChord(c.desktop, c.input, layout::kCtrlKey, layout::kExportKey, editor));
     if (pressed == ScriptResult::Done) Note(c, "按键 Ctrl+E");

@@ -4,6 +4,7 @@
 // lands in the editor or nowhere, and every wait for the editor has a limit.
 #pragma once
 #include <functional>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "foundation/main_view.h"
 #include "foundation/progress.h"
 #include "ui_driver/desktop.h"
+#include "ui_driver/editor_layout.h"
 #include "ui_driver/input_fence.h"
 
 namespace plemora {
@@ -42,6 +44,14 @@ struct RecognitionOptions {
     bool randomStyle = false;  // a style button drawn at random; else the default style
 };
 
+// One click or key chord, right before it is sent: what it is, the editor's window it goes to, and for a click
+// its 96-DPI client point (none for the key chord).
+struct InputStep {
+    std::string_view name;
+    WindowId window;
+    std::optional<editor_layout::ClientPoint> at;
+};
+
 struct ScriptContext {
     MainView& view;  // progress and the row's status
     Desktop& desktop;
@@ -58,6 +68,8 @@ struct ScriptContext {
     // The run's clip counter, for the balloons.
     const ProgressCounter* counter = nullptr;
     RecognitionOptions recognition{};
+    // When set, asked before every click and key chord: Done sends it, anything else ends the script with it.
+    std::function<ScriptResult(const InputStep&)> beforeInput{};
 };
 
 inline constexpr std::string_view kNoEditorStatus = status::kNoEditor;

@@ -15,6 +15,7 @@
 #include "app/win32/folder_boxes_win32.h"
 #include "app/win32/pause_dialog_win32.h"
 #include "app/win32/template_dialog_win32.h"
+#include "app/win32/trial_dialog_win32.h"
 #include "batch/batch_runs.h"
 #include "media/duration_probe.h"
 #include "preview/preview_runs.h"
@@ -153,8 +154,8 @@ void MainWindow::StartProbeToolCheck(bool clicked) {
     });
 }
 
-RefusingRoutine MainWindow::BatchRoutineOf(Batch batch) {
-    return [this, batch](MainView& view, std::stop_token stop, const std::function<void()>& refused) {
+RefusingRoutine MainWindow::BatchRoutineOf(Batch batch, bool trial) {
+    return [this, batch, trial](MainView& view, std::stop_token stop, const std::function<void()>& refused) {
         // The scripts' points are those of a 96-DPI display: on a scaled one the system maps them.
         SeeWindowsAtDesignDpi();
         const Settings settings = LoadSettings(SettingsPath());
@@ -180,6 +181,13 @@ RefusingRoutine MainWindow::BatchRoutineOf(Batch batch) {
         env.goOnAfterPause = [this, stop] {
             return AskAfterPause(hwnd_, kPausedMessage, stop, [this] { toggles_->StopRunning(); });
         };
+        StepTrial steps;
+        if (trial) {
+            steps = TrialOnTheWindow(stop);
+            env.trial = &steps;
+            // The user answers every step with the mouse: that is no input to pause for.
+            env.userInput = nullptr;
+        }
         if (batch == Batch::Matting) {
             RunMattingBatch(env);
         } else if (batch == Batch::Subtitles) {
@@ -188,6 +196,18 @@ RefusingRoutine MainWindow::BatchRoutineOf(Batch batch) {
             RunSingleVideoBatch(env);
         }
     };
+}
+
+StepTrial MainWindow::TrialOnTheWindow(std::stop_token stop) {
+    StepTrial trial;
+    trial.capture = CaptureScreenArea;
+    trial.paint = PaintLabelText;
+    trial.ask = [this, stop](const TrialQuestion& question) {
+        return AskTrialStep(hwnd_, question, stop, [this] { toggles_->StopRunning(); });
+    };
+    // Said also once stopped: the run's own view says nothing then.
+    trial.tell = [this](std::string_view summary) { view_->ShowMessage(summary, kTrialDialogTitle); };
+    return trial;
 }
 
 void MainWindow::StartPreview(bool matting) {
@@ -274,6 +294,10 @@ void MainWindow::Run(Command command) {
             return StartPreview(false);
         case Command::PreviewMatting:
             return StartPreview(true);
+        case Command::TrialSingleVideo:
+            return toggles_->StartInstead(Batch::SingleVideo, BatchRoutineOf(Batch::SingleVideo, true));
+        case Command::TrialMatting:
+            return toggles_->StartInstead(Batch::Matting, BatchRoutineOf(Batch::Matting, true));
         case Command::ToggleSubtitleBatch:
             return toggles_->Toggle(Batch::Subtitles);
         case Command::CheckMattingTemplate:

@@ -13,6 +13,7 @@
 #include "app/win32/messages.h"
 #include "app/win32/window_base.h"
 #include "batch/probe_tool.h"
+#include "batch/step_trial.h"
 #include "common/program_info.h"
 #include "drafts/template_state.h"
 #include "editor_env/editor_paths.h"
@@ -93,7 +94,10 @@ private:
     void ChooseDraftsAtStart(const Settings& settings);
     void StartProbeToolCheck(bool clicked = false);  // clicked: a message box answers
     void StartVersionNotice();
-    RefusingRoutine BatchRoutineOf(Batch batch);
+    // trial: the step-by-step trial of the batch, its first clip only.
+    RefusingRoutine BatchRoutineOf(Batch batch, bool trial = false);
+    // The trial's pictures and questions, on this window.
+    StepTrial TrialOnTheWindow(std::stop_token stop);
     void StartFeedback();
     // 预演: the dry run of the page's batch on a worker, its button greyed meanwhile.
     void StartPreview(bool matting);
