@@ -10,7 +10,7 @@
 namespace plemora {
 namespace {
 
-constexpr int kAsciiWidth = 8;
+constexpr int kAsciiWidth = 7;
 constexpr int kLabelPadding = 12;
 constexpr int kLabelOffset = kCrossArm + 4;  // from the point: clear of the cross
 constexpr int kCrossThickness = 3;

@@ -206,7 +206,7 @@ StepTrial MainWindow::TrialOnTheWindow(std::stop_token stop) {
         return AskTrialStep(hwnd_, question, stop, [this] { toggles_->StopRunning(); });
     };
     // Said also once stopped: the run's own view says nothing then.
-    trial.tell = [this](std::string_view summary) { view_->ShowMessage(summary, kTrialDialogTitle); };
+    trial.tell = [this](std::string_view summary) { view_->ShowMessage(summary); };
     return trial;
 }
 

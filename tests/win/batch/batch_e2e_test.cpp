@@ -28,6 +28,7 @@ using std::min;
 #include "app/win32/main_window_win32.h"
 #include "app/win32/messages.h"
 #include "app/win32/pause_dialog_win32.h"
+#include "app/win32/trial_dialog_win32.h"
 #include "batch/batch_preflight.h"
 #include "batch/batch_runs.h"
 #include "batch/morning_page.h"
@@ -572,6 +573,118 @@ TEST_F(BatchEndToEnd, ARealClickPausesTheNightAndContinueMakesEveryClip) {
     EXPECT_NE(dayLog.find("第 2 个视频：" + std::string(kPausedMessage)), std::string::npos) << dayLog;
     EXPECT_NE(dayLog.find("第 2 个视频：继续批量处理"), std::string::npos) << dayLog;
     EXPECT_TRUE(over.empty()) << over.front();
+}
+
+// The step-by-step trial: the first clip only, each click and key asked about first on a picture of the editor,
+// with a picture before and after every step. A second trial stopped at its third step sends nothing more and
+// leaves the template as the user made it.
+TEST_F(BatchEndToEnd, AStepByStepTrialShowsEveryStepAndStopsWhereTheUserSays) {
+    for (const char* name : {"片段 1.mp4", "片段 2.mp4"}) clips.Write(name, testing::MiniMp4(12.5));
+    Set(Control::编辑框_单视频素材文件夹, clips.Path());
+    AnalyseTemplate();
+    SendMessageW(window->Hwnd(Control::选择框_自动识别字幕), BM_SETCHECK, BST_CHECKED, 0);
+    const std::string userTemplate = Template("带货模板");
+    // Answers each question as it comes: 继续 up to `stopAt` (0: never), where it says 停止.
+    const auto trial = [&](int stopAt, std::vector<std::string>& labels, std::string& logAtStop) {
+        std::atomic<bool> ended{false};
+        std::thread user([&] {
+            while (!ended) {
+                HWND question = nullptr;
+                if (!WaitOffTheWindow(
+                        [&] {
+                            question = FindWindowW(L"#32770", Wide(kTrialDialogTitle).c_str());
+                            return ended || (question && IsWindowVisible(question));
+                        },
+                        std::chrono::seconds(120)) ||
+                    ended)
+                    return;
+                wchar_t label[256]{};
+                GetDlgItemTextW(question, kTrialLabelId, label, 256);
+                labels.push_back(Narrow(label));
+                if (labels.size() == 1 && stopAt == 0) {
+                    RECT area{};
+                    GetWindowRect(question, &area);
+                    InflateRect(&area, 30, 24);
+                    EXPECT_TRUE(WaitOffTheWindow(
+                        [&] { return SaveScreenArea(area, ClientOnScreen(question), "trial-step.png"); },
+                        std::chrono::seconds(10)));
+                }
+                const bool stop = static_cast<int>(labels.size()) == stopAt;
+                if (stop) logAtStop = ReadBytes(log);
+                SetForegroundWindow(question);
+                SendMessageW(GetDlgItem(question, stop ? kTrialStop : kTrialGoOn), BM_CLICK, 0, 0);
+                if (!WaitOffTheWindow([&] { return !IsWindow(question); }, std::chrono::seconds(30))) return;
+            }
+        });
+        messages.clear();
+        Click(Control::按钮_单步试运行);
+        const bool done = PumpUntil(
+            [&] {
+                return Caption(Control::按钮9) == "开始批量处理" && !messages.empty() &&
+                       messages.back().starts_with("单步试运行");
+            },
+            240000);
+        ended = true;
+        user.join();
+        ASSERT_TRUE(done) << ReadBytes(log) << DayLog();
+    };
+    const std::vector<std::string> steps = {
+        "第 1 步：点击第一个草稿（288,286）", "第 2 步：点击文本（155,64）",       "第 3 步：点击识别字幕（61,293）",
+        "第 4 步：点击识别字幕（159,298）",   "第 5 步：点击识别字幕（193,246）", "第 6 步：点击字幕样式（856,45）",
+        "第 7 步：按键 Ctrl+E",               "第 8 步：点击导出（540,406）"};
+    const std::string folder = JoinPath(DayFolder(), "试运行");
+    {
+        std::vector<std::string> labels;
+        std::string unused;
+        trial(0, labels, unused);
+        EXPECT_EQ(labels, steps);
+        ASSERT_EQ(window->View().RowCount(kSingleVideoList), 1);
+        ExpectEveryClipMade(1);
+        EXPECT_EQ(messages.back(),
+                  "单步试运行结束，完成了 8 步，第一个视频：成功。\r\n每一步之前和之后的画面保存在：" + folder);
+        // Every step's pictures, before and after, each a PNG.
+        std::vector<std::string> pictures;
+        FindFiles(folder, "*.png", pictures);
+        EXPECT_EQ(pictures.size(), 16u);
+        const std::string names[] = {"第1步-点击第一个草稿", "第2步-点击文本",      "第3步-点击识别字幕",
+                                     "第4步-点击识别字幕",   "第5步-点击识别字幕", "第6步-点击字幕样式",
+                                     "第7步-按键 Ctrl+E",    "第8步-点击导出"};
+        for (const std::string& name : names)
+            for (const char* when : {"-之前.png", "-之后.png"})
+                EXPECT_TRUE(ReadBytes(JoinPath(folder, name + when)).starts_with("\x89PNG")) << name << when;
+        // The first step's picture has its cross on the draft list's first draft.
+        const std::string first = JoinPath(folder, "第1步-点击第一个草稿-之前.png");
+        HWND list = FindWindowW(L"Qt5152QWindowOwnDCIcon", L"JianyingPro");
+        RECT frame{};
+        GetWindowRect(list, &frame);
+        POINT client{0, 0};
+        ClientToScreen(list, &client);
+        const POINT cross{client.x - frame.left + 288 + 10 + GetSystemMetrics(SM_XVIRTUALSCREEN),
+                          client.y - frame.top + 286 + GetSystemMetrics(SM_YVIRTUALSCREEN)};
+        EXPECT_EQ(PixelOf(first, cross), RGB(0xE0, 0x10, 0x10));
+        const std::string kept = HostPathForWine(PLEMORA_PAGE_SCREENSHOTS);
+        CreateDirectoryTree(kept);
+        EXPECT_TRUE(WriteFileAtomically(JoinPath(kept, "trial-picture.png"), ReadBytes(first)));
+    }
+    EXPECT_EQ(Template("带货模板"), userTemplate);
+    {
+        std::vector<std::string> labels;
+        std::string logAtStop;
+        trial(3, labels, logAtStop);
+        EXPECT_EQ(labels, std::vector<std::string>(steps.begin(), steps.begin() + 3));
+        EXPECT_EQ(Cell(kSingleVideoList, 0, 4), "已停止");
+        // After the answer the editor heard no click nor key; its windows were asked to close, and the template
+        // is back at once.
+        const std::string editorLog = ReadBytes(log);
+        ASSERT_TRUE(editorLog.starts_with(logAtStop)) << editorLog;
+        const std::string after = editorLog.substr(logAtStop.size());
+        EXPECT_EQ(after.find("click "), std::string::npos) << after;
+        EXPECT_EQ(after.find("key "), std::string::npos) << after;
+        EXPECT_TRUE(logAtStop.ends_with("click editing 155,64\n")) << logAtStop;
+        EXPECT_EQ(Template("带货模板"), userTemplate);
+        EXPECT_TRUE(messages.back().starts_with("单步试运行在第 3 步：点击识别字幕（61,293） 停止，完成了 2 步。"))
+            << messages.back();
+    }
 }
 
 // Two templates in turn: each export holds its own clip in its own template, and both templates are the user's
