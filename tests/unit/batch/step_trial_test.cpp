@@ -13,6 +13,7 @@
 #include "common/local_time.h"
 #include "common/path_names.h"
 #include "common/paths.h"
+#include "drafts/matting_commands.h"
 #include "drafts/template_commands.h"
 #include "fake_main_view.h"
 #include "mini_media.h"
@@ -257,6 +258,41 @@ TEST_F(SingleVideoTrial, StopAtTheThirdStepSendsNothingMoreAndPutsTheTemplateBac
                                                     "第3步-点击识别字幕-之前.png"}));
     ASSERT_EQ(told.size(), 1u);
     EXPECT_TRUE(told[0].starts_with("单步试运行在第 3 步：点击识别字幕（61,293） 停止，完成了 2 步。")) << told[0];
+}
+
+// The matting page's trial: its first clip, each of its export's tries asked on its own.
+TEST_F(SingleVideoTrial, TheMattingPagesTrialMakesItsFirstClip) {
+    testing::CopyFixtureDraft(drafts, "plemora");
+    CheckMattingTemplate(view, state, drafts.Path());
+    testing::TempFolder backgrounds;
+    backgrounds.Write("海边.jpg", "j");
+    view.texts[Control::编辑框_抠图素材] = clips.Path();
+    view.texts[Control::编辑框_抠图背景] = backgrounds.Path();
+    testing::ModelEditor matting{JoinPath(JoinPath(drafts.Path(), "plemora"), "draft_content.json"), "plemora",
+                                 output.Path()};
+    matting.MattingTakes(15000);
+    trial.ask = [&](const TrialQuestion& q) {
+        asked.push_back(q.label);
+        return true;
+    };
+    std::stop_source stop;
+    BatchEnvironment env{view, matting, runner, state, run.Path(), JoinPath(run.Path(), "cache"), stop.get_token(),
+                         DefaultSettings().limits};
+    env.read = WindowRequests(view, state, run.Path());
+    env.trial = &trial;
+    RunMattingBatch(env);
+    ASSERT_EQ(view.RowCount(kMattingList), 1);
+    EXPECT_EQ(view.Cell(kMattingList, 0, 4), "成功");
+    ASSERT_GE(asked.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(asked.begin(), asked.begin() + 2),
+              (std::vector<std::string>{"第 1 步：点击第一个草稿（288,286）", "第 2 步：按键 Ctrl+E"}));
+    // The editor refused the export while it matted: every try was a step of its own.
+    for (size_t i = 2; i < asked.size(); ++i)
+        EXPECT_EQ(asked[i], "第 " + std::to_string(i + 1) + " 步：点击导出（540,406）");
+    const size_t refused = std::count(matting.log.begin(), matting.log.end(), "refused: matting");
+    EXPECT_EQ(asked.size(), 3 + refused);
+    EXPECT_EQ(Pictures().size(), 2 * asked.size());
+    EXPECT_EQ(told.size(), 1u);
 }
 
 }  // namespace
