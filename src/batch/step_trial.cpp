@@ -10,7 +10,7 @@
 namespace plemora {
 namespace {
 
-constexpr int kAsciiWidth = 7;
+constexpr int kAsciiWidth = 8, kWideWidth = 15;  // the program's font at 15 pixels, with room
 constexpr int kLabelPadding = 12;
 constexpr int kLabelOffset = kCrossArm + 4;  // from the point: clear of the cross
 constexpr int kCrossThickness = 3;
@@ -75,16 +75,16 @@ void SaveAfterPicture(Run& run) {
 }  // namespace
 
 int LabelWidth(std::string_view text) {
-    int units = 0;
+    int width = kLabelPadding;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x80) {
-            units += 1;
+            width += kAsciiWidth;
         } else if (byte >= 0xC0) {
-            units += 2;
+            width += kWideWidth;
         }
     }
-    return units * kAsciiWidth + kLabelPadding;
+    return width;
 }
 
 PictureBox LabelBox(int width, int height, std::optional<Point> at, int labelWidth) {

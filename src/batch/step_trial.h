@@ -37,7 +37,7 @@ inline constexpr int kLabelHeight = 26;
 // Writes `text` into the box of the picture (the window's fonts are not here).
 using TextPainter = std::function<void(Picture& picture, const PictureBox& box, std::string_view text)>;
 
-// A label's width for `text`: wide characters twice as wide as ASCII.
+// A label's width for `text`: a wide character nearly twice an ASCII one.
 int LabelWidth(std::string_view text);
 // Where a step's label goes: below and right of the point, or where it fits without covering the cross, always
 // inside the picture as far as the picture is large enough. Top left without a point.

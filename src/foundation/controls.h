@@ -71,7 +71,7 @@ inline constexpr std::string_view kHelp =
     "· 移动到文件夹：选了“移动到文件夹：”时，已经有成品的素材移到这里（框里空着时是 Plemora.exe 旁边的 "
     "已使用素材）。\r\n"
     "· 素材文件夹：选了“删除”时删除已经有成品的素材。字幕页把字幕文件存在录音或视频的旁边。\r\n"
-    "· Plemora.exe 旁边的 data 文件夹：设置 data\\setsoft.ini；每日日志、模板分析和失败截图在 data\\日志；"
+    "· Plemora.exe 旁边的 data 文件夹：设置 data\\setsoft.ini；每日日志、模板分析、失败截图和单步试运行的画面在 data\\日志；"
     "保存文件夹写不进时，批量报告改存到 data\\报告。\r\n"
     "· Plemora.exe 旁边的 bin 文件夹：ffprobe.exe（配置了下载地址时自动下载到这里）。\r\n"
     "· 剪映的抠图缓存：只在“手动清理”或勾选了“自动清理缓存”时清空。\r\n"

@@ -9,6 +9,8 @@
 //                                         刷新, 读取数据 or 检测模板, timed, pinging the window every 10 ms
 //   demo-driver rows COUNT                the batch list grown to COUNT rows, pinging the window between rows
 //   demo-driver templates open|close      多个模板… opened with every draft ticked, for a screenshot; 取消
+//   demo-driver trial open|stop           单步试运行 up to its first question, its frame printed as WxH+LEFT+TOP for a
+//                                         screenshot; 停止, and the summary answered once the trial has ended
 // Besides its lines for people, each timed command ends with one result line for scripts:
 //   result name=refresh|read|check done=0|1 took_s=S longest_answer_ms=T   (took_s only when done)
 //   result name=rows rows=N seconds=S first_tenth_ms=T last_tenth_ms=T longest_answer_ms=T
@@ -208,6 +210,35 @@ int Templates(bool open) {
     return 0;
 }
 
+int Trial(bool open) {
+    const auto dialog = [] { return FindWindowW(L"#32770", L"Plemora：单步试运行"); };
+    if (!open) {
+        if (HWND found = dialog()) PostMessageW(found, WM_COMMAND, IDCANCEL, 0);
+        const bool ended = WaitUntil(
+            [] {
+                return Text(Find(Control::按钮9)) == "开始批量处理" && FindWindowW(L"#32770", L"信息：") != nullptr;
+            },
+            60);
+        AnswerMessageBoxes();
+        return ended ? 0 : 1;
+    }
+    ClickTab(Control::高级选择夹1, 1);
+    // Beside the editor, not over it, as for a batch.
+    SetWindowPos(gMain, HWND_BOTTOM, 980, 120, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    BringEditorForward();
+    Sleep(300);
+    PostMessageW(Find(Control::按钮_单步试运行), BM_CLICK, 0, 0);
+    if (!WaitUntil([&] { return dialog() != nullptr && IsWindowVisible(dialog()); }, 60)) {
+        AnswerMessageBoxes();
+        std::fprintf(stderr, "demo-driver: the trial asked nothing\n");
+        return 1;
+    }
+    RECT frame{};
+    GetWindowRect(dialog(), &frame);
+    std::printf("%ldx%ld+%ld+%ld\n", frame.right - frame.left, frame.bottom - frame.top, frame.left, frame.top);
+    return 0;
+}
+
 int Start(bool matting) {
     if (matting) {
         ClickTab(Control::高级选择夹1, 2);
@@ -398,7 +429,8 @@ int wmain(int argc, wchar_t** argv) {
     if (argc < 3) {
         std::fprintf(stderr,
                      "usage: demo-driver analyse DRAFT | start single|matting | wait single|matting [quiet] | "
-                     "refresh COUNT | read DRAFT | check - | rows COUNT | page LEFT,RIGHT | templates open|close\n");
+                     "refresh COUNT | read DRAFT | check - | rows COUNT | page LEFT,RIGHT | templates open|close | "
+                     "trial open|stop\n");
         return 2;
     }
     const std::string command = Narrow(argv[1]), what = Narrow(argv[2]);
@@ -415,6 +447,7 @@ int wmain(int argc, wchar_t** argv) {
     if (command == "check") return Check();
     if (command == "rows") return GrowList(std::atoi(what.c_str()));
     if (command == "templates") return Templates(what == "open");
+    if (command == "trial") return Trial(what == "open");
     if (command == "page") {  // "1,0": the left tabs' page 1 and the right tabs' page 0, clicked as a user would
         const size_t comma = what.find(',');
         if (comma == std::string::npos) return 2;

@@ -115,8 +115,8 @@ TEST(TrialWords, StepLabelsAndTheSummary) {
     EXPECT_EQ(TrialStepLabel(3, {"识别字幕", 1, editor_layout::ClientPoint{61, 293}}),
               "第 3 步：点击识别字幕（61,293）");
     EXPECT_EQ(TrialStepLabel(2, {"Ctrl+E", 1, std::nullopt}), "第 2 步：按键 Ctrl+E");
-    EXPECT_EQ(LabelWidth("Ctrl+E"), 6 * 7 + 12);
-    EXPECT_EQ(LabelWidth("第 2 步"), (2 + 1 + 1 + 1 + 2) * 7 + 12);
+    EXPECT_EQ(LabelWidth("Ctrl+E"), 6 * 8 + 12);
+    EXPECT_EQ(LabelWidth("第 2 步"), 2 * 15 + 3 * 8 + 12);
     struct Case {
         int sent, stoppedAt;
         bool stopped;
