@@ -175,9 +175,10 @@ RefusingRoutine MainWindow::BatchRoutineOf(Batch batch, bool trial) {
         env.exportToleranceUs = settings.exportToleranceUs;
         env.refused = refused;
         env.read = WindowRequests(view, template_, options_.runFolder);
-        // The user's own input pauses the batch, and the user is asked whether it goes on.
-        UserInputHook userInput;
-        env.userInput = &userInput;
+        // The user's own input pauses the batch, and the user is asked whether it goes on. Not a trial: the user
+        // answers every step of it with the mouse.
+        std::optional<UserInputHook> userInput;
+        if (!trial) env.userInput = &userInput.emplace();
         env.goOnAfterPause = [this, stop] {
             return AskAfterPause(hwnd_, kPausedMessage, stop, [this] { toggles_->StopRunning(); });
         };
@@ -185,8 +186,6 @@ RefusingRoutine MainWindow::BatchRoutineOf(Batch batch, bool trial) {
         if (trial) {
             steps = TrialOnTheWindow(stop);
             env.trial = &steps;
-            // The user answers every step with the mouse: that is no input to pause for.
-            env.userInput = nullptr;
         }
         if (batch == Batch::Matting) {
             RunMattingBatch(env);

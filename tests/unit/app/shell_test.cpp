@@ -95,6 +95,30 @@ TEST_F(ToggleFixture, StartThenStopReturnsTheCaptionAtOnce) {
     EXPECT_EQ(view.Text(Control::按钮9), "开始批量处理");
 }
 
+// The trial starts the page's batch with its own routine, once: the button shows it runs and stops it, a second
+// press of the trial while it runs starts nothing, and the button's next start is the batch's own again.
+TEST_F(ToggleFixture, ATrialRunsItsOwnRoutineOnceOnTheBatchsButton) {
+    std::atomic<int> trials{0};
+    const RefusingRoutine trial = [&](MainView&, std::stop_token stop, const std::function<void()>&) {
+        ++trials;
+        while (!stop.stop_requested()) std::this_thread::sleep_for(1ms);
+    };
+    view.Invoke([&] { toggles.StartInstead(Batch::SingleVideo, trial); });
+    EXPECT_EQ(view.Text(Control::按钮9), "停止");
+    ASSERT_TRUE(WaitFor([&] { return trials == 1; }));
+    view.Invoke([&] { toggles.StartInstead(Batch::SingleVideo, trial); });
+    view.Invoke([&] { toggles.StartInstead(Batch::Matting, trial); });
+    EXPECT_EQ(view.Text(Control::按钮10), "开始抠图换背景");  // one editor: the other page's trial waits
+    EXPECT_EQ(view.messages.size(), 1u);
+    Press(Batch::SingleVideo);
+    EXPECT_EQ(view.Text(Control::按钮9), "开始批量处理");
+    ASSERT_TRUE(WaitFor([&] { return !IsWorkerRunning(toggles.Worker(Batch::SingleVideo)); }));
+    Press(Batch::SingleVideo);
+    ASSERT_TRUE(WaitFor([&] { return runs == 1; }));
+    EXPECT_EQ(trials, 1);
+    Press(Batch::SingleVideo);
+}
+
 // The hotkey stops the batch that runs from any page, and otherwise starts the batch of the page in front; on
 // the help and the tools it starts nothing.
 TEST_F(ToggleFixture, TheHotkeyTogglesTheBatchOfThePageInFront) {
