@@ -26,10 +26,10 @@ void Fill(Picture& picture, int left, int top, int right, int bottom, uint32_t c
 std::string FileNamePart(std::string_view name) {
     std::string part;
     for (const char c : name)
-        part += std::string_view("\\/:*?\"<>|").find(c) == std::string_view::npos &&
-                        static_cast<unsigned char>(c) >= 0x20
-                    ? c
-                    : '_';
+        part +=
+            std::string_view("\\/:*?\"<>|").find(c) == std::string_view::npos && static_cast<unsigned char>(c) >= 0x20
+                ? c
+                : '_';
     return part;
 }
 
@@ -46,10 +46,10 @@ std::string SavePicture(Run& run, const Picture& picture, int number, std::strin
         if (!CreateDirectoryTree(trial.folder)) {
             error = "无法建立文件夹 " + trial.folder;
         } else {
-            const std::string path = FreeFileName(
-                JoinPath(trial.folder, "第" + std::to_string(number) + "步-" + FileNamePart(action) + "-" +
-                                           std::string(when)),
-                ".png");
+            const std::string path =
+                FreeFileName(JoinPath(trial.folder, "第" + std::to_string(number) + "步-" + FileNamePart(action) + "-" +
+                                                        std::string(when)),
+                             ".png");
             if (WriteFileAtomically(path, EncodePng(picture.width, picture.height, picture.pixels), &error))
                 return path;
         }
@@ -149,8 +149,8 @@ ScriptResult BeforeTrialStep(Run& run, const InputStep& step) {
     std::optional<Point> at;
     if (step.at) {
         const Bounds bounds = desktop.GetWindowBounds(step.window);
-        const Point screen = ClientToScreen(desktop.ClientOrigin(step.window), step.at->x, step.at->y,
-                                            desktop.ScriptDpi(step.window));
+        const Point screen =
+            ClientToScreen(desktop.ClientOrigin(step.window), step.at->x, step.at->y, desktop.ScriptDpi(step.window));
         at = Point{screen.x - bounds.left, screen.y - bounds.top};
     }
     MarkStep(picture, at, label, trial.paint);
@@ -176,8 +176,8 @@ void AfterTrialSteps(Run& run) { SaveAfterPicture(run); }
 
 void TellTrialEnd(Run& run) {
     BatchEnvironment& env = run.env;
-    const std::string summary = TrialSummary(*env.trial, run.journal.Cell(0, static_cast<int>(BatchColumn::Status)),
-                                             env.stop.stop_requested());
+    const std::string summary =
+        TrialSummary(*env.trial, run.journal.Cell(0, static_cast<int>(BatchColumn::Status)), env.stop.stop_requested());
     run.journal.Log(summary);
     env.view.AppendLog(summary + "\r\n");
     if (env.trial->tell) env.trial->tell(summary);

@@ -47,10 +47,10 @@ void MarkStep(Picture& picture, std::optional<Point> at, std::string_view text, 
 
 // What the user is shown before a step.
 struct TrialQuestion {
-    int number = 0;               // from 1
-    std::string label;            // "第 3 步：点击识别字幕（61,293）"
-    const Picture* picture{};     // the editor's window, marked; empty when it could not be taken
-    std::string picturePath;      // where that was saved; empty when not
+    int number = 0;            // from 1
+    std::string label;         // "第 3 步：点击识别字幕（61,293）"
+    const Picture* picture{};  // the editor's window, marked; empty when it could not be taken
+    std::string picturePath;   // where that was saved; empty when not
 };
 
 // What the window gives a trial, and what the trial came to.
@@ -67,8 +67,8 @@ struct StepTrial {
     int sent = 0;              // of them, continued
     std::string stoppedLabel;  // of the step the user stopped at
     int stoppedAt = 0;
-    std::string lastName;      // of the last step sent, for its picture after
-    std::string folder;        // where its pictures go
+    std::string lastName;  // of the last step sent, for its picture after
+    std::string folder;    // where its pictures go
 };
 
 // "第 3 步：点击识别字幕（61,293）", "第 2 步：按键 Ctrl+E".

@@ -41,16 +41,16 @@ void DrawPicture(const DRAWITEMSTRUCT& item, const Picture& picture) {
     FillRect(item.hDC, &frame, GetSysColorBrush(COLOR_3DSHADOW));
     if (picture.Empty()) return;
     const int frameWidth = frame.right - frame.left, frameHeight = frame.bottom - frame.top;
-    const double scale = std::min({1.0, static_cast<double>(frameWidth) / picture.width,
-                                   static_cast<double>(frameHeight) / picture.height});
+    const double scale = std::min(
+        {1.0, static_cast<double>(frameWidth) / picture.width, static_cast<double>(frameHeight) / picture.height});
     const int width = std::max(1, static_cast<int>(picture.width * scale)),
               height = std::max(1, static_cast<int>(picture.height * scale));
     const int left = frame.left + (frameWidth - width) / 2, top = frame.top + (frameHeight - height) / 2;
     const BITMAPINFO info = InfoOf(picture.width, picture.height);
     SetStretchBltMode(item.hDC, HALFTONE);
     SetBrushOrgEx(item.hDC, 0, 0, nullptr);
-    StretchDIBits(item.hDC, left, top, width, height, 0, 0, picture.width, picture.height, picture.pixels.data(),
-                  &info, DIB_RGB_COLORS, SRCCOPY);
+    StretchDIBits(item.hDC, left, top, width, height, 0, 0, picture.width, picture.height, picture.pixels.data(), &info,
+                  DIB_RGB_COLORS, SRCCOPY);
 }
 
 INT_PTR CALLBACK TrialProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
@@ -96,8 +96,8 @@ void Ask(const std::shared_ptr<Question>& question, const std::function<void()>&
         std::lock_guard lock(question->mutex);
         show = !question->stopped;
     }
-    const INT_PTR answer = show ? DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.Get(), nullptr,
-                                                          TrialProc, reinterpret_cast<LPARAM>(question.get()))
+    const INT_PTR answer = show ? DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.Get(), nullptr, TrialProc,
+                                                          reinterpret_cast<LPARAM>(question.get()))
                                 : 0;
     // Stopped before the answer returns: the clip then ends as stopped, not failed.
     if (answer == kTrialStop) stopBatch();
@@ -192,9 +192,8 @@ bool AskTrialStep(HWND window, const TrialQuestion& asked, std::stop_token stop,
         if (question->dialog) PostMessageW(question->dialog, kPauseStoppedMessage, 0, 0);
     });
     // Posted: the window's thread runs the dialog's own loop between its other messages.
-    auto work = std::make_unique<std::function<void()>>([question, stopBatch = std::move(stopBatch)] {
-        Ask(question, stopBatch);
-    });
+    auto work = std::make_unique<std::function<void()>>(
+        [question, stopBatch = std::move(stopBatch)] { Ask(question, stopBatch); });
     if (!PostMessageW(window, kInvokeLaterMessage, 0, reinterpret_cast<LPARAM>(work.get()))) return false;
     work.release();
     std::unique_lock lock(question->mutex);

@@ -124,9 +124,13 @@ TEST(TrialWords, StepLabelsAndTheSummary) {
         std::string summary;
     };
     const Case cases[] = {
-        {8, 0, false, "D:\\日志\\试运行", "单步试运行结束，完成了 8 步，第一个视频：成功。\r\n每一步之前和之后的画面保存在：D:\\日志\\试运行"},
-        {2, 3, true, "D:\\日志\\试运行", "单步试运行在第 3 步：点击识别字幕（61,293） 停止，完成了 2 步。\r\n每一步之前和之后的画面保存在：D:\\日志\\试运行"},
-        {1, 0, true, "D:\\日志\\试运行", "单步试运行已停止，完成了 1 步。\r\n每一步之前和之后的画面保存在：D:\\日志\\试运行"},
+        {8, 0, false, "D:\\日志\\试运行",
+         "单步试运行结束，完成了 8 步，第一个视频：成功。\r\n每一步之前和之后的画面保存在：D:\\日志\\试运行"},
+        {2, 3, true, "D:\\日志\\试运行",
+         "单步试运行在第 3 步：点击识别字幕（61,293） 停止，完成了 2 "
+         "步。\r\n每一步之前和之后的画面保存在：D:\\日志\\试运行"},
+        {1, 0, true, "D:\\日志\\试运行",
+         "单步试运行已停止，完成了 1 步。\r\n每一步之前和之后的画面保存在：D:\\日志\\试运行"},
         {0, 0, false, "", "单步试运行结束，完成了 0 步，第一个视频：成功。"},
     };
     for (const Case& k : cases) {
@@ -166,8 +170,14 @@ protected:
         trial.tell = [this](std::string_view summary) { told.emplace_back(summary); };
     }
     void RunTrial(std::stop_source& stop) {
-        BatchEnvironment env{view, editor, runner, state, run.Path(), JoinPath(run.Path(), "cache"),
-                             stop.get_token(), DefaultSettings().limits};
+        BatchEnvironment env{view,
+                             editor,
+                             runner,
+                             state,
+                             run.Path(),
+                             JoinPath(run.Path(), "cache"),
+                             stop.get_token(),
+                             DefaultSettings().limits};
         env.read = WindowRequests(view, state, run.Path());
         env.restart = DefaultSettings().restart;
         env.trial = &trial;
@@ -193,10 +203,14 @@ protected:
     std::vector<std::string> asked, painted, told;
 };
 
-const std::vector<std::string> kSteps = {
-    "第 1 步：点击第一个草稿（288,286）", "第 2 步：点击文本（155,64）",       "第 3 步：点击识别字幕（61,293）",
-    "第 4 步：点击识别字幕（159,298）",   "第 5 步：点击识别字幕（193,246）", "第 6 步：点击字幕样式（856,45）",
-    "第 7 步：按键 Ctrl+E",               "第 8 步：点击导出（540,406）"};
+const std::vector<std::string> kSteps = {"第 1 步：点击第一个草稿（288,286）",
+                                         "第 2 步：点击文本（155,64）",
+                                         "第 3 步：点击识别字幕（61,293）",
+                                         "第 4 步：点击识别字幕（159,298）",
+                                         "第 5 步：点击识别字幕（193,246）",
+                                         "第 6 步：点击字幕样式（856,45）",
+                                         "第 7 步：按键 Ctrl+E",
+                                         "第 8 步：点击导出（540,406）"};
 
 TEST_F(SingleVideoTrial, EveryStepIsAskedAndPicturedBeforeAndAfter) {
     std::stop_source stop;
@@ -225,12 +239,13 @@ TEST_F(SingleVideoTrial, EveryStepIsAskedAndPicturedBeforeAndAfter) {
         for (const char* when : {"-之前.png", "-之后.png"}) expected.push_back(std::string(part) + when);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Pictures(), expected);
-    EXPECT_EQ(trial.folder,
-              JoinPath(JoinPath(BatchLogFolder(run.Path()), FormatLocalTime(std::chrono::system_clock::now(), "%Y-%m-%d")),
-                       "试运行"));
+    EXPECT_EQ(trial.folder, JoinPath(JoinPath(BatchLogFolder(run.Path()),
+                                              FormatLocalTime(std::chrono::system_clock::now(), "%Y-%m-%d")),
+                                     "试运行"));
     EXPECT_EQ(captures, 16);
     EXPECT_EQ(told, std::vector<std::string>{"单步试运行结束，完成了 8 步，第一个视频：成功。\r\n"
-                                             "每一步之前和之后的画面保存在：" + trial.folder});
+                                             "每一步之前和之后的画面保存在：" +
+                                             trial.folder});
     EXPECT_EQ(ReadBytes(ContentFile()), original);
 }
 
@@ -276,7 +291,13 @@ TEST_F(SingleVideoTrial, TheMattingPagesTrialMakesItsFirstClip) {
         return true;
     };
     std::stop_source stop;
-    BatchEnvironment env{view, matting, runner, state, run.Path(), JoinPath(run.Path(), "cache"), stop.get_token(),
+    BatchEnvironment env{view,
+                         matting,
+                         runner,
+                         state,
+                         run.Path(),
+                         JoinPath(run.Path(), "cache"),
+                         stop.get_token(),
                          DefaultSettings().limits};
     env.read = WindowRequests(view, state, run.Path());
     env.trial = &trial;
