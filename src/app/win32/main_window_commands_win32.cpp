@@ -170,6 +170,7 @@ RefusingRoutine MainWindow::BatchRoutineOf(Batch batch) {
                              [this] { StartProbeToolCheck(); }};
         env.backgroundSeed = settings.backgroundSeed;
         env.restart = settings.restart;
+        env.recordedPoints = settings.recordedPoints;
         env.failurePictures = settings.failurePictures;
         env.exportToleranceUs = settings.exportToleranceUs;
         env.refused = refused;
