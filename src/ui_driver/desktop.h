@@ -88,10 +88,7 @@ public:
     virtual bool SaveScreenPicture(std::string_view path, std::string* error) = 0;
     // The version of the program file at `path`, read afresh: an update replaces the file under a running
     // editor. None when the file has no version, cannot be read, or the desktop cannot tell.
-    virtual std::optional<FileVersion> ProgramFileVersion(std::string_view path) {
-        static_cast<void>(path);
-        return std::nullopt;
-    }
+    virtual std::optional<FileVersion> ProgramFileVersion(std::string_view /*path*/) { return std::nullopt; }
 };
 
 // What ScriptDpi is: a thread that runs DPI-unaware (Windows 10 1607 and later) sees every window at 96 DPI
