@@ -361,10 +361,13 @@ Settings ReadSettings(const IniFile& file) {
         for (ControlSetting& control : controls) reading.settings.controls.push_back(std::move(control));
     }
     AssembleTemplateChoice(reading);
+    reading.settings.recordedPoints = HasRecordedPoints(file);
     return std::move(reading.settings);
 }
 
 }  // namespace
+
+bool HasRecordedPoints(const IniFile& settings) { return settings.HasKeys(kRecordedPointsSection); }
 
 Settings LoadSettings(std::string_view settingsFile) { return ReadSettings(IniFile::Load(settingsFile)); }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/ini_file.h"
 #include "app/settings_table.h"
 #include "batch/batch_runs.h"
 #include "batch/probe_tool.h"
@@ -64,11 +65,18 @@ struct Settings {
     std::optional<uint32_t> backgroundSeed;
     // A picture of the screen at each failed clip of a single-video or matting batch.
     bool failurePictures{};
+    // Click points recorded on this PC: HasRecordedPoints.
+    bool recordedPoints{};
     // [服务]: never shown or logged.
     ComponentSource component;
     std::string updateHost;
     FeedbackService feedback;
 };
+
+// Where the click points recorded on this PC are kept, one key each.
+inline constexpr std::string_view kRecordedPointsSection = "坐标";
+// True when the settings hold any recorded point.
+bool HasRecordedPoints(const IniFile& settings);
 
 // The file read once; a missing one gives DefaultSettings().
 Settings LoadSettings(std::string_view settingsFile);

@@ -155,6 +155,15 @@ void BatchJournal::Remark(int row, std::string_view text) {
     LogLocked("第 " + std::to_string(row + 1) + " 个视频：" + std::string(text));
 }
 
+void BatchJournal::Headline(std::string_view text) {
+    if (text.empty()) return;
+    std::lock_guard lock(mutex_);
+    Row& r = At(0);
+    r.remarks += (r.remarks.empty() ? "" : "；") + std::string(text);
+    Changed(r);
+    LogLocked(text);
+}
+
 void BatchJournal::EndRow(int row, std::string_view product, ClipOutcome outcome) {
     std::lock_guard lock(mutex_);
     Row& r = At(row);

@@ -61,6 +61,8 @@ public:
     void SetCell(int row, int column, std::string_view text);
     // A remark on the row: added to the report's last column, and a line in the day's log. An empty one is none.
     void Remark(int row, std::string_view text);
+    // Of the whole batch: a line in the day's log as it is, and a remark on the report's first row.
+    void Headline(std::string_view text);
     // The row's end time, its outcome, and its product's path when the product exists.
     void EndRow(int row, std::string_view product, ClipOutcome outcome);
     void Log(std::string_view text);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "batch/editor_version.h"
 #include "common/path_names.h"
 #include "common/paths.h"
 
@@ -22,6 +23,10 @@ MorningReport RunMorningReport(const Run& run, const std::vector<std::string>& c
     report.started = started;
     report.ended = run.journal.Now();
     report.restarts = run.restarts;
+    if (!run.versionChange.empty())
+        report.editorVersion = run.versionChange;
+    else if (run.env.editorVersion)
+        report.editorVersion = VersionText(*run.env.editorVersion);
     const bool several = !run.templates.empty();
     for (const RunTemplate& t : run.templates) report.templates.push_back(t.name);
     const std::vector<JournalRow> rows = run.journal.Rows();

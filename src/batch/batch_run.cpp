@@ -6,6 +6,7 @@
 #include "batch/batch_plan.h"
 #include "batch/clip_disposal.h"
 #include "batch/editor_restart.h"
+#include "batch/editor_version.h"
 #include "batch/export_acceptance.h"
 #include "batch/failure_pictures.h"
 #include "batch/probe_tool.h"
@@ -313,6 +314,8 @@ ScriptResult InEditor(Run& run, const Row& row, const std::function<ScriptResult
     ++run.clipsSinceRestart;
     row.Step(kCountdownStatus, kCountdownStatus);
     if (!Delay(env.desktop, kCountdownSeconds, 1, env.stop)) return ScriptResult::Stopped;
+    // An update, or a restart into another version, may have moved what the clicks aim at.
+    if (!EditorVersionHolds(run, row)) return ScriptResult::Stopped;
     // The user's input counts from the countdown's end: they could still look until then.
     InputFence input(env.stop, env.userInput);
     ScriptContext c{env.view,
@@ -382,6 +385,7 @@ void RunClips(Run& run, const std::vector<std::string>& clips,
         TellSetAside(run, from, to, late, why);
     };
     AddRows(run, clips);
+    TellEditorVersion(run);
     int reached = 0;
     for (int i = 1; i <= run.rowsAdded && !run.env.stop.stop_requested(); ++i) {
         reached = i;
@@ -453,6 +457,11 @@ bool Preflight(BatchEnvironment& env, BatchSetup setup) {
     if (setup.editorFound) NoteEditor(env);
     const std::vector<std::string> problems = BatchSetupProblems(setup);
     if (problems.empty()) {
+        // Asked only of a batch that could start otherwise.
+        if (!AcceptEditorVersion(env)) {
+            if (env.refused) env.refused();
+            return false;
+        }
         ReportProgress(env.view, "开始制作");
         return true;
     }

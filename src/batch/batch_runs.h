@@ -57,6 +57,10 @@ struct BatchEnvironment {
     RestartLimits restart{};
     // Noted by the pre-flight, replaced by each restart.
     KnownEditor editor{};
+    // The editor program's version as the pre-flight read it; none when it could not be read.
+    std::optional<FileVersion> editorVersion{};
+    // Click points recorded on this PC ([坐标]): another version than 2.3.0 needs no warning then.
+    bool recordedPoints = false;
     // How far a product's length may be from its clip's output length ([批量] 成品时长误差秒数).
     int64_t exportToleranceUs = kExportToleranceUs;
     // The user's own mouse and keyboard while the editor is driven: their input pauses the batch. None: nothing

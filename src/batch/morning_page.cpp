@@ -401,6 +401,8 @@ std::string MorningPage(const MorningReport& report) {
              Elapsed(std::chrono::duration_cast<std::chrono::seconds>(report.ended - report.started)) +
              "</span>，处理了 " + std::to_string(total.Reached()) + " 个视频，平均每小时 <span id=\"per-hour\">" +
              (rate ? Rate(*rate) : std::string("—")) + "</span> 个");
+    if (!report.editorVersion.empty())
+        Fact(out, "剪映版本", "<span id=\"editor-version\">" + HtmlEscaped(report.editorVersion) + "</span>");
     if (!report.templates.empty()) {
         std::string names;
         for (const std::string& t : report.templates) names += (names.empty() ? "" : "、") + HtmlEscaped(t);

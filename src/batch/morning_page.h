@@ -41,6 +41,7 @@ struct MorningReport {
     bool stopped = false;
     std::string stopReason;                // a sentence, may be empty
     std::vector<MorningRestart> restarts;  // of the editor, in order
+    std::string editorVersion;             // "2.3.0", or "2.3.0 → 3.6.0" when it changed; empty when not known
     std::vector<std::string> templates;
     std::vector<MorningRow> rows;
 };

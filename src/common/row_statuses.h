@@ -24,6 +24,7 @@ inline constexpr std::string_view kTimedOutAfterRestart = "连续超时，已停
 inline constexpr std::string_view kFailedAfterRestart = "重启剪映后仍然失败";
 inline constexpr std::string_view kRestartFailed = "剪映无法重新启动，已停止";
 inline constexpr std::string_view kTooManyRestarts = "剪映重启次数过多，已停止";
+inline constexpr std::string_view kVersionChanged = "剪映版本已改变，已停止";  // "：" and "<old> → <new>"
 inline constexpr std::string_view kDraftLoadFailed = "草稿读取失败";
 inline constexpr std::string_view kDraftSaveFailed = "草稿保存失败";
 inline constexpr std::string_view kNoTemplate = "请先读取模板数据";
@@ -84,6 +85,8 @@ inline constexpr Entry kEntries[] = {
     {kRestartFailed,
      "手动打开剪映，停在草稿列表，再重新开始；剪映装在别处时在 <code>[批量] 剪映程序</code> 里填写它的路径。"},
     {kTooManyRestarts, "检查剪映和电脑是否还在正常工作；没做完的素材都还在原处。"},
+    {kVersionChanged,
+     "确认要用的剪映版本；不是 2.3.0 时先在“校准点击位置”里录制一次，再重新开始；没做完的素材都还在原处。"},
     {kStopped, "重新开始批量处理：做好的会跳过，这个素材会重做。"},
     {kNotReached, "重新开始批量处理：做好的会跳过，这个素材会接着做。"},
     {kFailed, "看看保存文件夹里有没有同名文件，或文件夹是否可写。"},

@@ -2,6 +2,7 @@
 // input; tests use a model of the editor with a virtual clock.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -19,6 +20,12 @@ struct Bounds {
     int left = 0, top = 0, right = 0, bottom = 0;
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
+};
+
+// A program file's version, the four numbers of its version resource.
+struct FileVersion {
+    int major = 0, minor = 0, patch = 0, build = 0;
+    bool operator==(const FileVersion&) const = default;
 };
 
 using WindowId = uintptr_t;  // 0: no window
@@ -79,6 +86,9 @@ public:
     // The whole screen, all monitors, as a PNG file at `path`. False, with the reason, when it cannot be taken
     // (a locked screen) or written.
     virtual bool SaveScreenPicture(std::string_view path, std::string* error) = 0;
+    // The version of the program file at `path`, read afresh: an update replaces the file under a running
+    // editor. None when the file has no version, cannot be read, or the desktop cannot tell.
+    virtual std::optional<FileVersion> ProgramFileVersion(std::string_view /*path*/) { return std::nullopt; }
 };
 
 // What ScriptDpi is: a thread that runs DPI-unaware (Windows 10 1607 and later) sees every window at 96 DPI

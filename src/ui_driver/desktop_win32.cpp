@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <vector>
 
 #include "common/atomic_file.h"
 #include "common/error_text.h"
@@ -267,6 +268,22 @@ public:
         std::string why;
         if (WriteFileAtomically(path, png, &why)) return true;
         return Fail(error, "无法保存屏幕画面：" + FileFailure(path, why));
+    }
+    std::optional<FileVersion> ProgramFileVersion(std::string_view path) override {
+        if (path.empty()) return std::nullopt;
+        const std::wstring file = Wide(path);
+        DWORD unused = 0;
+        const DWORD size = GetFileVersionInfoSizeW(file.c_str(), &unused);
+        if (size == 0) return std::nullopt;
+        std::vector<unsigned char> data(size);
+        if (!GetFileVersionInfoW(file.c_str(), 0, size, data.data())) return std::nullopt;
+        VS_FIXEDFILEINFO* fixed = nullptr;
+        UINT length = 0;
+        if (!VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) || !fixed ||
+            length < sizeof *fixed || fixed->dwSignature != VS_FFI_SIGNATURE)
+            return std::nullopt;
+        return FileVersion{HIWORD(fixed->dwFileVersionMS), LOWORD(fixed->dwFileVersionMS),
+                           HIWORD(fixed->dwFileVersionLS), LOWORD(fixed->dwFileVersionLS)};
     }
 };
 

@@ -4,7 +4,8 @@
 // folder: a real MP4 of the draft's length ("duration" of its draft_content.json), and after it, in a free box
 // that ends the file, what the export found in the draft. The file is written as the editor writes one: made
 // in the export's last 400 ms, half of it first, the rest at the end, held against other writers meanwhile.
-// Every click and key is logged with client coordinates. Closing the draft list quits it.
+// Every click and key is logged with client coordinates. Closing the draft list quits it. Its program file's
+// version resource says 2.3.0, as the editor's says its version; sim-editor-3.exe, the same source, says 3.6.0.
 //   sim-editor.exe DRAFT_ROOT EXPORT_FOLDER LOG_FILE [MATTING_MS [OPTIONS]]
 //   sim-editor.exe    (as the editor starts: the same arguments, on one line, in sim-editor.options beside it)
 // MATTING_MS: how long after opening the draft "plemora" its export is refused (the editor's matting).

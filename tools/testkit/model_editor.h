@@ -10,6 +10,7 @@
 #include <memory>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,12 @@ public:
         return true;
     }
 
+    std::optional<FileVersion> ProgramFileVersion(std::string_view path) override {
+        for (const auto& [program, version] : versions)
+            if (EqualsIgnoringAsciiCase(program, path)) return version;
+        return std::nullopt;
+    }
+
     // The process ends by itself, its windows and plans with it.
     void Quit(ProcessId process) {
         processes_.erase(process);
@@ -274,6 +281,8 @@ public:
     bool startShowsNoList = false;         // a started editor never shows its draft list
     int64_t noticeFirst = 0;               // when set, a started editor shows a notice this long before its list
     bool picturesFail = false;             // the screen cannot be copied
+    // The version of each program file; a program not named has none.
+    std::map<std::string, FileVersion> versions;
     // Processes ended, programs started, pictures saved.
     int ends = 0, starts = 0, pictures = 0;
 

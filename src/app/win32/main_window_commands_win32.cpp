@@ -171,6 +171,7 @@ RefusingRoutine MainWindow::BatchRoutineOf(Batch batch, bool trial) {
                              [this] { StartProbeToolCheck(); }};
         env.backgroundSeed = settings.backgroundSeed;
         env.restart = settings.restart;
+        env.recordedPoints = settings.recordedPoints;
         env.failurePictures = settings.failurePictures;
         env.exportToleranceUs = settings.exportToleranceUs;
         env.refused = refused;

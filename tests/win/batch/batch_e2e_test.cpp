@@ -34,6 +34,7 @@ using std::min;
 #include "batch/morning_page.h"
 #include "common/file_search.h"
 #include "common/local_time.h"
+#include "common/ascii.h"
 #include "common/atomic_file.h"
 #include "common/png.h"
 #include "media/duration_probe.h"
@@ -1521,6 +1522,104 @@ TEST_F(BatchEndToEnd, ReadingABigTemplateLeavesTheWindowAnswering) {
     ASSERT_NE(note, std::string::npos) << shown.substr(0, 300);
     EXPECT_TRUE(shown.starts_with("当前模板使用的剪映版本：")) << shown.substr(0, 300);
     EXPECT_TRUE(ReadBytes(file).starts_with("\xEF\xBB\xBF" + shown.substr(0, note))) << shown.substr(0, 300);
+}
+
+// The editor's program as the user installed it, of the version `program` carries.
+class EditorVersions : public BatchEndToEnd {
+protected:
+    // `program` as JianyingPro.exe in `home`, its options beside it as the installed editor has them.
+    void Install(const TempFolder& home, const char* program, const std::string& options) {
+        const std::string exe = JoinPath(home.Path(), "JianyingPro.exe");
+        std::filesystem::copy_file(ToFsPath(HostPathForWine(program)), ToFsPath(exe),
+                                   std::filesystem::copy_options::overwrite_existing);
+        home.Write("sim-editor.options", "\xEF\xBB\xBF\"" + draftRoot + "\" \"" + output.Path() + "\" \"" + log +
+                                             "\" 9000 \"" + options + "\"\r\n");
+    }
+    std::string MorningPage() {
+        std::vector<std::string> reports;
+        FindFiles(output.Path(), "批量报告-*.html", reports, {.fullPaths = true});
+        std::sort(reports.begin(), reports.end());
+        return reports.empty() ? std::string() : ReadBytes(reports.back());
+    }
+    // The day's log names the version and the program it was read from.
+    bool VersionLogged(const std::string& version, const std::string& program) {
+        const std::string day = DayLog(), start = "剪映版本 " + version + "：";
+        for (size_t at = day.find(start); at != std::string::npos; at = day.find(start, at + 1)) {
+            const std::string line = day.substr(at, day.find("\r\n", at) - at);
+            if (EqualsIgnoringAsciiCase(FileNameOf(line, true), program)) return true;
+        }
+        return false;
+    }
+    TempFolder otherHome;
+};
+
+// 2.3.0 asks nothing. A 3.x editor is asked about once, before anything goes to it: declined, the batch does not
+// start; gone on with, it makes every clip. Its version is in the day's log and on the morning page.
+TEST_F(EditorVersions, OnlyAnEditorOtherThan23IsWarnedOf) {
+    clips.Write("1.mp4", testing::MiniMp4(12.5));
+    Set(Control::编辑框_单视频素材文件夹, clips.Path());
+    AnalyseTemplate();
+    BringEditorForward();
+    RunSingleVideoBatchTo(1);
+    ExpectEveryClipMade(1);
+    EXPECT_TRUE(questions.empty()) << questions.front();
+    EXPECT_TRUE(VersionLogged("2.3.0.0", "sim-editor.exe")) << DayLog();
+    EXPECT_NE(MorningPage().find("<span id=\"editor-version\">2.3.0</span>"), std::string::npos) << MorningPage();
+
+    Install(editorHome, PLEMORA_SIM_EDITOR_3, "");
+    StartInstalledEditor("");
+    for (const char* name : {"3.mp4", "4.mp4"}) clips.Write(name, testing::MiniMp4(12.5));
+    const std::string question =
+        "剪映版本是 3.6.0，Plemora 的默认点击位置按 2.3.0 设计：建议先在“校准点击位置”里录制一次。\r\n\r\n"
+        "仍然开始批量处理吗？";
+    answer = false;
+    BringEditorForward();
+    Click(Control::按钮9);
+    ASSERT_TRUE(PumpUntil([&] { return !questions.empty() && Caption(Control::按钮9) == "开始批量处理"; }, 60000));
+    EXPECT_EQ(questions, std::vector<std::string>{question});
+    EXPECT_EQ(ReadBytes(log).find("click "), std::string::npos) << ReadBytes(log);
+    EXPECT_TRUE(FileExists(JoinPath(clips.Path(), "3.mp4")));
+
+    answer = true;
+    BringEditorForward();
+    RunSingleVideoBatchTo(2);
+    ExpectEveryClipMade(2);
+    EXPECT_EQ(questions, (std::vector<std::string>{question, question}));
+    EXPECT_TRUE(VersionLogged("3.6.0.0", "JianyingPro.exe")) << DayLog();
+    EXPECT_NE(MorningPage().find("<span id=\"editor-version\">3.6.0</span>"), std::string::npos) << MorningPage();
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// The 2.3.0 editor crashes in clip 2; the restart starts 剪映程序, a 3.6.0 editor: the batch stops before that
+// editor gets a single click, and says which version replaced which.
+TEST_F(EditorVersions, ARestartIntoAnotherVersionStopsBeforeTheNextClick) {
+    Install(otherHome, PLEMORA_SIM_EDITOR_3, "");
+    const std::string other = JoinPath(otherHome.Path(), "JianyingPro.exe");
+    SaveBatchSettings(
+        {{setting::kEditorProgram.key, other}, {setting::kQuitLimit.key, "5"}, {setting::kStartLimit.key, "60"}});
+    StartInstalledEditor("crash-at-export=2");
+    for (const char* name : {"1.mp4", "2.mp4", "3.mp4"}) clips.Write(name, testing::MiniMp4(12.5));
+    Set(Control::编辑框_单视频素材文件夹, clips.Path());
+    AnalyseTemplate();
+    const std::string userTemplate = Template("带货模板");
+    BringEditorForward();
+    RunSingleVideoBatchTo(3);
+    EXPECT_EQ(Cell(kSingleVideoList, 0, 4), "成功") << DayLog();
+    EXPECT_EQ(Cell(kSingleVideoList, 1, 4), "剪映版本已改变，已停止：2.3.0 → 3.6.0") << DayLog();
+    EXPECT_EQ(Cell(kSingleVideoList, 2, 4), "未处理（批量已停止）") << DayLog();
+    const std::string editorLog = ReadBytes(log);
+    EXPECT_EQ(Occurrences(editorLog, "export crashes"), 1) << editorLog;
+    // The 3.6.0 editor came up, and nothing was sent to it.
+    const size_t restarted = editorLog.rfind("ready\n");
+    ASSERT_NE(restarted, std::string::npos) << editorLog;
+    EXPECT_GT(restarted, editorLog.find("export crashes")) << editorLog;
+    EXPECT_EQ(editorLog.find("click ", restarted), std::string::npos) << editorLog;
+    EXPECT_NE(DayLog().find("剪映已重新启动（第 1 次）"), std::string::npos) << DayLog();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("剪映的版本从 2.3.0 变成了 3.6.0"), std::string::npos) << messages[0];
+    EXPECT_NE(MorningPage().find("<span id=\"editor-version\">2.3.0 → 3.6.0</span>"), std::string::npos)
+        << MorningPage();
+    EXPECT_EQ(Template("带货模板"), userTemplate);
 }
 
 }  // namespace
