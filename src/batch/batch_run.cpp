@@ -18,7 +18,7 @@
 namespace plemora {
 namespace {
 
-// Before each clip the user may still look: the row says so for this long.
+// Before the first clip the user may still look: the row says so for this long.
 constexpr int kCountdownSeconds = 3;
 constexpr std::string_view kCountdownStatus = status::kCountdown;
 
@@ -165,6 +165,7 @@ bool GoOnAfterPause(Run& run, const Row& row) {
     ReportProgress(env.view, kPausedMessage, &run.counter);
     const bool goOn = env.goOnAfterPause && env.goOnAfterPause() && !env.stop.stop_requested();
     if (goOn) row.Note("继续批量处理");
+    run.countedDown = false;
     return goOn;
 }
 
@@ -310,8 +311,16 @@ ScriptResult InEditor(Run& run, const Row& row, const std::function<ScriptResult
     BatchEnvironment& env = run.env;
     if (!RestartWhenDue(run, row)) return ScriptResult::Stopped;
     ++run.clipsSinceRestart;
-    row.Step(kCountdownStatus, kCountdownStatus);
-    if (!Delay(env.desktop, kCountdownSeconds, 1, env.stop)) return ScriptResult::Stopped;
+    // Plemora brings the editor to the front itself: the user is given the countdown to look away only before the
+    // first clip, and again after going on from a pause (their hand is still on the mouse). At the steady pace,
+    // before every clip.
+    if (env.limits.pace == Pace::Steady || !run.countedDown) {
+        row.Step(kCountdownStatus, kCountdownStatus);
+        if (!Delay(env.desktop, kCountdownSeconds, 1, env.stop)) return ScriptResult::Stopped;
+        run.countedDown = true;
+    } else {
+        row.Step(status::kOpening, status::kOpening);
+    }
     // The user's input counts from the countdown's end: they could still look until then.
     InputFence input(env.stop, env.userInput);
     ScriptContext c{env.view,
@@ -378,6 +387,8 @@ void RunClips(Run& run, const std::vector<std::string>& clips,
     run.earlier.setAside = [&run](const std::string& from, const std::string& to, bool late, const std::string& why) {
         TellSetAside(run, from, to, late, why);
     };
+    run.journal.Log(std::string("节奏：") +
+                    std::string(run.env.limits.pace == Pace::Steady ? kSteadyPaceName : kAutoPaceName));
     AddRows(run, clips);
     int reached = 0;
     for (int i = 1; i <= run.rowsAdded && !run.env.stop.stop_requested(); ++i) {

@@ -90,6 +90,8 @@ struct Run {
     int pictures = 0;                 // taken in this batch
     std::vector<MorningRestart> restarts{};
     bool probeNeedSaid = false;  // the log box told what a clip only ffprobe.exe measures needs
+    // The countdown was given since the batch began or the user last went on from a pause.
+    bool countedDown = false;
 
     RowExtras& Extras(int row) {
         if (extras.size() <= static_cast<size_t>(row)) extras.resize(static_cast<size_t>(row) + 1);

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 #include <span>
 
 #include "common/atomic_file.h"
@@ -267,6 +268,35 @@ public:
         std::string why;
         if (WriteFileAtomically(path, png, &why)) return true;
         return Fail(error, "无法保存屏幕画面：" + FileFailure(path, why));
+    }
+    // The screen's pixels where the client area lies, whatever covers it: a window over it that changes is a
+    // change too, and the wait keeps its fixed time.
+    std::optional<uint64_t> ClientPictureDigest(WindowId window) override {
+        HWND hwnd = H(window);
+        if (!hwnd || !::IsWindowVisible(hwnd) || IsIconic(hwnd)) return std::nullopt;
+        const PixelAwareThread aware;
+        RECT client{};
+        if (!GetClientRect(hwnd, &client)) return std::nullopt;
+        MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        const int width = client.right - client.left, height = client.bottom - client.top;
+        if (width <= 0 || height <= 0) return std::nullopt;
+        const Owned<HDC, ScreenRelease> screen(GetDC(nullptr));
+        if (!screen) return std::nullopt;
+        const Owned<HDC, MemoryDcRelease> memory(CreateCompatibleDC(screen.get()));
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
+        void* bits = nullptr;
+        const UniqueBitmap picture(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        if (!memory || !picture || !bits) return std::nullopt;
+        const HGDIOBJ before = SelectObject(memory.get(), picture.get());
+        const bool copied =
+            BitBlt(memory.get(), 0, 0, width, height, screen.get(), client.left, client.top, SRCCOPY) != 0;
+        SelectObject(memory.get(), before);
+        if (!copied) return std::nullopt;
+        GdiFlush();
+        return PixelDigest(width, height,
+                           std::span(static_cast<const uint32_t*>(bits),
+                                     static_cast<size_t>(width) * static_cast<size_t>(height)));
     }
 };
 

@@ -982,6 +982,7 @@ TEST_F(SingleVideoBatch, TheUsersOwnInputPausesTheNight) {
         int asked, opened;    // questions, and drafts opened
         int pausedRow = -1;   // the clip under way at the question
         std::string atQuestion{};  // its status then
+        Pace pace = Pace::Auto;    // only the steady pace counts down before every clip
     };
     const Case cases[] = {
         {"a click while the second clip's draft opens, then 继续", after("click list 288,286", 2),
@@ -1000,6 +1001,9 @@ TEST_F(SingleVideoBatch, TheUsersOwnInputPausesTheNight) {
          true, {"成功", "成功", "成功"}, 0, 3},
         {"a click during the countdown before the second clip",
          [this](ModelEditor&) { return Status(kSingleVideoList, 1) == "3秒后开始"; }, {{Kind::Press, false, rest}}, true,
+         {"成功", "成功", "成功"}, 0, 3, -1, {}, Pace::Steady},
+        {"a click during the countdown before the first clip",
+         [this](ModelEditor&) { return Status(kSingleVideoList, 0) == "3秒后开始"; }, {{Kind::Press, false, rest}}, true,
          {"成功", "成功", "成功"}, 0, 3},
     };
     for (const Case& k : cases) {
@@ -1019,7 +1023,9 @@ TEST_F(SingleVideoBatch, TheUsersOwnInputPausesTheNight) {
             for (const HeardInput& input : k.heard) user.Heard(input);
         };
         std::stop_source stop;
-        BatchEnvironment env{view, model, runner, state, run.Path(), run.Path(), stop.get_token(), limits};
+        WaitLimits paced = limits;
+        paced.pace = k.pace;
+        BatchEnvironment env{view, model, runner, state, run.Path(), run.Path(), stop.get_token(), paced};
         env.read = WindowRequests(view, state, run.Path());
         env.userInput = &user;
         env.goOnAfterPause = [&] {
@@ -1152,6 +1158,7 @@ TEST_F(SingleVideoBatch, TheEditorsOwnPace) {
 // An export the batch gave up on that the editor finishes later is the late clip's, never the next clip's: it is
 // moved aside under that clip's name before the next export starts, and the report says where it went.
 TEST_F(SingleVideoBatch, ALateExportIsNeverTheNextClipsProduct) {
+    limits.pace = Pace::Steady;  // the export's lateness is timed by the fixed waits
     limits.exportSeconds = 40;
     editor.lateExportTakes = 50'000;  // lands while the next clip is being opened
     std::vector<std::string> all;
@@ -1215,6 +1222,7 @@ TEST_F(SingleVideoBatch, OnlyACheckedExportIsAClipsProduct) {
          {"不是本视频的成品，已移到：", "时长不符", "实际 8.20 秒"}},
     };
     limits.exportSeconds = 20;
+    limits.pace = Pace::Steady;  // the late exports are timed by the fixed waits
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         for (const TempFolder* folder : {&clips, &output})
