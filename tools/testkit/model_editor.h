@@ -37,7 +37,7 @@ public:
         bool topmost = false;
         bool minimised = false;
         ProcessId process = kEditorProcess;
-        int64_t stillFrom = 0;  // its picture changes until then (settleTakes)
+        int64_t shownAt = 0;  // when it came up or last showed again: its picture changes for settleTakes from then
     };
     static constexpr ProcessId kEditorProcess = 7, kForeignProcess = 9;
     static constexpr std::string_view kEditorImage = "C:\\Users\\u\\AppData\\Local\\JianyingPro\\Apps\\JianyingPro.exe";
@@ -73,7 +73,7 @@ public:
         const std::string kind = target ? target->kind : "desktop";
         log.push_back("key " + std::to_string(first) + "+" + std::to_string(second) +
                       (kind == "foreign" || kind == "progress" ? " " + kind : ""));
-        if (target && Moving(*target)) early.push_back(log.back());
+        if (target && Moving(*target)) Early(*target);
         if (kind != "editing" || first != 17 || second != 69 || notAnswering) return;
         if (chordsToMiss > 0) {
             --chordsToMiss;
@@ -96,7 +96,7 @@ public:
         std::erase_if(windows_, [id](const Window& x) { return x.id == id; });
         if (foreground_ == id) NextForeground();
         // The window that shows again redraws itself a while (the draft list grows back).
-        if (Window* shown = Find(FindEditorWindow())) shown->stillFrom = clock + settleTakes;
+        if (Window* shown = Find(FindEditorWindow())) shown->shownAt = clock;
     }
     bool IsWindowVisible(WindowId id) override { return Find(id) && Find(id)->visible; }
     ProcessId ProcessOf(WindowId id) override { return Find(id) ? Find(id)->process : 0; }
@@ -291,7 +291,8 @@ public:
     // Processes ended, programs started, pictures saved.
     int ends = 0, starts = 0, pictures = 0;
     // Each window of the editor keeps changing for this long once it comes up or shows again; with neverStill it
-    // never stops. Clicks and chords that came into a window still changing, as logged.
+    // never stops. Clicks and chords that came into a window still changing: as logged, and " after N ms" of
+    // the window being up.
     int64_t settleTakes = 0;
     bool neverStill = false;
     bool noClientPictures = false;  // as a desktop that cannot look at windows
@@ -311,7 +312,10 @@ public:
     }
 
 private:
-    bool Moving(const Window& w) const { return w.kind != "foreign" && (neverStill || clock < w.stillFrom); }
+    bool Moving(const Window& w) const {
+        return w.kind != "foreign" && (neverStill || clock < w.shownAt + settleTakes);
+    }
+    void Early(const Window& w) { early.push_back(log.back() + " after " + std::to_string(clock - w.shownAt) + " ms"); }
     Window* Find(WindowId id) {
         for (Window& w : windows_) {
             if (w.id == id) return &w;
@@ -332,7 +336,7 @@ private:
         const int left = 40 + 20 * static_cast<int>(windows_.size());
         const auto after = std::find_if(windows_.begin(), windows_.end(), [](const Window& x) { return !x.topmost; });
         windows_.insert(after, Window{next_, kind, {left, 30, left + width, 30 + height}, true, false, false,
-                                      editorProcess_, clock + settleTakes});
+                                      editorProcess_, clock});
         foreground_ = next_;
         return next_++;
     }
@@ -439,7 +443,7 @@ inline void ModelEditor::MouseClick(int) {
     const int x = cursor.x - origin.x, y = cursor.y - origin.y;
     const std::string kind = hit->kind;
     log.push_back("click " + kind + " " + std::to_string(x) + "," + std::to_string(y));
-    if (Moving(*hit)) early.push_back(log.back());
+    if (Moving(*hit)) Early(*hit);
     if (notAnswering) return;
     if (kind == "list" && x == 288 && y == 286) {
         OpenTopDraft();

@@ -1185,6 +1185,151 @@ TEST_F(SingleVideoBatch, ALateExportIsNeverTheNextClipsProduct) {
     EXPECT_EQ(report[2][9], "");
 }
 
+// No click or chord reaches a window of the editor while it still changes: each settling waits until the window
+// has looked the same for 0.5 s. One that never stops changing gets the fixed time: its input comes no sooner,
+// and the night takes no longer than at the steady pace, which is quicker for neither.
+TEST_F(SingleVideoBatch, NoInputBeforeTheEditorsWindowIsStill) {
+    struct Case {
+        const char* name;
+        Pace pace;
+        int64_t settleTakes;
+        bool neverStill;
+    } cases[] = {
+        {"still at once", Pace::Auto, 0, false},
+        {"still after 0.3 s", Pace::Auto, 300, false},
+        {"still after 1.2 s", Pace::Auto, 1200, false},
+        {"never still", Pace::Auto, 0, true},
+        {"steady, still after 1.2 s", Pace::Steady, 1200, false},
+    };
+    std::map<std::string, int64_t> took;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (const char* name : {"a.mp4", "b.mp4", "c.mp4"}) clips.Write(name, MiniMp4(10));
+        for (const auto& entry : std::filesystem::directory_iterator(ToFsPath(output.Path())))
+            std::filesystem::remove_all(entry.path());
+        ModelEditor model{ContentFile(), "带货模板", output.Path()};
+        model.settleTakes = k.settleTakes;
+        model.neverStill = k.neverStill;
+        WaitLimits paced = limits;
+        paced.pace = k.pace;
+        BatchEnvironment env{view, model, runner, state, run.Path(), run.Path(), {}, paced};
+        env.read = WindowRequests(view, state, run.Path());
+        RunSingleVideoBatch(env);
+        ASSERT_EQ(view.RowCount(kSingleVideoList), 3);
+        for (int row = 0; row < 3; ++row) EXPECT_EQ(Status(kSingleVideoList, row), "成功");
+        took[k.name] = model.clock;
+        if (!k.neverStill) {
+            EXPECT_TRUE(model.early.empty()) << model.early.front();
+            continue;
+        }
+        // Every input came into a moving window, each after its step's fixed time at least: Ctrl+E 3 s after the
+        // editing window, the export click 2 + 3 s after its dialog, the next draft's click 4 s after the list
+        // showed again (the first after the countdown).
+        ASSERT_EQ(model.early.size(), 9u);
+        int lists = 0;
+        for (const std::string& input : model.early) {
+            const size_t after = input.find(" after ");
+            ASSERT_NE(after, std::string::npos) << input;
+            const int64_t ms = std::stoll(input.substr(after + 7));
+            const std::string what = input.substr(0, after);
+            const int64_t least = what == "key 17+69"              ? 3000
+                                  : what == "click export 540,406" ? 5000
+                                  : what == "click list 288,286"   ? (lists++ == 0 ? 3000 : 4000)
+                                                                   : -1;
+            EXPECT_GE(ms, least) << input;
+            EXPECT_GE(least, 0) << input;
+        }
+    }
+    EXPECT_LT(took["still after 1.2 s"] + 3 * 4000, took["steady, still after 1.2 s"]);
+    EXPECT_LE(took["never still"], took["steady, still after 1.2 s"]);
+}
+
+// At the quick pace "3秒后开始" comes before the first clip only, and again after 继续 from a pause: the user's
+// hand is still on the mouse. At the steady pace before every clip.
+TEST_F(SingleVideoBatch, TheCountdownComesBeforeTheFirstClipOnly) {
+    struct Case {
+        const char* name;
+        Pace pace;
+        bool pause;  // the user's click while the second clip's draft opens, then 继续
+        std::vector<int> counted;  // the rows that counted down, from 1
+    } cases[] = {
+        {"quick", Pace::Auto, false, {1}},
+        {"quick, a pause", Pace::Auto, true, {1, 2}},
+        {"steady", Pace::Steady, false, {1, 2, 3}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        view.ClearRows(kSingleVideoList);
+        for (const char* name : {"a.mp4", "b.mp4", "c.mp4"}) clips.Write(name, MiniMp4(10));
+        for (const auto& entry : std::filesystem::directory_iterator(ToFsPath(output.Path())))
+            std::filesystem::remove_all(entry.path());
+        RemoveBatchTraces(output.Path(), run.Path());
+        ModelEditor model{ContentFile(), "带货模板", output.Path()};
+        UserInputLatch user([&model] { return model.cursor; });
+        model.onSleep = [&, acted = false]() mutable {
+            if (acted || !k.pause || std::count(model.log.begin(), model.log.end(), "click list 288,286") != 2) return;
+            acted = true;
+            user.Heard({HeardInput::Kind::Press, false, {700, 500}});
+        };
+        WaitLimits paced = limits;
+        paced.pace = k.pace;
+        BatchEnvironment env{view, model, runner, state, run.Path(), run.Path(), {}, paced};
+        env.read = WindowRequests(view, state, run.Path());
+        env.userInput = &user;
+        env.goOnAfterPause = [] { return true; };
+        RunSingleVideoBatch(env);
+        for (int row = 0; row < 3; ++row) EXPECT_EQ(Status(kSingleVideoList, row), "成功");
+        std::vector<std::string> logs;
+        ASSERT_EQ(FindFiles(BatchLogFolder(run.Path()), "*.log", logs, {.fullPaths = true}), 1u);
+        const std::string log = ReadBytes(logs[0]);
+        std::vector<int> counted;
+        for (int row = 1; row <= 3; ++row) {
+            const std::string line = "第 " + std::to_string(row) + " 个视频：3秒后开始\r\n";
+            if (log.find(line) != std::string::npos) counted.push_back(row);
+        }
+        EXPECT_EQ(counted, k.counted) << log;
+        EXPECT_NE(log.find(std::string("节奏：") + (k.pace == Pace::Steady ? "稳妥" : "自动")), std::string::npos);
+    }
+}
+
+// The output folder is looked at every 0.5 s: an export is collected within 0.5 s of being complete (its size the
+// same for 2 s). At the steady pace, every 2 s.
+TEST_F(SingleVideoBatch, AnExportIsCollectedSoonAfterItIsComplete) {
+    struct Case {
+        Pace pace;
+        int64_t exportTakes;
+        int64_t most;  // ms from its last byte to its collection
+    } cases[] = {
+        {Pace::Auto, 4300, 2500}, {Pace::Auto, 5100, 2500}, {Pace::Auto, 6900, 2500}, {Pace::Steady, 4300, 4000},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.exportTakes) + (k.pace == Pace::Steady ? " steady" : " quick"));
+        const std::string clip = clips.Write("a.mp4", MiniMp4(10));
+        for (const auto& entry : std::filesystem::directory_iterator(ToFsPath(output.Path())))
+            std::filesystem::remove_all(entry.path());
+        ModelEditor model{ContentFile(), "带货模板", output.Path()};
+        model.exportTakes = k.exportTakes;
+        const std::string product = JoinPath(output.Path(), "a.mp4");
+        int64_t clicked = -1, collected = -1;
+        model.onSleep = [&] {
+            if (clicked < 0 && !model.log.empty() && model.log.back() == "click export 540,406") clicked = model.clock;
+            if (collected < 0 && FileExists(product)) collected = model.clock;
+        };
+        WaitLimits paced = limits;
+        paced.pace = k.pace;
+        BatchEnvironment env{view, model, runner, state, run.Path(), run.Path(), {}, paced};
+        env.read = WindowRequests(view, state, run.Path());
+        RunSingleVideoBatch(env);
+        ASSERT_EQ(Status(kSingleVideoList, 0), "成功");
+        ASSERT_GE(clicked, 0);
+        ASSERT_GE(collected, 0);
+        const int64_t afterLastByte = collected - (clicked + k.exportTakes);
+        EXPECT_GE(afterLastByte, ExportSizeWatch::kSteadyFor.count());
+        EXPECT_LE(afterLastByte, k.most);
+        if (k.pace == Pace::Steady) EXPECT_GT(afterLastByte, 2500);
+    }
+}
+
 // Only a complete export of the clip's length made after its export started is its product. A late export
 // found during the next clip's wait, whether of another length or begun before that export started, is set
 // aside under the late clip's name with the figures, and the next clip waits for its own; a file still
