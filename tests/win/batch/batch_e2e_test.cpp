@@ -277,6 +277,16 @@ protected:
     std::string Template(std::string_view draft) {
         return ReadBytes(JoinPath(JoinPath(draftRoot, draft), "draft_content.json"));
     }
+    // The editor's log without its pictures' changes ("moving", "still"): what it was sent, and what it did.
+    std::string EditorLog() {
+        const std::string text = ReadBytes(log);
+        std::string kept;
+        for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+            const std::string_view line(text.data() + at, end + 1 - at);
+            if (!line.starts_with("moving ") && !line.starts_with("still ")) kept += line;
+        }
+        return kept;
+    }
     // Plemora's own log of the day: every click it sent, among the rest.
     std::string DayLog() {
         std::string all;
@@ -463,18 +473,18 @@ TEST_F(BatchEndToEnd, SingleVideoThenMattingThenTheHotkeyStops) {
     Click(Control::按钮10);
     ASSERT_TRUE(PumpUntil(
         [&] { return window->View().RowCount(kMattingList) == 1 && Cell(kMattingList, 0, 4) == "3秒后开始"; }, 30000));
-    ASSERT_TRUE(PumpUntil([&] { return ReadBytes(log).ends_with("click list 288,286\n"); }));  // the first click
+    ASSERT_TRUE(PumpUntil([&] { return EditorLog().ends_with("click list 288,286\n"); }));  // the first click
     testing::PressCtrlAltJ();
     ASSERT_TRUE(PumpUntil([&] { return Caption(Control::按钮10) == "开始抠图换背景"; }));
     // Nothing can be waited for here: the test is that nothing comes, over the time the script would have clicked.
-    const std::string logAtStop = ReadBytes(log);
+    const std::string logAtStop = EditorLog();
     PumpFor(6000);
-    EXPECT_EQ(ReadBytes(log), logAtStop);
+    EXPECT_EQ(EditorLog(), logAtStop);
     // The editor still has the rewritten draft open and saves it as its window closes: only then, at the next
     // start, the template goes back.
     EXPECT_NE(Template("plemora"), mattingTemplate);
     PostMessageW(FindWindowW(L"Qt5152QWindowOwnDCIcon", L"JianyingPro"), WM_CLOSE, 0, 0);
-    ASSERT_TRUE(PumpUntil([&] { return ReadBytes(log).ends_with("close editing\n"); })) << ReadBytes(log);
+    ASSERT_TRUE(PumpUntil([&] { return EditorLog().ends_with("close editing\n"); })) << ReadBytes(log);
     EXPECT_EQ(RestoreAbandonedTemplates(draftRoot), std::vector<std::string>{"plemora"});
     EXPECT_EQ(Template("plemora"), mattingTemplate);
     std::printf("[ timing ] single-video batch of two clips: %lld s\n", static_cast<long long>(singleSeconds.count()));
@@ -537,7 +547,7 @@ TEST_F(BatchEndToEnd, ARealClickPausesTheNightAndContinueMakesEveryClip) {
                 },
                 std::chrono::seconds(120)))
             return;
-        logAtQuestion = ReadBytes(log);
+        logAtQuestion = EditorLog();
         RECT area{};
         GetWindowRect(question, &area);
         InflateRect(&area, 40, 30);
@@ -556,7 +566,7 @@ TEST_F(BatchEndToEnd, ARealClickPausesTheNightAndContinueMakesEveryClip) {
         },
         240000);
     user.join();
-    const std::string editorLog = ReadBytes(log);
+    const std::string editorLog = EditorLog();
     ASSERT_TRUE(ended && answered) << editorLog;
     ExpectEveryClipMade(3);
     // The user's click, the last thing the editor heard before the question; after 继续 the clip's windows are
