@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <mutex>
 #include <optional>
 #include <span>
 
@@ -282,22 +283,38 @@ public:
         if (width <= 0 || height <= 0) return std::nullopt;
         const Owned<HDC, ScreenRelease> screen(GetDC(nullptr));
         if (!screen) return std::nullopt;
-        const Owned<HDC, MemoryDcRelease> memory(CreateCompatibleDC(screen.get()));
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
-        void* bits = nullptr;
-        const UniqueBitmap picture(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-        if (!memory || !picture || !bits) return std::nullopt;
-        const HGDIOBJ before = SelectObject(memory.get(), picture.get());
-        const bool copied =
-            BitBlt(memory.get(), 0, 0, width, height, screen.get(), client.left, client.top, SRCCOPY) != 0;
-        SelectObject(memory.get(), before);
-        if (!copied) return std::nullopt;
+        // Ten pictures a second of the same window: the memory they are copied into is kept from one to the next.
+        const std::lock_guard lock(digestLock_);
+        if (!digestMemory_ || width != digestWidth_ || height != digestHeight_) {
+            digestMemory_.reset();  // the picture is let go before it goes
+            digestPicture_.reset();
+            digestMemory_.reset(CreateCompatibleDC(screen.get()));
+            BITMAPINFO info{};
+            info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
+            digestBits_ = nullptr;
+            digestPicture_.reset(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &digestBits_, nullptr, 0));
+            if (!digestMemory_ || !digestPicture_ || !digestBits_) {
+                digestMemory_.reset();
+                return std::nullopt;
+            }
+            SelectObject(digestMemory_.get(), digestPicture_.get());
+            digestWidth_ = width, digestHeight_ = height;
+        }
+        if (!BitBlt(digestMemory_.get(), 0, 0, width, height, screen.get(), client.left, client.top, SRCCOPY))
+            return std::nullopt;
         GdiFlush();
         return PixelDigest(width, height,
-                           std::span(static_cast<const uint32_t*>(bits),
+                           std::span(static_cast<const uint32_t*>(digestBits_),
                                      static_cast<size_t>(width) * static_cast<size_t>(height)));
     }
+
+private:
+    // The picture is declared first: the memory it is selected into goes before it.
+    std::mutex digestLock_;
+    UniqueBitmap digestPicture_;
+    Owned<HDC, MemoryDcRelease> digestMemory_;
+    void* digestBits_ = nullptr;
+    int digestWidth_ = 0, digestHeight_ = 0;
 };
 
 }  // namespace
