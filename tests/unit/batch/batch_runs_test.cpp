@@ -1549,6 +1549,39 @@ TEST_F(MattingBatch, WaitsForMattingAndCleansTheCache) {
     EXPECT_TRUE(FileExists(JoinPath(JoinPath(run.Path(), "已使用素材"), "b.mp4")));  // a move-to folder was prepared
 }
 
+// The export is asked for every 2 s while the editor's matting runs; its beginning, a new file in the output
+// folder, is seen within 0.5 s (at the steady pace only at the next 2 s).
+TEST_F(MattingBatch, TheExportsBeginningIsSeenWithinHalfASecond) {
+    backgrounds.Write("海边.jpg", "j");
+    for (const Pace pace : {Pace::Auto, Pace::Steady}) {
+        SCOPED_TRACE(pace == Pace::Steady ? "steady" : "quick");
+        view.ClearRows(kMattingList);
+        for (const auto& entry : std::filesystem::directory_iterator(ToFsPath(output.Path())))
+            std::filesystem::remove_all(entry.path());
+        clips.Write("a.mp4", MiniMp4(10));
+        editor = std::make_unique<ModelEditor>(JoinPath(JoinPath(drafts.Path(), "plemora"), "draft_content.json"),
+                                               "plemora", output.Path());
+        editor->MattingTakes(9000);
+        editor->exportTakes = 600;  // its file comes 200 ms after the click the editor takes
+        int64_t made = -1, seen = -1;
+        editor->onExportMade = [&](bool) { made = editor->clock; };
+        editor->onSleep = [&] {
+            if (made >= 0 && seen < 0) seen = editor->clock;
+        };
+        limits.pace = pace;
+        BatchEnvironment env = MattingEnv();
+        RunMattingBatch(env);
+        ASSERT_EQ(view.Cell(kMattingList, 0, 4), "成功");
+        EXPECT_GE(std::count(editor->log.begin(), editor->log.end(), "refused: matting"), 1);
+        ASSERT_GE(made, 0);
+        if (pace == Pace::Auto) {
+            EXPECT_LE(seen - made, 500);
+        } else {
+            EXPECT_GT(seen - made, 1000);
+        }
+    }
+}
+
 TEST_F(MattingBatch, ABatchThatCannotSucceedDoesNotStart) {
     struct Case {
         const char* name;
