@@ -40,14 +40,15 @@ ensure_packages() {
     $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 }
 
-# Configures (quietly, but a failure shows cmake's own message) and builds a preset.
+# Configures (quietly, but a failure shows cmake's own message) and builds a preset, with PLEMORA_BUILD_JOBS jobs
+# (every processor when unset).
 configure_and_build() {
     local preset=$1 output
     if ! output=$(cmake --preset "$preset" -S "$PLEMORA_ROOT" 2>&1); then
         printf '%s\n' "$output" >&2
         return 1
     fi
-    cmake --build --preset "$preset" -j "$(nproc)"
+    cmake --build --preset "$preset" -j "${PLEMORA_BUILD_JOBS:-$(nproc)}"
 }
 
 XVFB_PID=""

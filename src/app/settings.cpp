@@ -292,6 +292,8 @@ constexpr Field kFields[] = {
     {setting::kBackgroundSeed,
      [](Reading& r, std::string_view v) { r.settings.backgroundSeed = WholeNumber<uint32_t>(v); }},
     {setting::kFailurePictures, [](Reading& r, std::string_view v) { r.settings.failurePictures = v != kFalseWord; }},
+    {setting::kPace,
+     [](Reading& r, std::string_view v) { r.settings.limits.pace = v == kSteadyPaceName ? Pace::Steady : Pace::Auto; }},
     {setting::kComponentAddress, [](Reading& r, std::string_view v) { r.settings.component.address = v; }},
     {setting::kComponentDigest, [](Reading& r, std::string_view v) { r.settings.component.sha256 = v; }},
     {setting::kUpdateHost, [](Reading& r, std::string_view v) { r.settings.updateHost = v; }},

@@ -52,6 +52,7 @@ constexpr auto kTable = Join(kControlSettings, std::to_array<SettingRow>({
                                                    setting::kProductTolerance,
                                                    setting::kBackgroundSeed,
                                                    setting::kFailurePictures,
+                                                   setting::kPace,
                                                    setting::kComponentAddress,
                                                    setting::kComponentDigest,
                                                    setting::kUpdateHost,

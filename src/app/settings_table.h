@@ -114,6 +114,8 @@ inline constexpr SettingRow kProductTolerance{kBatchSection, "成品时长误差
 inline constexpr SettingRow kBackgroundSeed{
     kBatchSection, "抠图背景种子", SettingType::Number, "",
     "0 to 4294967295: the matting batch draws its backgrounds as its dry run did"};
+inline constexpr SettingRow kPace{kBatchSection, "节奏", SettingType::Name, "自动",
+                                  "稳妥: the fixed waits whole; 自动: a settling wait ends once the editor's window is still"};
 inline constexpr SettingRow kFailurePictures{kBatchSection, "失败截图", SettingType::Flag, kTrueWord,
                                             "a picture of the screen at each failed clip, in the day's log folder"};
 // [多个模板]: a single-video batch over several templates. Lists are separated by "|", which no file or folder

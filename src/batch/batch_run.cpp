@@ -20,7 +20,7 @@
 namespace plemora {
 namespace {
 
-// Before each clip the user may still look: the row says so for this long.
+// Before the first clip the user may still look: the row says so for this long.
 constexpr int kCountdownSeconds = 3;
 constexpr std::string_view kCountdownStatus = status::kCountdown;
 
@@ -167,6 +167,7 @@ bool GoOnAfterPause(Run& run, const Row& row) {
     ReportProgress(env.view, kPausedMessage, &run.counter);
     const bool goOn = env.goOnAfterPause && env.goOnAfterPause() && !env.stop.stop_requested();
     if (goOn) row.Note("继续批量处理");
+    run.countedDown = false;
     return goOn;
 }
 
@@ -312,8 +313,16 @@ ScriptResult InEditor(Run& run, const Row& row, const std::function<ScriptResult
     BatchEnvironment& env = run.env;
     if (!RestartWhenDue(run, row)) return ScriptResult::Stopped;
     ++run.clipsSinceRestart;
-    row.Step(kCountdownStatus, kCountdownStatus);
-    if (!Delay(env.desktop, kCountdownSeconds, 1, env.stop)) return ScriptResult::Stopped;
+    // Plemora brings the editor to the front itself: the user is given the countdown to look away only before the
+    // first clip, and again after going on from a pause (their hand is still on the mouse). At the steady pace,
+    // before every clip.
+    if (env.limits.pace == Pace::Steady || !run.countedDown) {
+        row.Step(kCountdownStatus, kCountdownStatus);
+        if (!Delay(env.desktop, kCountdownSeconds, 1, env.stop)) return ScriptResult::Stopped;
+        run.countedDown = true;
+    } else {
+        row.Step(status::kOpening, status::kOpening);
+    }
     // An update, or a restart into another version, may have moved what the clicks aim at.
     if (!EditorVersionHolds(run, row)) return ScriptResult::Stopped;
     // The user's input counts from the countdown's end: they could still look until then.
@@ -384,6 +393,8 @@ void RunClips(Run& run, const std::vector<std::string>& clips,
     run.earlier.setAside = [&run](const std::string& from, const std::string& to, bool late, const std::string& why) {
         TellSetAside(run, from, to, late, why);
     };
+    run.journal.Log(std::string("节奏：") +
+                    std::string(run.env.limits.pace == Pace::Steady ? kSteadyPaceName : kAutoPaceName));
     AddRows(run, clips);
     TellEditorVersion(run);
     int reached = 0;

@@ -91,6 +91,8 @@ struct Run {
     std::vector<MorningRestart> restarts{};
     bool probeNeedSaid = false;  // the log box told what a clip only ffprobe.exe measures needs
     std::string versionChange{};  // "2.3.0 → 3.6.0" once the editor's version changed under the batch
+    // The countdown was given since the batch began or the user last went on from a pause.
+    bool countedDown = false;
 
     RowExtras& Extras(int row) {
         if (extras.size() <= static_cast<size_t>(row)) extras.resize(static_cast<size_t>(row) + 1);

@@ -24,9 +24,9 @@ ExportAcceptance::ExportAcceptance(std::string folder, std::string pattern, std:
       expected_(expected),
       startedAt_(startedAt) {}
 
-std::optional<std::string> ExportAcceptance::Look(int waitedSeconds, EarlierExports& earlier) {
-    // The wait's own seconds, not the system's: they are what the size must hold still over.
-    const auto at = std::chrono::steady_clock::time_point{} + std::chrono::seconds(waitedSeconds);
+std::optional<std::string> ExportAcceptance::Look(int64_t waitedMillis, EarlierExports& earlier) {
+    // The wait's own time, not the system's: it is what the size must hold still over.
+    const auto at = std::chrono::steady_clock::time_point{} + std::chrono::milliseconds(waitedMillis);
     std::vector<std::string> names;
     FindFiles(folder_, pattern_, names);
     std::erase_if(watches_, [&](const auto& w) { return std::find(names.begin(), names.end(), w.first) == names.end(); });

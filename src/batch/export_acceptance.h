@@ -25,9 +25,9 @@ class ExportAcceptance {
 public:
     ExportAcceptance(std::string folder, std::string pattern, std::string clipBaseName, ExpectedExport expected,
                      std::chrono::system_clock::time_point startedAt);
-    // One look, `waitedSeconds` into the wait: the name of the clip's export once a file passes. The batch's
+    // One look, `waitedMillis` into the wait: the name of the clip's export once a file passes. The batch's
     // products are never looked at; files found complete but not the clip's are moved aside meanwhile.
-    std::optional<std::string> Look(int waitedSeconds, EarlierExports& earlier);
+    std::optional<std::string> Look(int64_t waitedMillis, EarlierExports& earlier);
 
 private:
     void SetAside(const std::string& name, const ExportCheck& check, EarlierExports& earlier);

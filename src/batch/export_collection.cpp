@@ -21,27 +21,40 @@ namespace {
 
 std::string Pattern(std::string_view draftName) { return std::string(draftName) + "*.mp4"; }
 
+// How often the output folder is looked at while the export is awaited; at the steady pace as it always was.
+constexpr int kLookMillis = 500;
+constexpr int kSteadyLookMillis = 2'000;
+
+// "2 秒", "2.5 秒"
+std::string SecondsText(int64_t milliseconds) {
+    const std::string whole = std::to_string(milliseconds / 1000);
+    return (milliseconds % 1000 == 0 ? whole : whole + "." + std::to_string(milliseconds % 1000 / 100)) + " 秒";
+}
+
 // Waits for the editor's export under `draftName` in the output folder, then files it under the clip's name. Only
 // a complete file that passes the checks is taken; the others are moved aside while the wait goes on.
 ScriptResult WaitForExportAndCollect(ScriptContext& c, const std::string& outputFolder, std::string_view draftName,
                                      std::string_view clipBaseName, const ExpectedExport& expected,
                                      std::chrono::system_clock::time_point startedAt, EarlierExports& earlier) {
     ExportAcceptance acceptance(outputFolder, Pattern(draftName), std::string(clipBaseName), expected, startedAt);
+    const int lookMillis = c.limits.pace == Pace::Steady ? kSteadyLookMillis : kLookMillis;
     // Seen once as the wait starts: a file complete by then is taken after the first wait.
     std::optional<std::string> found = acceptance.Look(0, earlier);
-    for (int waited = 0; !found;) {
-        if (!Wait(c, 2)) return ScriptResult::Stopped;
-        SetStatus(c, status::kAwaitingExport, "等待视频生成完成：" + std::string(draftName));
-        waited += 2;
+    for (int64_t waited = 0; !found;) {
+        if (!Delay(c.desktop, lookMillis, 0, c.stop)) return ScriptResult::Stopped;
+        // Said as often as ever, however often the folder is looked at.
+        if (waited % kSteadyLookMillis == 0)
+            SetStatus(c, status::kAwaitingExport, "等待视频生成完成：" + std::string(draftName));
+        waited += lookMillis;
         found = acceptance.Look(waited, earlier);
         if (found) {
-            Note(c, "等待导出：" + std::to_string(waited) + " 秒");
+            Note(c, "等待导出：" + SecondsText(waited));
             break;
         }
         // An editor closed meanwhile exports nothing more.
         if (!c.desktop.FindEditorWindow()) return ScriptResult::NoEditor;
-        if (waited >= c.limits.exportSeconds) {
-            Note(c, "导出超时：" + std::to_string(waited) + " 秒");
+        if (waited >= c.limits.exportSeconds * int64_t{1000}) {
+            Note(c, "导出超时：" + SecondsText(waited));
             return ScriptResult::ExportTimedOut;
         }
     }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -66,6 +67,8 @@ public:
     virtual bool BringToFront(WindowId window) = 0;
     // Waits the milliseconds while the thread's messages are served. False when `stop` cut it short.
     virtual bool Sleep(int64_t milliseconds, std::stop_token stop) = 0;
+    // Milliseconds of a clock that only goes forward, the one Sleep waits by.
+    virtual int64_t Milliseconds();
     // The DPI at which this thread gives `window` the scripts' 96-DPI client points: 96 where the system maps
     // them for the thread, else the DPI the editor's interface appears at.
     virtual int ScriptDpi(WindowId window) = 0;
@@ -89,6 +92,10 @@ public:
     // The version of the program file at `path`, read afresh: an update replaces the file under a running
     // editor. None when the file has no version, cannot be read, or the desktop cannot tell.
     virtual std::optional<FileVersion> ProgramFileVersion(std::string_view /*path*/) { return std::nullopt; }
+    // A digest of the pixels the window's client area shows on the screen now: equal digests, an unchanged
+    // picture. None when it cannot be seen (minimised, hidden, a locked screen); a desktop that cannot look
+    // gives none, and the settling waits keep their fixed times.
+    virtual std::optional<uint64_t> ClientPictureDigest(WindowId) { return std::nullopt; }
 };
 
 // What ScriptDpi is: a thread that runs DPI-unaware (Windows 10 1607 and later) sees every window at 96 DPI
@@ -100,6 +107,9 @@ int ScriptDpiFor(bool threadUnaware, int systemDpi);
 int64_t DelayMilliseconds(int64_t amount, int64_t unit);
 // False when stopped. Zero and negative amounts return at once.
 bool Delay(Desktop& desktop, int64_t amount, int64_t unit, std::stop_token stop);
+
+// FNV-1a over the picture's size and its pixels, a word at a time: cheap enough for ten pictures a second.
+uint64_t PixelDigest(int width, int height, std::span<const uint32_t> pixels);
 
 // A 96-DPI client point on the screen, scaled to `dpi`.
 Point ClientToScreen(Point clientOrigin, int x, int y, int dpi = kDesignDpi);

@@ -1,6 +1,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <mutex>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -285,6 +287,51 @@ public:
         return FileVersion{HIWORD(fixed->dwFileVersionMS), LOWORD(fixed->dwFileVersionMS),
                            HIWORD(fixed->dwFileVersionLS), LOWORD(fixed->dwFileVersionLS)};
     }
+    // The screen's pixels where the client area lies, whatever covers it: a window over it that changes is a
+    // change too, and the wait keeps its fixed time.
+    std::optional<uint64_t> ClientPictureDigest(WindowId window) override {
+        HWND hwnd = H(window);
+        if (!hwnd || !::IsWindowVisible(hwnd) || IsIconic(hwnd)) return std::nullopt;
+        const PixelAwareThread aware;
+        RECT client{};
+        if (!GetClientRect(hwnd, &client)) return std::nullopt;
+        MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        const int width = client.right - client.left, height = client.bottom - client.top;
+        if (width <= 0 || height <= 0) return std::nullopt;
+        const Owned<HDC, ScreenRelease> screen(GetDC(nullptr));
+        if (!screen) return std::nullopt;
+        // Ten pictures a second of the same window: the memory they are copied into is kept from one to the next.
+        const std::lock_guard lock(digestLock_);
+        if (!digestMemory_ || width != digestWidth_ || height != digestHeight_) {
+            digestMemory_.reset();  // the picture is let go before it goes
+            digestPicture_.reset();
+            digestMemory_.reset(CreateCompatibleDC(screen.get()));
+            BITMAPINFO info{};
+            info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
+            digestBits_ = nullptr;
+            digestPicture_.reset(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &digestBits_, nullptr, 0));
+            if (!digestMemory_ || !digestPicture_ || !digestBits_) {
+                digestMemory_.reset();
+                return std::nullopt;
+            }
+            SelectObject(digestMemory_.get(), digestPicture_.get());
+            digestWidth_ = width, digestHeight_ = height;
+        }
+        if (!BitBlt(digestMemory_.get(), 0, 0, width, height, screen.get(), client.left, client.top, SRCCOPY))
+            return std::nullopt;
+        GdiFlush();
+        return PixelDigest(width, height,
+                           std::span(static_cast<const uint32_t*>(digestBits_),
+                                     static_cast<size_t>(width) * static_cast<size_t>(height)));
+    }
+
+private:
+    // The picture is declared first: the memory it is selected into goes before it.
+    std::mutex digestLock_;
+    UniqueBitmap digestPicture_;
+    Owned<HDC, MemoryDcRelease> digestMemory_;
+    void* digestBits_ = nullptr;
+    int digestWidth_ = 0, digestHeight_ = 0;
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "ui_driver/editor_scripts.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <random>
 
 #include "common/row_statuses.h"
@@ -74,6 +76,9 @@ ScriptResult PressExportChord(ScriptContext& c, WindowId& editor) {
 
 constexpr int kWindowPollMillis = 100;
 constexpr int kChordAgainMillis = 10'000;  // no export dialog by then: the chord was lost
+// The editor's window is still once its pictures, this far apart, have been the same for this long.
+constexpr int kPictureMillis = 100;
+constexpr int kStillMillis = 500;
 
 std::string Seconds(int64_t milliseconds) {
     return std::to_string(milliseconds / 1000) + "." + std::to_string(milliseconds % 1000 / 100) + " 秒";
@@ -99,6 +104,18 @@ ScriptResult WaitForWindow(ScriptContext& c, std::string_view what, int seconds,
         if (const ScriptResult went = between(waited); went != ScriptResult::Done) return went;
         if (!Delay(c.desktop, kWindowPollMillis, 0, c.stop)) return ScriptResult::Stopped;
     }
+}
+
+// After a close request: 2 s at the steady pace; else until `window` is no longer the editor's window, looked
+// at every 100 ms, 2 s at the most. False when stopped.
+bool AwaitClosing(ScriptContext& c, WindowId window) {
+    constexpr int kCloseRoundMillis = 2'000;
+    if (c.limits.pace == Pace::Steady) return Delay(c.desktop, kCloseRoundMillis, 0, c.stop);
+    for (int waited = 0; waited < kCloseRoundMillis; waited += kWindowPollMillis) {
+        if (!Delay(c.desktop, kWindowPollMillis, 0, c.stop)) return false;
+        if (c.desktop.FindEditorWindow() != window) return true;
+    }
+    return true;
 }
 
 }  // namespace
@@ -144,6 +161,33 @@ void Note(ScriptContext& c, std::string_view text) {
 
 bool Wait(ScriptContext& c, int seconds) { return Delay(c.desktop, seconds, 1, c.stop); }
 
+bool Settle(ScriptContext& c, int seconds) {
+    if (c.limits.pace == Pace::Steady) return Wait(c, seconds);
+    if (c.stop.stop_requested()) return false;
+    const int64_t start = c.desktop.Milliseconds(), limit = seconds * int64_t{1000};
+    WindowId window = 0;
+    std::optional<uint64_t> picture;
+    int64_t sameSince = 0;
+    for (;;) {
+        const int64_t waited = c.desktop.Milliseconds() - start;
+        const WindowId top = c.desktop.FindEditorWindow();
+        const std::optional<uint64_t> now = top ? c.desktop.ClientPictureDigest(top) : std::nullopt;
+        // A picture that cannot be taken is no sign of stillness.
+        if (!now || top != window || now != picture) sameSince = waited;
+        window = top;
+        picture = now;
+        if (now && waited - sameSince >= kStillMillis) {
+            Note(c, "画面静止：" + Seconds(waited));
+            return true;
+        }
+        if (waited >= limit) {
+            Note(c, "画面未静止：等满 " + std::to_string(seconds) + " 秒");
+            return true;
+        }
+        if (!Delay(c.desktop, std::min<int64_t>(kPictureMillis, limit - waited), 0, c.stop)) return false;
+    }
+}
+
 int PickSubtitleStyle() {
     std::mt19937 random(std::random_device{}());
     return layout::kSubtitleStyleXs[std::uniform_int_distribution<size_t>(
@@ -159,7 +203,7 @@ ScriptResult OpenFirstDraft(ScriptContext& c) {
         c, "编辑窗口", c.limits.openSeconds, ScriptResult::OpenTimedOut,
         [&](WindowId top) { return !IsDraftList(c.desktop, top); }, [](int64_t) { return ScriptResult::Done; });
     if (opened != ScriptResult::Done) return opened;
-    if (!Wait(c, 3)) return ScriptResult::Stopped;
+    if (!Settle(c, 3)) return ScriptResult::Stopped;
     ReportProgress(c.view, "打开草稿箱，开始操作", c.counter);
     return Outcome(c);
 }
@@ -167,7 +211,7 @@ ScriptResult OpenFirstDraft(ScriptContext& c) {
 ScriptResult RecognizeSubtitles(ScriptContext& c) {
     if (const ScriptResult begun = Begin(c, status::kRecognising); begun != ScriptResult::Done) return begun;
     ReportProgress(c.view, "字幕识别开始", c.counter);
-    if (!Wait(c, 3)) return ScriptResult::Stopped;
+    if (!Settle(c, 3)) return ScriptResult::Stopped;
     const WindowId editing = c.desktop.FindEditorWindow();
     if (const ScriptResult clicked = Click(c, "文本", layout::kSubtitleTab, 2); clicked != ScriptResult::Done)
         return clicked;
@@ -216,21 +260,23 @@ ScriptResult ExportVideo(ScriptContext& c) {
             return PressExportChord(c, ignored);
         });
     if (shown != ScriptResult::Done) return shown;
-    if (!Wait(c, 2)) return ScriptResult::Stopped;
+    if (!Settle(c, 2)) return ScriptResult::Stopped;
     ReportProgress(c.view, "导出视频", c.counter);
     return Outcome(c);
 }
 
 ScriptResult CloseStrayWindows(ScriptContext& c) {
-    for (int waited = 0;; waited += 2) {
+    const int64_t start = c.desktop.Milliseconds();
+    for (;;) {
+        const int64_t waited = c.desktop.Milliseconds() - start;
         const WindowId editor = c.desktop.FindEditorWindow();
         if (!editor) return ScriptResult::NoEditor;
         if (IsDraftList(c.desktop, editor)) {
-            Note(c, "关闭窗口：" + std::to_string(waited) + " 秒");
+            Note(c, "关闭窗口：" + Seconds(waited));
             break;
         }
-        if (waited >= c.limits.closeSeconds) {
-            Note(c, "关闭窗口超时：" + std::to_string(waited) + " 秒");
+        if (waited >= c.limits.closeSeconds * int64_t{1000}) {
+            Note(c, "关闭窗口超时：" + Seconds(waited));
             return ScriptResult::CloseTimedOut;
         }
         switch (c.input.Send([&] { c.desktop.RequestClose(editor); })) {
@@ -241,9 +287,9 @@ ScriptResult CloseStrayWindows(ScriptContext& c) {
             default:
                 return ScriptResult::Stopped;
         }
-        if (!Wait(c, 2)) return ScriptResult::Stopped;
+        if (!AwaitClosing(c, editor)) return ScriptResult::Stopped;
     }
-    return Wait(c, 4) ? ScriptResult::Done : ScriptResult::Stopped;
+    return Settle(c, 4) ? ScriptResult::Done : ScriptResult::Stopped;
 }
 
 bool CloseEditorWindows(Desktop& desktop, int seconds) {
@@ -258,7 +304,7 @@ bool CloseEditorWindows(Desktop& desktop, int seconds) {
 
 ScriptResult StartExport(ScriptContext& c, const std::function<void()>& justBefore) {
     if (const ScriptResult begun = Begin(c, status::kStartingExport); begun != ScriptResult::Done) return begun;
-    if (!Wait(c, 3)) return ScriptResult::Stopped;
+    if (!Settle(c, 3)) return ScriptResult::Stopped;
     if (justBefore) justBefore();
     return Click(c, "导出", layout::kExportButton, 3);
 }
@@ -266,18 +312,27 @@ ScriptResult StartExport(ScriptContext& c, const std::function<void()>& justBefo
 ScriptResult StartExportOnceAllowed(ScriptContext& c, const std::function<bool()>& started,
                                     const std::function<void()>& justBefore) {
     if (const ScriptResult begun = Begin(c, status::kStartingExport); begun != ScriptResult::Done) return begun;
-    if (!Wait(c, 2)) return ScriptResult::Stopped;
+    if (!Settle(c, 2)) return ScriptResult::Stopped;
     if (justBefore) justBefore();
-    // The editor refuses to export until its matting is done: ask again every 2 s until the export begins.
-    for (int waited = 0;; waited += 2) {
-        if (const ScriptResult clicked = Click(c, "导出", layout::kExportButton, 2); clicked != ScriptResult::Done)
+    // The editor refuses to export until its matting is done: ask again every 2 s until the export begins, seen
+    // in the output folder every 0.5 s (once before the next click at the steady pace).
+    constexpr int kClickAgainMillis = 2'000;
+    const int lookMillis = c.limits.pace == Pace::Steady ? kClickAgainMillis : 500;
+    for (int64_t waited = 0;;) {
+        if (const ScriptResult clicked = Click(c, "导出", layout::kExportButton, 0); clicked != ScriptResult::Done)
             return clicked;
-        if (started()) {
-            Note(c, "等待抠图：" + std::to_string(waited + 2) + " 秒");
+        bool began = false;
+        for (int round = 0; round < kClickAgainMillis && !began; round += lookMillis) {
+            if (!Delay(c.desktop, lookMillis, 0, c.stop)) return ScriptResult::Stopped;
+            waited += lookMillis;
+            began = started();
+        }
+        if (began) {
+            Note(c, "等待抠图：" + Seconds(waited));
             return ScriptResult::Done;
         }
-        if (waited + 2 >= c.limits.exportSeconds) {
-            Note(c, "等待抠图超时：" + std::to_string(waited + 2) + " 秒");
+        if (waited >= c.limits.exportSeconds * int64_t{1000}) {
+            Note(c, "等待抠图超时：" + Seconds(waited));
             return ScriptResult::ExportTimedOut;
         }
         ReportProgress(c.view, "等待抠图完成", c.counter);

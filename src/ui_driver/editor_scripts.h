@@ -30,12 +30,20 @@ enum class ScriptResult {
     CloseTimedOut,
 };
 
+// How the waits that follow a seen state end ([批量] 节奏). Auto: once the editor's window has looked the same
+// for 0.5 s, and never later than the fixed time; the output folder looked at every 0.5 s; the countdown only
+// before the first clip. Steady: the fixed times whole, as on a PC where the quicker pace misses.
+enum class Pace { Auto, Steady };
+inline constexpr std::string_view kAutoPaceName = "自动";
+inline constexpr std::string_view kSteadyPaceName = "稳妥";
+
 // Seconds of waiting the editor is given for each slow step. The settings give them, their defaults too.
 struct WaitLimits {
     int recognitionSeconds;
     int exportSeconds;  // the matting export's start included
     int closeSeconds;
     int openSeconds;  // for the editing window after the draft's click, and the export dialog after Ctrl+E
+    Pace pace = Pace::Auto;
 };
 
 // How the editor is asked to recognise subtitles.
@@ -86,19 +94,23 @@ void SetStatus(ScriptContext& c, std::string_view text, std::string_view progres
 void Note(ScriptContext& c, std::string_view text);
 // Delay(seconds); false when stopped.
 bool Wait(ScriptContext& c, int seconds);
+// The settling time after a seen state: `seconds` whole at the steady pace; else until the editor's window has
+// looked the same for 0.5 s (its client area pictured every 100 ms), `seconds` at the most. False when stopped.
+bool Settle(ScriptContext& c, int seconds);
 
 ScriptResult OpenFirstDraft(ScriptContext& c);
 ScriptResult RecognizeSubtitles(ScriptContext& c);
 ScriptResult ExportVideo(ScriptContext& c);
-// Closes the editor's windows down to its draft list, for at most limits.closeSeconds.
+// Closes the editor's windows down to its draft list, for at most limits.closeSeconds, then settles 4 s.
 ScriptResult CloseStrayWindows(ScriptContext& c);
 // The same outside a batch (the program closing in the middle of one): true once only the draft list, or no
 // editor, is left; false after `seconds`.
 bool CloseEditorWindows(Desktop& desktop, int seconds);
-// Waits 3 s, clicks the export dialog's export command, waits 3 s. `justBefore` runs right before the click.
+// Settles 3 s, clicks the export dialog's export command, waits 3 s. `justBefore` runs right before the click.
 ScriptResult StartExport(ScriptContext& c, const std::function<void()>& justBefore = {});
-// Clicks the export command every 2 s, from 2 s on, until `started` says the export has begun (the editor
-// refuses while its matting runs), for at most limits.exportSeconds. `justBefore` runs right before the first.
+// Clicks the export command every 2 s, after a settling of 2 s, until `started` says the export has begun (the
+// editor refuses while its matting runs; asked every 0.5 s, at the steady pace before each click), for at most
+// limits.exportSeconds. `justBefore` runs right before the first.
 ScriptResult StartExportOnceAllowed(ScriptContext& c, const std::function<bool()>& started,
                                     const std::function<void()>& justBefore = {});
 

@@ -28,6 +28,10 @@
 // scaled display, an editor that Windows stretches, and one that scales its own interface. Both lay their
 // windows and hit areas out at the display's scale (Wine stretches no window, so the stretch is modelled
 // here); the first logs clicks at 96-DPI client points, as Windows hands them to it, the second in pixels.
+// "settle-ms=MIN-MAX": after each state change (a window comes up, or shows again as the one over it closes)
+// that window keeps changing for a while drawn from MIN to MAX ms (300-1200 by default; 0-0: never), a
+// progress bar and a growing list repainted every 50 ms, as the editor's do; "moving KIND N ms" is logged as
+// it starts and "still KIND" once its last change is on the screen. "never-still": it never stops changing.
 // A recognition hears the draft's first video; what it heard is in the next export. It shows its progress in a
 // window of the editor's class and title, which it hides after 3 s (leaving it the focus), sinks to the bottom
 // 2.5 s later and destroys 20 s after it came, as the editor does. The editing window saves the
@@ -41,7 +45,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -60,6 +67,8 @@ constexpr wchar_t kClass[] = L"Qt5152QWindowOwnDCIcon";
 constexpr wchar_t kTitle[] = L"JianyingPro";
 constexpr UINT_PTR kExportTimer = 1, kHideTimer = 2, kSinkTimer = 3, kDestroyTimer = 4, kOpenTimer = 5,
                    kDialogTimer = 6, kLateExportTimer = 7, kExportWrittenTimer = 8, kLateExportWrittenTimer = 9;
+constexpr UINT_PTR kChangeTimer = 10;
+constexpr UINT kChangeEveryMs = 50;
 // How long before an export's end its file is made.
 constexpr UINT kWriteMs = 400;
 UINT gLateFirstExportMadeMs = kWriteMs;
@@ -93,6 +102,16 @@ constexpr char kSubtitlesKey[] = "//recognised_subtitles";
 
 enum class Kind { List, Editing, Export, Progress };
 
+// How long a window keeps changing after a state change: drawn from this range, or for ever.
+UINT gSettleMinMs = 300, gSettleMaxMs = 1200;
+bool gNeverStill = false;
+// The windows changing now: when their change began and how long it lasts.
+struct Change {
+    ULONGLONG began = 0;
+    UINT lasts = 0;
+};
+std::map<HWND, Change> gChanging;
+
 void Log(const std::string& line) {
     if (FILE* f = _wfopen(gLog.c_str(), L"ab")) {
         std::fprintf(f, "%s\n", line.c_str());
@@ -112,6 +131,50 @@ bool Hits(int x, int y, int designX, int designY) {
     return std::abs(x - Scaled(designX)) <= 1 && std::abs(y - Scaled(designY)) <= 1;
 }
 
+UINT DrawSettleMs() {
+    static std::mt19937 random(std::random_device{}());
+    if (gSettleMaxMs <= gSettleMinMs) return gSettleMinMs;
+    return std::uniform_int_distribution<UINT>(gSettleMinMs, gSettleMaxMs)(random);
+}
+
+// The window changes from now on for a drawn while, repainted every 50 ms.
+void StartChanging(HWND hwnd, Kind kind) {
+    const UINT lasts = DrawSettleMs();
+    if (!gNeverStill && lasts == 0) return;
+    gChanging[hwnd] = {GetTickCount64(), lasts};
+    Log(std::string("moving ") + Name(kind) + " " + (gNeverStill ? std::string("never still") : std::to_string(lasts) + " ms"));
+    SetTimer(hwnd, kChangeTimer, kChangeEveryMs, nullptr);
+}
+
+// The top visible window of the editor after one of its windows went: it shows again, and redraws a while.
+void ChangeWindowShownAgain() {
+    for (HWND window = nullptr; (window = FindWindowExW(nullptr, window, kClass, kTitle)) != nullptr;) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (process != GetCurrentProcessId() || !IsWindowVisible(window)) continue;
+        StartChanging(window, static_cast<Kind>(GetWindowLongPtrW(window, GWLP_USERDATA)));
+        return;
+    }
+}
+
+// What a changing window draws over its caption's ground: a bar that fills and a list that grows. Nothing once
+// it is still.
+void PaintChange(HWND hwnd, HDC dc, const RECT& client) {
+    const auto it = gChanging.find(hwnd);
+    if (it == gChanging.end()) return;
+    const ULONGLONG elapsed = GetTickCount64() - it->second.began;
+    const int width = client.right - client.left, steps = static_cast<int>(elapsed / kChangeEveryMs);
+    const int filled = gNeverStill ? (steps % 40) * width / 40
+                                   : static_cast<int>(std::min<ULONGLONG>(elapsed, it->second.lasts) * width /
+                                                      std::max<UINT>(1, it->second.lasts));
+    RECT bar{client.left, client.bottom - 12, client.left + filled, client.bottom};
+    FillRect(dc, &bar, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    for (int row = 0; row < steps % 12 + 1; ++row) {
+        RECT item{client.left + 8, client.top + 60 + row * 14, client.left + 8 + 120, client.top + 60 + row * 14 + 8};
+        FillRect(dc, &item, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+    }
+}
+
 HWND Open(Kind kind, int x, int y, int width, int height) {
     width = Scaled(width), height = Scaled(height);
     HWND hwnd = CreateWindowExW(0, kClass, kTitle, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, x, y, width, height,
@@ -120,6 +183,7 @@ HWND Open(Kind kind, int x, int y, int width, int height) {
     SetWindowPos(hwnd, HWND_TOP, x, y, width, height, SWP_SHOWWINDOW);
     SetForegroundWindow(hwnd);
     SetFocus(hwnd);
+    StartChanging(hwnd, kind);
     return hwnd;
 }
 
@@ -280,6 +344,20 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             }
             return 0;
         case WM_TIMER:
+            if (wp == kChangeTimer) {
+                const auto it = gChanging.find(hwnd);
+                const bool over = it == gChanging.end() ||
+                                  (!gNeverStill && GetTickCount64() - it->second.began >= it->second.lasts);
+                if (over) {
+                    KillTimer(hwnd, wp);
+                    gChanging.erase(hwnd);
+                }
+                // Painted before it is said: "still" is logged once the last change is on the screen.
+                InvalidateRect(hwnd, nullptr, TRUE);
+                UpdateWindow(hwnd);
+                if (over) Log(std::string("still ") + Name(kind));
+                return 0;
+            }
             KillTimer(hwnd, wp);
             if (wp == kExportTimer) BeginExportFile(gPendingExport, kExportWrittenTimer, std::min(kWriteMs, gExportMs));
             if (wp == kExportWrittenTimer) FinishExportFile(gPendingExport);
@@ -311,6 +389,7 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             DrawTextW(dc, kCaptions[static_cast<int>(kind)], -1, &client, DT_CENTER | DT_TOP | DT_SINGLELINE);
             if (kind == Kind::List) Rectangle(dc, Scaled(248), Scaled(256), Scaled(328), Scaled(316));
             if (kind == Kind::Export) Rectangle(dc, Scaled(500), Scaled(386), Scaled(580), Scaled(426));
+            PaintChange(hwnd, dc, client);
             SelectObject(dc, old);
             DeleteObject(font);
             EndPaint(hwnd, &paint);
@@ -334,7 +413,11 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                 PostQuitMessage(0);
             } else {
                 DestroyWindow(hwnd);
+                ChangeWindowShownAgain();
             }
+            return 0;
+        case WM_DESTROY:
+            gChanging.erase(hwnd);
             return 0;
     }
     return DefWindowProcW(hwnd, msg, wp, lp);
@@ -415,6 +498,13 @@ int wmain(int argc, wchar_t** argv) {
     number(L"hang-at-export", gHangAtExport);
     number(L"open-ms", gOpenMs);
     number(L"dialog-ms", gDialogMs);
+    if (const size_t at = options.find(L"settle-ms="); at != std::wstring::npos) {
+        const wchar_t* range = options.c_str() + at + std::wcslen(L"settle-ms=");
+        gSettleMinMs = gSettleMaxMs = static_cast<UINT>(_wtoi(range));
+        if (const wchar_t* dash = std::wcschr(range, L'-'); dash && dash - range < 8)
+            gSettleMaxMs = static_cast<UINT>(_wtoi(dash + 1));
+    }
+    gNeverStill = options.find(L"never-still") != std::wstring::npos;
     gLogsPixels = options.find(L"dpi-aware") != std::wstring::npos;
     if (gLogsPixels || options.find(L"dpi-unaware") != std::wstring::npos) {
         // Pixels in, pixels out: what Windows would do for either kind of editor is done here.

@@ -37,6 +37,7 @@ public:
         bool topmost = false;
         bool minimised = false;
         ProcessId process = kEditorProcess;
+        int64_t shownAt = 0;  // when it came up or last showed again: its picture changes for settleTakes from then
     };
     static constexpr ProcessId kEditorProcess = 7, kForeignProcess = 9;
     static constexpr std::string_view kEditorImage = "C:\\Users\\u\\AppData\\Local\\JianyingPro\\Apps\\JianyingPro.exe";
@@ -72,6 +73,7 @@ public:
         const std::string kind = target ? target->kind : "desktop";
         log.push_back("key " + std::to_string(first) + "+" + std::to_string(second) +
                       (kind == "foreign" || kind == "progress" ? " " + kind : ""));
+        if (target && Moving(*target)) Early(*target);
         if (kind != "editing" || first != 17 || second != 69 || notAnswering) return;
         if (chordsToMiss > 0) {
             --chordsToMiss;
@@ -93,6 +95,8 @@ public:
         if (w->kind == "editing" && !recognised_.empty()) SaveRecognisedSubtitles();
         std::erase_if(windows_, [id](const Window& x) { return x.id == id; });
         if (foreground_ == id) NextForeground();
+        // The window that shows again redraws itself a while (the draft list grows back).
+        if (Window* shown = Find(FindEditorWindow())) shown->shownAt = clock;
     }
     bool IsWindowVisible(WindowId id) override { return Find(id) && Find(id)->visible; }
     ProcessId ProcessOf(WindowId id) override { return Find(id) ? Find(id)->process : 0; }
@@ -133,6 +137,15 @@ public:
     }
 
     int ScriptDpi(WindowId) override { return scriptDpi; }
+    int64_t Milliseconds() override { return clock; }
+    // A window's picture stays the same once it has settled; while it moves, it differs every 50 ms.
+    std::optional<uint64_t> ClientPictureDigest(WindowId id) override {
+        const Window* w = Find(id);
+        if (!w || !w->visible || w->minimised || noClientPictures) return std::nullopt;
+        ++digests;
+        const uint64_t frame = Moving(*w) ? static_cast<uint64_t>(clock / 50 + 1) : 0;
+        return (static_cast<uint64_t>(w->id) << 32) ^ frame;
+    }
 
     std::string ProcessImagePath(ProcessId process) override {
         const auto it = processes_.find(process);
@@ -285,6 +298,14 @@ public:
     std::map<std::string, FileVersion> versions;
     // Processes ended, programs started, pictures saved.
     int ends = 0, starts = 0, pictures = 0;
+    // Each window of the editor keeps changing for this long once it comes up or shows again; with neverStill it
+    // never stops. Clicks and chords that came into a window still changing: as logged, and " after N ms" of
+    // the window being up.
+    int64_t settleTakes = 0;
+    bool neverStill = false;
+    bool noClientPictures = false;  // as a desktop that cannot look at windows
+    std::vector<std::string> early;
+    int digests = 0;  // client pictures taken
 
     // Which video's speech a recognition hears: its path in the draft.
     std::string recognisedVideo = "//materials.videos[1].path";
@@ -299,6 +320,10 @@ public:
     }
 
 private:
+    bool Moving(const Window& w) const {
+        return w.kind != "foreign" && (neverStill || clock < w.shownAt + settleTakes);
+    }
+    void Early(const Window& w) { early.push_back(log.back() + " after " + std::to_string(clock - w.shownAt) + " ms"); }
     Window* Find(WindowId id) {
         for (Window& w : windows_) {
             if (w.id == id) return &w;
@@ -318,8 +343,8 @@ private:
     WindowId Open(const std::string& kind, int width, int height) {
         const int left = 40 + 20 * static_cast<int>(windows_.size());
         const auto after = std::find_if(windows_.begin(), windows_.end(), [](const Window& x) { return !x.topmost; });
-        windows_.insert(after,
-                        Window{next_, kind, {left, 30, left + width, 30 + height}, true, false, false, editorProcess_});
+        windows_.insert(after, Window{next_, kind, {left, 30, left + width, 30 + height}, true, false, false,
+                                      editorProcess_, clock});
         foreground_ = next_;
         return next_++;
     }
@@ -426,6 +451,7 @@ inline void ModelEditor::MouseClick(int) {
     const int x = cursor.x - origin.x, y = cursor.y - origin.y;
     const std::string kind = hit->kind;
     log.push_back("click " + kind + " " + std::to_string(x) + "," + std::to_string(y));
+    if (Moving(*hit)) Early(*hit);
     if (notAnswering) return;
     if (kind == "list" && x == 288 && y == 286) {
         OpenTopDraft();

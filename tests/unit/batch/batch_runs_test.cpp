@@ -982,6 +982,7 @@ TEST_F(SingleVideoBatch, TheUsersOwnInputPausesTheNight) {
         int asked, opened;    // questions, and drafts opened
         int pausedRow = -1;   // the clip under way at the question
         std::string atQuestion{};  // its status then
+        Pace pace = Pace::Auto;    // only the steady pace counts down before every clip
     };
     const Case cases[] = {
         {"a click while the second clip's draft opens, then 继续", after("click list 288,286", 2),
@@ -1000,6 +1001,9 @@ TEST_F(SingleVideoBatch, TheUsersOwnInputPausesTheNight) {
          true, {"成功", "成功", "成功"}, 0, 3},
         {"a click during the countdown before the second clip",
          [this](ModelEditor&) { return Status(kSingleVideoList, 1) == "3秒后开始"; }, {{Kind::Press, false, rest}}, true,
+         {"成功", "成功", "成功"}, 0, 3, -1, {}, Pace::Steady},
+        {"a click during the countdown before the first clip",
+         [this](ModelEditor&) { return Status(kSingleVideoList, 0) == "3秒后开始"; }, {{Kind::Press, false, rest}}, true,
          {"成功", "成功", "成功"}, 0, 3},
     };
     for (const Case& k : cases) {
@@ -1019,7 +1023,9 @@ TEST_F(SingleVideoBatch, TheUsersOwnInputPausesTheNight) {
             for (const HeardInput& input : k.heard) user.Heard(input);
         };
         std::stop_source stop;
-        BatchEnvironment env{view, model, runner, state, run.Path(), run.Path(), stop.get_token(), limits};
+        WaitLimits paced = limits;
+        paced.pace = k.pace;
+        BatchEnvironment env{view, model, runner, state, run.Path(), run.Path(), stop.get_token(), paced};
         env.read = WindowRequests(view, state, run.Path());
         env.userInput = &user;
         env.goOnAfterPause = [&] {
@@ -1152,6 +1158,7 @@ TEST_F(SingleVideoBatch, TheEditorsOwnPace) {
 // An export the batch gave up on that the editor finishes later is the late clip's, never the next clip's: it is
 // moved aside under that clip's name before the next export starts, and the report says where it went.
 TEST_F(SingleVideoBatch, ALateExportIsNeverTheNextClipsProduct) {
+    limits.pace = Pace::Steady;  // the export's lateness is timed by the fixed waits
     limits.exportSeconds = 40;
     editor.lateExportTakes = 50'000;  // lands while the next clip is being opened
     std::vector<std::string> all;
@@ -1176,6 +1183,151 @@ TEST_F(SingleVideoBatch, ALateExportIsNeverTheNextClipsProduct) {
     ASSERT_EQ(report.size(), 4u);
     EXPECT_NE(report[1][9].find(aside), std::string::npos) << report[1][9];
     EXPECT_EQ(report[2][9], "");
+}
+
+// No click or chord reaches a window of the editor while it still changes: each settling waits until the window
+// has looked the same for 0.5 s. One that never stops changing gets the fixed time: its input comes no sooner,
+// and the night takes no longer than at the steady pace, which is quicker for neither.
+TEST_F(SingleVideoBatch, NoInputBeforeTheEditorsWindowIsStill) {
+    struct Case {
+        const char* name;
+        Pace pace;
+        int64_t settleTakes;
+        bool neverStill;
+    } cases[] = {
+        {"still at once", Pace::Auto, 0, false},
+        {"still after 0.3 s", Pace::Auto, 300, false},
+        {"still after 1.2 s", Pace::Auto, 1200, false},
+        {"never still", Pace::Auto, 0, true},
+        {"steady, still after 1.2 s", Pace::Steady, 1200, false},
+    };
+    std::map<std::string, int64_t> took;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (const char* name : {"a.mp4", "b.mp4", "c.mp4"}) clips.Write(name, MiniMp4(10));
+        for (const auto& entry : std::filesystem::directory_iterator(ToFsPath(output.Path())))
+            std::filesystem::remove_all(entry.path());
+        ModelEditor model{ContentFile(), "带货模板", output.Path()};
+        model.settleTakes = k.settleTakes;
+        model.neverStill = k.neverStill;
+        WaitLimits paced = limits;
+        paced.pace = k.pace;
+        BatchEnvironment env{view, model, runner, state, run.Path(), run.Path(), {}, paced};
+        env.read = WindowRequests(view, state, run.Path());
+        RunSingleVideoBatch(env);
+        ASSERT_EQ(view.RowCount(kSingleVideoList), 3);
+        for (int row = 0; row < 3; ++row) EXPECT_EQ(Status(kSingleVideoList, row), "成功");
+        took[k.name] = model.clock;
+        if (!k.neverStill) {
+            EXPECT_TRUE(model.early.empty()) << model.early.front();
+            continue;
+        }
+        // Every input came into a moving window, each after its step's fixed time at least: Ctrl+E 3 s after the
+        // editing window, the export click 2 + 3 s after its dialog, the next draft's click 4 s after the list
+        // showed again (the first after the countdown).
+        ASSERT_EQ(model.early.size(), 9u);
+        int lists = 0;
+        for (const std::string& input : model.early) {
+            const size_t after = input.find(" after ");
+            ASSERT_NE(after, std::string::npos) << input;
+            const int64_t ms = std::stoll(input.substr(after + 7));
+            const std::string what = input.substr(0, after);
+            const int64_t least = what == "key 17+69"              ? 3000
+                                  : what == "click export 540,406" ? 5000
+                                  : what == "click list 288,286"   ? (lists++ == 0 ? 3000 : 4000)
+                                                                   : -1;
+            EXPECT_GE(ms, least) << input;
+            EXPECT_GE(least, 0) << input;
+        }
+    }
+    EXPECT_LT(took["still after 1.2 s"] + 3 * 4000, took["steady, still after 1.2 s"]);
+    EXPECT_LE(took["never still"], took["steady, still after 1.2 s"]);
+}
+
+// At the quick pace "3秒后开始" comes before the first clip only, and again after 继续 from a pause: the user's
+// hand is still on the mouse. At the steady pace before every clip.
+TEST_F(SingleVideoBatch, TheCountdownComesBeforeTheFirstClipOnly) {
+    struct Case {
+        const char* name;
+        Pace pace;
+        bool pause;  // the user's click while the second clip's draft opens, then 继续
+        std::vector<int> counted;  // the rows that counted down, from 1
+    } cases[] = {
+        {"quick", Pace::Auto, false, {1}},
+        {"quick, a pause", Pace::Auto, true, {1, 2}},
+        {"steady", Pace::Steady, false, {1, 2, 3}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        view.ClearRows(kSingleVideoList);
+        for (const char* name : {"a.mp4", "b.mp4", "c.mp4"}) clips.Write(name, MiniMp4(10));
+        for (const auto& entry : std::filesystem::directory_iterator(ToFsPath(output.Path())))
+            std::filesystem::remove_all(entry.path());
+        RemoveBatchTraces(output.Path(), run.Path());
+        ModelEditor model{ContentFile(), "带货模板", output.Path()};
+        UserInputLatch user([&model] { return model.cursor; });
+        model.onSleep = [&, acted = false]() mutable {
+            if (acted || !k.pause || std::count(model.log.begin(), model.log.end(), "click list 288,286") != 2) return;
+            acted = true;
+            user.Heard({HeardInput::Kind::Press, false, {700, 500}});
+        };
+        WaitLimits paced = limits;
+        paced.pace = k.pace;
+        BatchEnvironment env{view, model, runner, state, run.Path(), run.Path(), {}, paced};
+        env.read = WindowRequests(view, state, run.Path());
+        env.userInput = &user;
+        env.goOnAfterPause = [] { return true; };
+        RunSingleVideoBatch(env);
+        for (int row = 0; row < 3; ++row) EXPECT_EQ(Status(kSingleVideoList, row), "成功");
+        std::vector<std::string> logs;
+        ASSERT_EQ(FindFiles(BatchLogFolder(run.Path()), "*.log", logs, {.fullPaths = true}), 1u);
+        const std::string log = ReadBytes(logs[0]);
+        std::vector<int> counted;
+        for (int row = 1; row <= 3; ++row) {
+            const std::string line = "第 " + std::to_string(row) + " 个视频：3秒后开始\r\n";
+            if (log.find(line) != std::string::npos) counted.push_back(row);
+        }
+        EXPECT_EQ(counted, k.counted) << log;
+        EXPECT_NE(log.find(std::string("节奏：") + (k.pace == Pace::Steady ? "稳妥" : "自动")), std::string::npos);
+    }
+}
+
+// The output folder is looked at every 0.5 s: an export is collected within 0.5 s of being complete (its size the
+// same for 2 s). At the steady pace, every 2 s.
+TEST_F(SingleVideoBatch, AnExportIsCollectedSoonAfterItIsComplete) {
+    struct Case {
+        Pace pace;
+        int64_t exportTakes;
+        int64_t most;  // ms from its last byte to its collection
+    } cases[] = {
+        {Pace::Auto, 4300, 2500}, {Pace::Auto, 5100, 2500}, {Pace::Auto, 6900, 2500}, {Pace::Steady, 4300, 4000},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.exportTakes) + (k.pace == Pace::Steady ? " steady" : " quick"));
+        const std::string clip = clips.Write("a.mp4", MiniMp4(10));
+        for (const auto& entry : std::filesystem::directory_iterator(ToFsPath(output.Path())))
+            std::filesystem::remove_all(entry.path());
+        ModelEditor model{ContentFile(), "带货模板", output.Path()};
+        model.exportTakes = k.exportTakes;
+        const std::string product = JoinPath(output.Path(), "a.mp4");
+        int64_t clicked = -1, collected = -1;
+        model.onSleep = [&] {
+            if (clicked < 0 && !model.log.empty() && model.log.back() == "click export 540,406") clicked = model.clock;
+            if (collected < 0 && FileExists(product)) collected = model.clock;
+        };
+        WaitLimits paced = limits;
+        paced.pace = k.pace;
+        BatchEnvironment env{view, model, runner, state, run.Path(), run.Path(), {}, paced};
+        env.read = WindowRequests(view, state, run.Path());
+        RunSingleVideoBatch(env);
+        ASSERT_EQ(Status(kSingleVideoList, 0), "成功");
+        ASSERT_GE(clicked, 0);
+        ASSERT_GE(collected, 0);
+        const int64_t afterLastByte = collected - (clicked + k.exportTakes);
+        EXPECT_GE(afterLastByte, ExportSizeWatch::kSteadyFor.count());
+        EXPECT_LE(afterLastByte, k.most);
+        if (k.pace == Pace::Steady) EXPECT_GT(afterLastByte, 2500);
+    }
 }
 
 // Only a complete export of the clip's length made after its export started is its product. A late export
@@ -1215,6 +1367,7 @@ TEST_F(SingleVideoBatch, OnlyACheckedExportIsAClipsProduct) {
          {"不是本视频的成品，已移到：", "时长不符", "实际 8.20 秒"}},
     };
     limits.exportSeconds = 20;
+    limits.pace = Pace::Steady;  // the late exports are timed by the fixed waits
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         for (const TempFolder* folder : {&clips, &output})
@@ -1394,6 +1547,39 @@ TEST_F(MattingBatch, WaitsForMattingAndCleansTheCache) {
     EXPECT_TRUE(ListSubfolders(Cache(), true).empty());
     EXPECT_EQ(view.texts[Control::按钮15], "清理完成");
     EXPECT_TRUE(FileExists(JoinPath(JoinPath(run.Path(), "已使用素材"), "b.mp4")));  // a move-to folder was prepared
+}
+
+// The export is asked for every 2 s while the editor's matting runs; its beginning, a new file in the output
+// folder, is seen within 0.5 s (at the steady pace only at the next 2 s).
+TEST_F(MattingBatch, TheExportsBeginningIsSeenWithinHalfASecond) {
+    backgrounds.Write("海边.jpg", "j");
+    for (const Pace pace : {Pace::Auto, Pace::Steady}) {
+        SCOPED_TRACE(pace == Pace::Steady ? "steady" : "quick");
+        view.ClearRows(kMattingList);
+        for (const auto& entry : std::filesystem::directory_iterator(ToFsPath(output.Path())))
+            std::filesystem::remove_all(entry.path());
+        clips.Write("a.mp4", MiniMp4(10));
+        editor = std::make_unique<ModelEditor>(JoinPath(JoinPath(drafts.Path(), "plemora"), "draft_content.json"),
+                                               "plemora", output.Path());
+        editor->MattingTakes(9000);
+        editor->exportTakes = 600;  // its file comes 200 ms after the click the editor takes
+        int64_t made = -1, seen = -1;
+        editor->onExportMade = [&](bool) { made = editor->clock; };
+        editor->onSleep = [&] {
+            if (made >= 0 && seen < 0) seen = editor->clock;
+        };
+        limits.pace = pace;
+        BatchEnvironment env = MattingEnv();
+        RunMattingBatch(env);
+        ASSERT_EQ(view.Cell(kMattingList, 0, 4), "成功");
+        EXPECT_GE(std::count(editor->log.begin(), editor->log.end(), "refused: matting"), 1);
+        ASSERT_GE(made, 0);
+        if (pace == Pace::Auto) {
+            EXPECT_LE(seen - made, 500);
+        } else {
+            EXPECT_GT(seen - made, 1000);
+        }
+    }
 }
 
 TEST_F(MattingBatch, ABatchThatCannotSucceedDoesNotStart) {

@@ -21,6 +21,7 @@ using std::min;
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <thread>
 
 #include "app/ini_file.h"
@@ -278,6 +279,16 @@ protected:
     std::string Template(std::string_view draft) {
         return ReadBytes(JoinPath(JoinPath(draftRoot, draft), "draft_content.json"));
     }
+    // The editor's log without its pictures' changes ("moving", "still"): what it was sent, and what it did.
+    std::string EditorLog() {
+        const std::string text = ReadBytes(log);
+        std::string kept;
+        for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+            const std::string_view line(text.data() + at, end + 1 - at);
+            if (!line.starts_with("moving ") && !line.starts_with("still ")) kept += line;
+        }
+        return kept;
+    }
     // Plemora's own log of the day: every click it sent, among the rest.
     std::string DayLog() {
         std::string all;
@@ -464,18 +475,18 @@ TEST_F(BatchEndToEnd, SingleVideoThenMattingThenTheHotkeyStops) {
     Click(Control::按钮10);
     ASSERT_TRUE(PumpUntil(
         [&] { return window->View().RowCount(kMattingList) == 1 && Cell(kMattingList, 0, 4) == "3秒后开始"; }, 30000));
-    ASSERT_TRUE(PumpUntil([&] { return ReadBytes(log).ends_with("click list 288,286\n"); }));  // the first click
+    ASSERT_TRUE(PumpUntil([&] { return EditorLog().ends_with("click list 288,286\n"); }));  // the first click
     testing::PressCtrlAltJ();
     ASSERT_TRUE(PumpUntil([&] { return Caption(Control::按钮10) == "开始抠图换背景"; }));
     // Nothing can be waited for here: the test is that nothing comes, over the time the script would have clicked.
-    const std::string logAtStop = ReadBytes(log);
+    const std::string logAtStop = EditorLog();
     PumpFor(6000);
-    EXPECT_EQ(ReadBytes(log), logAtStop);
+    EXPECT_EQ(EditorLog(), logAtStop);
     // The editor still has the rewritten draft open and saves it as its window closes: only then, at the next
     // start, the template goes back.
     EXPECT_NE(Template("plemora"), mattingTemplate);
     PostMessageW(FindWindowW(L"Qt5152QWindowOwnDCIcon", L"JianyingPro"), WM_CLOSE, 0, 0);
-    ASSERT_TRUE(PumpUntil([&] { return ReadBytes(log).ends_with("close editing\n"); })) << ReadBytes(log);
+    ASSERT_TRUE(PumpUntil([&] { return EditorLog().ends_with("close editing\n"); })) << ReadBytes(log);
     EXPECT_EQ(RestoreAbandonedTemplates(draftRoot), std::vector<std::string>{"plemora"});
     EXPECT_EQ(Template("plemora"), mattingTemplate);
     std::printf("[ timing ] single-video batch of two clips: %lld s\n", static_cast<long long>(singleSeconds.count()));
@@ -538,7 +549,7 @@ TEST_F(BatchEndToEnd, ARealClickPausesTheNightAndContinueMakesEveryClip) {
                 },
                 std::chrono::seconds(120)))
             return;
-        logAtQuestion = ReadBytes(log);
+        logAtQuestion = EditorLog();
         RECT area{};
         GetWindowRect(question, &area);
         InflateRect(&area, 40, 30);
@@ -557,7 +568,7 @@ TEST_F(BatchEndToEnd, ARealClickPausesTheNightAndContinueMakesEveryClip) {
         },
         240000);
     user.join();
-    const std::string editorLog = ReadBytes(log);
+    const std::string editorLog = EditorLog();
     ASSERT_TRUE(ended && answered) << editorLog;
     ExpectEveryClipMade(3);
     // The user's click, the last thing the editor heard before the question; after 继续 the clip's windows are
@@ -1032,6 +1043,87 @@ TEST_F(BatchEndToEnd, ASlowEditorIsWaitedFor) {
                   std::string::npos);
     }
     EXPECT_EQ(Occurrences(ReadBytes(log), "key ctrl+e in editing\n"), 2) << ReadBytes(log);
+}
+
+// The editor's windows keep changing a while after each state change: no click or chord goes into one before it is
+// still, and the export is clicked soon after its dialog stopped moving. One that never stops gets the fixed
+// times (2 + 3 s from the dialog to the export click), and so does every window at the steady pace. Only the
+// quick pace leaves out the countdown after the first clip.
+TEST_F(BatchEndToEnd, NoInputBeforeTheEditorsWindowIsStill) {
+    struct Case {
+        const char* pace;
+        const wchar_t* editor;
+        double least, most;  // seconds from the export dialog's coming to the export click
+        bool stillFirst;     // every input came into a still window
+        int countdowns;
+    } cases[] = {
+        {"自动", L"settle-ms=300-1200", 0.7, 3.5, true, 1},
+        {"自动", L"never-still", 5.0, 7.5, false, 1},
+        {"稳妥", L"settle-ms=300-600", 5.0, 7.5, true, 2},
+    };
+    Set(Control::编辑框_单视频素材文件夹, clips.Path());
+    AnalyseTemplate();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.pace) + " " + Narrow(k.editor));
+        SaveBatchSettings({{setting::kPace.key, k.pace}});
+        for (const auto& entry : std::filesystem::directory_iterator(ToFsPath(output.Path())))
+            std::filesystem::remove_all(entry.path());
+        std::filesystem::remove_all(ToFsPath(BatchLogFolder(run.Path())));
+        clips.Write("a.mp4", testing::MiniMp4(12.5));
+        clips.Write("b.mp4", testing::MiniMp4(12.5));
+        RestartEditor(k.editor);
+        BringEditorForward();
+        // The log read as the batch runs: when each export dialog came, and when the export was clicked.
+        std::vector<double> dialogToClick;
+        std::optional<std::chrono::steady_clock::time_point> dialogAt;
+        size_t read = 0;
+        Click(Control::按钮9);
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                const std::string text = ReadBytes(log);
+                for (size_t end; (end = text.find('\n', read)) != std::string::npos; read = end + 1) {
+                    const std::string line = text.substr(read, end - read);
+                    if (line.starts_with("moving export")) dialogAt = std::chrono::steady_clock::now();
+                    if (line == "click export 540,406" && dialogAt) {
+                        dialogToClick.push_back(
+                            std::chrono::duration<double>(std::chrono::steady_clock::now() - *dialogAt).count());
+                        dialogAt.reset();
+                    }
+                }
+                return Caption(Control::按钮9) == "开始批量处理";
+            },
+            180000))
+            << ReadBytes(log);
+        ASSERT_EQ(window->View().RowCount(kSingleVideoList), 2);
+        ExpectEveryClipMade(2);
+        ASSERT_EQ(dialogToClick.size(), 2u) << ReadBytes(log);
+        for (const double seconds : dialogToClick) {
+            EXPECT_GE(seconds, k.least) << ReadBytes(log) << DayLog();
+            EXPECT_LE(seconds, k.most) << ReadBytes(log) << DayLog();
+        }
+        // Each click and chord, and the window it went into: moving from "moving" to "still".
+        std::map<std::string, bool> moving;
+        std::vector<std::string> early;
+        const std::string text = ReadBytes(log);
+        for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+            const std::string line = text.substr(at, end - at);
+            const auto word = [&](size_t n) {
+                size_t from = 0;
+                for (size_t i = 0; i < n && from != std::string::npos; ++i) from = line.find(' ', from) + 1;
+                return line.substr(from, line.find(' ', from) - from);
+            };
+            if (line.starts_with("moving ")) moving[word(1)] = true;
+            if (line.starts_with("still ") || line.starts_with("close ")) moving[word(1)] = false;
+            if ((line.starts_with("click ") && moving[word(1)]) || (line.starts_with("key ctrl+e in ") && moving[word(3)]))
+                early.push_back(line);
+        }
+        if (k.stillFirst) {
+            EXPECT_TRUE(early.empty()) << early.front() << "\n" << text;
+        } else {
+            EXPECT_FALSE(early.empty()) << text;
+        }
+        EXPECT_EQ(Occurrences(DayLog(), "个视频：3秒后开始\r\n"), k.countdowns) << DayLog();
+    }
 }
 
 // The first export lands after the batch gave up on it: it is that clip's, moved aside under its name before

@@ -14,6 +14,7 @@ using std::min;
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "common/ascii.h"
@@ -166,6 +167,60 @@ TEST(SystemDesktop, AScreenPictureHoldsTheWindowInFront) {
     EXPECT_TRUE(seen) << std::hex << picture.centre;
     EXPECT_EQ(picture.width, GetSystemMetrics(SM_CXVIRTUALSCREEN));
     EXPECT_EQ(picture.height, GetSystemMetrics(SM_CYVIRTUALSCREEN));
+}
+
+// The digest of a window's client area: the same while it shows the same, another once it is painted otherwise,
+// none while it is hidden or minimised.
+TEST(SystemDesktop, AClientPictureDigestChangesOnlyWithThePicture) {
+    static COLORREF colour = RGB(200, 40, 40);
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = [](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (msg != WM_PAINT) return DefWindowProcW(hwnd, msg, wp, lp);
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(hwnd, &paint);
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        HBRUSH brush = CreateSolidBrush(colour);
+        FillRect(dc, &client, brush);
+        DeleteObject(brush);
+        EndPaint(hwnd, &paint);
+        return 0;
+    };
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"PlemoraDigestWindow";
+    RegisterClassW(&wc);
+    HWND window = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"画面", WS_OVERLAPPEDWINDOW, 200, 150, 320, 240,
+                                  nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(window, nullptr);
+    const std::unique_ptr<HWND__, decltype(&DestroyWindow)> destroy(window, &DestroyWindow);
+    ShowWindow(window, SW_SHOW);
+    UpdateWindow(window);
+    const WindowId id = reinterpret_cast<WindowId>(window);
+    std::optional<uint64_t> before;
+    // Painted a moment after it shows: the same twice in a row, 100 ms apart, once it is.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const std::optional<uint64_t> first = SystemDesktop().ClientPictureDigest(id);
+            testing::PumpFor(100);
+            before = SystemDesktop().ClientPictureDigest(id);
+            return first && first == before;
+        },
+        10000));
+    colour = RGB(40, 40, 200);
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+    std::optional<uint64_t> after;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            after = SystemDesktop().ClientPictureDigest(id);
+            return after && after != before;
+        },
+        10000));
+    ShowWindow(window, SW_MINIMIZE);
+    EXPECT_TRUE(PumpUntil([&] { return !SystemDesktop().ClientPictureDigest(id); }, 10000));
+    ShowWindow(window, SW_HIDE);
+    EXPECT_FALSE(SystemDesktop().ClientPictureDigest(id).has_value());
+    EXPECT_FALSE(SystemDesktop().ClientPictureDigest(0).has_value());
 }
 
 // Run only by the test entry that sets the display to 150 %. The batch's thread sees every window at 96 DPI; its
