@@ -33,6 +33,8 @@ void SaveAllControlStates(MainView& view, std::string_view settingsFile);
 void SaveChosenTemplate(MainView& view, std::string_view settingsFile);
 // Section [多个模板]: the templates of a batch over several, their materials, the order and the seed.
 void SaveTemplateChoice(std::string_view settingsFile, const TemplateChoice& choice);
+// Section [坐标]: every point, an empty value for one not recorded.
+void SaveClickPoints(std::string_view settingsFile, const ClickPoints& points);
 // All of the above, read and written once: what 保存设置 and the window's close keep.
 void SaveSettings(MainView& view, const TemplateChoice& choice, std::string_view settingsFile);
 
@@ -68,6 +70,8 @@ struct Settings {
     ComponentSource component;
     std::string updateHost;
     FeedbackService feedback;
+    // [坐标]: the points recorded on this PC; a key without a value that reads is the 2.3.0 point.
+    ClickPoints points;
 };
 
 // The file read once; a missing one gives DefaultSettings().

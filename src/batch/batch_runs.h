@@ -62,6 +62,8 @@ struct BatchEnvironment {
     UserInput* userInput = nullptr;
     // Asked once the user's input has paused the batch, and waited for: true to go on, false once it is stopped.
     std::function<bool()> goOnAfterPause{};
+    // The click points recorded on this PC ([坐标]); none recorded: the 2.3.0 points.
+    ClickPoints points{};
 };
 
 // What the status bar and the log say of a pause, and what the user is asked about.

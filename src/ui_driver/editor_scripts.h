@@ -11,6 +11,7 @@
 #include "common/row_statuses.h"
 #include "foundation/main_view.h"
 #include "foundation/progress.h"
+#include "ui_driver/click_points.h"
 #include "ui_driver/desktop.h"
 #include "ui_driver/input_fence.h"
 
@@ -26,6 +27,7 @@ enum class ScriptResult {
     RecognitionTimedOut,
     ExportTimedOut,
     CloseTimedOut,
+    SizeDiffers,   // a recorded point's window has another size than at recording: not clicked, the batch must stop
 };
 
 // Seconds of waiting the editor is given for each slow step. The settings give them, their defaults too.
@@ -58,6 +60,10 @@ struct ScriptContext {
     // The run's clip counter, for the balloons.
     const ProgressCounter* counter = nullptr;
     RecognitionOptions recognition{};
+    // The points recorded on this PC; null: the 2.3.0 points.
+    const ClickPoints* points = nullptr;
+    // After SizeDiffers: the row's status, both sizes in it.
+    std::string sizeDiffers{};
 };
 
 inline constexpr std::string_view kNoEditorStatus = status::kNoEditor;
@@ -90,7 +96,7 @@ ScriptResult StartExport(ScriptContext& c, const std::function<void()>& justBefo
 ScriptResult StartExportOnceAllowed(ScriptContext& c, const std::function<bool()>& started,
                                     const std::function<void()>& justBefore = {});
 
-// One of the six style buttons' x, at random.
-int PickSubtitleStyle();
+// One of the six style buttons, at random.
+ClickPointId PickSubtitleStyle();
 
 }  // namespace plemora

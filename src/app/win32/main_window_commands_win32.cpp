@@ -172,6 +172,7 @@ RefusingRoutine MainWindow::BatchRoutineOf(Batch batch) {
         env.restart = settings.restart;
         env.failurePictures = settings.failurePictures;
         env.exportToleranceUs = settings.exportToleranceUs;
+        env.points = settings.points;
         env.refused = refused;
         env.read = WindowRequests(view, template_, options_.runFolder);
         // The user's own input pauses the batch, and the user is asked whether it goes on.
