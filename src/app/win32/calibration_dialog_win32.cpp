@@ -13,6 +13,7 @@
 #include "app/win32/controls_win32.h"
 #include "app/win32/messages.h"
 #include "app/win32/window_base.h"
+#include "app/window_fit.h"
 #include "common/win32/handles.h"
 #include "common/win32/wide.h"
 #include "foundation/dpi.h"
@@ -59,7 +60,7 @@ const ItemSpec kItems[] = {
 
 std::vector<WORD> EmptyDialogTemplate(std::string_view title) {
     DLGTEMPLATE head{};
-    head.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
+    head.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     std::vector<WORD> words(sizeof head / sizeof(WORD));
     std::memcpy(words.data(), &head, sizeof head);
     words.push_back(0);  // no menu
@@ -232,8 +233,25 @@ private:
                            static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_EXSTYLE)));
         SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        PlaceOver(GetWindow(hwnd_, GW_OWNER));
         SetState(AnyPointRecorded(points_) ? "有些位置是在这台电脑上录制的" : "现在用的都是 2.3.0 的默认位置");
         SetFocus(Item(kCalibrationRecordAll));
+    }
+
+    // Centred over the main window, inside the work area of its monitor: a main window half off the screen leaves
+    // the dialog whole.
+    void PlaceOver(HWND owner) {
+        RECT over{}, own{};
+        GetWindowRect(hwnd_, &own);
+        if (!owner || !GetWindowRect(owner, &over)) over = own;
+        MONITORINFO monitor{sizeof monitor};
+        GetMonitorInfoW(MonitorFromRect(&over, MONITOR_DEFAULTTONEAREST), &monitor);
+        const RECT& w = monitor.rcWork;
+        const int width = own.right - own.left, height = own.bottom - own.top;
+        const Rect placed =
+            KeepInside({(over.left + over.right - width) / 2, (over.top + over.bottom - height) / 2, width, height},
+                       {w.left, w.top, w.right - w.left, w.bottom - w.top});
+        SetWindowPos(hwnd_, nullptr, placed.x, placed.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
     void ShowRow(ClickPointId id) {
