@@ -119,8 +119,8 @@ std::vector<RECT> EditorWindowRects() {
 }
 
 // Of the corners and edges of the work area, the place where the hint covers the least of the editor's windows:
-// none of them, and so neither a target nor the point, wherever the screen leaves room.
-POINT HintPlace(int width, int height) {
+// none of them, and so no target, wherever the screen leaves room; never the point to click, where it is known.
+POINT HintPlace(int width, int height, std::optional<POINT> point) {
     MONITORINFO monitor{sizeof monitor};
     GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
     const RECT& w = monitor.rcWork;
@@ -134,6 +134,7 @@ POINT HintPlace(int width, int height) {
     long long least = -1;
     for (const POINT& at : candidates) {
         const RECT hint{at.x, at.y, at.x + width, at.y + height};
+        if (point && PtInRect(&hint, *point)) continue;
         long long covered = 0;
         for (const RECT& window : editor) {
             RECT both{};
@@ -372,9 +373,21 @@ private:
         }
         SetWindowTextW(hint_, wide.c_str());
         SetWindowTextW(hintText_, wide.c_str());
-        const POINT at = HintPlace(width, height);
+        const POINT at = HintPlace(width, height, PointOnScreen(next.id));
         SetWindowPos(hint_, HWND_TOPMOST, at.x, at.y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
         SetState("录制中：第 " + std::to_string(at_ + 1) + " 个，共 " + std::to_string(queue_.size()) + " 个");
+    }
+
+    // Where the point in use lies in the editor's window in front: the window it belongs to may not be open yet.
+    std::optional<POINT> PointOnScreen(ClickPointId id) {
+        Desktop& desktop = SystemDesktop();
+        const WindowId editor = desktop.FindEditorWindow();
+        if (!editor) return std::nullopt;
+        const ClickTarget target =
+            TargetIn(&points_, id, desktop.ClientAreaSize(editor), desktop.ScriptDpi(editor));
+        const Point screen = ClientToScreen(desktop.ClientOrigin(editor), target.at.x, target.at.y,
+                                            desktop.ScriptDpi(editor));
+        return POINT{screen.x, screen.y};
     }
 
     void Tell(std::string_view text) {

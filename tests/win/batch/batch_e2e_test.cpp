@@ -21,6 +21,7 @@ using std::min;
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "app/ini_file.h"
@@ -1439,6 +1440,35 @@ protected:
         HWND hint = FindWindowW(kCalibrationHintClass, nullptr);
         return hint && IsWindowVisible(hint) ? WindowTextOf(hint) : std::string();
     }
+    // Whether a copy of the screen shows text in each area: a window raised a moment ago is in the copy only once
+    // the display has drawn it again.
+    static bool CopyShowsText(std::initializer_list<RECT> areas) {
+        for (const RECT& area : areas) {
+            const int width = area.right - area.left, height = area.bottom - area.top;
+            if (width <= 0 || height <= 0) return false;
+            HDC screen = GetDC(nullptr);
+            HDC memory = CreateCompatibleDC(screen);
+            BITMAPINFO info{};
+            info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
+            void* bits = nullptr;
+            HBITMAP picture = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+            const HGDIOBJ before = SelectObject(memory, picture);
+            const bool copied = BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY) != 0;
+            SelectObject(memory, before);
+            GdiFlush();
+            std::set<uint32_t> colours;
+            if (copied && bits) {
+                const auto* first = static_cast<const uint32_t*>(bits);
+                for (size_t i = 0; i < static_cast<size_t>(width) * static_cast<size_t>(height); i += 3)
+                    colours.insert(first[i] & 0xFFFFFF);
+            }
+            DeleteObject(picture);
+            DeleteDC(memory);
+            ReleaseDC(nullptr, screen);
+            if (colours.size() < 4) return false;
+        }
+        return true;
+    }
     static bool HintAsks(const ClickPointSpec& spec) {
         return WaitOffTheWindow(
             [&] { return HintText().starts_with("请在剪映里点击：" + std::string(spec.name) + "，Esc 取消\r\n"); },
@@ -1504,18 +1534,6 @@ TEST_F(ClickPointsEndToEnd, ARecordingByHandFitsTheBatchToTheEditor) {
         if (!HintAsks(first)) return fail("no hint");
         HWND list = EditorInFront();
         listSize = ClientSizeOf(list);
-        // The dialog with its hint, for the guide; then the editor in front again.
-        HWND hint = FindWindowW(kCalibrationHintClass, nullptr);
-        SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        RECT area{}, hintPlace{};
-        GetWindowRect(dialog, &area);
-        GetWindowRect(hint, &hintPlace);
-        UnionRect(&area, &area, &hintPlace);
-        InflateRect(&area, 16, 16);
-        EXPECT_TRUE(WaitOffTheWindow(
-            [&] { return SaveScreenArea(area, ClientOnScreen(hint), "calibration-dialog.png"); },
-            std::chrono::seconds(10)));
-        SetWindowPos(list, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         // Beside every window of the editor's.
         if (!XServerInput(L"mousemove 1400 600 click 1") ||
             !WaitOffTheWindow([] { return HintText().find("没有记录") != std::string::npos; }, std::chrono::seconds(30)))
@@ -1564,6 +1582,42 @@ TEST_F(ClickPointsEndToEnd, ARecordingByHandFitsTheBatchToTheEditor) {
                               std::chrono::seconds(30)))
             return fail("not done");
         EXPECT_EQ(HintText(), "");
+        // One point again, alone: the hint asks for it only.
+        HWND rows = GetDlgItem(dialog, kCalibrationList);
+        LVITEMW select{};
+        select.stateMask = select.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageW(rows, LVM_SETITEMSTATE, static_cast<WPARAM>(ClickPointId::ExportButton),
+                     reinterpret_cast<LPARAM>(&select));
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(kCalibrationRecordOne, BN_CLICKED), 0);
+        if (!HintAsks(SpecOf(ClickPointId::ExportButton))) return fail("no hint for the export button again");
+        // The dialog with every point recorded and its hint, for the guide; it lies beside the export dialog, which
+        // the click below brings to the front again.
+        HWND hint = FindWindowW(kCalibrationHintClass, nullptr);
+        SetForegroundWindow(dialog);
+        SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        RECT area{}, hintPlace{};
+        GetWindowRect(dialog, &area);
+        GetWindowRect(hint, &hintPlace);
+        UnionRect(&area, &area, &hintPlace);
+        InflateRect(&area, 16, 16);
+        // Wine copies nothing of a part of the screen that reaches past its edge.
+        const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        IntersectRect(&area, &area, &screen);
+        EXPECT_TRUE(WaitOffTheWindow(
+            [&] {
+                return GetForegroundWindow() == dialog &&
+                       CopyShowsText({ClientOnScreen(hint), ClientOnScreen(dialog)}) &&
+                       SaveScreenArea(area, ClientOnScreen(hint), "calibration-dialog.png");
+            },
+            std::chrono::seconds(10)));
+        if (!ClickInto(exportDialog, 540 + kDx, 406 + kDy) ||
+            !WaitOffTheWindow(
+                [&] {
+                    return WindowTextOf(GetDlgItem(dialog, kCalibrationState)) ==
+                           "已重新录制：" + std::string(SpecOf(ClickPointId::ExportButton).name);
+                },
+                std::chrono::seconds(30)))
+            return fail("the export button again");
         recorded = true;
         PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(kCalibrationClose, BN_CLICKED), 0);
     });
