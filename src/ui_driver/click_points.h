@@ -38,6 +38,11 @@ struct ClickPointSpec {
     editor_layout::ClientPoint fallback;
 };
 
+// One of the six subtitle style buttons, from 0.
+constexpr editor_layout::ClientPoint StyleButton(int index) {
+    return {editor_layout::kSubtitleStyleXs[index], editor_layout::kSubtitleStyleY};
+}
+
 // In the order a clip's steps click them, which is the order they are recorded in.
 inline constexpr ClickPointSpec kClickPointSpecs[] = {
     {ClickPointId::FirstDraft, "第一个草稿", "草稿列表第一个草稿", editor_layout::kFirstDraft},
@@ -48,12 +53,12 @@ inline constexpr ClickPointSpec kClickPointSpecs[] = {
     {ClickPointId::Lyrics1, "歌曲识别1", "识别类型：歌曲（第 1 下）", editor_layout::kLyricsRecognition[0]},
     {ClickPointId::Lyrics2, "歌曲识别2", "识别类型：歌曲（第 2 下）", editor_layout::kLyricsRecognition[1]},
     {ClickPointId::Lyrics3, "歌曲识别3", "识别类型：歌曲（第 3 下）", editor_layout::kLyricsRecognition[2]},
-    {ClickPointId::Style1, "字幕样式1", "字幕样式第 1 个", {editor_layout::kSubtitleStyleXs[0], editor_layout::kSubtitleStyleY}},
-    {ClickPointId::Style2, "字幕样式2", "字幕样式第 2 个", {editor_layout::kSubtitleStyleXs[1], editor_layout::kSubtitleStyleY}},
-    {ClickPointId::Style3, "字幕样式3", "字幕样式第 3 个", {editor_layout::kSubtitleStyleXs[2], editor_layout::kSubtitleStyleY}},
-    {ClickPointId::Style4, "字幕样式4", "字幕样式第 4 个", {editor_layout::kSubtitleStyleXs[3], editor_layout::kSubtitleStyleY}},
-    {ClickPointId::Style5, "字幕样式5", "字幕样式第 5 个", {editor_layout::kSubtitleStyleXs[4], editor_layout::kSubtitleStyleY}},
-    {ClickPointId::Style6, "字幕样式6", "字幕样式第 6 个", {editor_layout::kSubtitleStyleXs[5], editor_layout::kSubtitleStyleY}},
+    {ClickPointId::Style1, "字幕样式1", "字幕样式第 1 个", StyleButton(0)},
+    {ClickPointId::Style2, "字幕样式2", "字幕样式第 2 个", StyleButton(1)},
+    {ClickPointId::Style3, "字幕样式3", "字幕样式第 3 个", StyleButton(2)},
+    {ClickPointId::Style4, "字幕样式4", "字幕样式第 4 个", StyleButton(3)},
+    {ClickPointId::Style5, "字幕样式5", "字幕样式第 5 个", StyleButton(4)},
+    {ClickPointId::Style6, "字幕样式6", "字幕样式第 6 个", StyleButton(5)},
     {ClickPointId::ExportButton, "导出按钮", "导出对话框的【导出】按钮", editor_layout::kExportButton},
 };
 inline constexpr size_t kClickPointCount = std::size(kClickPointSpecs);
@@ -80,9 +85,7 @@ struct RecordedPoint {
 struct ClickPoints {
     std::array<std::optional<RecordedPoint>, kClickPointCount> recorded{};
     std::optional<RecordedPoint>& operator[](ClickPointId id) { return recorded[static_cast<size_t>(id)]; }
-    const std::optional<RecordedPoint>& operator[](ClickPointId id) const {
-        return recorded[static_cast<size_t>(id)];
-    }
+    const std::optional<RecordedPoint>& operator[](ClickPointId id) const { return recorded[static_cast<size_t>(id)]; }
 };
 
 bool AnyPointRecorded(const ClickPoints& points);

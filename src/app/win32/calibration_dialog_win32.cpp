@@ -203,11 +203,10 @@ private:
         mailbox_ = std::make_shared<HeardMailbox>(hwnd_);
         font_ = CreateUiFont(input_.dpi);
         for (const ItemSpec& item : kItems) {
-            HWND control = CreateWindowExW(0, item.windowClass, Wide(item.text).c_str(), WS_CHILD | WS_VISIBLE | item.style,
-                                           Scale(item.place.x), Scale(item.place.y), Scale(item.place.width),
-                                           Scale(item.place.height), hwnd_,
-                                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)),
-                                           GetModuleHandleW(nullptr), nullptr);
+            HWND control = CreateWindowExW(
+                0, item.windowClass, Wide(item.text).c_str(), WS_CHILD | WS_VISIBLE | item.style, Scale(item.place.x),
+                Scale(item.place.y), Scale(item.place.width), Scale(item.place.height), hwnd_,
+                reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), GetModuleHandleW(nullptr), nullptr);
             SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
         }
         HWND list = Item(kCalibrationList);
@@ -383,10 +382,9 @@ private:
         Desktop& desktop = SystemDesktop();
         const WindowId editor = desktop.FindEditorWindow();
         if (!editor) return std::nullopt;
-        const ClickTarget target =
-            TargetIn(&points_, id, desktop.ClientAreaSize(editor), desktop.ScriptDpi(editor));
-        const Point screen = ClientToScreen(desktop.ClientOrigin(editor), target.at.x, target.at.y,
-                                            desktop.ScriptDpi(editor));
+        const ClickTarget target = TargetIn(&points_, id, desktop.ClientAreaSize(editor), desktop.ScriptDpi(editor));
+        const Point screen =
+            ClientToScreen(desktop.ClientOrigin(editor), target.at.x, target.at.y, desktop.ScriptDpi(editor));
         return POINT{screen.x, screen.y};
     }
 
