@@ -105,19 +105,6 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(sectionEnd), Line{std::move(entryLine)});
 }
 
-bool IniFile::HasKeys(std::string_view section) const {
-    const std::string gbkSection = Utf8ToGbk(section);
-    bool inSection = false;
-    for (const Line& line : lines_) {
-        if (const auto name = SectionOf(line.raw)) {
-            inSection = SameName(*name, gbkSection);
-        } else if (inSection && EntryOf(line.raw)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 std::string IniFile::Serialize() const {
     std::string out;
     for (const Line& line : lines_) out += line.raw + "\r\n";

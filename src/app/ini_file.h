@@ -20,8 +20,6 @@ public:
     std::optional<std::string> Get(std::string_view section, std::string_view key, size_t maxBytes) const;
     // Replaces an existing value, or appends the key to its section, or the section to the file.
     void Set(std::string_view section, std::string_view key, std::string_view value);
-    // True when the section holds at least one key, whatever its value.
-    bool HasKeys(std::string_view section) const;
 
     std::string Serialize() const;  // GBK bytes, "\r\n" line ends
     // Written to a temporary file and renamed over, so a crash never leaves half a file.

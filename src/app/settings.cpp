@@ -199,6 +199,15 @@ void SaveTemplateChoice(std::string_view settingsFile, const TemplateChoice& cho
     Update(settingsFile, [&](IniFile& file) { SetTemplateChoice(file, choice); });
 }
 
+void SaveClickPoints(std::string_view settingsFile, const ClickPoints& points) {
+    Update(settingsFile, [&](IniFile& file) {
+        for (const ClickPointSpec& spec : kClickPointSpecs) {
+            const auto& recorded = points[spec.id];
+            file.Set(kPointsSection, spec.key, recorded ? PointValue(*recorded) : std::string());
+        }
+    });
+}
+
 void SaveSettings(MainView& view, const TemplateChoice& choice, std::string_view settingsFile) {
     Update(settingsFile, [&](IniFile& file) {
         SetAllControlStates(file, view);
@@ -350,6 +359,12 @@ Settings ReadSettings(const IniFile& file) {
     std::vector<ControlSetting> bySection[std::size(kControlSections)];
     for (const SettingRow& row : SettingsTable()) {
         const std::optional<std::string> stored = file.Get(row.section, row.key, ReadLimit(row));
+        if (row.section == kPointsSection) {
+            for (const ClickPointSpec& spec : kClickPointSpecs) {
+                if (spec.key == row.key && stored) reading.settings.points[spec.id] = ParsePointValue(*stored);
+            }
+            continue;
+        }
         if (const auto section = ControlSectionOf(row)) {
             if (auto control = ControlOf(row, stored)) bySection[*section].push_back(std::move(*control));
             continue;
@@ -363,13 +378,10 @@ Settings ReadSettings(const IniFile& file) {
         for (ControlSetting& control : controls) reading.settings.controls.push_back(std::move(control));
     }
     AssembleTemplateChoice(reading);
-    reading.settings.recordedPoints = HasRecordedPoints(file);
     return std::move(reading.settings);
 }
 
 }  // namespace
-
-bool HasRecordedPoints(const IniFile& settings) { return settings.HasKeys(kRecordedPointsSection); }
 
 Settings LoadSettings(std::string_view settingsFile) { return ReadSettings(IniFile::Load(settingsFile)); }
 

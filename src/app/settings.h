@@ -34,6 +34,8 @@ void SaveAllControlStates(MainView& view, std::string_view settingsFile);
 void SaveChosenTemplate(MainView& view, std::string_view settingsFile);
 // Section [多个模板]: the templates of a batch over several, their materials, the order and the seed.
 void SaveTemplateChoice(std::string_view settingsFile, const TemplateChoice& choice);
+// Section [坐标]: every point, an empty value for one not recorded.
+void SaveClickPoints(std::string_view settingsFile, const ClickPoints& points);
 // All of the above, read and written once: what 保存设置 and the window's close keep.
 void SaveSettings(MainView& view, const TemplateChoice& choice, std::string_view settingsFile);
 
@@ -65,18 +67,13 @@ struct Settings {
     std::optional<uint32_t> backgroundSeed;
     // A picture of the screen at each failed clip of a single-video or matting batch.
     bool failurePictures{};
-    // Click points recorded on this PC: HasRecordedPoints.
-    bool recordedPoints{};
     // [服务]: never shown or logged.
     ComponentSource component;
     std::string updateHost;
     FeedbackService feedback;
+    // [坐标]: the points recorded on this PC; a key without a value that reads is the 2.3.0 point.
+    ClickPoints points;
 };
-
-// Where the click points recorded on this PC are kept, one key each.
-inline constexpr std::string_view kRecordedPointsSection = "坐标";
-// True when the settings hold any recorded point.
-bool HasRecordedPoints(const IniFile& settings);
 
 // The file read once; a missing one gives DefaultSettings().
 Settings LoadSettings(std::string_view settingsFile);

@@ -32,7 +32,7 @@ constexpr std::array<SettingRow, N + M> Join(const std::array<SettingRow, N>& fi
     return all;
 }
 
-constexpr auto kTable = Join(kControlSettings, std::to_array<SettingRow>({
+constexpr auto kTable = Join(Join(kControlSettings, std::to_array<SettingRow>({
                                                    setting::kDraft,
                                                    setting::kMaterial,
                                                    setting::kMaterialIndex,
@@ -59,7 +59,8 @@ constexpr auto kTable = Join(kControlSettings, std::to_array<SettingRow>({
                                                    setting::kNotifyHost,
                                                    setting::kNotifyRecipient,
                                                    setting::kNotifyKey,
-                                               }));
+                                               })),
+                              kPointSettings);
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "foundation/controls.h"
+#include "ui_driver/click_points.h"
 
 namespace plemora {
 
@@ -19,6 +20,7 @@ enum class SettingType {
     Seconds,  // whole seconds above 0
     Decimal,  // seconds, 0 or more, with up to six decimals
     Address,  // a host, address or key of a service
+    Point,    // a recorded click point: "x,y,width,height", 96-DPI client point and client size; empty: none
 };
 
 struct SettingRow {
@@ -38,6 +40,7 @@ inline constexpr std::string_view kTemplateSection = "组合框";
 inline constexpr std::string_view kSeveralTemplatesSection = "多个模板";
 inline constexpr std::string_view kBatchSection = "批量";
 inline constexpr std::string_view kServiceSection = "服务";
+inline constexpr std::string_view kPointsSection = "坐标";
 
 inline constexpr std::string_view kTrueWord = "真";
 inline constexpr std::string_view kFalseWord = "假";
@@ -83,6 +86,14 @@ inline constexpr auto kControlSettings = [] {
     for (const ControlSpec& entry : kControlTable) {
         if (!settings_detail::SectionOfControl(entry).empty()) rows[at++] = settings_detail::ControlRow(entry);
     }
+    return rows;
+}();
+
+// [坐标]: a row for each click point, in the order they are recorded.
+inline constexpr auto kPointSettings = [] {
+    std::array<SettingRow, kClickPointCount> rows{};
+    for (size_t i = 0; i < kClickPointCount; ++i)
+        rows[i] = {kPointsSection, kClickPointSpecs[i].key, SettingType::Point, "", kClickPointSpecs[i].name};
     return rows;
 }();
 
@@ -138,7 +149,7 @@ extern const SettingRow kNotifyRecipient;
 extern const SettingRow kNotifyKey;
 }  // namespace setting
 
-// The whole file: the controls, then the chosen template, the batch and the services.
+// The whole file: the controls, then the chosen template, the batch, the services and the click points.
 std::span<const SettingRow> SettingsTable();
 
 }  // namespace plemora

@@ -271,6 +271,10 @@ std::optional<ClipEnd> EditorTrouble(Run& run, const Row& row, ScriptResult resu
                 "剪映窗口被其他窗口挡住，切换不到前台，批量处理已停止。请关闭或移开挡在剪映前面的窗口"
                 "（例如总在最前的窗口），再重新开始。";
             return ClipEnd::StopBatch;
+        case ScriptResult::SizeDiffers:
+            row.Status(run.sizeDiffers);
+            run.endMessage = run.sizeDiffers;
+            return ClipEnd::StopBatch;
         default:
             break;
     }
@@ -339,18 +343,21 @@ ScriptResult InEditor(Run& run, const Row& row, const std::function<ScriptResult
                     &run.counter,
                     run.clip.recognition};
     if (env.trial) c.beforeInput = [&run](const InputStep& step) { return BeforeTrialStep(run, step); };
+    c.points = &env.points;
     // A window the last clip could not close would take this clip's clicks, and export the draft it holds.
     ScriptResult result = ScriptResult::Done;
     if (const WindowId editor = env.desktop.FindEditorWindow(); editor && !IsDraftList(env.desktop, editor))
         result = CloseStrayWindows(c);
     if (result == ScriptResult::Done) result = steps(c);
     if (env.trial) AfterTrialSteps(run);
+    if (result == ScriptResult::SizeDiffers) run.sizeDiffers = c.sizeDiffers;
     // The screen as the editor left it, before its windows are closed or a message box covers it.
     if (result == ScriptResult::NoEditor || result == ScriptResult::Covered || IsTimeOut(result))
         TakeFailurePicture(run, &row,
                            result == ScriptResult::NoEditor  ? kNoEditorStatus
                            : result == ScriptResult::Covered ? kCoveredStatus
                                                              : TimeOutStatus(result));
+    if (result == ScriptResult::SizeDiffers) TakeFailurePicture(run, &row, run.sizeDiffers);
     if (result == ScriptResult::RecognitionTimedOut || result == ScriptResult::ExportTimedOut) {
         const ScriptResult closed = CloseStrayWindows(c);
         if (closed == ScriptResult::Stopped || closed == ScriptResult::NoEditor || closed == ScriptResult::Covered)

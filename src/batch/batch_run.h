@@ -66,6 +66,8 @@ struct Run {
     bool atStep = false;  // the clip under way shows a step, not a failure
     // What the user is told once the batch has ended: why it stopped.
     std::string endMessage{};
+    // Why a recorded point was not clicked: its window's size now and at recording.
+    std::string sizeDiffers{};
     int troubleRestarts = 0;    // those not made between clips by the setting
     int clipsSinceRestart = 0;  // sent to the editor in use
     int rowsAdded = 0;          // to the list at the start

@@ -59,8 +59,6 @@ struct BatchEnvironment {
     KnownEditor editor{};
     // The editor program's version as the pre-flight read it; none when it could not be read.
     std::optional<FileVersion> editorVersion{};
-    // Click points recorded on this PC ([坐标]): another version than 2.3.0 needs no warning then.
-    bool recordedPoints = false;
     // How far a product's length may be from its clip's output length ([批量] 成品时长误差秒数).
     int64_t exportToleranceUs = kExportToleranceUs;
     // The user's own mouse and keyboard while the editor is driven: their input pauses the batch. None: nothing
@@ -70,6 +68,8 @@ struct BatchEnvironment {
     std::function<bool()> goOnAfterPause{};
     // Set for the step-by-step trial: the first clip only, each input shown and sent only once the user goes on.
     StepTrial* trial = nullptr;
+    // The click points recorded on this PC ([坐标]); none recorded: the 2.3.0 points.
+    ClickPoints points{};
 };
 
 // What the status bar and the log say of a pause, and what the user is asked about.

@@ -36,7 +36,7 @@ std::string VersionChangeMessage(const VersionChange& change) {
 
 bool AcceptEditorVersion(BatchEnvironment& env) {
     env.editorVersion = env.desktop.ProgramFileVersion(env.editor.program);
-    const std::string warning = VersionWarning(env.editorVersion, env.recordedPoints);
+    const std::string warning = VersionWarning(env.editorVersion, AnyPointRecorded(env.points));
     return warning.empty() || env.view.Confirm(warning + "。\r\n\r\n仍然开始批量处理吗？");
 }
 

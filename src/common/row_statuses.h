@@ -31,6 +31,10 @@ inline constexpr std::string_view kNoTemplate = "请先读取模板数据";
 inline constexpr std::string_view kError = "出错";
 inline constexpr std::string_view kNothingHeard = "未识别到字幕";
 inline constexpr std::string_view kSubtitlesNotWritten = "字幕文件写入失败";
+// A recorded click point's window of another size than at recording: the size now, then the recording's.
+inline constexpr std::string_view kSizeDiffersStart = "剪映窗口大小 ";
+inline constexpr std::string_view kSizeDiffersMiddle = " 与校准时 ";
+inline constexpr std::string_view kSizeDiffersEnd = " 不同：请恢复窗口大小或重新校准";
 // Why a clip's length could not be read, after kUnmeasured and "：".
 inline constexpr std::string_view kNotMediaReason = "文件不是视频或已损坏";
 inline constexpr std::string_view kIncompleteReason = "文件不完整";
@@ -75,6 +79,7 @@ inline constexpr Entry kEntries[] = {
     {"时长读取失败：文件里记录的时长为 0", "用播放器打开这个文件试试；放不出来就换一个素材。"},
     {kNoEditor, "打开剪映，停在草稿列表，再重新开始。"},
     {kCovered, "关闭或移开那个窗口，再重新开始。"},
+    {kSizeDiffersStart, "把剪映窗口恢复成校准时的大小，或在“校准点击位置…”里重新录制。"},
     {kOpenTimedOut, "模板很大或电脑较慢时，加大 <code>[批量] 打开窗口超时秒数</code>。"},
     {kRecognitionTimedOut, "检查网络和剪映账号，或加大 <code>字幕识别超时秒数</code>。"},
     {kExportTimedOut, "检查剪映的导出文件夹是不是保存文件夹；视频很长时加大 <code>导出超时秒数</code>。"},

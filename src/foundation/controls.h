@@ -52,6 +52,7 @@ enum class Command {
     CleanCache,              // 手动清理
     OpenCacheFolder,         // the cache folder label
     SubmitFeedback,          // 提交信息
+    CalibrateClicks,         // 校准点击位置…: the points the scripts click, recorded in the user's editor
     OpenVideoTutorial,       // menu 视频教程
     OpenTextTutorial,        // menu 图文教程
 };
@@ -173,6 +174,7 @@ inline constexpr std::string_view kFeedbackGroup =
     X(Button, 按钮3, 高级选择夹3, 0, 560, 32, 56, 32, "关闭", false, Close)                                        \
     X(CheckBox, 选择框_显示进度, 高级选择夹3, 0, 16, 78, 144, 20, "悬浮窗口显示进度", true, None)                  \
     X(Button, 按钮12, 高级选择夹3, 0, 168, 74, 72, 30, "下载组件", false, DownloadComponent)                       \
+    X(Button, 按钮_校准点击位置, 高级选择夹3, 0, 248, 74, 120, 30, "校准点击位置…", false, CalibrateClicks)        \
     X(GroupBox, 分组框2, 高级选择夹3, 0, 8, 111, 584, 96, "使用过的视频素材如何处理", false, None)                 \
     X(RadioButton, 单选框_不处理, 分组框2, -1, 16, 26, 100, 20, "不处理", true, None)                              \
     X(RadioButton, 单选框_删除, 分组框2, -1, 140, 26, 220, 20, "删除（制作失败不会删除）", false, None)            \

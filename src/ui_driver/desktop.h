@@ -17,6 +17,12 @@ struct Point {
     bool operator==(const Point&) const = default;
 };
 
+// Width and height of a window's client area.
+struct ClientSize {
+    int width = 0, height = 0;
+    bool operator==(const ClientSize&) const = default;
+};
+
 struct Bounds {
     int left = 0, top = 0, right = 0, bottom = 0;
     int Width() const { return right - left; }
@@ -51,6 +57,7 @@ public:
     virtual WindowId FindEditorWindow() = 0;
     virtual Bounds GetWindowBounds(WindowId window) = 0;  // frame included, screen pixels
     virtual Point ClientOrigin(WindowId window) = 0;      // the client area's top-left on the screen
+    virtual ClientSize ClientAreaSize(WindowId window) = 0;  // in the same pixels as ClientOrigin
     virtual Point GetCursorPoint() = 0;
     virtual void SetCursorPoint(Point screen) = 0;
     virtual void MouseClick(int kind) = 0;  // press and release at the pointer: 1 left, 2 right

@@ -106,6 +106,11 @@ public:
         if (window) ClientToScreen(H(window), &p);
         return {p.x, p.y};
     }
+    ClientSize ClientAreaSize(WindowId window) override {
+        RECT client{};
+        if (window) GetClientRect(H(window), &client);
+        return {client.right, client.bottom};
+    }
     Point GetCursorPoint() override {
         POINT p{};
         GetCursorPos(&p);

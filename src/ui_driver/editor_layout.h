@@ -1,5 +1,6 @@
 // Where the scripts click in the editor 剪映 2.3.0: client coordinates of its window at 96 DPI, the only place
-// they are written down. No script reads the screen back, so these are the layout it relies on.
+// they are written down. No script reads the screen back, so these are the layout it relies on, unless the user
+// recorded their own editor's points (click_points.h).
 #pragma once
 
 namespace plemora::editor_layout {

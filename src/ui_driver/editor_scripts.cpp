@@ -51,8 +51,27 @@ ScriptResult AskBeforeInput(ScriptContext& c, std::string_view what, std::option
     return c.beforeInput({what, editor, at});
 }
 
+// A recorded point is where it was only in a window of the size it was recorded in.
+ScriptResult PointFor(ScriptContext& c, ClickPointId point, layout::ClientPoint& at) {
+    at = SpecOf(point).fallback;
+    if (!c.points || !(*c.points)[point]) return ScriptResult::Done;
+    const WindowId window = c.desktop.FindEditorWindow();
+    if (!window) return ScriptResult::NoEditor;
+    const ClickTarget target =
+        TargetIn(c.points, point, c.desktop.ClientAreaSize(window), c.desktop.ScriptDpi(window));
+    if (target.sizeDiffers) {
+        c.sizeDiffers = SizeDiffersStatus(target.now, target.recorded);
+        Note(c, "没有点击" + std::string(SpecOf(point).name) + "：" + c.sizeDiffers);
+        return ScriptResult::SizeDiffers;
+    }
+    at = target.at;
+    return ScriptResult::Done;
+}
+
 // A click into the editor's window found afresh, only when the point shows the editor, then a wait.
-ScriptResult Click(ScriptContext& c, std::string_view what, layout::ClientPoint at, int seconds) {
+ScriptResult Click(ScriptContext& c, std::string_view what, ClickPointId point, int seconds) {
+    layout::ClientPoint at;
+    if (const ScriptResult placed = PointFor(c, point, at); placed != ScriptResult::Done) return placed;
     WindowId editor;
     Point screen;
     if (const ScriptResult allowed = AskBeforeInput(c, what, at); allowed != ScriptResult::Done) return allowed;
@@ -188,15 +207,15 @@ bool Settle(ScriptContext& c, int seconds) {
     }
 }
 
-int PickSubtitleStyle() {
+ClickPointId PickSubtitleStyle() {
     std::mt19937 random(std::random_device{}());
-    return layout::kSubtitleStyleXs[std::uniform_int_distribution<size_t>(
-        0, std::size(layout::kSubtitleStyleXs) - 1)(random)];
+    return static_cast<ClickPointId>(static_cast<int>(kFirstStyle) +
+                                     std::uniform_int_distribution<int>(0, kStyleCount - 1)(random));
 }
 
 ScriptResult OpenFirstDraft(ScriptContext& c) {
     if (const ScriptResult begun = Begin(c, status::kOpening); begun != ScriptResult::Done) return begun;
-    if (const ScriptResult clicked = Click(c, "第一个草稿", layout::kFirstDraft, 0); clicked != ScriptResult::Done)
+    if (const ScriptResult clicked = Click(c, "第一个草稿", ClickPointId::FirstDraft, 0); clicked != ScriptResult::Done)
         return clicked;
     // A long template or a slow PC: the editing window takes its time, and the settling time follows it.
     const ScriptResult opened = WaitForWindow(
@@ -213,10 +232,12 @@ ScriptResult RecognizeSubtitles(ScriptContext& c) {
     ReportProgress(c.view, "字幕识别开始", c.counter);
     if (!Settle(c, 3)) return ScriptResult::Stopped;
     const WindowId editing = c.desktop.FindEditorWindow();
-    if (const ScriptResult clicked = Click(c, "文本", layout::kSubtitleTab, 2); clicked != ScriptResult::Done)
+    if (const ScriptResult clicked = Click(c, "文本", ClickPointId::SubtitleTab, 2); clicked != ScriptResult::Done)
         return clicked;
     const bool speech = c.recognition.speech;
-    for (const layout::ClientPoint& step : speech ? layout::kSpeechRecognition : layout::kLyricsRecognition) {
+    constexpr ClickPointId kSpeech[] = {ClickPointId::Speech1, ClickPointId::Speech2, ClickPointId::Speech3};
+    constexpr ClickPointId kLyrics[] = {ClickPointId::Lyrics1, ClickPointId::Lyrics2, ClickPointId::Lyrics3};
+    for (const ClickPointId step : speech ? kSpeech : kLyrics) {
         if (const ScriptResult clicked = Click(c, speech ? "识别字幕" : "识别歌词", step, 1);
             clicked != ScriptResult::Done)
             return clicked;
@@ -237,8 +258,8 @@ ScriptResult RecognizeSubtitles(ScriptContext& c) {
     Note(c, "等待字幕识别：" + std::to_string(waited) + " 秒");
     ReportProgress(c.view, "字幕识别成功", c.counter);
     if (!Wait(c, 1)) return ScriptResult::Stopped;
-    const int x = c.recognition.randomStyle ? PickSubtitleStyle() : layout::kDefaultSubtitleStyleX;
-    if (const ScriptResult clicked = Click(c, "字幕样式", {x, layout::kSubtitleStyleY}, 1);
+    const ClickPointId style = c.recognition.randomStyle ? PickSubtitleStyle() : kDefaultStyle;
+    if (const ScriptResult clicked = Click(c, "字幕样式", style, 1);
         clicked != ScriptResult::Done)
         return clicked;
     return Outcome(c);
@@ -306,7 +327,7 @@ ScriptResult StartExport(ScriptContext& c, const std::function<void()>& justBefo
     if (const ScriptResult begun = Begin(c, status::kStartingExport); begun != ScriptResult::Done) return begun;
     if (!Settle(c, 3)) return ScriptResult::Stopped;
     if (justBefore) justBefore();
-    return Click(c, "导出", layout::kExportButton, 3);
+    return Click(c, "导出", ClickPointId::ExportButton, 3);
 }
 
 ScriptResult StartExportOnceAllowed(ScriptContext& c, const std::function<bool()>& started,
@@ -319,7 +340,7 @@ ScriptResult StartExportOnceAllowed(ScriptContext& c, const std::function<bool()
     constexpr int kClickAgainMillis = 2'000;
     const int lookMillis = c.limits.pace == Pace::Steady ? kClickAgainMillis : 500;
     for (int64_t waited = 0;;) {
-        if (const ScriptResult clicked = Click(c, "导出", layout::kExportButton, 0); clicked != ScriptResult::Done)
+        if (const ScriptResult clicked = Click(c, "导出", ClickPointId::ExportButton, 0); clicked != ScriptResult::Done)
             return clicked;
         bool began = false;
         for (int round = 0; round < kClickAgainMillis && !began; round += lookMillis) {

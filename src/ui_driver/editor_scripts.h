@@ -12,6 +12,7 @@
 #include "common/row_statuses.h"
 #include "foundation/main_view.h"
 #include "foundation/progress.h"
+#include "ui_driver/click_points.h"
 #include "ui_driver/desktop.h"
 #include "ui_driver/editor_layout.h"
 #include "ui_driver/input_fence.h"
@@ -28,6 +29,7 @@ enum class ScriptResult {
     RecognitionTimedOut,
     ExportTimedOut,
     CloseTimedOut,
+    SizeDiffers,   // a recorded point's window has another size than at recording: not clicked, the batch must stop
 };
 
 // How the waits that follow a seen state end ([批量] 节奏). Auto: once the editor's window has looked the same
@@ -78,6 +80,10 @@ struct ScriptContext {
     RecognitionOptions recognition{};
     // When set, asked before every click and key chord: Done sends it, anything else ends the script with it.
     std::function<ScriptResult(const InputStep&)> beforeInput{};
+    // The points recorded on this PC; null: the 2.3.0 points.
+    const ClickPoints* points = nullptr;
+    // After SizeDiffers: the row's status, both sizes in it.
+    std::string sizeDiffers{};
 };
 
 inline constexpr std::string_view kNoEditorStatus = status::kNoEditor;
@@ -114,7 +120,7 @@ ScriptResult StartExport(ScriptContext& c, const std::function<void()>& justBefo
 ScriptResult StartExportOnceAllowed(ScriptContext& c, const std::function<bool()>& started,
                                     const std::function<void()>& justBefore = {});
 
-// One of the six style buttons' x, at random.
-int PickSubtitleStyle();
+// One of the six style buttons, at random.
+ClickPointId PickSubtitleStyle();
 
 }  // namespace plemora

@@ -32,6 +32,8 @@ struct HeardInput {
     Kind kind;
     bool injected;  // sent by a program (SendInput and its kin), the batch among them
     Point at{};     // the pointer's, for the mouse
+    int button = 0;  // a mouse press's: 1 left, 2 right, 3 any other
+    int key = 0;     // a key's virtual-key code
 };
 
 // Moves within this many pixels of where the pointer rests are a hand resting on the mouse.
@@ -69,6 +71,8 @@ private:
 class UserInputHook final : public UserInput {
 public:
     UserInputHook();
+    // `also` hears every event too, on the hooks' thread, before it goes on to its window: it must return at once.
+    explicit UserInputHook(std::function<void(const HeardInput&)> also);
     ~UserInputHook() override;
     UserInputHook(const UserInputHook&) = delete;
     UserInputHook& operator=(const UserInputHook&) = delete;

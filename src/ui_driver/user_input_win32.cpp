@@ -11,6 +11,12 @@ namespace {
 
 // The hooks are called on the thread that set them: each such thread hears for its own latch.
 thread_local UserInputLatch* tHeard = nullptr;
+thread_local const std::function<void(const HeardInput&)>* tAlso = nullptr;
+
+void Tell(const HeardInput& heard) {
+    tHeard->Heard(heard);
+    if (tAlso && *tAlso) (*tAlso)(heard);
+}
 
 // Pixels, as the hooks report them, whatever the asking thread's DPI awareness (the batch's sees 96-DPI points).
 // Asked as a thread aware of the pixels: Wine's GetPhysicalCursorPos answers in the thread's points.
@@ -44,10 +50,17 @@ LRESULT CALLBACK MouseHook(int code, WPARAM wp, LPARAM lp) {
             case WM_MOUSEHWHEEL:
                 heard.kind = HeardInput::Kind::Wheel;
                 break;
+            case WM_LBUTTONDOWN:
+                heard.button = 1;
+                break;
+            case WM_RBUTTONDOWN:
+                heard.button = 2;
+                break;
             default:
+                heard.button = 3;
                 break;
         }
-        tHeard->Heard(heard);
+        Tell(heard);
     }
     return CallNextHookEx(nullptr, code, wp, lp);
 }
@@ -56,7 +69,8 @@ LRESULT CALLBACK KeyboardHook(int code, WPARAM wp, LPARAM lp) {
     if (code == HC_ACTION && tHeard) {
         const auto& event = *reinterpret_cast<const KBDLLHOOKSTRUCT*>(lp);
         const bool up = wp == WM_KEYUP || wp == WM_SYSKEYUP;
-        tHeard->Heard({up ? HeardInput::Kind::Release : HeardInput::Kind::Press, (event.flags & LLKHF_INJECTED) != 0});
+        Tell({up ? HeardInput::Kind::Release : HeardInput::Kind::Press, (event.flags & LLKHF_INJECTED) != 0, {}, 0,
+              static_cast<int>(event.vkCode)});
     }
     return CallNextHookEx(nullptr, code, wp, lp);
 }
@@ -69,16 +83,21 @@ struct UserInputHook::Thread {
     DWORD id = 0;
     bool listening = false;
     std::promise<void> ready;  // the hooks are set, or refused
+    std::function<void(const HeardInput&)> also;
 };
 
-UserInputHook::UserInputHook() : thread_(std::make_unique<Thread>()) {
+UserInputHook::UserInputHook() : UserInputHook(nullptr) {}
+
+UserInputHook::UserInputHook(std::function<void(const HeardInput&)> also) : thread_(std::make_unique<Thread>()) {
     Thread& t = *thread_;
+    t.also = std::move(also);
     std::future<void> started = t.ready.get_future();
     try {
         t.thread = std::thread([&t] {
             MSG msg;
             PeekMessageW(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);  // the queue, for the quit message
             tHeard = &t.latch;
+            tAlso = &t.also;
             const HINSTANCE module = GetModuleHandleW(nullptr);
             HHOOK mouse = SetWindowsHookExW(WH_MOUSE_LL, MouseHook, module, 0);
             HHOOK keyboard = SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardHook, module, 0);
@@ -89,6 +108,7 @@ UserInputHook::UserInputHook() : thread_(std::make_unique<Thread>()) {
             if (mouse) UnhookWindowsHookEx(mouse);
             if (keyboard) UnhookWindowsHookEx(keyboard);
             tHeard = nullptr;
+            tAlso = nullptr;
         });
     } catch (const std::system_error&) {
         return;  // no thread: nothing is heard

@@ -32,6 +32,9 @@
 // that window keeps changing for a while drawn from MIN to MAX ms (300-1200 by default; 0-0: never), a
 // progress bar and a growing list repainted every 50 ms, as the editor's do; "moving KIND N ms" is logged as
 // it starts and "still KIND" once its last change is on the screen. "never-still": it never stops changing.
+// "moved-targets=DX,DY": the first draft, the text menu (155,64), the style row (y 45, x 756 to 1006 by 50) and
+// the export button lie DX,DY further, as in another version of the editor; a click on one of them logs
+// "target NAME" after its click line. "editing-size=W,H": the editing window is W x H (1280 x 720 by default).
 // A recognition hears the draft's first video; what it heard is in the next export. It shows its progress in a
 // window of the editor's class and title, which it hides after 3 s (leaving it the focus), sinks to the bottom
 // 2.5 s later and destroys 20 s after it came, as the editor does. The editing window saves the
@@ -83,6 +86,9 @@ UINT gLateAtNext = 0;
 bool gLateMadeAtOpen = false, gLateBegun = false, gLateLanding = false;
 UINT gExportMs = 1500, gLateFirstExportMs = 0, gLateFirstExportLengthMs = 0, gOpenMs = 0, gDialogMs = 0;
 UINT gCrashAtExport = 0, gHangAtExport = 0, gExportsStarted = 0;
+// "moved-targets" and "editing-size".
+int gMovedX = 0, gMovedY = 0, gEditingWidth = 1280, gEditingHeight = 720;
+bool gMoved = false;
 
 // An export: its file's name and bytes, taken when it starts, and the file while it is being written.
 struct Export {
@@ -175,6 +181,32 @@ void PaintChange(HWND hwnd, HDC dc, const RECT& client) {
     }
 }
 
+// A target of the layout where "moved-targets" puts it.
+bool HitsTarget(int x, int y, int designX, int designY) { return Hits(x, y, designX + gMovedX, designY + gMovedY); }
+
+// The moved target under a click, logged as such; empty for none.
+std::string TargetAt(Kind kind, int x, int y) {
+    if (!gMoved) return {};
+    if (kind == Kind::List && HitsTarget(x, y, 288, 286)) return "first-draft";
+    if (kind == Kind::Editing && HitsTarget(x, y, 155, 64)) return "text-tab";
+    for (int i = 0; kind == Kind::Editing && i < 6; ++i) {
+        if (HitsTarget(x, y, 756 + 50 * i, 45)) return "style-" + std::to_string(i + 1);
+    }
+    if (kind == Kind::Export && HitsTarget(x, y, 540, 406)) return "export";
+    return {};
+}
+
+// "NAME=A,B" among the options.
+void NumberPair(const std::wstring& options, const wchar_t* name, int& first, int& second, bool* given = nullptr) {
+    const std::wstring key = std::wstring(name) + L"=";
+    const size_t at = options.find(key);
+    if (at == std::wstring::npos) return;
+    wchar_t* end = nullptr;
+    first = static_cast<int>(std::wcstol(options.c_str() + at + key.size(), &end, 10));
+    if (end && *end == L',') second = static_cast<int>(std::wcstol(end + 1, nullptr, 10));
+    if (given) *given = true;
+}
+
 HWND Open(Kind kind, int x, int y, int width, int height) {
     width = Scaled(width), height = Scaled(height);
     HWND hwnd = CreateWindowExW(0, kClass, kTitle, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, x, y, width, height,
@@ -263,7 +295,7 @@ void FinishExportFile(Export& export_) {
 void OpenDraft() {
     gOpenDraft = NewestDraft() / L"draft_content.json";
     gOpenContent.LoadFile(plemora::FromFsPath(gOpenDraft));
-    Open(Kind::Editing, 60, 40, 1280, 720);
+    Open(Kind::Editing, 60, 40, gEditingWidth, gEditingHeight);
     gMattingReady = std::chrono::steady_clock::now() + std::chrono::milliseconds(gMattingMs);
 }
 
@@ -274,7 +306,8 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             const int x = static_cast<short>(LOWORD(lp)), y = static_cast<short>(HIWORD(lp));
             const int shownX = gLogsPixels ? x : MulDiv(x, 96, gDpi), shownY = gLogsPixels ? y : MulDiv(y, 96, gDpi);
             Log(std::string("click ") + Name(kind) + " " + std::to_string(shownX) + "," + std::to_string(shownY));
-            if (kind == Kind::List && Hits(x, y, 288, 286)) {
+            if (const std::string target = TargetAt(kind, x, y); !target.empty()) Log("target " + target);
+            if (kind == Kind::List && HitsTarget(x, y, 288, 286)) {
                 // The late export's file made as the next draft opens: well before that draft's export starts.
                 if (gLateAtNext && gLateMadeAtOpen && gExportStarted && !gLateBegun) {
                     gLateBegun = true;
@@ -294,7 +327,7 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                 HWND progress = Open(Kind::Progress, editing.left + 200, editing.top + 200, 400, 150);
                 SetTimer(progress, kHideTimer, 3000, nullptr);
                 SetTimer(progress, kDestroyTimer, 20000, nullptr);
-            } else if (kind == Kind::Export && Hits(x, y, 540, 406)) {
+            } else if (kind == Kind::Export && HitsTarget(x, y, 540, 406)) {
                 // Only the matting template needs matting before it can be exported.
                 if (NewestDraft().filename() == L"plemora" && std::chrono::steady_clock::now() < gMattingReady) {
                     Log("refused: matting");
@@ -387,8 +420,10 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             HGDIOBJ old = SelectObject(dc, font);
             client.top += 24;
             DrawTextW(dc, kCaptions[static_cast<int>(kind)], -1, &client, DT_CENTER | DT_TOP | DT_SINGLELINE);
-            if (kind == Kind::List) Rectangle(dc, Scaled(248), Scaled(256), Scaled(328), Scaled(316));
-            if (kind == Kind::Export) Rectangle(dc, Scaled(500), Scaled(386), Scaled(580), Scaled(426));
+            if (kind == Kind::List)
+                Rectangle(dc, Scaled(248 + gMovedX), Scaled(256 + gMovedY), Scaled(328 + gMovedX), Scaled(316 + gMovedY));
+            if (kind == Kind::Export)
+                Rectangle(dc, Scaled(500 + gMovedX), Scaled(386 + gMovedY), Scaled(580 + gMovedX), Scaled(426 + gMovedY));
             PaintChange(hwnd, dc, client);
             SelectObject(dc, old);
             DeleteObject(font);
@@ -505,6 +540,8 @@ int wmain(int argc, wchar_t** argv) {
             gSettleMaxMs = static_cast<UINT>(_wtoi(dash + 1));
     }
     gNeverStill = options.find(L"never-still") != std::wstring::npos;
+    NumberPair(options, L"moved-targets", gMovedX, gMovedY, &gMoved);
+    NumberPair(options, L"editing-size", gEditingWidth, gEditingHeight);
     gLogsPixels = options.find(L"dpi-aware") != std::wstring::npos;
     if (gLogsPixels || options.find(L"dpi-unaware") != std::wstring::npos) {
         // Pixels in, pixels out: what Windows would do for either kind of editor is done here.

@@ -60,6 +60,10 @@ public:
         const Window* w = Find(id);
         return w ? Point{w->bounds.left + 8, w->bounds.top + 31} : Point{};
     }
+    ClientSize ClientAreaSize(WindowId id) override {
+        const Window* w = Find(id);
+        return w ? ClientSize{w->bounds.Width() - 16, w->bounds.Height() - 39} : ClientSize{};
+    }
     Point GetCursorPoint() override { return cursor; }
     void SetCursorPoint(Point p) override {
         cursor = p;

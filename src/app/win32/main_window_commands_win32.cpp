@@ -12,6 +12,7 @@
 #include "app/links.h"
 #include "app/settings.h"
 #include "app/template_picker.h"
+#include "app/win32/calibration_dialog_win32.h"
 #include "app/win32/folder_boxes_win32.h"
 #include "app/win32/pause_dialog_win32.h"
 #include "app/win32/template_dialog_win32.h"
@@ -86,6 +87,15 @@ void MainWindow::ChooseTemplates() {
         PostMessageW(window, kOpenTemplateDialogMessage, EnsureDraftList(*view_, draftRoot, false) ? 1 : 0, 0);
     });
     if (!worker) templateDialogPending_ = false;
+}
+
+void MainWindow::OpenCalibrationDialog() {
+    // A batch's own clicks would land among the user's, and it reads the points as it starts.
+    if (toggles_->AnyRunning()) return view_->ShowMessage("批量处理进行中，请先停止，再校准点击位置");
+    CalibrationDialogInput input{SettingsPath(), layoutDpi_};
+    if (options_.messageSink)
+        input.tell = [this](std::string_view text) { options_.messageSink(text, kDefaultMessageTitle); };
+    RunCalibrationDialog(hwnd_, input);
 }
 
 void MainWindow::OpenTemplateDialog() {
@@ -171,9 +181,9 @@ RefusingRoutine MainWindow::BatchRoutineOf(Batch batch, bool trial) {
                              [this] { StartProbeToolCheck(); }};
         env.backgroundSeed = settings.backgroundSeed;
         env.restart = settings.restart;
-        env.recordedPoints = settings.recordedPoints;
         env.failurePictures = settings.failurePictures;
         env.exportToleranceUs = settings.exportToleranceUs;
+        env.points = settings.points;
         env.refused = refused;
         env.read = WindowRequests(view, template_, options_.runFolder);
         // The user's own input pauses the batch, and the user is asked whether it goes on. Not a trial: the user
@@ -341,6 +351,8 @@ void MainWindow::Run(Command command) {
             return;
         case Command::SubmitFeedback:
             return StartFeedback();
+        case Command::CalibrateClicks:
+            return OpenCalibrationDialog();
         case Command::OpenVideoTutorial:
             return OpenWithShell(VideoTutorialAddress());
         case Command::OpenTextTutorial:

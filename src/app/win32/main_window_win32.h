@@ -103,6 +103,7 @@ private:
     void StartPreview(bool matting);
     // 多个模板…: the draft list is filled first when it is empty, on a worker; then the dialog opens.
     void ChooseTemplates();
+    void OpenCalibrationDialog();
     void OpenTemplateDialog();
     // Section [多个模板], as the state holds it.
     void SaveSeveralTemplates();

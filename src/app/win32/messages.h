@@ -21,6 +21,9 @@ inline constexpr UINT kMaterialsReadMessage = WM_APP + 3;
 // The pause dialog's: the batch was stopped meanwhile, by another way than the dialog's own 停止.
 inline constexpr UINT kPauseStoppedMessage = WM_APP + 6;
 
+// The calibration dialog's: the hooks heard a click or Esc while it records.
+inline constexpr UINT kClickHeardMessage = WM_APP + 0x38;
+
 // The hotkey receiver control's: a press of a registered hotkey, its id in wParam.
 inline constexpr UINT kHotkeyMessage = WM_APP + 0x75;
 

@@ -267,6 +267,31 @@ TEST(Settings, AGarbledSeedReadsAsZero) {
     EXPECT_EQ(LoadSettings(file).templates.seed, 0u);
 }
 
+// [坐标] as the calibration writes it: each point recorded comes back, one not recorded (or garbled by hand) is the
+// 2.3.0 point, and a file without the section records none.
+TEST(Settings, RecordedClickPointsComeBackAndTheOthersAreTheDefaults) {
+    TempFolder run;
+    const std::string file = SettingsFile(run.Path());
+    EXPECT_FALSE(AnyPointRecorded(LoadSettings(file).points));
+    ClickPoints points;
+    points[ClickPointId::FirstDraft] = RecordedPoint{328, 316, {848, 543}};
+    points[ClickPointId::ExportButton] = RecordedPoint{580, 436, {584, 461}};
+    SaveClickPoints(file, points);
+    const std::string stored = GbkToUtf8(ReadBytes(file));
+    EXPECT_NE(stored.find("[坐标]\r\n第一个草稿=328,316,848,543\r\n文本菜单=\r\n"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("导出按钮=580,436,584,461\r\n"), std::string::npos) << stored;
+    const ClickPoints loaded = LoadSettings(file).points;
+    for (const ClickPointSpec& spec : kClickPointSpecs) EXPECT_EQ(loaded[spec.id], points[spec.id]) << spec.key;
+
+    (void)run.Write("data/setsoft.ini", Utf8ToGbk("[坐标]\r\n第一个草稿=328,316\r\n导出按钮=1,2,3,4\r\n"));
+    const ClickPoints handMade = LoadSettings(file).points;
+    EXPECT_EQ(handMade[ClickPointId::FirstDraft], std::nullopt);
+    EXPECT_EQ(handMade[ClickPointId::ExportButton], (RecordedPoint{1, 2, {3, 4}}));
+    // 恢复默认: nothing recorded is left.
+    SaveClickPoints(file, ClickPoints{});
+    EXPECT_FALSE(AnyPointRecorded(LoadSettings(file).points));
+}
+
 // Matting's seed reads as none unless it is a whole number that fits; the services' values stand as written, the
 // build's when there are none. Both are cut where they always were.
 TEST(Settings, TheSeedAndTheServicesAsWritten) {

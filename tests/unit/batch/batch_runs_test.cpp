@@ -583,6 +583,53 @@ TEST_F(SingleVideoBatch, OnlyTheEditorIsClicked) {
     }
 }
 
+// Recorded points are clicked in a window of the size they were recorded in; a window of another size is not
+// clicked at all, its row says both sizes and the batch stops with that message.
+TEST_F(SingleVideoBatch, RecordedPointsAreClickedOnlyInAWindowOfTheirSize) {
+    struct Case {
+        const char* name;
+        ClickPointId id;
+        RecordedPoint point;
+        std::vector<std::string> statuses;
+        const char* lastClick;  // the editor's log's last click; empty: none at all
+    };
+    const std::string listDiffers = "剪映窗口大小 848×543 与校准时 1000×600 不同：请恢复窗口大小或重新校准";
+    const std::string exportDiffers = "剪映窗口大小 584×461 与校准时 600×500 不同：请恢复窗口大小或重新校准";
+    const Case cases[] = {
+        {"the list's size", ClickPointId::FirstDraft, {288, 286, {848, 543}}, {"成功", "成功"}, "click export 540,406"},
+        {"the export dialog's size", ClickPointId::ExportButton, {540, 406, {584, 461}}, {"成功", "成功"},
+         "click export 540,406"},
+        {"a list of another size", ClickPointId::FirstDraft, {288, 286, {1000, 600}},
+         {listDiffers, "未处理（批量已停止）"}, ""},
+        {"an export dialog of another size", ClickPointId::ExportButton, {540, 406, {600, 500}},
+         {exportDiffers, "未处理（批量已停止）"}, "click list 288,286"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (const char* name : {"a.mp4", "b.mp4"}) {
+            std::filesystem::remove(ToFsPath(JoinPath(output.Path(), name)));
+            clips.Write(name, MiniMp4(10));
+        }
+        view.messages.clear();
+        ModelEditor model{ContentFile(), "带货模板", output.Path()};
+        BatchEnvironment env{view, model, runner, state, run.Path(), run.Path(), {}, limits};
+        env.read = WindowRequests(view, state, run.Path());
+        env.points[k.id] = k.point;
+        RunSingleVideoBatch(env);
+        ASSERT_EQ(view.RowCount(kSingleVideoList), static_cast<int>(k.statuses.size()));
+        for (int row = 0; row < view.RowCount(kSingleVideoList); ++row)
+            EXPECT_EQ(Status(kSingleVideoList, row), k.statuses[static_cast<size_t>(row)]);
+        std::string lastClick;
+        for (const std::string& line : model.log)
+            if (line.starts_with("click ")) lastClick = line;
+        EXPECT_EQ(lastClick, k.lastClick);
+        if (k.statuses[0] != "成功") {
+            ASSERT_EQ(view.messages.size(), 1u);
+            EXPECT_EQ(view.messages[0], "信息：|" + k.statuses[0]);
+        }
+    }
+}
+
 // Each step of a clip that the status bar tells too changes on the row and in the status bar at the same moment:
 // the window never paints one without the other.
 TEST_F(SingleVideoBatch, ARowsStepAndTheStatusBarChangeTogether) {

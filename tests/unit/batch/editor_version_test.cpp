@@ -119,7 +119,7 @@ protected:
         BatchEnvironment env{view, editor, runner, state, run.Path(), run.Path(), {}, limits};
         env.read = WindowRequests(view, state, run.Path());
         env.restart = DefaultSettings().restart;
-        env.recordedPoints = recordedPoints;
+        if (recordedPoints) env.points[ClickPointId::ExportButton] = RecordedPoint{540, 406, {1000, 600}};
         RunSingleVideoBatch(env);
     }
     std::string DraftFile() const { return JoinPath(draftFolder, "draft_content.json"); }

@@ -106,6 +106,7 @@ TEST(CommandTable, EachControlGivesItsCommand) {
         {Control::按钮7, Notification::Clicked, Command::SaveSettings},
         {Control::按钮3, Notification::Clicked, Command::Close},
         {Control::按钮12, Notification::Clicked, Command::DownloadComponent},
+        {Control::按钮_校准点击位置, Notification::Clicked, Command::CalibrateClicks},
         {Control::按钮14, Notification::Clicked, Command::ShowEditorDownload},
         {Control::按钮15, Notification::Clicked, Command::CleanCache},
         {Control::标签_缓存目录, Notification::Clicked, Command::OpenCacheFolder},

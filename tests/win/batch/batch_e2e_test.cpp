@@ -22,12 +22,14 @@ using std::min;
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include "app/ini_file.h"
 #include "app/settings.h"
 #include "app/win32/main_window_win32.h"
 #include "app/win32/messages.h"
+#include "app/win32/calibration_dialog_win32.h"
 #include "app/win32/pause_dialog_win32.h"
 #include "app/win32/trial_dialog_win32.h"
 #include "batch/batch_preflight.h"
@@ -1712,6 +1714,254 @@ TEST_F(EditorVersions, ARestartIntoAnotherVersionStopsBeforeTheNextClick) {
     EXPECT_NE(MorningPage().find("<span id=\"editor-version\">2.3.0 → 3.6.0</span>"), std::string::npos)
         << MorningPage();
     EXPECT_EQ(Template("带货模板"), userTemplate);
+}
+
+// The recorded click points. The simulated editor's targets lie 40,30 further than 2.3.0's, its editing window has
+// another size, and a user records every point by doing a clip's steps by hand.
+class ClickPointsEndToEnd : public BatchEndToEnd {
+protected:
+    static constexpr int kDx = 40, kDy = 30;
+    static constexpr wchar_t kMoved[] = L"moved-targets=40,30 editing-size=1200,700";
+
+    // The editor's windows, hidden ones too, in Z order; the first visible one is the one in front.
+    static std::vector<HWND> EditorWindows() {
+        std::vector<HWND> all;
+        for (HWND w = nullptr; (w = FindWindowExW(nullptr, w, L"Qt5152QWindowOwnDCIcon", L"JianyingPro"));)
+            all.push_back(w);
+        return all;
+    }
+    static HWND EditorInFront() {
+        for (HWND w : EditorWindows())
+            if (IsWindowVisible(w)) return w;
+        return nullptr;
+    }
+    static ClientSize ClientSizeOf(HWND window) {
+        RECT client{};
+        GetClientRect(window, &client);
+        return {client.right, client.bottom};
+    }
+    static std::string HintText() {
+        HWND hint = FindWindowW(kCalibrationHintClass, nullptr);
+        return hint && IsWindowVisible(hint) ? WindowTextOf(hint) : std::string();
+    }
+    // Whether a copy of the screen shows text in each area: a window raised a moment ago is in the copy only once
+    // the display has drawn it again.
+    static bool CopyShowsText(std::initializer_list<RECT> areas) {
+        for (const RECT& area : areas) {
+            const int width = area.right - area.left, height = area.bottom - area.top;
+            if (width <= 0 || height <= 0) return false;
+            HDC screen = GetDC(nullptr);
+            HDC memory = CreateCompatibleDC(screen);
+            BITMAPINFO info{};
+            info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
+            void* bits = nullptr;
+            HBITMAP picture = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+            const HGDIOBJ before = SelectObject(memory, picture);
+            const bool copied = BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY) != 0;
+            SelectObject(memory, before);
+            GdiFlush();
+            std::set<uint32_t> colours;
+            if (copied && bits) {
+                const auto* first = static_cast<const uint32_t*>(bits);
+                for (size_t i = 0; i < static_cast<size_t>(width) * static_cast<size_t>(height); i += 3)
+                    colours.insert(first[i] & 0xFFFFFF);
+            }
+            DeleteObject(picture);
+            DeleteDC(memory);
+            ReleaseDC(nullptr, screen);
+            if (colours.size() < 4) return false;
+        }
+        return true;
+    }
+    static bool HintAsks(const ClickPointSpec& spec) {
+        return WaitOffTheWindow(
+            [&] { return HintText().starts_with("请在剪映里点击：" + std::string(spec.name) + "，Esc 取消\r\n"); },
+            std::chrono::seconds(60));
+    }
+    // A real click at a client point of the window, from the X server as a hand gives it.
+    static bool ClickInto(HWND window, int x, int y) {
+        POINT at{x, y};
+        ClientToScreen(window, &at);
+        return XServerInput(L"mousemove " + std::to_wstring(at.x) + L" " + std::to_wstring(at.y) + L" click 1");
+    }
+    // Waits until the editor has shown a window it did not have before and hidden it again (its recognition).
+    static bool RecognitionCameAndWent(size_t windowsBefore, HWND editing) {
+        return WaitOffTheWindow([&] { return EditorWindows().size() > windowsBefore && EditorInFront() == editing; },
+                                std::chrono::seconds(60));
+    }
+    void RunTwoClipsWithRecognition() {
+        for (const char* name : {"片段 1.mp4", "片段 2.mp4"}) clips.Write(name, testing::MiniMp4(12.5));
+        Set(Control::编辑框_单视频素材文件夹, clips.Path());
+        AnalyseTemplate();
+        SendMessageW(window->Hwnd(Control::选择框_自动识别字幕), BM_SETCHECK, BST_CHECKED, 0);
+        RunSingleVideoBatchTo(2);
+    }
+};
+
+// Without recorded points the batch clicks 2.3.0's draft, where the moved editor has none: no clip is made.
+TEST_F(ClickPointsEndToEnd, MovedTargetsWithoutRecordedPointsMakeNoClip) {
+    RestartEditor(kMoved);
+    SaveBatchSettings({{kOpenLimitKey, "3"}});
+    clips.Write("片段 1.mp4", testing::MiniMp4(12.5));
+    Set(Control::编辑框_单视频素材文件夹, clips.Path());
+    AnalyseTemplate();
+    RunSingleVideoBatchTo(1);
+    const std::string editorLog = ReadBytes(log);
+    EXPECT_EQ(Cell(kSingleVideoList, 0, 4), "打开草稿超时") << editorLog;
+    EXPECT_FALSE(FileExists(JoinPath(output.Path(), "片段 1.mp4")));
+    EXPECT_NE(editorLog.find("click list 288,286\n"), std::string::npos) << editorLog;
+    EXPECT_EQ(editorLog.find("target "), std::string::npos) << editorLog;
+}
+
+// A recording played through real input: a click beside the editor is not recorded and the hint says so; every
+// point is then recorded where the moved editor has it, with its window's size. A batch clicks each on its target
+// and makes every clip.
+TEST_F(ClickPointsEndToEnd, ARecordingByHandFitsTheBatchToTheEditor) {
+    RestartEditor(kMoved);
+    std::atomic<bool> recorded{false};
+    std::string failed;
+    ClientSize listSize, editingSize, exportSize;
+    std::thread user([&] {
+        const auto fail = [&](std::string what) { failed = std::move(what) + "; hint: " + HintText(); };
+        HWND dialog = nullptr;
+        if (!WaitOffTheWindow(
+                [&] {
+                    dialog = FindWindowW(L"#32770", Wide(kCalibrationDialogTitle).c_str());
+                    return dialog && IsWindowVisible(dialog);
+                },
+                std::chrono::seconds(30)))
+            return fail("no dialog");
+        // The dialog's rows and buttons, as the user finds them.
+        EXPECT_EQ(ListView_GetItemCount(GetDlgItem(dialog, kCalibrationList)), static_cast<int>(kClickPointCount));
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(kCalibrationRecordAll, BN_CLICKED), 0);
+        const ClickPointSpec& first = SpecOf(ClickPointId::FirstDraft);
+        if (!HintAsks(first)) return fail("no hint");
+        HWND list = EditorInFront();
+        listSize = ClientSizeOf(list);
+        // Beside every window of the editor's.
+        if (!XServerInput(L"mousemove 1400 600 click 1") ||
+            !WaitOffTheWindow([] { return HintText().find("没有记录") != std::string::npos; }, std::chrono::seconds(30)))
+            return fail("a click beside the editor was not told");
+        if (!ClickInto(list, 288 + kDx, 286 + kDy) || !HintAsks(SpecOf(ClickPointId::SubtitleTab)))
+            return fail("first draft");
+        HWND editing = nullptr;
+        if (!WaitOffTheWindow(
+                [&] {
+                    editing = EditorInFront();
+                    return editing && editing != list;
+                },
+                std::chrono::seconds(30)))
+            return fail("no editing window");
+        editingSize = ClientSizeOf(editing);
+        if (!ClickInto(editing, 155 + kDx, 64 + kDy)) return fail("text tab");
+        // Each kind of recognition: three clicks, then the editor's progress comes and goes.
+        for (const auto& [kind, steps] :
+             {std::pair{ClickPointId::Speech1, editor_layout::kSpeechRecognition},
+              std::pair{ClickPointId::Lyrics1, editor_layout::kLyricsRecognition}}) {
+            size_t windows = 0;
+            for (int i = 0; i < 3; ++i) {
+                if (!HintAsks(SpecOf(static_cast<ClickPointId>(static_cast<int>(kind) + i)))) return fail("recognition");
+                windows = EditorWindows().size();
+                if (!ClickInto(editing, steps[i].x, steps[i].y)) return fail("recognition click");
+            }
+            if (!RecognitionCameAndWent(windows, editing)) return fail("no recognition");
+        }
+        for (int i = 0; i < kStyleCount; ++i) {
+            if (!HintAsks(SpecOf(static_cast<ClickPointId>(static_cast<int>(kFirstStyle) + i))) ||
+                !ClickInto(editing, editor_layout::kSubtitleStyleXs[i] + kDx, editor_layout::kSubtitleStyleY + kDy))
+                return fail("style");
+        }
+        if (!HintAsks(SpecOf(ClickPointId::ExportButton)) || !XServerInput(L"key ctrl+e")) return fail("export");
+        HWND exportDialog = nullptr;
+        if (!WaitOffTheWindow(
+                [&] {
+                    exportDialog = EditorInFront();
+                    return exportDialog && exportDialog != editing && exportDialog != list;
+                },
+                std::chrono::seconds(30)))
+            return fail("no export dialog");
+        exportSize = ClientSizeOf(exportDialog);
+        if (!ClickInto(exportDialog, 540 + kDx, 406 + kDy)) return fail("export click");
+        if (!WaitOffTheWindow([&] { return WindowTextOf(GetDlgItem(dialog, kCalibrationState)) == "录制完成：全部位置已保存"; },
+                              std::chrono::seconds(30)))
+            return fail("not done");
+        EXPECT_EQ(HintText(), "");
+        // One point again, alone: the hint asks for it only.
+        HWND rows = GetDlgItem(dialog, kCalibrationList);
+        LVITEMW select{};
+        select.stateMask = select.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageW(rows, LVM_SETITEMSTATE, static_cast<WPARAM>(ClickPointId::ExportButton),
+                     reinterpret_cast<LPARAM>(&select));
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(kCalibrationRecordOne, BN_CLICKED), 0);
+        if (!HintAsks(SpecOf(ClickPointId::ExportButton))) return fail("no hint for the export button again");
+        // The dialog with every point recorded and its hint, for the guide; it lies beside the export dialog, which
+        // the click below brings to the front again.
+        HWND hint = FindWindowW(kCalibrationHintClass, nullptr);
+        SetForegroundWindow(dialog);
+        SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        RECT area{}, hintPlace{};
+        GetWindowRect(dialog, &area);
+        GetWindowRect(hint, &hintPlace);
+        UnionRect(&area, &area, &hintPlace);
+        InflateRect(&area, 16, 16);
+        // Wine copies nothing of a part of the screen that reaches past its edge.
+        const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        IntersectRect(&area, &area, &screen);
+        EXPECT_TRUE(WaitOffTheWindow(
+            [&] {
+                return GetForegroundWindow() == dialog &&
+                       CopyShowsText({ClientOnScreen(hint), ClientOnScreen(dialog)}) &&
+                       SaveScreenArea(area, ClientOnScreen(hint), "calibration-dialog.png");
+            },
+            std::chrono::seconds(10)));
+        if (!ClickInto(exportDialog, 540 + kDx, 406 + kDy) ||
+            !WaitOffTheWindow(
+                [&] {
+                    return WindowTextOf(GetDlgItem(dialog, kCalibrationState)) ==
+                           "已重新录制：" + std::string(SpecOf(ClickPointId::ExportButton).name);
+                },
+                std::chrono::seconds(30)))
+            return fail("the export button again");
+        recorded = true;
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(kCalibrationClose, BN_CLICKED), 0);
+    });
+    Click(Control::按钮_校准点击位置);  // returns once the dialog has closed
+    user.join();
+    ASSERT_TRUE(recorded) << failed << "\n" << ReadBytes(log);
+    const ClickPoints points = LoadSettings(SettingsFile(run.Path())).points;
+    const std::pair<ClickPointId, RecordedPoint> expected[] = {
+        {ClickPointId::FirstDraft, {288 + kDx, 286 + kDy, listSize}},
+        {ClickPointId::SubtitleTab, {155 + kDx, 64 + kDy, editingSize}},
+        {ClickPointId::Lyrics2, {405, 298, editingSize}},
+        {ClickPointId::Style6, {1006 + kDx, 45 + kDy, editingSize}},
+        {ClickPointId::ExportButton, {540 + kDx, 406 + kDy, exportSize}},
+    };
+    for (const ClickPointSpec& spec : kClickPointSpecs) EXPECT_TRUE(points[spec.id]) << spec.key;
+    for (const auto& [id, point] : expected) EXPECT_EQ(points[id], point) << SpecOf(id).key;
+
+    RestartEditor(kMoved);  // its log from here on: the batch's clicks only
+    RunTwoClipsWithRecognition();
+    ExpectEveryClipMade(2);
+    const std::string editorLog = ReadBytes(log);
+    for (const char* target : {"target first-draft\n", "target text-tab\n", "target style-3\n", "target export\n"})
+        EXPECT_EQ(Occurrences(editorLog, target), 2) << target << editorLog;
+}
+
+// A recorded point's window of another size than at recording: nothing is clicked, the row and the message say
+// both sizes, and the batch stops.
+TEST_F(ClickPointsEndToEnd, AWindowOfAnotherSizeStopsTheBatchBeforeAnyClick) {
+    RestartEditor(kMoved);
+    IniFile settings;
+    settings.Set(kPointsSection, SpecOf(ClickPointId::FirstDraft).key, "328,316,1000,600");
+    ASSERT_TRUE(settings.Save(SettingsFile(run.Path())));
+    RunTwoClipsWithRecognition();
+    const ClientSize list = ClientSizeOf(EditorInFront());
+    const std::string said = "剪映窗口大小 " + std::to_string(list.width) + "×" + std::to_string(list.height) +
+                             " 与校准时 1000×600 不同：请恢复窗口大小或重新校准";
+    EXPECT_EQ(Cell(kSingleVideoList, 0, 4), said);
+    EXPECT_EQ(Cell(kSingleVideoList, 1, 4), "未处理（批量已停止）");
+    EXPECT_NE(std::find(messages.begin(), messages.end(), said), messages.end());
+    EXPECT_EQ(ReadBytes(log).find("click "), std::string::npos) << ReadBytes(log);
 }
 
 }  // namespace
