@@ -119,7 +119,8 @@ protected:
         BatchEnvironment env{view, editor, runner, state, run.Path(), run.Path(), {}, limits};
         env.read = WindowRequests(view, state, run.Path());
         env.restart = DefaultSettings().restart;
-        if (recordedPoints) env.points[ClickPointId::ExportButton] = RecordedPoint{540, 406, {1000, 600}};
+        // The export button recorded where 2.3.0 has it, in the model's export dialog (584 x 461 of client).
+        if (recordedPoints) env.points[ClickPointId::ExportButton] = RecordedPoint{540, 406, {584, 461}};
         RunSingleVideoBatch(env);
     }
     std::string DraftFile() const { return JoinPath(draftFolder, "draft_content.json"); }
