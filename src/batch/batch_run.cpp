@@ -320,7 +320,8 @@ ScriptResult InEditor(Run& run, const Row& row, const std::function<ScriptResult
     // Plemora brings the editor to the front itself: the user is given the countdown to look away only before the
     // first clip, and again after going on from a pause (their hand is still on the mouse). At the steady pace,
     // before every clip.
-    if (env.limits.pace == Pace::Steady || !run.countedDown) {
+    const bool countingDown = env.limits.pace == Pace::Steady || !run.countedDown;
+    if (countingDown) {
         row.Step(kCountdownStatus, kCountdownStatus);
         if (!Delay(env.desktop, kCountdownSeconds, 1, env.stop)) return ScriptResult::Stopped;
         run.countedDown = true;
@@ -329,8 +330,9 @@ ScriptResult InEditor(Run& run, const Row& row, const std::function<ScriptResult
     }
     // An update, or a restart into another version, may have moved what the clicks aim at.
     if (!EditorVersionHolds(run, row)) return ScriptResult::Stopped;
-    // The user's input counts from the countdown's end: they could still look until then.
-    InputFence input(env.stop, env.userInput);
+    // The user's input counts from the countdown's end: they could still look until then. Without one, what they
+    // did since the last clip's input still pauses this clip.
+    InputFence input(env.stop, env.userInput, !countingDown);
     ScriptContext c{env.view,
                     env.desktop,
                     input,

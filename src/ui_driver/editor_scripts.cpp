@@ -68,13 +68,20 @@ ScriptResult PointFor(ScriptContext& c, ClickPointId point, layout::ClientPoint&
     return ScriptResult::Done;
 }
 
-// A click into the editor's window found afresh, only when the point shows the editor, then a wait.
-ScriptResult Click(ScriptContext& c, std::string_view what, ClickPointId point, int seconds) {
+// A click into the editor's window found afresh, only when the point shows the editor, then a wait. `justBefore`
+// runs right before it, once nothing stands between it and the click.
+ScriptResult Click(ScriptContext& c, std::string_view what, ClickPointId point, int seconds,
+                   const std::function<void()>& justBefore = {}) {
     layout::ClientPoint at;
     if (const ScriptResult placed = PointFor(c, point, at); placed != ScriptResult::Done) return placed;
     WindowId editor;
     Point screen;
     if (const ScriptResult allowed = AskBeforeInput(c, what, at); allowed != ScriptResult::Done) return allowed;
+    // The user may have looked at the question a long while, and changed the editor's window meanwhile.
+    if (c.beforeInput) {
+        if (const ScriptResult placed = PointFor(c, point, at); placed != ScriptResult::Done) return placed;
+    }
+    if (justBefore) justBefore();
     const ScriptResult clicked = ResultOf(ClickEditor(c.desktop, c.input, at.x, at.y, editor, screen));
     if (clicked == ScriptResult::Covered)
         Note(c, "点击" + std::string(what) + "：剪映窗口被【" + c.desktop.TitleAtPoint(screen) + "】遮挡");
@@ -125,14 +132,14 @@ ScriptResult WaitForWindow(ScriptContext& c, std::string_view what, int seconds,
     }
 }
 
-// After a close request: 2 s at the steady pace; else until `window` is no longer the editor's window, looked
-// at every 100 ms, 2 s at the most. False when stopped.
+// After a close request: 2 s at the steady pace; else until another window of the editor is its window, looked
+// at every 100 ms, 2 s at the most (none at all may be only the moment between the two). False when stopped.
 bool AwaitClosing(ScriptContext& c, WindowId window) {
     constexpr int kCloseRoundMillis = 2'000;
     if (c.limits.pace == Pace::Steady) return Delay(c.desktop, kCloseRoundMillis, 0, c.stop);
     for (int waited = 0; waited < kCloseRoundMillis; waited += kWindowPollMillis) {
         if (!Delay(c.desktop, kWindowPollMillis, 0, c.stop)) return false;
-        if (c.desktop.FindEditorWindow() != window) return true;
+        if (const WindowId now = c.desktop.FindEditorWindow(); now && now != window) return true;
     }
     return true;
 }
@@ -189,6 +196,10 @@ bool Settle(ScriptContext& c, int seconds) {
     int64_t sameSince = 0;
     for (;;) {
         const int64_t waited = c.desktop.Milliseconds() - start;
+        if (waited >= limit) {
+            Note(c, "画面未静止：等满 " + std::to_string(seconds) + " 秒");
+            return true;
+        }
         const WindowId top = c.desktop.FindEditorWindow();
         const std::optional<uint64_t> now = top ? c.desktop.ClientPictureDigest(top) : std::nullopt;
         // A picture that cannot be taken is no sign of stillness.
@@ -199,11 +210,9 @@ bool Settle(ScriptContext& c, int seconds) {
             Note(c, "画面静止：" + Seconds(waited));
             return true;
         }
-        if (waited >= limit) {
-            Note(c, "画面未静止：等满 " + std::to_string(seconds) + " 秒");
-            return true;
-        }
-        if (!Delay(c.desktop, std::min<int64_t>(kPictureMillis, limit - waited), 0, c.stop)) return false;
+        // A picture takes its own time: the fixed time stays the bound.
+        const int64_t left = limit - (c.desktop.Milliseconds() - start);
+        if (left > 0 && !Delay(c.desktop, std::min<int64_t>(kPictureMillis, left), 0, c.stop)) return false;
     }
 }
 
@@ -326,21 +335,20 @@ bool CloseEditorWindows(Desktop& desktop, int seconds) {
 ScriptResult StartExport(ScriptContext& c, const std::function<void()>& justBefore) {
     if (const ScriptResult begun = Begin(c, status::kStartingExport); begun != ScriptResult::Done) return begun;
     if (!Settle(c, 3)) return ScriptResult::Stopped;
-    if (justBefore) justBefore();
-    return Click(c, "导出", ClickPointId::ExportButton, 3);
+    return Click(c, "导出", ClickPointId::ExportButton, 3, justBefore);
 }
 
 ScriptResult StartExportOnceAllowed(ScriptContext& c, const std::function<bool()>& started,
                                     const std::function<void()>& justBefore) {
     if (const ScriptResult begun = Begin(c, status::kStartingExport); begun != ScriptResult::Done) return begun;
     if (!Settle(c, 2)) return ScriptResult::Stopped;
-    if (justBefore) justBefore();
     // The editor refuses to export until its matting is done: ask again every 2 s until the export begins, seen
     // in the output folder every 0.5 s (once before the next click at the steady pace).
     constexpr int kClickAgainMillis = 2'000;
     const int lookMillis = c.limits.pace == Pace::Steady ? kClickAgainMillis : 500;
     for (int64_t waited = 0;;) {
-        if (const ScriptResult clicked = Click(c, "导出", ClickPointId::ExportButton, 0); clicked != ScriptResult::Done)
+        if (const ScriptResult clicked = Click(c, "导出", ClickPointId::ExportButton, 0, waited == 0 ? justBefore : nullptr);
+            clicked != ScriptResult::Done)
             return clicked;
         bool began = false;
         for (int round = 0; round < kClickAgainMillis && !began; round += lookMillis) {

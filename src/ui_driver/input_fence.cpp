@@ -2,11 +2,11 @@
 
 namespace plemora {
 
-InputFence::InputFence(std::stop_token stop, UserInput* user)
+InputFence::InputFence(std::stop_token stop, UserInput* user, bool keepEarlier)
     : stop_(std::move(stop)),
       user_(user),
       fence_(stop_, std::function<void()>([this] { std::lock_guard lock(sending_); })) {
-    if (user_) user_->Forget();
+    if (user_ && !keepEarlier) user_->Forget();
 }
 
 Sent InputFence::Send(const std::function<void()>& send) {

@@ -15,8 +15,9 @@ enum class Sent { Yes, Refused, Stopped, Paused };
 
 class InputFence {
 public:
-    // `user`, when given, is watched from now on: what the user did before no longer counts.
-    explicit InputFence(std::stop_token stop, UserInput* user = nullptr);
+    // `user`, when given, is watched from now on: what the user did before no longer counts, unless
+    // `keepEarlier` (no countdown let them look away since the last fence: their input then still pauses).
+    explicit InputFence(std::stop_token stop, UserInput* user = nullptr, bool keepEarlier = false);
     InputFence(const InputFence&) = delete;
     InputFence& operator=(const InputFence&) = delete;
 

@@ -1011,7 +1011,8 @@ TEST_F(SingleVideoBatch, APreventiveRestartEverySoManyClips) {
 // The user's own input in the middle of the night: the batch sends nothing more and asks. On 继续 the clip under
 // way is made from its start, neither a restart nor a failure; on 停止 it ends 已停止. A clip collected before the
 // pause came stays 成功 and is not made again. The batch's own input, a hand resting on the mouse, the release of
-// a key, and whatever comes during the countdown before a clip pause nothing.
+// a key, and whatever comes during the countdown before a clip pause nothing; what comes between two clips
+// without one does.
 TEST_F(SingleVideoBatch, TheUsersOwnInputPausesTheNight) {
     using Kind = HeardInput::Kind;
     const auto after = [](std::string input, int times) {
@@ -1052,6 +1053,9 @@ TEST_F(SingleVideoBatch, TheUsersOwnInputPausesTheNight) {
         {"a click during the countdown before the first clip",
          [this](ModelEditor&) { return Status(kSingleVideoList, 0) == "3秒后开始"; }, {{Kind::Press, false, rest}}, true,
          {"成功", "成功", "成功"}, 0, 3},
+        // No countdown before the second clip at the quick pace: nothing lets the user look away in between.
+        {"a click after the first clip's last close, before the second clip", after("close editing", 1),
+         {{Kind::Press, false, rest}}, true, {"成功", "成功", "成功"}, 1, 3, 1, "已暂停"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
