@@ -345,4 +345,17 @@ std::string ApplyVariation(DraftDocument& draft, int segment, const VariationCho
     return text;
 }
 
+RewriteStatus RewriteVariedClip(DraftDocument& draft, const TemplateFigures& figures, int segment, bool replaceText,
+                                const ClipInput& clip, const VariationChoices& choices, int clipNumber,
+                                std::string* varied, std::string* problem, std::string_view source) {
+    if (!KnowsSegment(figures.info, segment)) return RewriteStatus::NoTemplate;
+    if (!draft.LoadFile(source.empty() ? std::string_view(figures.draftFile) : source, RewriteReach()))
+        return RewriteStatus::LoadFailed;
+    const RewriteStatus fitted = FitDraftToClip(draft, figures, segment, replaceText, clip);
+    if (fitted != RewriteStatus::Done) return fitted;
+    const std::string said = ApplyVariation(draft, segment, choices, DrawForClip(choices, clipNumber), clip, clipNumber);
+    if (varied) *varied = said;
+    return draft.SaveFile(figures.draftFile, problem) ? RewriteStatus::Done : RewriteStatus::SaveFailed;
+}
+
 }  // namespace plemora

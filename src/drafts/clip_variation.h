@@ -51,6 +51,8 @@ struct VariationChoices {
     bool music = false;
     std::vector<MusicFile> musicFiles;  // in the order the draws count them
     std::optional<TextTable> texts;
+    // What the user named; the batch reads them into musicFiles and texts as it starts.
+    std::string musicFolder, textsFile;
 
     bool Any() const { return mirrorPercent || zoom || shift || volume || music || texts; }
 };
@@ -88,6 +90,12 @@ MusicTrack FindMusicTrack(const DraftDocument& draft);
 // segment lacks is left out and the text says so.
 std::string ApplyVariation(DraftDocument& draft, int segment, const VariationChoices& choices, const ClipDraw& draw,
                            const ClipInput& clip, int clipNumber);
+
+// The rewrite of RewriteForClip with the clip's draw (clip `clipNumber` of the batch, from 1) written in before the
+// save; `varied` receives its 变化.
+RewriteStatus RewriteVariedClip(DraftDocument& draft, const TemplateFigures& figures, int segment, bool replaceText,
+                                const ClipInput& clip, const VariationChoices& choices, int clipNumber,
+                                std::string* varied, std::string* problem = nullptr, std::string_view source = {});
 
 // What a row says of a variation it could not take.
 inline constexpr std::string_view kNoMusicTrack = "模板没有背景音乐轨（一条只有一段的音频轨）";
