@@ -296,19 +296,21 @@ std::string BoxLabel(Control box);
 
 // The columns of the batch lists (超级列表框_单视频, 超级列表框抠图) and of the subtitle list (超级列表框3). Only the
 // single-video list has the template's column.
-enum class BatchColumn { Number, ClipPath, Duration, OutputDuration, Status, Template };
+enum class BatchColumn { Number, ClipPath, Duration, OutputDuration, Status, Template, Variation };
 enum class SubtitleColumn { Number, VideoPath, VideoName, SubtitleFile, Note };
 
 struct ListColumnSpec {
     Control list;
     std::string_view title;
     int width;
+    bool afterRemarks = false;  // the report puts it after its 备注, so that the columns before keep their places
 };
 
 inline constexpr ListColumnSpec kListColumns[] = {
     {Control::超级列表框_单视频, "序号", 56},   {Control::超级列表框_单视频, "视频路径", 170},
     {Control::超级列表框_单视频, "时长", 70},   {Control::超级列表框_单视频, "输出时长", 70},
     {Control::超级列表框_单视频, "状态", 110},  {Control::超级列表框_单视频, "模板", 80},
+    {Control::超级列表框_单视频, "变化", 160, true},
     {Control::超级列表框抠图, "序号", 56},
     {Control::超级列表框抠图, "视频路径", 266}, {Control::超级列表框抠图, "时长", 70},
     {Control::超级列表框抠图, "输出时长", 70},  {Control::超级列表框抠图, "状态", 110},
