@@ -11,6 +11,7 @@
 #include "app/settings_table.h"
 #include "batch/batch_runs.h"
 #include "batch/probe_tool.h"
+#include "drafts/clip_variation.h"
 #include "drafts/template_commands.h"
 #include "foundation/main_view.h"
 #include "net/feedback.h"
@@ -33,6 +34,8 @@ void SaveAllControlStates(MainView& view, std::string_view settingsFile);
 void SaveChosenTemplate(MainView& view, std::string_view settingsFile);
 // Section [多个模板]: the templates of a batch over several, their materials, the order and the seed.
 void SaveTemplateChoice(std::string_view settingsFile, const TemplateChoice& choice);
+// Section [每个视频不同]: the variations and their seed.
+void SaveVariations(std::string_view settingsFile, const VariationChoices& choices);
 // All of the above, read and written once: what 保存设置 and the window's close keep.
 void SaveSettings(MainView& view, const TemplateChoice& choice, std::string_view settingsFile);
 
@@ -64,6 +67,8 @@ struct Settings {
     std::optional<uint32_t> backgroundSeed;
     // A picture of the screen at each failed clip of a single-video or matting batch.
     bool failurePictures{};
+    // [每个视频不同]: the choices of "每个视频不同…", their music and texts not read yet.
+    VariationChoices variations;
     // [服务]: never shown or logged.
     ComponentSource component;
     std::string updateHost;

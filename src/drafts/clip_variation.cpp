@@ -244,11 +244,12 @@ std::string HundredthsText(int hundredths) {
     return text;
 }
 
+std::string HundredthsFixed(int h) {
+    return std::to_string(h / 100) + "." + static_cast<char>('0' + h % 100 / 10) + static_cast<char>('0' + h % 10);
+}
+
 std::string HundredthsRangeText(const HundredthsRange& range) {
-    const auto fixed = [](int h) {
-        return std::to_string(h / 100) + "." + static_cast<char>('0' + h % 100 / 10) + static_cast<char>('0' + h % 10);
-    };
-    return fixed(range.low) + "-" + fixed(range.high);
+    return HundredthsFixed(range.low) + "-" + HundredthsFixed(range.high);
 }
 
 ClipDraw DrawForClip(const VariationChoices& choices, int clipNumber) {

@@ -63,6 +63,7 @@ bool ParseHundredthsRange(std::string_view text, HundredthsRange& range);
 bool ParseHundredths(std::string_view text, int& hundredths);
 std::string HundredthsText(int hundredths);           // 105 → "1.05", 90 → "0.9", -1 → "−0.01"
 std::string HundredthsRangeText(const HundredthsRange& range);  // "1.00-1.08"
+std::string HundredthsFixed(int hundredths);                     // 3 → "0.03", 100 → "1.00"
 
 // One clip's draw, made from the seed and the clip's number alone: a clip draws the same whatever the
 // others drew or which of them were made.

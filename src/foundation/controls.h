@@ -33,6 +33,7 @@ enum class Command {
     RefreshDrafts,           // 刷新
     AnalyseTemplate,         // 读取数据：
     ChooseTemplates,         // 多个模板…: the templates of a single-video batch over several
+    ChooseVariations,        // 每个视频不同…: the single-video batch's variations
     ChooseMaterial,          // an entry of 组合框_待替换素材
     ToggleSingleVideoBatch,  // 开始批量处理 / 停止
     PreviewSingleVideo,      // 预演 of the single-video page
@@ -124,6 +125,8 @@ inline constexpr std::string_view kFeedbackGroup =
     X(CheckBox, 选择框_替换文本, 高级选择夹1, 1, 24, 171, 528, 40, controls_text::kReplaceText, false, None)      \
     X(CheckBox, 选择框_自动识别字幕, 高级选择夹1, 1, 600, 179, 100, 20, "自动识别字幕", false, None)              \
     X(ListView, 超级列表框_单视频, 高级选择夹1, 1, 16, 216, 560, 171, "", false, None)                             \
+    X(Button, 按钮_每个视频不同, 高级选择夹1, 1, 584, 216, 120, 28, "每个视频不同…", false, ChooseVariations)     \
+    X(Label, 标签_变化, 高级选择夹1, 1, 584, 250, 120, 137, "", false, None)                                       \
     X(Label, 标签6, 高级选择夹1, 1, 16, 411, 680, 20, controls_text::kSingleVideoSteps, false, None)             \
     X(Balloon, 气球提示框1, 高级选择夹1, 1, 0, 0, 0, 0, "", false, None)                                           \
     /* Page 2: matting with background replacement */                                                            \

@@ -96,6 +96,10 @@ void Rewrite(const PreviewPlan& plan, const std::string& bytes, PreviewClip& cli
         if (r.variations.Any()) {
             clip.variation = ApplyVariation(draft, r.segment, r.variations, DrawForClip(r.variations, batchNumber),
                                             input, batchNumber);
+            // The table's first text is what the page shows as the clip's text.
+            const TextTable::Line* line =
+                r.variations.texts ? r.variations.texts->LineFor(batchNumber, input.fileName, input.baseName) : nullptr;
+            if (line && !line->texts.empty() && !line->texts[0].empty()) clip.text = line->texts[0];
         }
     }
     clip.outputUs = DraftLength(draft);
