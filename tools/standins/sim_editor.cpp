@@ -45,6 +45,7 @@
 #include <vector>
 
 #include "common/paths.h"
+#include "common/whole_file.h"
 #include "common/win32/wide.h"
 #include "drafts/draft_document.h"
 #include "mini_media.h"
@@ -136,6 +137,35 @@ std::filesystem::path NewestDraft() {
     return newest;
 }
 
+// What a variation writes, as the draft's own bytes hold it: the first segment's clip and volume (the main
+// track's replaced material), the music's file and ranges, the first text.
+std::string VariedFields(const std::filesystem::path& draftFolder) {
+    const std::string text = plemora::ReadWholeFile(plemora::FromFsPath(draftFolder / L"draft_content.json")).value_or("");
+    const auto between = [&](std::string_view from, std::string_view to, size_t after = 0) {
+        const size_t at = text.find(from, after);
+        if (at == std::string::npos) return std::string();
+        const size_t end = text.find(to, at + from.size());
+        return end == std::string::npos ? std::string() : text.substr(at + from.size(), end - at - from.size());
+    };
+    const size_t clip = text.find("\"clip\":{");
+    if (clip == std::string::npos) return {};
+    std::string fields = ";clip={" + between("\"clip\":{", "}}", clip) + "}}";
+    fields += ";volume=" + between("\"volume\":", "}", clip);
+    plemora::DraftDocument draft;
+    draft.LoadFile(plemora::FromFsPath(draftFolder / L"draft_content.json"));
+    if (draft.CountAt("//materials.audios") > 0) {
+        fields += ";music=" + draft.GetText("//materials.audios[1].path");
+        for (int t = 1; t <= draft.CountAt("//tracks"); ++t) {
+            const std::string track = "//tracks[" + std::to_string(t) + "]";
+            if (draft.GetText(track + ".type") != "audio") continue;
+            fields += ";music_from=" + std::to_string(draft.GetInt64(track + ".segments[1].source_timerange.start")) +
+                      ";music_for=" + std::to_string(draft.GetInt64(track + ".segments[1].target_timerange.duration"));
+        }
+    }
+    if (draft.CountAt("//materials.texts") > 0) fields += ";text1=" + draft.GetText("//materials.texts[1].content");
+    return fields;
+}
+
 // What exporting the newest draft writes, taken when the export starts; `lengthMs` other than 0 in place of the
 // draft's length.
 Export ExportNow(UINT lengthMs = 0) {
@@ -151,6 +181,7 @@ Export ExportNow(UINT lengthMs = 0) {
     const std::string subtitles =
         draft.GetText(kSubtitlesKey) + (gRecognised.empty() ? std::string() : "[" + gRecognised + "]");
     if (!subtitles.empty()) content += ";subtitles=" + subtitles;
+    content += VariedFields(draftFolder);
     const double seconds = lengthMs != 0 ? lengthMs / 1000.0 : static_cast<double>(draft.GetInt64("//duration")) / 1e6;
     return {plemora::FromFsPath(draftFolder.filename()), plemora::testing::MiniMp4WithNote(seconds, content),
             ++gExportsStarted};
