@@ -54,7 +54,8 @@ struct VariationChoices {
     // What the user named; the batch reads them into musicFiles and texts as it starts.
     std::string musicFolder, textsFile;
 
-    bool Any() const { return mirrorPercent || zoom || shift || volume || music || texts; }
+    // A text table named but not read yet counts: the batch reads it because of this.
+    bool Any() const { return mirrorPercent || zoom || shift || volume || music || texts || !textsFile.empty(); }
 };
 
 // "1.00-1.08" (or one factor); false when it is none.

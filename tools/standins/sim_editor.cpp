@@ -27,6 +27,8 @@
 // scaled display, an editor that Windows stretches, and one that scales its own interface. Both lay their
 // windows and hit areas out at the display's scale (Wine stretches no window, so the stretch is modelled
 // here); the first logs clicks at 96-DPI client points, as Windows hands them to it, the second in pixels.
+// "varied-fields": an export also records what the variations write (the first segment's clip and volume, the
+// music's file and ranges, the first text), before its duration.
 // A recognition hears the draft's first video; what it heard is in the next export. It shows its progress in a
 // window of the editor's class and title, which it hides after 3 s (leaving it the focus), sinks to the bottom
 // 2.5 s later and destroys 20 s after it came, as the editor does. The editing window saves the
@@ -87,6 +89,7 @@ Export gPendingExport, gLateExport;  // the export under way, and the late one
 std::string gRecognised;  // the speech heard in the open editing window
 int gDpi = 96;            // the display's, when a DPI mode was asked for
 bool gLogsPixels = false;
+bool gVariedFields = false;  // "varied-fields"
 std::filesystem::path gOpenDraft;  // the draft of the open editing window, as it was opened
 plemora::DraftDocument gOpenContent;
 constexpr char kSubtitlesKey[] = "//recognised_subtitles";
@@ -177,11 +180,11 @@ Export ExportNow(UINT lengthMs = 0) {
         content +=
             ";video" + std::to_string(i) + "=" + draft.GetText("//materials.videos[" + std::to_string(i) + "].path");
     }
+    if (gVariedFields) content += VariedFields(draftFolder);
     content += ";duration=" + std::to_string(draft.GetInt64("//duration"));
     const std::string subtitles =
         draft.GetText(kSubtitlesKey) + (gRecognised.empty() ? std::string() : "[" + gRecognised + "]");
     if (!subtitles.empty()) content += ";subtitles=" + subtitles;
-    content += VariedFields(draftFolder);
     const double seconds = lengthMs != 0 ? lengthMs / 1000.0 : static_cast<double>(draft.GetInt64("//duration")) / 1e6;
     return {plemora::FromFsPath(draftFolder.filename()), plemora::testing::MiniMp4WithNote(seconds, content),
             ++gExportsStarted};
@@ -445,6 +448,7 @@ int wmain(int argc, wchar_t** argv) {
     number(L"hang-at-export", gHangAtExport);
     number(L"open-ms", gOpenMs);
     number(L"dialog-ms", gDialogMs);
+    gVariedFields = options.find(L"varied-fields") != std::wstring::npos;
     gLogsPixels = options.find(L"dpi-aware") != std::wstring::npos;
     if (gLogsPixels || options.find(L"dpi-unaware") != std::wstring::npos) {
         // Pixels in, pixels out: what Windows would do for either kind of editor is done here.

@@ -54,6 +54,15 @@ TEST(VariationForm, WhatTheDialogTakesAndWhatItRefuses) {
     ASSERT_TRUE(taken);
     EXPECT_EQ(VariationsLine(*taken), "变化：镜像 50% · 缩放 1.00-1.08 · 位移 0.03 · 音量 0.80-1.00 · 背景音乐 · 文案表");
     EXPECT_EQ(VariationsLine(VariationChoices{}), "");
+    // A table alone is a variation too: the batch reads it as it starts.
+    VariationForm tableOnly;
+    tableOnly.texts = true;
+    tableOnly.textsFile = "D:/文案.txt";
+    tableOnly.seedText = "1";
+    const std::optional<VariationChoices> texts = ChoicesOfForm(tableOnly, nullptr);
+    ASSERT_TRUE(texts);
+    EXPECT_TRUE(texts->Any());
+    EXPECT_EQ(VariationsLine(*texts), "变化：文案表");
 }
 
 }  // namespace

@@ -612,6 +612,8 @@ TEST_F(BatchEndToEnd, FourClipsOverTwoTemplatesInTurn) {
 // Every variation on, music from a folder of real MP3s: each export holds its own clip's draw (what the editor
 // found in the draft as it exported), its row names it, and the template comes back byte for byte.
 TEST_F(BatchEndToEnd, FourClipsEachALittleDifferent) {
+    EndEditor();
+    StartEditor(L"varied-fields");
     ASSERT_TRUE(draftgen::WriteDraftFolder(JoinPath(draftRoot, "样板"), draftgen::ShowcaseTemplate("D:/模板素材")));
     for (int n = 1; n <= 4; ++n) clips.Write("片段 " + std::to_string(n) + ".mp4", testing::MiniMp4(8 + n));
     const std::string media = HostPathForWine(PLEMORA_TEST_MEDIA);
