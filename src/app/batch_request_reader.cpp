@@ -59,6 +59,7 @@ SingleVideoRequest ReadSingleVideoRequest(MainView& view, const TemplateState& s
     request.used = ReadUsedClips(view, runFolder);
     request.materialFolder = view.Text(Control::编辑框_单视频素材文件夹);
     request.outputFolder = view.OutputFolder();
+    request.variations = *state.Variations();
     return request;
 }
 

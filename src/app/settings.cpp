@@ -195,6 +195,21 @@ void SaveChosenTemplate(MainView& view, std::string_view settingsFile) {
     Update(settingsFile, [&](IniFile& file) { SetChosenTemplate(file, view); });
 }
 
+void SaveVariations(std::string_view settingsFile, const VariationChoices& choices) {
+    Update(settingsFile, [&](IniFile& file) {
+        const auto write = [&](const SettingRow& row, std::string_view value) {
+            file.Set(row.section, row.key, value);
+        };
+        write(setting::kVaryMirror, choices.mirrorPercent ? std::to_string(*choices.mirrorPercent) : "");
+        write(setting::kVaryZoom, choices.zoom ? HundredthsRangeText(*choices.zoom) : "");
+        write(setting::kVaryShift, choices.shift ? HundredthsFixed(*choices.shift) : "");
+        write(setting::kVaryVolume, choices.volume ? HundredthsRangeText(*choices.volume) : "");
+        write(setting::kVaryMusic, choices.music ? KeepAnyCharacter(choices.musicFolder) : "");
+        write(setting::kVaryTexts, KeepAnyCharacter(choices.textsFile));
+        write(setting::kVarySeed, std::to_string(choices.seed));
+    });
+}
+
 void SaveTemplateChoice(std::string_view settingsFile, const TemplateChoice& choice) {
     Update(settingsFile, [&](IniFile& file) { SetTemplateChoice(file, choice); });
 }
@@ -303,6 +318,31 @@ constexpr Field kFields[] = {
     {setting::kFailurePictures, [](Reading& r, std::string_view v) { r.settings.failurePictures = v != kFalseWord; }},
     {setting::kPace,
      [](Reading& r, std::string_view v) { r.settings.limits.pace = v == kSteadyPaceName ? Pace::Steady : Pace::Auto; }},
+    {setting::kVaryMirror,
+     [](Reading& r, std::string_view v) {
+         if (const auto share = WholeNumber<int>(v); share && *share >= 0 && *share <= 100)
+             r.settings.variations.mirrorPercent = *share;
+     }},
+    {setting::kVaryZoom,
+     [](Reading& r, std::string_view v) {
+         if (HundredthsRange range; ParseHundredthsRange(v, range) && range.low >= 100) r.settings.variations.zoom = range;
+     }},
+    {setting::kVaryShift,
+     [](Reading& r, std::string_view v) {
+         if (int shift = 0; ParseHundredths(v, shift) && shift <= 100) r.settings.variations.shift = shift;
+     }},
+    {setting::kVaryVolume,
+     [](Reading& r, std::string_view v) {
+         if (HundredthsRange range; ParseHundredthsRange(v, range)) r.settings.variations.volume = range;
+     }},
+    {setting::kVaryMusic,
+     [](Reading& r, std::string_view v) {
+         r.settings.variations.musicFolder = RestoreAnyCharacter(v);
+         r.settings.variations.music = !v.empty();
+     }},
+    {setting::kVaryTexts, [](Reading& r, std::string_view v) { r.settings.variations.textsFile = RestoreAnyCharacter(v); }},
+    {setting::kVarySeed,
+     [](Reading& r, std::string_view v) { r.settings.variations.seed = WholeNumber<uint32_t>(v).value_or(0); }},
     {setting::kComponentAddress, [](Reading& r, std::string_view v) { r.settings.component.address = v; }},
     {setting::kComponentDigest, [](Reading& r, std::string_view v) { r.settings.component.sha256 = v; }},
     {setting::kUpdateHost, [](Reading& r, std::string_view v) { r.settings.updateHost = v; }},

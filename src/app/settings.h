@@ -12,6 +12,7 @@
 #include "app/settings_table.h"
 #include "batch/batch_runs.h"
 #include "batch/probe_tool.h"
+#include "drafts/clip_variation.h"
 #include "drafts/template_commands.h"
 #include "foundation/main_view.h"
 #include "net/feedback.h"
@@ -36,6 +37,8 @@ void SaveChosenTemplate(MainView& view, std::string_view settingsFile);
 void SaveTemplateChoice(std::string_view settingsFile, const TemplateChoice& choice);
 // Section [坐标]: every point, an empty value for one not recorded.
 void SaveClickPoints(std::string_view settingsFile, const ClickPoints& points);
+// Section [每个视频不同]: the variations and their seed.
+void SaveVariations(std::string_view settingsFile, const VariationChoices& choices);
 // All of the above, read and written once: what 保存设置 and the window's close keep.
 void SaveSettings(MainView& view, const TemplateChoice& choice, std::string_view settingsFile);
 
@@ -67,6 +70,8 @@ struct Settings {
     std::optional<uint32_t> backgroundSeed;
     // A picture of the screen at each failed clip of a single-video or matting batch.
     bool failurePictures{};
+    // [每个视频不同]: the choices of "每个视频不同…", their music and texts not read yet.
+    VariationChoices variations;
     // [服务]: never shown or logged.
     ComponentSource component;
     std::string updateHost;

@@ -41,6 +41,7 @@ inline constexpr std::string_view kSeveralTemplatesSection = "多个模板";
 inline constexpr std::string_view kBatchSection = "批量";
 inline constexpr std::string_view kServiceSection = "服务";
 inline constexpr std::string_view kPointsSection = "坐标";
+inline constexpr std::string_view kVariationSection = "每个视频不同";
 
 inline constexpr std::string_view kTrueWord = "真";
 inline constexpr std::string_view kFalseWord = "假";
@@ -140,6 +141,21 @@ inline constexpr SettingRow kChosenMaterialIndexes{kSeveralTemplatesSection, "�
 inline constexpr SettingRow kTemplateOrder{kSeveralTemplatesSection, "顺序", SettingType::Name, "轮流", "轮流 or 随机"};
 inline constexpr SettingRow kTemplateSeed{kSeveralTemplatesSection, "随机种子", SettingType::Number, "",
                                           "0 to 4294967295: what 随机 draws the clips' templates with"};
+// [每个视频不同]: the single-video batch's variations; an empty value leaves that one off.
+inline constexpr SettingRow kVaryMirror{kVariationSection, "镜像", SettingType::Number, "",
+                                        "0 to 100: the share of the clips whose material is mirrored"};
+inline constexpr SettingRow kVaryZoom{kVariationSection, "缩放", SettingType::Name, "",
+                                      "two factors, 1.00-1.08: the material's zoom is drawn between them"};
+inline constexpr SettingRow kVaryShift{kVariationSection, "位移", SettingType::Name, "",
+                                       "0.03: the largest shift either way, never more than the zoom allows"};
+inline constexpr SettingRow kVaryVolume{kVariationSection, "音量", SettingType::Name, "",
+                                        "two factors, 0.80-1.00: the material's volume is drawn between them"};
+inline constexpr SettingRow kVaryMusic{kVariationSection, "背景音乐", SettingType::Name, "",
+                                       "a folder: each clip's music is drawn from it into the template's music track"};
+inline constexpr SettingRow kVaryTexts{kVariationSection, "文案表", SettingType::Name, "",
+                                       "a TXT (a line per clip) or CSV (file name, texts 1, 2, ...) file"};
+inline constexpr SettingRow kVarySeed{kVariationSection, "种子", SettingType::Number, "",
+                                      "0 to 4294967295: what every clip's variations are drawn with"};
 // [服务]: the defaults come from the build configuration.
 extern const SettingRow kComponentAddress;
 extern const SettingRow kComponentDigest;

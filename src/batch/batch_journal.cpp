@@ -98,13 +98,19 @@ BatchJournal::BatchJournal(Control list, std::string_view outputFolder, std::str
         };
     }
     header_ = kBom;
+    std::string trailing;
     for (const ListColumnSpec& column : kListColumns) {
         if (column.list != list) continue;
-        header_ += std::string(column.title) + ",";
+        if (column.afterRemarks) {
+            trailing += "," + std::string(column.title);
+        } else {
+            header_ += std::string(column.title) + ",";
+            leading_ = columns_ + 1;
+        }
         ++columns_;
     }
 
-    header_ += "开始时间,结束时间,成品路径,备注\r\n";
+    header_ += "开始时间,结束时间,成品路径,备注" + trailing + "\r\n";
     reportPath_ = ownPath_ = JoinPath(outputFolder, "批量报告-" + Stamp("%Y%m%d-%H%M%S") + ".csv");
 }
 
@@ -218,9 +224,10 @@ std::string BatchJournal::DayFolder() const { return JoinPath(logFolder_, Stamp(
 
 void BatchJournal::Render(Row& r) const {
     r.line.clear();
-    for (int column = 0; column < columns_; ++column) r.line += CsvField(r.cells[column]) + ",";
-    r.line +=
-        CsvField(r.started) + "," + CsvField(r.ended) + "," + CsvField(r.product) + "," + CsvField(r.remarks) + "\r\n";
+    for (int column = 0; column < leading_; ++column) r.line += CsvField(r.cells[column]) + ",";
+    r.line += CsvField(r.started) + "," + CsvField(r.ended) + "," + CsvField(r.product) + "," + CsvField(r.remarks);
+    for (int column = leading_; column < columns_; ++column) r.line += "," + CsvField(r.cells[column]);
+    r.line += "\r\n";
 }
 
 void BatchJournal::Changed(Row& changed) {

@@ -36,7 +36,7 @@ struct BatchTally {
 // "完成 3 个，失败 1 个，已停止 1 个，未处理 2 个，跳过 0 个": the stopped and the unreached only when there are any.
 std::string CountsText(const BatchTally& tally);
 
-inline constexpr int kMostJournalColumns = 6;
+inline constexpr int kMostJournalColumns = 7;
 
 // A row as the journal holds it.
 struct JournalRow {
@@ -118,6 +118,7 @@ private:
     std::string ownError_;   // why the last write into the output folder failed
     std::string notice_;
     int columns_ = 0;  // the list's
+    int leading_ = 0;  // those before the report's own: the list's columns after remarks come last
     mutable std::mutex mutex_;
     std::vector<Row> rows_;
     size_t unwritten_ = 0;  // the first row whose line the file does not hold as it stands

@@ -1,5 +1,7 @@
 #include "batch/batch_plan.h"
 
+#include "batch/batch_variations.h"
+
 #include <algorithm>
 #include <random>
 
@@ -84,6 +86,14 @@ BatchSetup SingleVideoSetup(BatchEnvironment& env, const SingleVideoRequest& req
     if (const TemplateChoice& choice = *request.templates; choice.Several()) {
         setup.severalTemplates = true;
         setup.templateProblems = ChosenTemplateProblems(choice, folders.extension);
+        for (const ChosenTemplate& chosen : choice.templates) {
+            if (!chosen.figures) continue;
+            const std::string music = MusicTrackProblem(request.variations, chosen.figures->info, "模板【" + chosen.draft + "】");
+            if (!music.empty()) setup.variationProblems.push_back(music);
+        }
+    } else if (const auto figures = env.state.Current(); figures && !figures->draftFile.empty()) {
+        const std::string music = MusicTrackProblem(request.variations, figures->info, "模板【" + setup.analysedDraft + "】");
+        if (!music.empty()) setup.variationProblems.push_back(music);
     }
     return setup;
 }

@@ -109,6 +109,7 @@ std::vector<std::string> BatchSetupProblems(const BatchSetup& s) {
     // The single-video clips' kind comes from the template: before it is read, any file looks like a clip.
     const bool clipsKnown = s.matting || s.subtitles || templateProblem.empty();
     if (clipsKnown && s.clips > 0 && !s.probePresent && s.clipsReadItself == 0) problems.Add(s.missingProbe);
+    for (const std::string& problem : s.variationProblems) problems.Add(problem);
     if (!s.editorFound) problems.Add(std::string(kNoEditorBeforeStart));
     return problems.Take();
 }

@@ -33,6 +33,8 @@ struct BatchSetup {
     int clipsReadItself = 0;
     std::string missingProbe;  // what to say then
     bool editorFound = true;   // the editor shows a window
+    // What keeps the variations from being used: their music folder or text table, a template without music.
+    std::vector<std::string> variationProblems;
 };
 
 inline constexpr std::string_view kNoEditorBeforeStart =

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "drafts/subtitles.h"
+#include "drafts/clip_variation.h"
 #include "drafts/template_choice.h"
 #include "ui_driver/editor_scripts.h"
 
@@ -36,6 +37,7 @@ struct SingleVideoRequest {
     RecognitionOptions recognition;
     UsedClips used;
     std::string materialFolder, outputFolder;
+    VariationChoices variations;  // as chosen; the batch reads their music and texts as it starts
 };
 
 struct MattingRequest {

@@ -5,10 +5,12 @@
 #include "batch/batch_plan.h"
 #include "batch/batch_run.h"
 #include "batch/step_trial.h"
+#include "batch/batch_variations.h"
 #include "common/file_search.h"
 #include "common/path_names.h"
 #include "common/paths.h"
 #include "drafts/clip_rewrite.h"
+#include "drafts/clip_variation.h"
 #include "drafts/template_commands.h"
 
 namespace plemora {
@@ -16,7 +18,7 @@ namespace {
 
 // `asked`: the request read for this clip.
 ClipEnd SingleVideoClip(Run& run, DraftDocument& draft, const Row& row, const std::string& clip,
-                        const SingleVideoRequest& asked) {
+                        const SingleVideoRequest& asked, const VariationChoices& variations) {
     const bool several = !run.templates.empty();
     const int pageSegment = several ? 0 : asked.segment;
     const std::string pageDraft = several ? std::string() : asked.draft;
@@ -32,14 +34,20 @@ ClipEnd SingleVideoClip(Run& run, DraftDocument& draft, const Row& row, const st
     if (plan.end) return *plan.end;
     const int segment = plan.chosen ? plan.chosen->segment : pageSegment;
     const ClipInput input{clip, FileNameOf(clip, true), FileNameOf(clip), plan.durationUs};
-    std::string problem;
+    std::string problem, varied;
     const RewriteStatus rewritten =
-        RewriteForClip(draft, *plan.figures, segment, asked.replaceText, input, &problem, plan.source);
+        variations.Any() ? RewriteVariedClip(draft, *plan.figures, segment, asked.replaceText, input, variations,
+                                             row.number + 1, &varied, &problem, plan.source)
+                         : RewriteForClip(draft, *plan.figures, segment, asked.replaceText, input, &problem, plan.source);
     if (rewritten != RewriteStatus::Done) {
         row.Status(RewriteProblem(rewritten, problem));
         return ClipEnd::Next;
     }
     row.Set(BatchColumn::Duration, FormatSeconds(plan.durationUs));
+    if (!varied.empty()) {
+        row.Set(BatchColumn::Variation, varied);
+        row.Note("变化：" + varied);
+    }
     run.outputUs = DraftLength(draft);
     row.SetOutputLength(run.outputUs);
     const std::string& draftName = plan.chosen ? plan.chosen->name : pageDraft;
@@ -102,7 +110,13 @@ void RunSingleVideoBatch(BatchEnvironment& env) {
     const SingleVideoRequest request = env.read.singleVideo();
     const auto& choice = request.templates;
     BatchFolders folders = FindSingleVideoClips(request);
-    if (!Preflight(env, SingleVideoSetup(env, request, folders))) return;
+    // The music and the texts are read once: every clip draws from what there was at the start.
+    VariationChoices variations = request.variations;
+    BatchSetup setup = SingleVideoSetup(env, request, folders);
+    if (variations.Any()) {
+        for (std::string& problem : PrepareVariations(variations)) setup.variationProblems.push_back(std::move(problem));
+    }
+    if (!Preflight(env, setup)) return;
     if (env.trial) folders.clips.resize(std::min<size_t>(folders.clips.size(), 1));
     const int n = static_cast<int>(folders.clips.size());
     Run run{env,
@@ -120,6 +134,7 @@ void RunSingleVideoBatch(BatchEnvironment& env) {
                         std::string(OrderName(choice->order)) +
                         (choice->order == TemplateOrder::Random ? "，随机种子 " + std::to_string(choice->seed) : ""));
     }
+    if (variations.Any()) run.journal.Log("每个视频不同，种子 " + std::to_string(variations.seed));
     PrepareOutputFolders(run, request);
     view.ClearRows(kSingleVideoList);
     ReportProgress(view, "枚举素材，当前未处理" + std::to_string(n));
@@ -127,7 +142,7 @@ void RunSingleVideoBatch(BatchEnvironment& env) {
     run.morningPage = true;
     // Asked afresh for each clip: a choice changed meanwhile holds from this clip on.
     RunClips(run, folders.clips, [&](const Row& row, const std::string& clip) {
-        return SingleVideoClip(run, draft, row, clip, env.read.singleVideo());
+        return SingleVideoClip(run, draft, row, clip, env.read.singleVideo(), variations);
     });
     if (env.trial) TellTrialEnd(run);
 }

@@ -15,20 +15,28 @@ constexpr CliText kTexts[] = {
      "usage: plemora-draft COMMAND DRAFT_DIR [options]\n"
      "  analyse DRAFT_DIR\n"
      "      print the template analysis as the log box shows it\n"
-     "  rewrite DRAFT_DIR --segment E --clip PATH --duration-us D [--replace-text]\n"
+     "  rewrite DRAFT_DIR --segment E --clip PATH --duration-us D [--replace-text] [VARIATIONS [--clip-number N]]\n"
      "      analyse, then rewrite the draft in place for one clip (an existing file) of D microseconds, replacing\n"
      "      segment E of the main track: E counts from 1, the first segment; prints duration_us=<the draft's length>\n"
+     "      and, with variations, variation=<the draw of clip N of a batch, 1 by default>\n"
      "  matting DRAFT_DIR --clip PATH --duration-us D --background PATH\n"
      "      check and analyse a matting template, rewrite it for the clip and the background picture (both existing\n"
      "      files), print output_us=<the output length U>\n"
      "  subtitles DRAFT_DIR [--format txt|srt|ass|lrc|json]\n"
      "      write the draft's texts (txt, the default) or its timed subtitles beside its first video and print\n"
      "      file=<the file's path>\n"
-     "  preview TEMPLATE_DIR CLIPS_DIR [--segment E] [--replace-text] [--output DIR] [--out FILE]\n"
+     "  preview TEMPLATE_DIR CLIPS_DIR [--segment E] [--replace-text] [VARIATIONS] [--output DIR] [--out FILE]\n"
      "      the dry run of a single-video batch: every clip of CLIPS_DIR of the replaced material's kind measured\n"
      "      and rewritten in memory (E counts from 1, 1 by default), nothing written but the page: FILE, or\n"
      "      预演-<date>-<time>.html in DIR (the batch's output folder, whose products are skipped) or here;\n"
-     "      prints page=<its path> and made=, skipped=, refused= counts; with no clip, no page and exit code 1\n"
+     "      prints page=<its path> and made=, skipped=, refused= counts, and with variations variation.<n>=<each made\n"
+     "      clip's name and draw>; with no clip, no page and exit code 1\n"
+     "  VARIATIONS: --vary SEED [--mirror PERCENT] [--zoom 1.00-1.08] [--shift 0.03] [--volume 0.8-1.0]\n"
+     "             [--music DIR] [--texts FILE]\n"
+     "      every product a little different, drawn per clip from SEED: the replaced material mirrored for PERCENT\n"
+     "      of the clips, zoomed, shifted (never more than its zoom allows) and its volume set within the ranges;\n"
+     "      the template's music track given a file of DIR; the texts from FILE (TXT: a line per clip; CSV: file\n"
+     "      name, then texts 1, 2, ...; UTF-8 or GBK)\n"
      "  preview-matting TEMPLATE_DIR CLIPS_DIR BACKGROUNDS_DIR [--seed N] [--output DIR] [--out FILE]\n"
      "      the same for a matting batch; the pictures are drawn with seed N (a fresh one when not given)\n"
      "  --version\n"
@@ -37,18 +45,23 @@ constexpr CliText kTexts[] = {
      "用法：plemora-draft 命令 草稿文件夹 [选项]\n"
      "  analyse 草稿文件夹\n"
      "      显示模板分析，和日志框里显示的一样\n"
-     "  rewrite 草稿文件夹 --segment E --clip 路径 --duration-us D [--replace-text]\n"
+     "  rewrite 草稿文件夹 --segment E --clip 路径 --duration-us D [--replace-text] [变化 [--clip-number N]]\n"
      "      分析后为一个 D 微秒长的视频（已有的文件）就地改写草稿，替换主轨道的第 E 段：E 从 1 数起，1 是\n"
-     "      第一段；显示 duration_us=<草稿的长度>\n"
+     "      第一段；显示 duration_us=<草稿的长度>，有变化时还显示 variation=<批量中第 N 个视频的变化，默认 1>\n"
      "  matting 草稿文件夹 --clip 路径 --duration-us D --background 路径\n"
      "      检查并分析抠图模板，为视频和背景图片（都是已有的文件）改写它，显示 output_us=<输出长度 U>\n"
      "  subtitles 草稿文件夹 [--format txt|srt|ass|lrc|json]\n"
      "      把草稿的文字（txt，默认）或带时间的字幕写在它的第一个视频旁边，显示 file=<文件的路径>\n"
-     "  preview 模板文件夹 素材文件夹 [--segment E] [--replace-text] [--output 文件夹] [--out 文件]\n"
+     "  preview 模板文件夹 素材文件夹 [--segment E] [--replace-text] [变化] [--output 文件夹] [--out 文件]\n"
      "      单视频批量处理的预演：素材文件夹里和被替换素材同类的每个视频都在内存里测量和改写（E 从 1 数起，\n"
      "      默认 1），只写预演结果页：写到“文件”，或写成“文件夹”（批量处理的成品文件夹，已有的成品跳过）或\n"
      "      当前文件夹里的 预演-<日期>-<时间>.html；显示 page=<它的路径> 和 made=、skipped=、refused= 的个数；\n"
-     "      没有视频时不写页面，退出码为 1\n"
+     "      有变化时还显示每个将制作的视频的 variation.<n>=<文件名和变化>；没有视频时不写页面，退出码为 1\n"
+     "  变化：--vary 种子 [--mirror 百分比] [--zoom 1.00-1.08] [--shift 0.03] [--volume 0.8-1.0]\n"
+     "        [--music 文件夹] [--texts 文件]\n"
+     "      每个成品都略有不同，按种子为每个视频抽取：被替换素材按百分比镜像、在范围内缩放、位移（不超过缩放\n"
+     "      允许的范围）和设定音量；模板的背景音乐轨换成文件夹里的一首音乐；文字取自文案表（TXT 每个视频\n"
+     "      一行；CSV 先写文件名，再写文字 1、2……；UTF-8 或 GBK）\n"
      "  preview-matting 模板文件夹 素材文件夹 背景图片文件夹 [--seed N] [--output 文件夹] [--out 文件]\n"
      "      抠图批量处理的预演；背景图片按种子 N 抽取（不给时用新的种子）\n"
      "  --version\n"
@@ -91,6 +104,13 @@ constexpr CliText kTexts[] = {
     {Said::BadSeed, "--seed must be a whole number from 0 to 4294967295: {1}",
      "--seed 要是 0 到 4294967295 之间的整数：{1}"},
     {Said::NoClips, "nothing to preview: no {1} file in {2}", "没有可预演的视频：素材文件夹里没有 {1} 文件：{2}"},
+    {Said::NeedsVary, "{1} needs --vary SEED", "{1} 要和 --vary 种子 一起用"},
+    {Said::BadShare, "--mirror must be a share from 0 to 100: {1}", "--mirror 要是 0 到 100 之间的整数：{1}"},
+    {Said::BadRange, "{1} must be a factor or a range of factors such as 1.00-1.08: {2}",
+     "{1} 要是一个倍数或倍数范围，例如 1.00-1.08：{2}"},
+    {Said::BadShift, "--shift must be a number from 0 to 1, such as 0.03: {1}",
+     "--shift 要是 0 到 1 之间的数，例如 0.03：{1}"},
+    {Said::CannotVary, "the variations cannot be used: {1}", "变化无法使用：{1}"},
 };
 
 // In the order of Said, every one of them: a message is found by its place.

@@ -49,6 +49,11 @@ enum class Said {
     CannotWritePage,
     BadSeed,
     NoClips,
+    NeedsVary,
+    BadShare,
+    BadRange,
+    BadShift,
+    CannotVary,
     Count,  // of the messages above
 };
 

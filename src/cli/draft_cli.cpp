@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "batch/batch_plan.h"
+#include "batch/batch_variations.h"
 #include "batch/template_keeper.h"
 #include "cli/cli_texts.h"
 #include "common/atomic_file.h"
@@ -15,6 +16,7 @@
 #include "common/paths.h"
 #include "common/program_info.h"
 #include "drafts/clip_rewrite.h"
+#include "drafts/clip_variation.h"
 #include "drafts/draft_paths.h"
 #include "drafts/matting_template.h"
 #include "drafts/subtitles.h"
@@ -40,6 +42,15 @@ struct Failure {
     int code = 2;
 };
 
+// The variations' options: each product a little different.
+constexpr std::string_view kVaryOptions[] = {"vary", "mirror", "zoom", "shift", "volume", "music", "texts"};
+
+bool IsVaryOption(std::string_view arg) {
+    if (!arg.starts_with("--")) return false;
+    arg.remove_prefix(2);
+    return arg == "clip-number" || std::find(std::begin(kVaryOptions), std::end(kVaryOptions), arg) != std::end(kVaryOptions);
+}
+
 Options Parse(const std::vector<std::string>& args) {
     if (args.size() < 2) throw Failure{Said::NeedCommandAndFolder};
     Options options{args[0], args[1], {}, {}, false};
@@ -48,7 +59,7 @@ Options Parse(const std::vector<std::string>& args) {
         if (arg == "--replace-text") {
             options.replaceText = true;
         } else if (arg == "--segment" || arg == "--clip" || arg == "--duration-us" || arg == "--background" ||
-                   arg == "--format" || arg == "--out" || arg == "--output" || arg == "--seed") {
+                   arg == "--format" || arg == "--out" || arg == "--output" || arg == "--seed" || IsVaryOption(arg)) {
             if (i + 1 >= args.size()) throw Failure{Said::NeedsValue, {arg}};
             options.values[arg.substr(2)] = args[++i];
         } else if (!arg.starts_with("--")) {
@@ -64,10 +75,12 @@ Options Parse(const std::vector<std::string>& args) {
 void CheckOptions(const Options& options) {
     static const std::map<std::string_view, std::vector<std::string_view>> kTaken = {
         {"analyse", {}},
-        {"rewrite", {"segment", "clip", "duration-us", "replace-text"}},
+        {"rewrite", {"segment", "clip", "duration-us", "replace-text", "clip-number", "vary", "mirror", "zoom", "shift",
+                     "volume", "music", "texts"}},
         {"matting", {"clip", "duration-us", "background"}},
         {"subtitles", {"format"}},
-        {"preview", {"segment", "replace-text", "output", "out"}},
+        {"preview", {"segment", "replace-text", "output", "out", "vary", "mirror", "zoom", "shift", "volume", "music",
+                     "texts"}},
         {"preview-matting", {"seed", "output", "out"}},
     };
     const auto taken = kTaken.find(options.command);
@@ -130,6 +143,47 @@ ClipInput ClipOf(const Options& options) {
     return {path, FileNameOf(path, true), FileNameOf(path), PositiveNumber(options, "duration-us")};
 }
 
+// The variations the options ask for, with the music folder's files and the text table read; none without --vary.
+VariationChoices VariationsOf(const Options& options) {
+    VariationChoices choices;
+    const std::string* seed = Optional(options, "vary");
+    if (!seed) {
+        for (const std::string_view name : kVaryOptions)
+            if (Optional(options, name)) throw Failure{Said::NeedsVary, {"--" + std::string(name)}};
+        return choices;
+    }
+    const auto [end, ec] = std::from_chars(seed->data(), seed->data() + seed->size(), choices.seed);
+    if (ec != std::errc() || end != seed->data() + seed->size()) throw Failure{Said::BadSeed, {*seed}};
+    if (const std::string* mirror = Optional(options, "mirror")) {
+        int percent = -1;
+        const auto [at, error] = std::from_chars(mirror->data(), mirror->data() + mirror->size(), percent);
+        if (error != std::errc() || at != mirror->data() + mirror->size() || percent < 0 || percent > 100)
+            throw Failure{Said::BadShare, {*mirror}};
+        choices.mirrorPercent = percent;
+    }
+    for (const std::string_view name : {"zoom", "volume"}) {
+        const std::string* text = Optional(options, name);
+        if (!text) continue;
+        HundredthsRange range;
+        if (!ParseHundredthsRange(*text, range) || (name == "zoom" && range.low < 100))
+            throw Failure{Said::BadRange, {"--" + std::string(name), *text}};
+        (name == "zoom" ? choices.zoom : choices.volume) = range;
+    }
+    if (const std::string* shift = Optional(options, "shift")) {
+        int hundredths = 0;
+        if (!ParseHundredths(*shift, hundredths) || hundredths > 100) throw Failure{Said::BadShift, {*shift}};
+        choices.shift = hundredths;
+    }
+    if (const std::string* music = Optional(options, "music")) {
+        choices.music = true;
+        choices.musicFolder = *music;
+    }
+    if (const std::string* texts = Optional(options, "texts")) choices.textsFile = *texts;
+    if (const std::vector<std::string> problems = PrepareVariations(choices); !problems.empty())
+        throw Failure{Said::CannotVary, {problems.front()}};
+    return choices;
+}
+
 // The content file, read once to learn that it is a draft at all; for a rewrite, only what lies within its reach
 // is taken.
 DraftDocument& LoadDraft(const std::string& folder, DraftDocument& draft, const DraftReach* reach = nullptr) {
@@ -159,10 +213,21 @@ int Rewrite(const Options& options, std::ostream& out) {
         throw Failure{Said::SegmentBeyondTrack, {std::to_string(segment), std::to_string(segments)}, segments};
     }
     figures.draftFile = DraftContentFile(options.folder);
-    const RewriteStatus status = RewriteLoadedDraft(draft, figures, static_cast<int>(segment), options.replaceText,
-                                                    clip, nullptr, TemplateTimes::Draft);
+    const VariationChoices variations = VariationsOf(options);
+    const int number = Optional(options, "clip-number")
+                           ? static_cast<int>(std::min<int64_t>(PositiveNumber(options, "clip-number"), INT_MAX))
+                           : 1;
+    RewriteStatus status =
+        FitDraftToClip(draft, figures, static_cast<int>(segment), options.replaceText, clip, TemplateTimes::Draft);
+    std::string varied;
+    if (status == RewriteStatus::Done && Optional(options, "vary")) {
+        varied = ApplyVariation(draft, static_cast<int>(segment), variations, DrawForClip(variations, number), clip,
+                                number);
+    }
+    if (status == RewriteStatus::Done && !draft.SaveFile(figures.draftFile)) status = RewriteStatus::SaveFailed;
     if (status != RewriteStatus::Done) throw Failure{SaidOf(status)};
     out << "duration_us=" << DraftLength(draft) << "\n";
+    if (Optional(options, "vary")) out << "variation=" << varied << "\n";
     return 0;
 }
 
@@ -255,6 +320,7 @@ PreviewRequest PreviewOf(const Options& options, bool matting, const CliTools& t
         }
         request.material = analysis.materials[static_cast<size_t>(request.segment) - 1];
         request.replaceText = options.replaceText;
+        request.variations = VariationsOf(options);
         setup.clipExtension = FileExtensionOf(request.material);
     }
     FindFiles(folders[0], matting ? std::string("*.mp4") : "*" + setup.clipExtension, request.clips,
@@ -265,6 +331,10 @@ PreviewRequest PreviewOf(const Options& options, bool matting, const CliTools& t
     setup.outputExists = true;
     setup.analysedDraft = setup.chosenDraft = request.templateName;
     request.problems = BatchSetupProblems(setup);
+    if (const std::string music = MusicTrackProblem(request.variations, request.figures.info,
+                                                    "模板【" + request.templateName + "】");
+        !music.empty())
+        request.problems.push_back(music);
     return request;
 }
 
@@ -295,6 +365,11 @@ int Preview(const Options& options, std::ostream& out, bool matting, const CliTo
     }
     out << "page=" << page << "\nmade=" << made << "\nskipped=" << skipped
         << "\nrefused=" << plan.clips.size() - static_cast<size_t>(made + skipped) << "\n";
+    // Each made clip's draw, in the batch's order.
+    if (Optional(options, "vary")) {
+        for (const PreviewClip& clip : plan.clips)
+            if (clip.fate == ClipFate::Made) out << "variation." << clip.number << "=" << clip.name << "：" << clip.variation << "\n";
+    }
     return 0;
 }
 

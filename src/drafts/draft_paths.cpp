@@ -39,6 +39,18 @@ const DraftReach& RewriteReach() {
         "//tracks[*].segments[*].target_timerange.duration",
         "//tracks[*].segments[*].source_timerange.start",
         "//tracks[*].segments[*].source_timerange.duration",
+        // The variations'.
+        "//tracks[*].type",
+        "//tracks[*].segments[*].clip.flip.horizontal",
+        "//tracks[*].segments[*].clip.scale.x",
+        "//tracks[*].segments[*].clip.scale.y",
+        "//tracks[*].segments[*].clip.transform.x",
+        "//tracks[*].segments[*].clip.transform.y",
+        "//tracks[*].segments[*].volume",
+        "//materials.audios[*].id",
+        "//materials.audios[*].path",
+        "//materials.audios[*].name",
+        "//materials.audios[*].duration",
     };
     return reach;
 }

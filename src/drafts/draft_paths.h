@@ -25,7 +25,7 @@ inline constexpr std::string_view kTargetDuration = "target_timerange.duration";
 inline constexpr std::string_view kSourceStart = "source_timerange.start";
 inline constexpr std::string_view kSourceDuration = "source_timerange.duration";
 
-// Every value the clip and matting rewrites read or write (and AnalyseForClip reads): a draft loaded with it
+// Every value the clip and matting rewrites and the variations read or write (and AnalyseForClip reads): a draft loaded with it
 // for a rewrite is saved with only those values changed.
 const DraftReach& RewriteReach();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "drafts/clip_variation.h"
 #include "drafts/draft_paths.h"
 #include "drafts/subtitles.h"
 #include "drafts/timeline.h"
@@ -122,6 +123,7 @@ TemplateAnalysis AnalyseDraft(const DraftDocument& draft, TemplateInfo& info) {
             AnalyseOtherTrack(draft, info, t);
         }
     }
+    info.musicTrack = FindMusicTrack(draft).track != 0;
     return out;
 }
 

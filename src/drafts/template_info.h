@@ -67,6 +67,7 @@ struct TemplateInfo {
     // The same by the track's segment count: tracks of equal count share one.
     std::map<int, SegmentFigures> trackEndsBySegmentCount;
     int lastTrackSegmentCount = 0;  // of the last track after the main track
+    bool musicTrack = false;        // an audio track of one segment, whose music a variation may replace
 
     MattingFigures matting;
 

@@ -1,5 +1,7 @@
 #include "drafts/template_state.h"
 
+#include "drafts/clip_variation.h"
+
 namespace plemora {
 
 std::string FormatSeconds(int64_t micros) {
@@ -34,6 +36,18 @@ std::string SecondsAndMicros(int64_t micros) {
         }
     }
     return seconds + " 秒（" + std::to_string(micros) + " 微秒）";
+}
+
+std::shared_ptr<const VariationChoices> TemplateState::Variations() const {
+    static const auto none = std::make_shared<const VariationChoices>();
+    std::lock_guard lock(mutex_);
+    return variations_ ? variations_ : none;
+}
+
+void TemplateState::SetVariations(const VariationChoices& choices) {
+    auto next = std::make_shared<const VariationChoices>(choices);
+    std::lock_guard lock(mutex_);
+    variations_ = std::move(next);
 }
 
 }  // namespace plemora

@@ -12,6 +12,8 @@
 
 namespace plemora {
 
+struct VariationChoices;
+
 // The editor's length of a still picture, in microseconds.
 inline constexpr int64_t kStillPictureLength = 10'800'000'000;
 // How a still picture is shown in reports.
@@ -70,6 +72,10 @@ public:
         return true;
     }
 
+    // The single-video batch's variations, as "每个视频不同…" chose them.
+    std::shared_ptr<const VariationChoices> Variations() const;  // never null
+    void SetVariations(const VariationChoices& choices);
+
     std::string SelectedExtension() const {
         std::lock_guard lock(mutex_);
         return selectedExtension_;
@@ -85,6 +91,7 @@ private:
     std::shared_ptr<const TemplateChoice> choice_ = std::make_shared<const TemplateChoice>();
     uint64_t choiceGeneration_ = 0;
     std::string selectedExtension_;  // SelectedExtension
+    std::shared_ptr<const VariationChoices> variations_;
 };
 
 // Microseconds as seconds, a decimal number without trailing zeros: 11993908 -> "11.993908", 3000000 -> "3".

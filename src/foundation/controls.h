@@ -33,6 +33,7 @@ enum class Command {
     RefreshDrafts,           // 刷新
     AnalyseTemplate,         // 读取数据：
     ChooseTemplates,         // 多个模板…: the templates of a single-video batch over several
+    ChooseVariations,        // 每个视频不同…: the single-video batch's variations
     ChooseMaterial,          // an entry of 组合框_待替换素材
     ToggleSingleVideoBatch,  // 开始批量处理 / 停止
     PreviewSingleVideo,      // 预演 of the single-video page
@@ -127,7 +128,9 @@ inline constexpr std::string_view kFeedbackGroup =
     X(CheckBox, 选择框_替换文本, 高级选择夹1, 1, 24, 171, 528, 40, controls_text::kReplaceText, false, None)      \
     X(CheckBox, 选择框_自动识别字幕, 高级选择夹1, 1, 600, 179, 100, 20, "自动识别字幕", false, None)              \
     X(ListView, 超级列表框_单视频, 高级选择夹1, 1, 16, 216, 560, 171, "", false, None)                             \
-    X(Button, 按钮_单步试运行, 高级选择夹1, 1, 592, 216, 96, 32, "单步试运行", false, TrialSingleVideo)            \
+    X(Button, 按钮_每个视频不同, 高级选择夹1, 1, 584, 216, 120, 28, "每个视频不同…", false, ChooseVariations)     \
+    X(Button, 按钮_单步试运行, 高级选择夹1, 1, 584, 250, 120, 28, "单步试运行", false, TrialSingleVideo)           \
+    X(Label, 标签_变化, 高级选择夹1, 1, 584, 284, 120, 103, "", false, None)                                       \
     X(Label, 标签6, 高级选择夹1, 1, 16, 411, 680, 20, controls_text::kSingleVideoSteps, false, None)             \
     X(Balloon, 气球提示框1, 高级选择夹1, 1, 0, 0, 0, 0, "", false, None)                                           \
     /* Page 2: matting with background replacement */                                                            \
@@ -302,19 +305,21 @@ std::string BoxLabel(Control box);
 
 // The columns of the batch lists (超级列表框_单视频, 超级列表框抠图) and of the subtitle list (超级列表框3). Only the
 // single-video list has the template's column.
-enum class BatchColumn { Number, ClipPath, Duration, OutputDuration, Status, Template };
+enum class BatchColumn { Number, ClipPath, Duration, OutputDuration, Status, Template, Variation };
 enum class SubtitleColumn { Number, VideoPath, VideoName, SubtitleFile, Note };
 
 struct ListColumnSpec {
     Control list;
     std::string_view title;
     int width;
+    bool afterRemarks = false;  // the report puts it after its 备注, so that the columns before keep their places
 };
 
 inline constexpr ListColumnSpec kListColumns[] = {
     {Control::超级列表框_单视频, "序号", 56},   {Control::超级列表框_单视频, "视频路径", 170},
     {Control::超级列表框_单视频, "时长", 70},   {Control::超级列表框_单视频, "输出时长", 70},
     {Control::超级列表框_单视频, "状态", 110},  {Control::超级列表框_单视频, "模板", 80},
+    {Control::超级列表框_单视频, "变化", 160, true},
     {Control::超级列表框抠图, "序号", 56},
     {Control::超级列表框抠图, "视频路径", 266}, {Control::超级列表框抠图, "时长", 70},
     {Control::超级列表框抠图, "输出时长", 70},  {Control::超级列表框抠图, "状态", 110},

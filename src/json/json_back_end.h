@@ -11,11 +11,13 @@ class AtomicFileWriter;
 
 namespace json {
 
-// A value to write: a text, or a number written as SetInt or as SetInt64 writes it.
+// A value to write: a text, a number written as SetInt or as SetInt64 writes it, a real number or a truth value
+// (`number` 0 or 1).
 struct JsonWrite {
-    enum class Type { Text, Int, Int64 } type;
+    enum class Type { Text, Int, Int64, Real, Truth } type;
     std::string_view text;
     int64_t number = 0;
+    double real = 0;
 };
 
 class JsonBackEnd {
@@ -26,6 +28,7 @@ public:
     virtual bool ReadText(std::string_view path, std::string& text) const = 0;
     virtual bool ReadNumber(std::string_view path, int64_t& number) const = 0;
     virtual bool ReadCount(std::string_view path, int& count) const = 0;
+    virtual bool ReadPresence(std::string_view path, bool& present) const = 0;
     // A missing member of an existing object is added; a path whose parent does not exist changes nothing.
     virtual bool Write(std::string_view path, const JsonWrite& value) = 0;
     // The document's text from the top-level object's first byte to its last.

@@ -166,6 +166,20 @@ int JsonDocument::CountAt(std::string_view path) const {
     return count;
 }
 
+bool JsonDocument::Holds(std::string_view path) const {
+    bool present = false;
+    Serve([&](JsonBackEnd& back) { return back.ReadPresence(path, present); });
+    return present;
+}
+
+void JsonDocument::SetReal(std::string_view path, double value) {
+    Serve([&](JsonBackEnd& back) { return back.Write(path, {JsonWrite::Type::Real, {}, 0, value}); });
+}
+
+void JsonDocument::SetTruth(std::string_view path, bool value) {
+    Serve([&](JsonBackEnd& back) { return back.Write(path, {JsonWrite::Type::Truth, {}, value ? 1 : 0}); });
+}
+
 void JsonDocument::SetText(std::string_view path, std::string_view value) {
     Serve([&](JsonBackEnd& back) { return back.Write(path, {JsonWrite::Type::Text, value}); });
 }

@@ -49,11 +49,14 @@ public:
     int32_t GetInt(std::string_view path) const;  // low 32 bits of a larger number
     int64_t GetInt64(std::string_view path) const;
     int CountAt(std::string_view path) const;
+    bool Holds(std::string_view path) const;  // a value of any kind is there, null among them
 
     // A missing member of an existing object is added; a path whose parent does not exist changes nothing.
     void SetText(std::string_view path, std::string_view value);
     void SetInt(std::string_view path, int32_t value);
     void SetInt64(std::string_view path, int64_t value);
+    void SetReal(std::string_view path, double value);  // written as the document's own save writes it
+    void SetTruth(std::string_view path, bool value);
     // Adds the JSON value to the end of the array at `path`; false, with nothing changed, when there is no
     // array there or the text is not one JSON value.
     bool AppendJson(std::string_view path, std::string_view json);

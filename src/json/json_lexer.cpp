@@ -77,6 +77,13 @@ std::string JsonNumber(int64_t value) {
     return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
+std::string JsonReal(double value) {
+    rapidjson::StringBuffer out;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(out);
+    writer.Double(value);
+    return std::string(out.GetString(), out.GetSize());
+}
+
 std::string JsonText(std::string_view text) {
     rapidjson::StringBuffer out;
     rapidjson::Writer<rapidjson::StringBuffer> writer(out);

@@ -28,6 +28,9 @@ inline bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == 
 // An integer's decimal digits, as the document's own save writes them.
 std::string JsonNumber(int64_t value);
 
+// A real number as the document's own save writes it (1.0, 1.05).
+std::string JsonReal(double value);
+
 // Escaped as the document's own save escapes it.
 std::string JsonText(std::string_view text);
 

@@ -107,6 +107,14 @@ bool SplicedJson::ReadCount(std::string_view path, int& count) const {
     return true;
 }
 
+bool SplicedJson::ReadPresence(std::string_view path, bool& present) const {
+    Place at;
+    const Walk walk = Find(path, at);
+    if (walk == Walk::Outside) return false;
+    present = walk == Walk::Found;
+    return true;
+}
+
 // Whether the object whose '}' is at `close` has members, added ones among them.
 bool SplicedJson::HasMembers(uint32_t close) const {
     for (const Edit& edit : edits) {
@@ -118,13 +126,21 @@ bool SplicedJson::HasMembers(uint32_t close) const {
 }
 
 bool SplicedJson::Write(std::string_view path, const JsonWrite& value) {
-    return value.type == JsonWrite::Type::Text ? Write(path, Kind::Text, value.text, 0)
-                                               : Write(path, Kind::WholeNumber, {}, value.number);
+    switch (value.type) {
+        case JsonWrite::Type::Text:
+            return Write(path, Kind::Text, value.text, 0, JsonText(value.text));
+        case JsonWrite::Type::Real:
+            return Write(path, Kind::OtherNumber, {}, Truncated(value.real), JsonReal(value.real));
+        case JsonWrite::Type::Truth:
+            return Write(path, Kind::Literal, {}, 0, value.number != 0 ? "true" : "false");
+        default:
+            return Write(path, Kind::WholeNumber, {}, value.number, JsonNumber(value.number));
+    }
 }
 
-// The write of SetText and SetInt64 within reach: false, with nothing changed, when the path leaves the reach
+// The write of SetText, SetInt64 and the others within reach: false, with nothing changed, when the path leaves the reach
 // or the value holds others within reach.
-bool SplicedJson::Write(std::string_view path, Kind kind, std::string_view text, int64_t number) {
+bool SplicedJson::Write(std::string_view path, Kind kind, std::string_view text, int64_t number, std::string bytes) {
     Place parent, place;
     Walk last = Recalled(path, place) ? Walk::Found : Walk::Missing;
     Steps steps;
@@ -146,7 +162,6 @@ bool SplicedJson::Write(std::string_view path, Kind kind, std::string_view text,
     if (edited == 0 && kind == Kind::WholeNumber && KindIn(fields) == kind && NumberIn(fields) == number) {
         return true;
     }
-    const std::string bytes = kind == Kind::Text ? JsonText(text) : JsonNumber(number);
     if (edited != 0) {
         Edit& edit = edits[edited - 1];
         edit.bytes.resize(edit.prefix);

@@ -49,6 +49,7 @@ struct SplicedJson final : JsonBackEnd {
     bool ReadText(std::string_view path, std::string& text) const override;
     bool ReadNumber(std::string_view path, int64_t& number) const override;
     bool ReadCount(std::string_view path, int& count) const override;
+    bool ReadPresence(std::string_view path, bool& present) const override;
     bool Write(std::string_view path, const JsonWrite& value) override;
     void Emit(AtomicFileWriter& file) const override;
 
@@ -90,7 +91,7 @@ private:
     int64_t NumberAt(Place p) const;
     int CountAt(Place p) const;
     bool HasMembers(uint32_t close) const;
-    bool Write(std::string_view path, Kind kind, std::string_view text, int64_t number);
+    bool Write(std::string_view path, Kind kind, std::string_view text, int64_t number, std::string bytes);
 };
 
 }  // namespace plemora::json

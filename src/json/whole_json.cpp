@@ -113,6 +113,11 @@ bool WholeJson::ReadCount(std::string_view path, int& count) const {
     return true;
 }
 
+bool WholeJson::ReadPresence(std::string_view path, bool& present) const {
+    present = Find(path) != nullptr;
+    return true;
+}
+
 bool WholeJson::Write(std::string_view path, const JsonWrite& value) {
     Value* v = FindForWrite(path);
     if (!v) return true;
@@ -126,6 +131,12 @@ bool WholeJson::Write(std::string_view path, const JsonWrite& value) {
             break;
         case JsonWrite::Type::Int64:
             v->SetInt64(value.number);
+            break;
+        case JsonWrite::Type::Real:
+            v->SetDouble(value.real);
+            break;
+        case JsonWrite::Type::Truth:
+            v->SetBool(value.number != 0);
             break;
     }
     return true;

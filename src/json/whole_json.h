@@ -31,6 +31,7 @@ public:
     bool ReadText(std::string_view path, std::string& text) const override;
     bool ReadNumber(std::string_view path, int64_t& number) const override;
     bool ReadCount(std::string_view path, int& count) const override;
+    bool ReadPresence(std::string_view path, bool& present) const override;
     bool Write(std::string_view path, const JsonWrite& value) override;
     void Emit(AtomicFileWriter& file) const override;
 

@@ -61,7 +61,7 @@ void ReadTemplate(PreviewPlan& plan, std::string& bytes) {
 
 // The batch's rewrite of one clip, in memory, with its checks in the batch's order. Refused, with what the
 // batch's row would say, when it cannot be made.
-void Rewrite(const PreviewPlan& plan, const std::string& bytes, PreviewClip& clip) {
+void Rewrite(const PreviewPlan& plan, const std::string& bytes, PreviewClip& clip, int batchNumber) {
     const PreviewRequest& r = plan.request;
     const std::string_view unreadable = DescribeRewriteStatus(RewriteStatus::LoadFailed);
     if (r.figures.draftFile.empty()) {
@@ -93,6 +93,14 @@ void Rewrite(const PreviewPlan& plan, const std::string& bytes, PreviewClip& cli
         }
         clip.usedWhole = FitOfClip(r.figures.info, r.segment, clip.durationUs).usedWhole;
         if (r.replaceText) clip.text = input.baseName;
+        if (r.variations.Any()) {
+            clip.variation = ApplyVariation(draft, r.segment, r.variations, DrawForClip(r.variations, batchNumber),
+                                            input, batchNumber);
+            // The table's first text is what the page shows as the clip's text.
+            const TextTable::Line* line =
+                r.variations.texts ? r.variations.texts->LineFor(batchNumber, input.fileName, input.baseName) : nullptr;
+            if (line && !line->texts.empty() && !line->texts[0].empty()) clip.text = line->texts[0];
+        }
     }
     clip.outputUs = DraftLength(draft);
     clip.timeline = ReadTimelineLike(draft, plan.templateTimeline);
@@ -138,6 +146,7 @@ PreviewPlan SeveralTemplates(PreviewRequest request, ProcessRunner& runner, std:
             part.clips.push_back(request.clips[i]);
             numbers.push_back(static_cast<int>(i) + 1);
         }
+        part.batchNumbers = numbers;
         PreviewPlan made = MakePreview(std::move(part), runner, stop);
         plan.templates.push_back({chosen.name, chosen.material, made.templateFile, made.templateProblem, made.summary,
                                   chosen.segment, std::move(made.templateTimeline), std::move(made.replacedIds)});
@@ -219,7 +228,7 @@ PreviewPlan MakePreview(PreviewRequest request, ProcessRunner& runner, std::stop
                 clip.status = UnmeasuredStatus(probe.problem);
                 continue;
             }
-            Rewrite(plan, bytes, clip);
+            Rewrite(plan, bytes, clip, i < r.batchNumbers.size() ? r.batchNumbers[i] : clip.number);
         } catch (...) {
             clip.fate = ClipFate::Refused;
             clip.status = "出错：" + DescribeError(std::current_exception());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "media/duration_probe.h"
+#include "drafts/clip_variation.h"
 #include "drafts/template_choice.h"
 #include "drafts/template_state.h"
 #include "drafts/timeline.h"
@@ -30,6 +31,7 @@ struct PreviewClip {
     std::string status;            // what the batch's row would say
     std::string text;              // the text put into the draft; empty when none
     std::string background;        // matting: the picture drawn for it
+    std::string variation;         // its draw (变化); empty without variations
     bool usedWhole = false;        // shorter than what the template cut from the material
     bool leftoverRenamed = false;  // a file of its product's name is an old export the batch renames first
     Timeline timeline;             // the rewritten draft's, when made
@@ -55,6 +57,8 @@ struct PreviewRequest {
     std::string clipsFolder, outputFolder, backgroundFolder;
     std::vector<std::string> clips, backgrounds;  // in the batch's order
     std::vector<std::string> problems;            // why the batch would not start; empty when it would
+    VariationChoices variations;                  // single video: drawn per clip, music and texts read
+    std::vector<int> batchNumbers;                // the clips' numbers in the batch, when not 1, 2, …
     uint32_t seed = 0;                            // matting: the pictures' draws
     bool seedFromSettings = false;
     std::string runFolder;  // where bin\ffprobe.exe would be

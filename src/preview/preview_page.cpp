@@ -361,6 +361,7 @@ void Clip(std::string& out, const PreviewPlan& plan, const PreviewClip& clip, in
         line +=
             " · 保存文件夹里的同名文件是模板的旧导出，开始时会改名为“成品" + HtmlEscaped(FileNameOf(clip.path)) + ".mp4”";
     if (!line.empty()) out += "<p class=\"line\">" + line + "</p>\n";
+    if (!clip.variation.empty()) out += "<p class=\"line variation\">变化：" + HtmlEscaped(clip.variation) + "</p>\n";
     out += "<p class=\"line\">" + HtmlEscaped(clip.path) + "</p>\n";
     if (clip.fate == ClipFate::Made) {
         out += pictures++ < kOpenPictures ? "<details open>" : "<details>";

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "batch/batch_plan.h"
+#include "batch/batch_variations.h"
 #include "batch/probe_tool.h"
 #include "preview/preview_page.h"
 #include "common/error_text.h"
@@ -63,8 +64,14 @@ void RunSingleVideoPreview(BatchEnvironment& env, const OpenPage& open) {
     const SingleVideoRequest asked = env.read.singleVideo();
     const auto& choice = asked.templates;
     BatchFolders folders = FindSingleVideoClips(asked);
-    const BatchSetup setup = SingleVideoSetup(env, asked, folders);
+    BatchSetup setup = SingleVideoSetup(env, asked, folders);
     PreviewRequest request;
+    // As the batch: the music and the texts read once, what keeps them from being used among the problems.
+    request.variations = asked.variations;
+    if (request.variations.Any()) {
+        for (std::string& problem : PrepareVariations(request.variations))
+            setup.variationProblems.push_back(std::move(problem));
+    }
     if (choice->Several()) {
         for (const ChosenTemplate& chosen : choice->templates) {
             // One that cannot be read is refused by the setup's problems; its clips say so too.

@@ -4,7 +4,9 @@
 A template with video, audio and text tracks, real MP4s made by ffmpeg (shorter and longer than the template's
 trim), one broken clip and one whose product exists. The page must hold one row per clip, and every track of
 every picture as many bars, at the same places, as the draft `plemora-draft rewrite` writes for that clip
-(measured by Debian's ffprobe). Then the same for a folder of 2,000 clips, with the page's weight and the time the
+(measured by Debian's ffprobe). With every variation on and a folder of MP3s made by ffmpeg, every row names its
+clip's draw, and its picture (the music segment among its bars) and its draw are those `plemora-draft rewrite`
+writes for that clip. Then the same for a folder of 2,000 clips, with the page's weight and the time the
 browser takes to open it printed.
 
   check_preview_page.py NATIVE_BUILD_DIR [--screenshot DIR]
@@ -47,14 +49,15 @@ class Page(html.parser.HTMLParser):
 
     def __init__(self):
         super().__init__()
-        self.rows, self.track, self.in_name, self.open = [], None, False, 0
+        self.rows, self.track, self.in_name, self.open, self.in_variation = [], None, False, 0, False
 
     def handle_starttag(self, tag, attrs):
         a = dict(attrs)
         classes = (a.get("class") or "").split()
         if tag == "section" and "clip" in classes:
             fate = next(c[5:] for c in classes if c.startswith("fate-"))
-            self.rows.append({"fate": fate, "duration": int(a["data-duration-us"]), "tracks": {}, "name": ""})
+            self.rows.append({"fate": fate, "duration": int(a["data-duration-us"]), "tracks": {}, "name": "",
+                              "variation": ""})
         elif tag == "g" and "track" in classes and a.get("data-side") == "clip":
             self.track = self.rows[-1]["tracks"].setdefault(int(a["data-track"]), [])
         elif tag == "rect" and "bar" in classes and self.track is not None:
@@ -63,16 +66,22 @@ class Page(html.parser.HTMLParser):
             self.open += 1
         elif tag == "span" and "name" in classes:
             self.in_name = True
+        elif tag == "p" and "variation" in classes and self.rows:
+            self.in_variation = True
 
     def handle_endtag(self, tag):
         if tag == "g":
             self.track = None
         elif tag == "span":
             self.in_name = False
+        elif tag == "p":
+            self.in_variation = False
 
     def handle_data(self, data):
         if self.in_name:
             self.rows[-1]["name"] += data
+        if self.in_variation:
+            self.rows[-1]["variation"] += data
 
 
 def read_page(work, page):
@@ -100,11 +109,13 @@ def ffprobe_us(clip):
     return int(whole) * 1000000 + int((fraction + "000000")[:6])
 
 
-def rewritten_tracks(work, template, clip, duration):
+def rewritten_tracks(work, template, clip, duration, more=(), said=None):
     copy = os.path.join(work, "rewrite")
     shutil.rmtree(copy, ignore_errors=True)
     shutil.copytree(template, copy)
-    run(CLI, "rewrite", copy, "--segment", "1", "--clip", clip, "--duration-us", str(duration))
+    out = run(CLI, "rewrite", copy, "--segment", "1", "--clip", clip, "--duration-us", str(duration), *more)
+    if said is not None:
+        said.extend(line[len("variation="):] for line in out.splitlines() if line.startswith("variation="))
     with open(os.path.join(copy, "draft_content.json"), encoding="utf-8") as f:
         draft = json.load(f)
     return {t + 1: [(s["target_timerange"]["start"], s["target_timerange"]["start"] + s["target_timerange"]["duration"])
@@ -164,6 +175,42 @@ def main():
             os.makedirs(SHOTS, exist_ok=True)
             chromium(work, "--window-size=800,2400", "--screenshot=" + os.path.join(SHOTS, "preview.png"),
                      "file://" + page)
+
+        # Every variation on, music from real MP3s: each row's draw, and its picture as the rewrite of that clip.
+        music = os.path.join(work, "music")
+        os.makedirs(music)
+        for name, seconds in (("夏日.mp3", 40), ("晚风.mp3", 25), ("短.mp3", 3)):
+            run("ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440", "-t", str(seconds),
+                "-c:a", "libmp3lame", "-b:a", "128k", os.path.join(music, name))
+        texts = os.path.join(work, "文案.txt")
+        with open(texts, "w", encoding="gbk") as f:
+            f.write("第一条文案\n第二条文案\n第三条文案\n")
+        vary = ["--vary", "2026", "--mirror", "50", "--zoom", "1.00-1.08", "--shift", "0.03", "--volume", "0.8-1.0",
+                "--music", music, "--texts", texts]
+        varied = os.path.join(output, "varied.html")
+        out = run(CLI, "preview", template, clips, "--out", varied, *vary)
+        numbers = {}
+        for line in out.splitlines():
+            if line.startswith("variation."):
+                number, _, rest = line[len("variation."):].partition("=")
+                numbers[rest.partition("：")[0]] = number
+        rows, _, _ = read_page(work, varied)
+        made_rows = [row for row in rows if row["fate"] == "made"]
+        check({os.path.basename(c) for c in made} <= {row["name"] for row in made_rows},
+              "every clip made with variations")
+        for row in made_rows:
+            check(row["variation"].startswith("变化：") and "音乐 " in row["variation"],
+                  "%s names its draw: %r" % (row["name"], row["variation"]))
+            clip = os.path.join(clips, row["name"])
+            said = []
+            expected = rewritten_tracks(work, template, clip, row["duration"],
+                                        vary + ["--clip-number", numbers.get(row["name"], "0")], said)
+            check(said == [row["variation"][len("变化："):]], "%s: the page's draw %r, the rewrite's %r"
+                  % (row["name"], row["variation"], said))
+            check(row["tracks"] == expected, "%s: the picture with its music segment, as the rewrite" % row["name"])
+        if SHOTS:
+            chromium(work, "--window-size=800,1400", "--screenshot=" + os.path.join(SHOTS, "preview-variations.png"),
+                     "file://" + varied)
 
         # 2,000 clips: the page's weight and how long the browser takes to open it.
         many = os.path.join(work, "many")

@@ -21,3 +21,16 @@ foreach(made "first.mp4|-t;2.5" "second.mp4|-t;3.72" "matroska.mkv|-t;2")
   endif()
   file(WRITE ${OUT}/${name}.ffprobe "${first}\r\n")
 endforeach()
+# Music for the variations' folder: a VBR file with a Xing header and ID3v2 in front, and a CBR one shorter than
+# any product.
+foreach(made "summer.mp3|-t;20;-q:a;4" "short.mp3|-t;2;-b:a;128k")
+  string(REPLACE "|" ";" parts "${made}")
+  list(GET parts 0 name)
+  list(SUBLIST parts 1 -1 options)
+  execute_process(COMMAND ${FFMPEG} -nostdin -v error -y -f lavfi -i sine=frequency=330:sample_rate=44100
+                          -c:a libmp3lame ${options} ${OUT}/${name}
+                  RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "ffmpeg could not make ${name}")
+  endif()
+endforeach()

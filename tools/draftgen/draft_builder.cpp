@@ -66,7 +66,15 @@ std::string DraftJson(const Draft& draft) {
         ",\"fps\":30.0,\"id\":\"91E08AC5-22FB-47e2-9AA0-7DC300FAEA2B\","
         "\"last_modified_platform\":{\"app_id\":3704,\"app_source\":\"lv\",\"app_version\":" +
         JsonString(draft.appVersion) + ",\"os\":\"windows\",\"os_version\":\"10.0.19044\"},\"materials\":{";
-    json += "\"audios\":[],\"texts\":[";
+    json += "\"audios\":[";
+    for (size_t i = 0; i < draft.audios.size(); ++i) {
+        const Audio& a = draft.audios[i];
+        if (i) json += ",";
+        json += "{\"category_name\":\"local\",\"check_flag\":1,\"duration\":" + std::to_string(a.duration) +
+                ",\"id\":" + JsonString(a.id) + ",\"name\":" + JsonString(a.name) + ",\"path\":" + JsonString(a.path) +
+                ",\"type\":\"extract_music\",\"wave_points\":[]}";
+    }
+    json += "],\"texts\":[";
     for (size_t i = 0; i < draft.texts.size(); ++i) {
         if (i) json += ",";
         json += "{\"alignment\":1,\"content\":" + JsonString(draft.texts[i].content) +
@@ -157,6 +165,7 @@ Draft ShowcaseTemplate(std::string_view clipFolder) {
                     {"B1B2C3D4-0003-4000-8000-000000000003", folder + "/角标.mp4", "角标.mp4", 12'000'000}};
     draft.texts = {{"B1B2C3D4-0004-4000-8000-000000000004", TextMarkup("开场白")},
                    {"B1B2C3D4-0005-4000-8000-000000000005", TextMarkup("标题")}};
+    draft.audios = {{"B1B2C3D4-0006-4000-8000-000000000006", "D:/音乐/背景.mp3", "背景.mp3", 30'000'000}};
     draft.tracks = {
         // 8 s cut from the 15 s recording from its second 2, then a still picture for 4 s.
         {"video",

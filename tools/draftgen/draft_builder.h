@@ -12,6 +12,12 @@ struct Video {
     bool photo = false;
 };
 
+// A music material, as the editor keeps a file put on an audio track.
+struct Audio {
+    std::string id, path, name;
+    int64_t duration = 0;
+};
+
 struct Text {
     std::string id, content;  // content as the editor stores it, markup included
 };
@@ -35,6 +41,7 @@ struct Draft {
     std::string appVersion = "2.3.0";
     std::vector<Video> videos;
     std::vector<Text> texts;
+    std::vector<Audio> audios;
     std::vector<Track> tracks;
     int canvasWidth = 1080, canvasHeight = 1920;  // both 0: no canvas_config at all
 };

@@ -35,6 +35,8 @@
 // "moved-targets=DX,DY": the first draft, the text menu (155,64), the style row (y 45, x 756 to 1006 by 50) and
 // the export button lie DX,DY further, as in another version of the editor; a click on one of them logs
 // "target NAME" after its click line. "editing-size=W,H": the editing window is W x H (1280 x 720 by default).
+// "varied-fields": an export also records what the variations write (the first segment's clip and volume, the
+// music's file and ranges, the first text), before its duration.
 // A recognition hears the draft's first video; what it heard is in the next export. It shows its progress in a
 // window of the editor's class and title, which it hides after 3 s (leaving it the focus), sinks to the bottom
 // 2.5 s later and destroys 20 s after it came, as the editor does. The editing window saves the
@@ -56,6 +58,7 @@
 #include <vector>
 
 #include "common/paths.h"
+#include "common/whole_file.h"
 #include "common/win32/wide.h"
 #include "drafts/draft_document.h"
 #include "mini_media.h"
@@ -102,6 +105,7 @@ Export gPendingExport, gLateExport;  // the export under way, and the late one
 std::string gRecognised;  // the speech heard in the open editing window
 int gDpi = 96;            // the display's, when a DPI mode was asked for
 bool gLogsPixels = false;
+bool gVariedFields = false;  // "varied-fields"
 std::filesystem::path gOpenDraft;  // the draft of the open editing window, as it was opened
 plemora::DraftDocument gOpenContent;
 constexpr char kSubtitlesKey[] = "//recognised_subtitles";
@@ -233,6 +237,35 @@ std::filesystem::path NewestDraft() {
     return newest;
 }
 
+// What a variation writes, as the draft's own bytes hold it: the first segment's clip and volume (the main
+// track's replaced material), the music's file and ranges, the first text.
+std::string VariedFields(const std::filesystem::path& draftFolder) {
+    const std::string text = plemora::ReadWholeFile(plemora::FromFsPath(draftFolder / L"draft_content.json")).value_or("");
+    const auto between = [&](std::string_view from, std::string_view to, size_t after = 0) {
+        const size_t at = text.find(from, after);
+        if (at == std::string::npos) return std::string();
+        const size_t end = text.find(to, at + from.size());
+        return end == std::string::npos ? std::string() : text.substr(at + from.size(), end - at - from.size());
+    };
+    const size_t clip = text.find("\"clip\":{");
+    if (clip == std::string::npos) return {};
+    std::string fields = ";clip={" + between("\"clip\":{", "}}", clip) + "}}";
+    fields += ";volume=" + between("\"volume\":", "}", clip);
+    plemora::DraftDocument draft;
+    draft.LoadFile(plemora::FromFsPath(draftFolder / L"draft_content.json"));
+    if (draft.CountAt("//materials.audios") > 0) {
+        fields += ";music=" + draft.GetText("//materials.audios[1].path");
+        for (int t = 1; t <= draft.CountAt("//tracks"); ++t) {
+            const std::string track = "//tracks[" + std::to_string(t) + "]";
+            if (draft.GetText(track + ".type") != "audio") continue;
+            fields += ";music_from=" + std::to_string(draft.GetInt64(track + ".segments[1].source_timerange.start")) +
+                      ";music_for=" + std::to_string(draft.GetInt64(track + ".segments[1].target_timerange.duration"));
+        }
+    }
+    if (draft.CountAt("//materials.texts") > 0) fields += ";text1=" + draft.GetText("//materials.texts[1].content");
+    return fields;
+}
+
 // What exporting the newest draft writes, taken when the export starts; `lengthMs` other than 0 in place of the
 // draft's length.
 Export ExportNow(UINT lengthMs = 0) {
@@ -244,6 +277,7 @@ Export ExportNow(UINT lengthMs = 0) {
         content +=
             ";video" + std::to_string(i) + "=" + draft.GetText("//materials.videos[" + std::to_string(i) + "].path");
     }
+    if (gVariedFields) content += VariedFields(draftFolder);
     content += ";duration=" + std::to_string(draft.GetInt64("//duration"));
     const std::string subtitles =
         draft.GetText(kSubtitlesKey) + (gRecognised.empty() ? std::string() : "[" + gRecognised + "]");
@@ -542,6 +576,7 @@ int wmain(int argc, wchar_t** argv) {
     gNeverStill = options.find(L"never-still") != std::wstring::npos;
     NumberPair(options, L"moved-targets", gMovedX, gMovedY, &gMoved);
     NumberPair(options, L"editing-size", gEditingWidth, gEditingHeight);
+    gVariedFields = options.find(L"varied-fields") != std::wstring::npos;
     gLogsPixels = options.find(L"dpi-aware") != std::wstring::npos;
     if (gLogsPixels || options.find(L"dpi-unaware") != std::wstring::npos) {
         // Pixels in, pixels out: what Windows would do for either kind of editor is done here.

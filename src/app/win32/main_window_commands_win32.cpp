@@ -17,6 +17,7 @@
 #include "app/win32/pause_dialog_win32.h"
 #include "app/win32/template_dialog_win32.h"
 #include "app/win32/trial_dialog_win32.h"
+#include "app/win32/variation_dialog_win32.h"
 #include "batch/batch_runs.h"
 #include "media/duration_probe.h"
 #include "preview/preview_runs.h"
@@ -145,6 +146,25 @@ void MainWindow::OpenTemplateDialog() {
     StartWorker([this, draftRoot, kept, report](std::stop_token) {
         ChooseKeptTemplate(*view_, template_, draftRoot, kept, report);
     });
+}
+
+void MainWindow::ChooseVariations() {
+    if (variationDialogOpen_) return;
+    VariationDialogInput input{*template_.Variations(), layoutDpi_};
+    if (options_.messageSink)
+        input.tell = [this](std::string_view text) { options_.messageSink(text, kDefaultMessageTitle); };
+    variationDialogOpen_ = true;
+    const std::optional<VariationChoices> chosen = RunVariationDialog(hwnd_, input);
+    variationDialogOpen_ = false;
+    if (!chosen || !hwnd_) return;
+    // A batch under way keeps what it started with; the next one takes the new choice.
+    template_.SetVariations(*chosen);
+    SaveVariations(SettingsPath(), *chosen);
+    ShowVariations();
+}
+
+void MainWindow::ShowVariations() {
+    SetWindowTextW(Hwnd(Control::标签_变化), Wide(VariationsLine(*template_.Variations())).c_str());
 }
 
 void MainWindow::SaveSeveralTemplates() { plemora::SaveTemplateChoice(SettingsPath(), *template_.Choice()); }
@@ -293,6 +313,8 @@ void MainWindow::Run(Command command) {
         }
         case Command::ChooseTemplates:
             return ChooseTemplates();
+        case Command::ChooseVariations:
+            return ChooseVariations();
         case Command::ChooseMaterial:
             return ShowMaterialChoice(*view_, template_, view_->Text(Control::组合框_待替换素材),
                                       view_->Text(Control::编辑框_单视频素材文件夹));

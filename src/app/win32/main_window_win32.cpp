@@ -210,6 +210,8 @@ void MainWindow::OnCreate() {
     ApplyControlStates(*view_, settings);
     RestoreKeptTemplates(*view_, CurrentEditorPaths().draftRoot);
     ChooseDraftsAtStart(settings);
+    template_.SetVariations(settings.variations);
+    ShowVariations();
     hotkeyId_ = RegisterHotkey(hwnd_, Hwnd(Control::标签106), kMainHotkeyModifiers, kMainHotkeyKey);
     SetWindowTextW(hwnd_, Wide(MainWindowCaption()).c_str());
     StartVersionNotice();

@@ -104,6 +104,8 @@ private:
     // 多个模板…: the draft list is filled first when it is empty, on a worker; then the dialog opens.
     void ChooseTemplates();
     void OpenCalibrationDialog();
+    void ChooseVariations();
+    void ShowVariations();
     void OpenTemplateDialog();
     // Section [多个模板], as the state holds it.
     void SaveSeveralTemplates();
@@ -120,6 +122,7 @@ private:
     UINT layoutDpi_ = 96;
     bool closed_ = false;
     bool templateDialogOpen_ = false;
+    bool variationDialogOpen_ = false;
     bool templateDialogPending_ = false;  // the draft list is being filled for the dialog
     bool closeEditorWindows_ = false;  // closing was confirmed in the middle of a batch
     std::atomic<bool> draftsChosen_{false};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "drafts/clip_variation.h"
+
 #include "common/paths.h"
 #include "fake_main_view.h"
 
@@ -33,10 +35,17 @@ TEST(BatchRequestReader, EachValueFromItsOwnControl) {
     view.checks[Control::单选框12] = false;
     view.checks[Control::单选框10] = true;
     const int writes = view.Writes();
+    VariationChoices varied;
+    varied.seed = 12;
+    varied.zoom = HundredthsRange{100, 105};
+    state.SetVariations(varied);
 
     const RequestReaders read = WindowRequests(view, state, "C:/run");
     const SingleVideoRequest single = read.singleVideo();
     EXPECT_EQ(single.templates, state.Choice());
+    EXPECT_EQ(single.variations.seed, 12u);  // as 每个视频不同… chose them
+    ASSERT_TRUE(single.variations.zoom);
+    EXPECT_EQ(single.variations.zoom->high, 105);
     EXPECT_EQ(single.draft, "乙");
     EXPECT_EQ(single.material, "D:/b.png");
     EXPECT_EQ(single.segment, 2);

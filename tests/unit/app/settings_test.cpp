@@ -245,6 +245,45 @@ TEST(Settings, SeveralTemplatesComeBackWithTheirMaterialsOrderAndSeed) {
     EXPECT_TRUE(LoadSettings(file).templates.templates.empty());
 }
 
+// 每个视频不同…'s choices and seed come back as saved; one switched off saves empty and reads as off, and a value
+// out of its range reads as off too.
+TEST(Settings, TheVariationsAndTheirSeedComeBack) {
+    TempFolder run;
+    const std::string file = SettingsFile(run.Path());
+    EXPECT_FALSE(LoadSettings(file).variations.Any());
+    VariationChoices all;
+    all.seed = 4294967295u;
+    all.mirrorPercent = 35;
+    all.zoom = HundredthsRange{101, 108};
+    all.shift = 3;
+    all.volume = HundredthsRange{80, 100};
+    all.music = true;
+    all.musicFolder = "D:/音乐😀";
+    all.textsFile = "D:/文案.csv";
+    SaveVariations(file, all);
+    EXPECT_NE(ReadBytes(file).find(Utf8ToGbk("[每个视频不同]\r\n镜像=35\r\n缩放=1.01-1.08\r\n位移=0.03\r\n音量=0.80-1.00\r\n")),
+              std::string::npos)
+        << ReadBytes(file);
+    const VariationChoices loaded = LoadSettings(file).variations;
+    EXPECT_EQ(loaded.seed, all.seed);
+    EXPECT_EQ(loaded.mirrorPercent, 35);
+    ASSERT_TRUE(loaded.zoom && loaded.volume && loaded.shift);
+    EXPECT_EQ(std::pair(loaded.zoom->low, loaded.zoom->high), std::pair(101, 108));
+    EXPECT_EQ(std::pair(loaded.volume->low, loaded.volume->high), std::pair(80, 100));
+    EXPECT_EQ(*loaded.shift, 3);
+    EXPECT_TRUE(loaded.music);
+    EXPECT_EQ(loaded.musicFolder, "D:/音乐😀");
+    EXPECT_EQ(loaded.textsFile, "D:/文案.csv");
+
+    SaveVariations(file, VariationChoices{.seed = 7});
+    const VariationChoices off = LoadSettings(file).variations;
+    EXPECT_FALSE(off.Any());
+    EXPECT_EQ(off.seed, 7u);
+    (void)run.Write("data/setsoft.ini", Utf8ToGbk("[每个视频不同]\r\n镜像=101\r\n缩放=0.9-1.1\r\n位移=x\r\n种子=-1\r\n"));
+    EXPECT_FALSE(LoadSettings(file).variations.Any());
+    EXPECT_EQ(LoadSettings(file).variations.seed, 0u);
+}
+
 TEST(Settings, AFileWithoutSeveralTemplatesHasNone) {
     TempFolder run;
     const std::string file = SettingsFile(run.Path());

@@ -35,11 +35,11 @@ TEST(BatchJournal, TheReportAlwaysHoldsEveryRowAsItStands) {
     journal.StartRow(0);
     journal.SetCell(0, 1, "D:\\素材\\a,b.mp4");
     journal.SetCell(0, 4, "等待视频生成完成");
-    EXPECT_TRUE(report().starts_with("序号,视频路径,时长,输出时长,状态,模板,开始时间,结束时间,成品路径,备注\r\n"));
+    EXPECT_TRUE(report().starts_with("序号,视频路径,时长,输出时长,状态,模板,开始时间,结束时间,成品路径,备注,变化\r\n"));
     const std::string started = Rows(report());
     const std::string status = "等待视频生成完成,,";
     const std::string stamp = started.substr(started.find(status) + status.size(), 19);
-    EXPECT_EQ(started, ",\"D:\\素材\\a,b.mp4\",,," + status + stamp + ",,,\r\n");
+    EXPECT_EQ(started, ",\"D:\\素材\\a,b.mp4\",,," + status + stamp + ",,,,\r\n");
 
     journal.SetCell(2, 4, "说 \"好\"");  // row 1 never set: a line of empty fields
     journal.SetCell(0, 4, "成功");
@@ -47,12 +47,12 @@ TEST(BatchJournal, TheReportAlwaysHoldsEveryRowAsItStands) {
     journal.Remark(0, "第二件事");
     journal.EndRow(0, "", ClipOutcome::Made);
     EXPECT_EQ(Rows(report()), ",\"D:\\素材\\a,b.mp4\",,,成功,," + stamp + "," + stamp +
-                                  ",,导出前移开了已有的文件：x → y；第二件事\r\n" + ",,,,,,,,,\r\n" +
-                                  ",,,,\"说 \"\"好\"\"\",,,,,\r\n");
+                                  ",,导出前移开了已有的文件：x → y；第二件事,\r\n" + ",,,,,,,,,,\r\n" +
+                                  ",,,,\"说 \"\"好\"\"\",,,,,,\r\n");
     journal.SetCell(1, 4, "成功");  // the row passed over, set at last: the rows after it follow
     EXPECT_EQ(Rows(report()), ",\"D:\\素材\\a,b.mp4\",,,成功,," + stamp + "," + stamp +
-                                  ",,导出前移开了已有的文件：x → y；第二件事\r\n" + ",,,,成功,,,,,\r\n" +
-                                  ",,,,\"说 \"\"好\"\"\",,,,,\r\n");
+                                  ",,导出前移开了已有的文件：x → y；第二件事,\r\n" + ",,,,成功,,,,,,\r\n" +
+                                  ",,,,\"说 \"\"好\"\"\",,,,,,\r\n");
     EXPECT_EQ(journal.EndedRows(), 1);
     EXPECT_EQ(journal.Tally().done, 1);
     EXPECT_EQ(journal.Finish(), "");

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "app/settings.h"
@@ -260,9 +261,10 @@ TEST_F(SingleVideoBatch, EveryClipEndsAsItShould) {
     const auto report = Report();
     ASSERT_EQ(report.size(), 4u);
     EXPECT_EQ(report[0], (std::vector<std::string>{"序号", "视频路径", "时长", "输出时长", "状态", "模板",
-                                                   "开始时间", "结束时间", "成品路径", "备注"}));
+                                                   "开始时间", "结束时间", "成品路径", "备注", "变化"}));
     for (size_t r = 1; r < report.size(); ++r) {
-        ASSERT_EQ(report[r].size(), 10u);
+        ASSERT_EQ(report[r].size(), 11u);
+        EXPECT_EQ(report[r][10], "");  // nothing varied
         const std::string clip = report[r][1];
         EXPECT_EQ(report[r][4], statusOf[clip]);
         EXPECT_EQ(report[r][5], view.Text(Control::组合框_草稿箱));
@@ -291,6 +293,89 @@ TEST_F(SingleVideoBatch, EveryClipEndsAsItShould) {
           "：成功\r\n", "批量处理 结束：完成 1 个，失败 1 个，跳过 1 个\r\n"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     EXPECT_NE(log.find("第 1 个视频：" + renamed + "\r\n"), std::string::npos) << log;
+}
+
+// Each clip's draw goes into its row's 变化, the report's column of that name and the day's log; the draft each
+// clip was exported from holds it. 背景音乐 on a template without a music track, or a text table that is not
+// there, keeps the batch from starting.
+TEST_F(SingleVideoBatch, EachClipsDrawGoesIntoTheListTheReportAndTheLog) {
+    for (const char* name : {"a.mp4", "b.mp4", "c.mp4"}) clips.Write(name, MiniMp4(7));
+    VariationChoices chosen;
+    chosen.seed = 77;
+    chosen.mirrorPercent = 50;
+    chosen.zoom = HundredthsRange{100, 108};
+    chosen.shift = 3;
+    chosen.volume = HundredthsRange{80, 100};
+    chosen.textsFile = run.Write("文案.txt", "第一句\n第二句\n");
+    const auto varied = [&](BatchEnvironment& env, const VariationChoices& v) {
+        env.read.singleVideo = [read = env.read.singleVideo, v] {
+            SingleVideoRequest request = read();
+            request.variations = v;
+            return request;
+        };
+    };
+    std::vector<std::string> drafts;  // what the editor exported, clip after clip
+    editor.onExportMade = [&](bool) { drafts.push_back(ReadBytes(ContentFile())); };
+    BatchEnvironment env = Env();
+    varied(env, chosen);
+    RunSingleVideoBatch(env);
+    ASSERT_EQ(view.RowCount(kSingleVideoList), 3);
+    const auto report = Report();
+    ASSERT_EQ(report.size(), 4u);
+    EXPECT_EQ(report[0][10], "变化");
+    std::vector<std::string> logs;
+    ASSERT_EQ(FindFiles(BatchLogFolder(run.Path()), "*.log", logs, {.fullPaths = true}), 1u);
+    const std::string log = ReadBytes(logs[0]);
+    EXPECT_NE(log.find("每个视频不同，种子 77\r\n"), std::string::npos) << log;
+    std::set<std::string> distinct;
+    ASSERT_EQ(drafts.size(), 3u);
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(Status(kSingleVideoList, row), "成功");
+        const std::string draw = view.Cell(kSingleVideoList, row, static_cast<int>(BatchColumn::Variation));
+        EXPECT_TRUE(draw.find("缩放 ") != std::string::npos && draw.find(" · 音量 ") != std::string::npos) << draw;
+        EXPECT_NE(draw.find(row < 2 ? "文案第 " + std::to_string(row + 1) + " 行" : std::string(kNoTextLine)),
+                  std::string::npos)
+            << draw;
+        EXPECT_EQ(report[static_cast<size_t>(row) + 1][10], draw);
+        EXPECT_NE(log.find("第 " + std::to_string(row + 1) + " 个视频：变化：" + draw + "\r\n"), std::string::npos);
+        distinct.insert(draw);
+        // The exported draft is the plain rewrite with this draw written in.
+        DraftDocument exported;
+        ASSERT_TRUE(exported.LoadText(drafts[static_cast<size_t>(row)]));
+        const ClipDraw d = DrawForClip(chosen, row + 1);
+        EXPECT_EQ(exported.GetText("//materials.videos[1].path"), view.Cell(kSingleVideoList, row, 1));
+        EXPECT_NE(drafts[static_cast<size_t>(row)].find(
+                      "\"scale\":{\"x\":" + std::string(d.zoom == 100 ? "1.0" : "1.0" + std::to_string(*d.zoom - 100))),
+                  std::string::npos);
+    }
+    EXPECT_EQ(distinct.size(), 3u);
+    EXPECT_EQ(ReadBytes(ContentFile()), original);  // the template is the user's again
+
+    struct Refusal {
+        const char* what;
+        std::function<void(VariationChoices&)> change;
+        std::string said;
+    } refusals[] = {
+        {"music without a music track", [](VariationChoices& v) { v.music = true; v.musicFolder = "."; },
+         "模板【带货模板】没有背景音乐轨"},
+        {"no music folder", [&](VariationChoices& v) { v.music = true; v.musicFolder = JoinPath(run.Path(), "无"); },
+         "背景音乐文件夹不存在：" + JoinPath(run.Path(), "无")},
+        {"no text table", [&](VariationChoices& v) { v.textsFile = JoinPath(run.Path(), "无.txt"); }, "文案表读取失败："},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.what);
+        view.messages.clear();
+        drafts.clear();
+        VariationChoices v = chosen;
+        r.change(v);
+        BatchEnvironment refused = Env();
+        varied(refused, v);
+        RunSingleVideoBatch(refused);
+        EXPECT_TRUE(drafts.empty());
+        ASSERT_EQ(view.messages.size(), 1u);
+        EXPECT_NE(view.messages[0].find(r.said), std::string::npos) << view.messages[0];
+    }
 }
 
 // A choice changed while a clip is under way holds from the next clip on: each clip goes wholly by what the

@@ -114,6 +114,86 @@ TEST(DraftCli, DryRunsWriteOnlyTheirPage) {
     EXPECT_EQ(FindFiles(output.Path(), "*", left), 2u);  // the product made before and the first page
 }
 
+// Every product a little different: rewrite and preview take the same choices and name each clip's draw; the
+// rewrite of clip N draws what the dry run shows for clip N.
+TEST(DraftCli, VariationsNameEachClipsDraw) {
+    TempFolder root, clips, music;
+    const std::string shown = JoinPath(root.Path(), "样板");
+    ASSERT_TRUE(draftgen::WriteDraftFolder(shown, draftgen::ShowcaseTemplate("D:/素材")));
+    const std::string before = ReadBytes(DraftContentFile(shown));
+    for (const char* name : {"a.mp4", "b.mp4", "c.mp4"}) clips.Write(name, testing::MiniMp4(9));
+    music.Write("夏日.mp3", testing::MiniMp3(40));
+    music.Write("说明.txt", "not music");
+    const std::string texts = root.Write("文案.txt", "第一句\n第二句\n");
+    const std::vector<std::string> vary = {"--vary",   "9",   "--mirror", "50",          "--zoom",  "1.00-1.08",
+                                           "--shift",  "0.03", "--volume", "0.8-1.0",    "--music", music.Path(),
+                                           "--texts",  texts};
+    const auto with = [&](std::vector<std::string> args) {
+        args.insert(args.end(), vary.begin(), vary.end());
+        return args;
+    };
+    const std::string page = JoinPath(root.Path(), "预演.html");
+    CliRun run = Cli(with({"preview", shown, clips.Path(), "--out", page}));
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(ReadBytes(DraftContentFile(shown)), before);
+    const std::string html = ReadBytes(page);
+    std::vector<std::pair<std::string, std::string>> draws;  // name, draw
+    for (int n = 1; n <= 3; ++n) {
+        const std::string key = "variation." + std::to_string(n) + "=";
+        const size_t at = run.out.find(key);
+        ASSERT_NE(at, std::string::npos) << run.out;
+        const std::string line = run.out.substr(at + key.size(), run.out.find('\n', at) - at - key.size());
+        const size_t colon = line.find("：");
+        draws.emplace_back(line.substr(0, colon), line.substr(colon + std::string_view("：").size()));
+        EXPECT_NE(draws.back().second.find("缩放 1.0"), std::string::npos) << line;
+        EXPECT_NE(draws.back().second.find(" · 音乐 夏日.mp3 从 "), std::string::npos) << line;
+        EXPECT_NE(html.find("变化：" + draws.back().second), std::string::npos) << line;
+    }
+    EXPECT_NE(draws[0].second.find("文案第 1 行"), std::string::npos);
+    EXPECT_NE(draws[2].second.find("文案表没有这个视频"), std::string::npos);
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        const std::string copy = JoinPath(root.Path(), "副本" + std::to_string(n));
+        ASSERT_TRUE(draftgen::WriteDraftFolder(copy, draftgen::ShowcaseTemplate("D:/素材")));
+        const auto& [name, draw] = draws[static_cast<size_t>(n - 1)];
+        run = Cli(with({"rewrite", copy, "--segment", "1", "--clip", JoinPath(clips.Path(), name), "--duration-us",
+                        "9000000", "--clip-number", std::to_string(n)}));
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_NE(run.out.find("\nvariation=" + draw + "\n"), std::string::npos) << run.out << " against " << draw;
+        DraftDocument saved;
+        ASSERT_TRUE(saved.LoadFile(DraftContentFile(copy)));
+        EXPECT_EQ(saved.GetText("//materials.audios[1].path"), JoinPath(music.Path(), "夏日.mp3"));
+    }
+    // 背景音乐 on a template without a music track: the dry run says the batch would not start.
+    const std::string goods = testing::CopyFixtureDraft(root, "带货模板");
+    run = Cli({"preview", goods, clips.Path(), "--out", page, "--vary", "1", "--music", music.Path()});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(ReadBytes(page).find("模板【带货模板】没有背景音乐轨"), std::string::npos);
+
+    const std::vector<std::vector<std::string>> bad = {
+        {"rewrite", shown, "--segment", "1", "--clip", page, "--duration-us", "5", "--zoom", "1.05"},
+        {"rewrite", shown, "--segment", "1", "--clip", page, "--duration-us", "5", "--vary", "x"},
+        {"rewrite", shown, "--segment", "1", "--clip", page, "--duration-us", "5", "--vary", "1", "--mirror", "101"},
+        {"rewrite", shown, "--segment", "1", "--clip", page, "--duration-us", "5", "--vary", "1", "--zoom", "0.9-1"},
+        {"rewrite", shown, "--segment", "1", "--clip", page, "--duration-us", "5", "--vary", "1", "--volume", "a"},
+        {"rewrite", shown, "--segment", "1", "--clip", page, "--duration-us", "5", "--vary", "1", "--shift", "2"},
+        {"rewrite", shown, "--segment", "1", "--clip", page, "--duration-us", "5", "--vary", "1", "--music",
+         JoinPath(root.Path(), "无")},
+        {"rewrite", shown, "--segment", "1", "--clip", page, "--duration-us", "5", "--vary", "1", "--music",
+         clips.Path()},
+        {"rewrite", shown, "--segment", "1", "--clip", page, "--duration-us", "5", "--vary", "1", "--texts",
+         JoinPath(root.Path(), "无.txt")},
+        {"analyse", shown, "--vary", "1"},
+        {"preview", shown, clips.Path(), "--clip-number", "2"},
+    };
+    for (const auto& args : bad) {
+        run = Cli(args);
+        EXPECT_EQ(run.code, 2) << args.back();
+        EXPECT_TRUE(run.err.starts_with("plemora-draft: ")) << run.err;
+    }
+    EXPECT_EQ(ReadBytes(DraftContentFile(shown)), before);
+}
+
 TEST(DraftCli, ErrorsNeverTouchTheDraft) {
     TempFolder root;
     const std::string single = testing::CopyFixtureDraft(root, "带货模板");

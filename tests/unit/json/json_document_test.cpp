@@ -318,6 +318,31 @@ TEST(JsonDocument, ARewriteSavesOnlyWhatWasWritten) {
               "\"u\": \"é\" ,\"z\":0}");
 }
 
+// Real numbers and truth values are written as the whole document's save writes them, within reach as outside,
+// and a value of any kind is told apart from a missing one.
+TEST(JsonDocument, RealsAndTruthsAndWhatIsHeld) {
+    const std::string text = R"({"c":{"f":false,"s":1.0,"n":null,"o":{}},"v":1})";
+    const JsonReach reach{"//c.f", "//c.s", "//c.n", "//c.o", "//c.m", "//v"};
+    JsonDocument whole, within;
+    ASSERT_TRUE(whole.LoadText(text));
+    ASSERT_TRUE(within.LoadText(text, reach));
+    for (JsonDocument* doc : {&whole, &within}) {
+        for (const char* held : {"//c.f", "//c.s", "//c.n", "//c.o", "//v"}) EXPECT_TRUE(doc->Holds(held)) << held;
+        for (const char* missing : {"//c.m", "//c.f.x", "//x", "//v[1]"}) EXPECT_FALSE(doc->Holds(missing)) << missing;
+        doc->SetTruth("//c.f", true);
+        doc->SetReal("//c.s", 1.05);
+        doc->SetReal("//v", -0.01);
+        doc->SetReal("//c.m", 2.0);  // added
+        EXPECT_TRUE(doc->Holds("//c.m"));
+        EXPECT_EQ(doc->GetInt64("//c.m"), 2);
+    }
+    TempFolder folder;
+    const std::string path = folder.Write("d.json", "");
+    ASSERT_TRUE(within.SaveFile(path));
+    EXPECT_EQ(ReadBytes(path), R"({"c":{"f":true,"s":1.05,"n":null,"o":{},"m":2.0},"v":-0.01})");
+    EXPECT_EQ(within.Serialize(), whole.Serialize());
+}
+
 // Numbers of many digits parse to the nearest double and are written back shortest; one of them used to wrap
 // the parser's significand to zero (a fuzzer found it).
 TEST(JsonDocument, LongNumbersParseToTheNearestDouble) {

@@ -32,6 +32,7 @@ using std::min;
 #include "app/win32/calibration_dialog_win32.h"
 #include "app/win32/pause_dialog_win32.h"
 #include "app/win32/trial_dialog_win32.h"
+#include "app/win32/variation_dialog_win32.h"
 #include "batch/batch_preflight.h"
 #include "batch/batch_runs.h"
 #include "batch/morning_page.h"
@@ -44,7 +45,9 @@ using std::min;
 #include "batch/template_keeper.h"
 #include "common/file_search.h"
 #include "common/path_names.h"
+#include "common/gbk.h"
 #include "draft_builder.h"
+#include "drafts/clip_variation.h"
 #include "drafts/template_state.h"
 #include "editor_env/editor_paths.h"
 #include "mini_media.h"
@@ -730,6 +733,133 @@ TEST_F(BatchEndToEnd, FourClipsOverTwoTemplatesInTurn) {
     EXPECT_EQ(Template("带货模板"), first);
     EXPECT_EQ(Template("第二模板"), second);
     EXPECT_NE(DayLog().find("【第二模板】完成 2 个，失败 0 个，跳过 0 个"), std::string::npos) << DayLog();
+}
+
+// Every variation on, music from a folder of real MP3s: each export holds its own clip's draw (what the editor
+// found in the draft as it exported), its row names it, and the template comes back byte for byte.
+TEST_F(BatchEndToEnd, FourClipsEachALittleDifferent) {
+    EndEditor();
+    StartEditor(L"varied-fields");
+    ASSERT_TRUE(draftgen::WriteDraftFolder(JoinPath(draftRoot, "样板"), draftgen::ShowcaseTemplate("D:/模板素材")));
+    for (int n = 1; n <= 4; ++n) clips.Write("片段 " + std::to_string(n) + ".mp4", testing::MiniMp4(8 + n));
+    const std::string media = HostPathForWine(PLEMORA_TEST_MEDIA);
+    TempFolder music;
+    std::filesystem::copy_file(ToFsPath(JoinPath(media, "summer.mp3")), ToFsPath(JoinPath(music.Path(), "夏日.mp3")));
+    std::filesystem::copy_file(ToFsPath(JoinPath(media, "short.mp3")), ToFsPath(JoinPath(music.Path(), "短.mp3")));
+    const std::string table = run.Write("文案.csv", Utf8ToGbk("片段 1.mp4,第一条\r\n片段 3,第三条\r\n"));
+    Set(Control::编辑框_单视频素材文件夹, clips.Path());
+    ASSERT_TRUE(RefreshDrafts());
+    SendMessageW(window->Hwnd(Control::组合框_草稿箱), CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                 reinterpret_cast<LPARAM>(L"样板"));
+    Click(Control::按钮8);
+    ASSERT_TRUE(PumpUntil([&] { return Caption(Control::组合框_待替换素材) == "D:/模板素材/口播.mp4"; }));
+    const std::string before = Template("样板");
+    VariationChoices all;
+    all.seed = 40;
+    all.mirrorPercent = 50;
+    all.zoom = HundredthsRange{100, 108};
+    all.shift = 3;
+    all.volume = HundredthsRange{80, 100};
+    all.music = true;
+    all.musicFolder = music.Path();
+    all.textsFile = table;
+    window->Template().SetVariations(all);
+    BringEditorForward();
+    RunSingleVideoBatchTo(4);
+    // A real number as the draft's save writes it.
+    const auto real = [](int h) {
+        const int m = h < 0 ? -h : h;
+        std::string text = (h < 0 ? "-" : "") + std::to_string(m / 100) + ".";
+        if (m % 100 == 0) return text + "0";
+        text += static_cast<char>('0' + m % 100 / 10);
+        if (m % 10) text += static_cast<char>('0' + m % 10);
+        return text;
+    };
+    std::set<std::string> products;
+    for (int row = 0; row < 4; ++row) {
+        const std::string clip = Cell(kSingleVideoList, row, 1);
+        SCOPED_TRACE(clip);
+        EXPECT_EQ(Cell(kSingleVideoList, row, 4), "成功") << ReadBytes(log) << DayLog();
+        const std::string draw = Cell(kSingleVideoList, row, static_cast<int>(BatchColumn::Variation));
+        const std::string product =
+            testing::NoteOfMiniMp4(ReadBytes(JoinPath(output.Path(), FileNameOf(clip) + ".mp4")));
+        products.insert(product);
+        EXPECT_NE(product.find("video1=" + clip + ";"), std::string::npos) << product;
+        const ClipDraw d = DrawForClip(all, row + 1);
+        ASSERT_TRUE(d.zoom && d.shiftX && d.shiftY && d.volume);
+        EXPECT_NE(product.find(std::string("\"horizontal\":") + (d.mirror ? "true" : "false")), std::string::npos)
+            << product;
+        EXPECT_NE(product.find("\"scale\":{\"x\":" + real(*d.zoom) + ",\"y\":" + real(*d.zoom) + "}"),
+                  std::string::npos)
+            << product;
+        EXPECT_NE(product.find("\"transform\":{\"x\":" + real(*d.shiftX) + ",\"y\":" + real(*d.shiftY) + "}"),
+                  std::string::npos)
+            << product;
+        EXPECT_NE(product.find(";volume=" + real(*d.volume) + ";"), std::string::npos) << product;
+        EXPECT_EQ(draw.starts_with("镜像 · "), d.mirror) << draw;
+        EXPECT_NE(draw.find("缩放 " + HundredthsText(*d.zoom)), std::string::npos) << draw;
+        // The music drawn is the row's, its file in the draft.
+        const bool summer = draw.find("音乐 夏日.mp3 从 ") != std::string::npos;
+        EXPECT_TRUE(summer || draw.find("音乐 短.mp3 整首（比成品短）") != std::string::npos) << draw;
+        EXPECT_NE(product.find(";music=" + JoinPath(music.Path(), summer ? "夏日.mp3" : "短.mp3") + ";"),
+                  std::string::npos)
+            << product;
+        const bool listed = row == 0 || row == 2;
+        EXPECT_NE(draw.find(listed ? "文案第 " + std::to_string(row / 2 + 1) + " 行" : std::string(kNoTextLine)),
+                  std::string::npos)
+            << draw;
+        if (listed) {
+            EXPECT_NE(product.find(row == 0 ? ";text1=第一条" : ";text1=第三条"), std::string::npos) << product;
+        }
+    }
+    EXPECT_EQ(products.size(), 4u);
+    EXPECT_EQ(Template("样板"), before);
+    EXPECT_NE(DayLog().find("每个视频不同，种子 40"), std::string::npos);
+}
+
+// 每个视频不同… on the page: its choices go into the state and the settings file, the page says which are on.
+TEST_F(BatchEndToEnd, TheVariationsDialogKeepsItsChoices) {
+    bool played = false, shot = false;
+    std::thread user([&] {
+        HWND dialog = nullptr;
+        if (!WaitOffTheWindow(
+                [&] { return (dialog = FindWindowW(L"#32770", L"每个视频不同")) && IsWindowVisible(dialog); },
+                std::chrono::seconds(30)))
+            return;
+        for (const int box : {kVariationDialogMirror, kVariationDialogZoom, kVariationDialogMusic})
+            SendMessageW(GetDlgItem(dialog, box), BM_CLICK, 0, 0);
+        SetWindowTextW(GetDlgItem(dialog, kVariationDialogMirrorText), L"30");
+        SetWindowTextW(GetDlgItem(dialog, kVariationDialogMusicFolder), L"D:\\音乐");
+        SetWindowTextW(GetDlgItem(dialog, kVariationDialogSeed), L"2026");
+        RECT frame{}, ok{}, texts{};
+        GetWindowRect(dialog, &frame);
+        GetWindowRect(GetDlgItem(dialog, IDOK), &ok);
+        GetWindowRect(GetDlgItem(dialog, kVariationDialogTexts), &texts);
+        // Saved once its last items are painted too.
+        shot = WaitOffTheWindow(
+            [&] {
+                return ShowsText(ok) && ShowsText(texts) &&
+                       SaveScreenArea(frame, ClientOnScreen(dialog), "variations-dialog.png");
+            },
+            std::chrono::seconds(10));
+        SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+        played = true;
+    });
+    Click(Control::按钮_每个视频不同);  // the dialog is modal: this returns once it is closed
+    PumpUntil([&] { return played; }, 30000);
+    user.join();
+    ASSERT_TRUE(played);
+    EXPECT_TRUE(shot);
+    for (const VariationChoices& v : {*window->Template().Variations(), LoadSettings(SettingsFile(run.Path())).variations}) {
+        EXPECT_EQ(v.seed, 2026u);
+        EXPECT_EQ(v.mirrorPercent, 30);
+        ASSERT_TRUE(v.zoom);
+        EXPECT_EQ(HundredthsRangeText(*v.zoom), "1.00-1.08");
+        EXPECT_TRUE(v.music);
+        EXPECT_EQ(v.musicFolder, "D:\\音乐");
+        EXPECT_FALSE(v.shift || v.volume);
+    }
+    EXPECT_EQ(Caption(Control::标签_变化), "变化：镜像 30% · 缩放 1.00-1.08 · 背景音乐");
 }
 
 // A set-up that cannot succeed is told in one message box, and no batch starts.
