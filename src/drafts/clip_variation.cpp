@@ -1,6 +1,7 @@
 #include "drafts/clip_variation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 #include "common/ascii.h"
@@ -298,6 +299,9 @@ MusicTrack FindMusicTrack(const DraftDocument& draft) {
     return {};
 }
 
+// A value of hundredths as the draft holds it: a factor of 1.00 of a template's 1.0 writes 1.0, not 1.0000000001.
+static double Hundredths(double hundredths) { return std::round(hundredths * 100) / 10000; }
+
 std::string ApplyVariation(DraftDocument& draft, int segment, const VariationChoices& choices, const ClipDraw& draw,
                            const ClipInput& clip, int clipNumber) {
     std::vector<std::string> parts;
@@ -317,8 +321,10 @@ std::string ApplyVariation(DraftDocument& draft, int segment, const VariationCho
         if (!holds({"clip.scale.x", "clip.scale.y"})) {
             parts.emplace_back("模板片段没有缩放字段");
         } else {
-            draft.SetReal(Seg(segment, "clip.scale.x"), *draw.zoom / 100.0);
-            draft.SetReal(Seg(segment, "clip.scale.y"), *draw.zoom / 100.0);
+            // A factor of the template's own scale: a material the user made smaller (picture in picture) stays so.
+            const double x = draft.GetReal(Seg(segment, "clip.scale.x")), y = draft.GetReal(Seg(segment, "clip.scale.y"));
+            draft.SetReal(Seg(segment, "clip.scale.x"), Hundredths(x * *draw.zoom));
+            draft.SetReal(Seg(segment, "clip.scale.y"), Hundredths(y * *draw.zoom));
             parts.push_back("缩放 " + HundredthsText(*draw.zoom));
         }
     }
@@ -326,8 +332,11 @@ std::string ApplyVariation(DraftDocument& draft, int segment, const VariationCho
         if (!holds({"clip.transform.x", "clip.transform.y"})) {
             parts.emplace_back("模板片段没有位移字段");
         } else {
-            draft.SetReal(Seg(segment, "clip.transform.x"), *draw.shiftX / 100.0);
-            draft.SetReal(Seg(segment, "clip.transform.y"), *draw.shiftY / 100.0);
+            // From where the user placed it.
+            const double x = draft.GetReal(Seg(segment, "clip.transform.x")),
+                         y = draft.GetReal(Seg(segment, "clip.transform.y"));
+            draft.SetReal(Seg(segment, "clip.transform.x"), Hundredths(x * 100 + *draw.shiftX));
+            draft.SetReal(Seg(segment, "clip.transform.y"), Hundredths(y * 100 + *draw.shiftY));
             parts.push_back("位移 (" + HundredthsText(*draw.shiftX) + ", " + HundredthsText(*draw.shiftY) + ")");
         }
     }
@@ -335,7 +344,8 @@ std::string ApplyVariation(DraftDocument& draft, int segment, const VariationCho
         if (!holds({"volume"})) {
             parts.emplace_back("模板片段没有音量字段");
         } else {
-            draft.SetReal(Seg(segment, "volume"), *draw.volume / 100.0);
+            // A factor of the template's volume: a muted material stays muted.
+            draft.SetReal(Seg(segment, "volume"), Hundredths(draft.GetReal(Seg(segment, "volume")) * *draw.volume));
             parts.push_back("音量 " + HundredthsText(*draw.volume));
         }
     }

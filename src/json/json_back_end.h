@@ -27,6 +27,7 @@ public:
     // Reads of what is missing, of the wrong kind or out of range give "", 0 or a count of 0.
     virtual bool ReadText(std::string_view path, std::string& text) const = 0;
     virtual bool ReadNumber(std::string_view path, int64_t& number) const = 0;
+    virtual bool ReadReal(std::string_view path, double& real) const = 0;
     virtual bool ReadCount(std::string_view path, int& count) const = 0;
     virtual bool ReadPresence(std::string_view path, bool& present) const = 0;
     // A missing member of an existing object is added; a path whose parent does not exist changes nothing.

@@ -1,6 +1,7 @@
 #include "json/json_document.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/atomic_file.h"
 #include "common/error_text.h"
@@ -154,6 +155,12 @@ int64_t JsonDocument::GetInt64(std::string_view path) const {
     int64_t number = 0;
     Serve([&](JsonBackEnd& back) { return back.ReadNumber(path, number); });
     return number;
+}
+
+double JsonDocument::GetReal(std::string_view path) const {
+    double real = 0;
+    Serve([&](JsonBackEnd& back) { return back.ReadReal(path, real); });
+    return std::isfinite(real) ? real : 0;  // a number too large for a double is no value to compute with
 }
 
 int32_t JsonDocument::GetInt(std::string_view path) const {

@@ -48,6 +48,7 @@ public:
     std::string GetText(std::string_view path) const;
     int32_t GetInt(std::string_view path) const;  // low 32 bits of a larger number
     int64_t GetInt64(std::string_view path) const;
+    double GetReal(std::string_view path) const;  // any finite number; 0 for what is none
     int CountAt(std::string_view path) const;
     bool Holds(std::string_view path) const;  // a value of any kind is there, null among them
 

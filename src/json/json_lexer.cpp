@@ -14,13 +14,16 @@ namespace {
 struct ScalarReader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, ScalarReader> {
     Scalar read;
     bool Default() { return true; }
-    bool Int(int i) { return Number(i, true); }
-    bool Uint(unsigned u) { return Number(u, true); }
-    bool Int64(int64_t i) { return Number(i, true); }
-    bool Uint64(uint64_t u) { return Number(static_cast<int64_t>(u), u <= static_cast<uint64_t>(INT64_MAX)); }
-    bool Double(double d) { return Number(Truncated(d), false); }
-    bool Number(int64_t n, bool isWhole) {
+    bool Int(int i) { return Number(i, true, i); }
+    bool Uint(unsigned u) { return Number(u, true, u); }
+    bool Int64(int64_t i) { return Number(i, true, static_cast<double>(i)); }
+    bool Uint64(uint64_t u) {
+        return Number(static_cast<int64_t>(u), u <= static_cast<uint64_t>(INT64_MAX), static_cast<double>(u));
+    }
+    bool Double(double d) { return Number(Truncated(d), false, d); }
+    bool Number(int64_t n, bool isWhole, double real) {
         read.number = n;
+        read.real = real;
         read.whole = isWhole;
         return true;
     }

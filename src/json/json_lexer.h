@@ -38,6 +38,7 @@ std::string JsonText(std::string_view text);
 struct Scalar {
     std::string text;
     int64_t number = 0;
+    double real = 0;  // any number, as read
     bool whole = false;  // written back as JsonNumber writes it
     bool parsed = false;
 };

@@ -99,6 +99,19 @@ bool SplicedJson::ReadNumber(std::string_view path, int64_t& number) const {
     return true;
 }
 
+bool SplicedJson::ReadReal(std::string_view path, double& real) const {
+    Place at;
+    const Walk walk = Find(path, at);
+    if (walk == Walk::Outside) return false;
+    real = 0;
+    if (walk == Walk::Found) {
+        const uint32_t* fields = Fields(at);
+        const Kind kind = KindIn(fields);
+        if (kind == Kind::WholeNumber || kind == Kind::OtherNumber) real = ReadScalar(Text() + fields[kBegin] - 1, true).real;
+    }
+    return true;
+}
+
 bool SplicedJson::ReadCount(std::string_view path, int& count) const {
     Place at;
     const Walk walk = Find(path, at);

@@ -48,6 +48,7 @@ struct SplicedJson final : JsonBackEnd {
     bool IsEmpty() const override { return !HasMembers(rootEnd - 1); }
     bool ReadText(std::string_view path, std::string& text) const override;
     bool ReadNumber(std::string_view path, int64_t& number) const override;
+    bool ReadReal(std::string_view path, double& real) const override;
     bool ReadCount(std::string_view path, int& count) const override;
     bool ReadPresence(std::string_view path, bool& present) const override;
     bool Write(std::string_view path, const JsonWrite& value) override;

@@ -107,6 +107,12 @@ bool WholeJson::ReadNumber(std::string_view path, int64_t& number) const {
     return true;
 }
 
+bool WholeJson::ReadReal(std::string_view path, double& real) const {
+    const Value* v = Find(path);
+    real = v && v->IsNumber() ? v->GetDouble() : 0;
+    return true;
+}
+
 bool WholeJson::ReadCount(std::string_view path, int& count) const {
     const Value* v = Find(path);
     count = v && v->IsArray() ? static_cast<int>(v->Size()) : 0;

@@ -490,5 +490,45 @@ TEST(ClipVariation, ASegmentWithoutTheFieldsGetsNoneOfThem) {
     EXPECT_EQ(d.Serialize(), before);
 }
 
+// The drawn zoom and volume are factors of the template's own, the shift starts where the user placed the material:
+// a picture in picture stays small and in its corner, a muted material stays muted.
+TEST(ClipVariation, FactorsOfWhatTheTemplateSetsKeepAPictureInPictureAndAMute) {
+    std::string json = draftgen::DraftJson(draftgen::ShowcaseTemplate("D:/素材"));
+    // The main track's first segment made small, moved to a corner and muted.
+    const auto replaceFirst = [&json](std::string_view from, std::string_view to) {
+        const size_t at = json.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        json.replace(at, from.size(), to);
+    };
+    replaceFirst("\"scale\":{\"x\":1.0,\"y\":1.0}", "\"scale\":{\"x\":0.5,\"y\":0.5}");
+    replaceFirst("\"transform\":{\"x\":0.0,\"y\":0.0}", "\"transform\":{\"x\":0.4,\"y\":-0.3}");
+    replaceFirst(",\"volume\":1.0", ",\"volume\":0.0");
+    TemplateFigures figures;
+    DraftDocument d;
+    ASSERT_TRUE(d.LoadText(json, RewriteReach()));
+    AnalyseDraft(d, figures.info);
+    ASSERT_EQ(FitDraftToClip(d, figures, 1, false, Clip(1)), RewriteStatus::Done);
+    VariationChoices choices;
+    choices.seed = 7;
+    choices.zoom = HundredthsRange{105, 105};
+    choices.shift = 3;
+    choices.volume = HundredthsRange{90, 90};
+    const ClipDraw draw = DrawForClip(choices, 1);
+    ASSERT_TRUE(draw.shiftX && draw.shiftY);
+    const std::string said = ApplyVariation(d, 1, choices, draw, Clip(1), 1);
+    EXPECT_TRUE(said.starts_with("缩放 1.05 · 位移 (")) << said;
+    const auto at = [](std::string_view member) { return SegmentPath(1, 1, member); };
+    EXPECT_DOUBLE_EQ(d.GetReal(at("clip.scale.x")), 0.525);
+    EXPECT_DOUBLE_EQ(d.GetReal(at("clip.scale.y")), 0.525);
+    EXPECT_NEAR(d.GetReal(at("clip.transform.x")), 0.4 + *draw.shiftX / 100.0, 1e-9);
+    EXPECT_NEAR(d.GetReal(at("clip.transform.y")), -0.3 + *draw.shiftY / 100.0, 1e-9);
+    EXPECT_EQ(d.GetReal(at("volume")), 0.0);
+    // And as saved: the draft reads back the same.
+    DraftDocument saved;
+    ASSERT_TRUE(saved.LoadText(d.Serialize()));
+    EXPECT_DOUBLE_EQ(saved.GetReal(at("clip.scale.x")), 0.525);
+    EXPECT_EQ(saved.GetReal(at("volume")), 0.0);
+}
+
 }  // namespace
 }  // namespace plemora

@@ -158,6 +158,7 @@ TEST(JsonDocument, LoadedForARewriteItAnswersAsTheWholeDocument) {
             for (const std::string& path : paths) {
                 EXPECT_EQ(within.GetText(path), whole.GetText(path)) << when << " " << path;
                 EXPECT_EQ(within.GetInt64(path), whole.GetInt64(path)) << when << " " << path;
+                EXPECT_EQ(within.GetReal(path), whole.GetReal(path)) << when << " " << path;
                 EXPECT_EQ(within.CountAt(path), whole.CountAt(path)) << when << " " << path;
             }
             EXPECT_EQ(within.IsEmpty(), whole.IsEmpty()) << when;
@@ -262,6 +263,7 @@ TEST(JsonDocument, LoadedForARewriteItRefusesWhatTheWholeDocumentRefuses) {
         JsonDocument whole, within;
         EXPECT_EQ(within.LoadText(text, reach), whole.LoadText(text)) << value;
         EXPECT_EQ(within.GetInt64("//a"), whole.GetInt64("//a")) << value;
+        EXPECT_EQ(within.GetReal("//a"), whole.GetReal("//a")) << value;
         EXPECT_EQ(within.GetText("//a"), whole.GetText("//a")) << value;
         EXPECT_EQ(within.CountAt("//a"), whole.CountAt("//a")) << value;
         EXPECT_EQ(within.GetInt64("//a.b"), whole.GetInt64("//a.b")) << value;
