@@ -24,6 +24,12 @@
 // it never shows its draft list. "export-ms=N": an export takes N ms (1500 by
 // default), as a real one takes tens of seconds. "open-ms=N": the draft's editing window opens N ms after the
 // click, as a long template on a slow PC. "dialog-ms=N": the export dialog opens N ms after Ctrl+E.
+// Faults at numbered opens and exports, counted across starts (the counts in sim-editor.counts beside the log),
+// each a list such as "slow-open-at=3,17": "slow-open-at": those drafts open "slow-open-after=N" ms after the
+// click (6000 by default). "hang-export-at": those exports start and never end. "late-export-at": those land
+// "late-export-after=N" ms after their click (15000 by default), as exports the batch gave up on.
+// "crash-export-at": the process ends abruptly there, half of the file written. "wrong-length-at": those
+// products last 2 s, whatever their draft's length.
 // "dpi-unaware" and "dpi-aware": on a
 // scaled display, an editor that Windows stretches, and one that scales its own interface. Both lay their
 // windows and hit areas out at the display's scale (Wine stretches no window, so the stretch is modelled
@@ -51,6 +57,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <cwctype>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -121,6 +128,12 @@ struct Change {
     UINT lasts = 0;
 };
 std::map<HWND, Change> gChanging;
+// The faults drawn for a night: opens and exports by their number across starts.
+enum class Fault { None, Hang, Late, Crash, WrongLength };
+std::vector<UINT> gSlowOpenAt, gHangExportAt, gLateExportAt, gCrashExportAt, gWrongLengthAt;
+UINT gSlowOpenAfterMs = 6000, gLateExportAfterMs = 15000, gOpensEver = 0, gExportsEver = 0;
+constexpr UINT kWrongLengthMs = 2000;
+std::filesystem::path gCountsFile;
 
 void Log(const std::string& line) {
     if (FILE* f = _wfopen(gLog.c_str(), L"ab")) {
@@ -326,6 +339,87 @@ void FinishExportFile(Export& export_) {
     Log("exported " + export_.draft);
 }
 
+void SaveCounts() {
+    if (gCountsFile.empty()) return;
+    if (FILE* f = _wfopen(gCountsFile.c_str(), L"wb")) {
+        std::fprintf(f, "%u %u\n", gOpensEver, gExportsEver);
+        std::fclose(f);
+    }
+}
+
+bool Listed(const std::vector<UINT>& numbers, UINT number) {
+    return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
+}
+
+// How long the draft clicked now takes to open: `usual`, or the slow time when its number is listed.
+UINT CountOpen(UINT usual) {
+    ++gOpensEver;
+    SaveCounts();
+    if (!Listed(gSlowOpenAt, gOpensEver)) return usual;
+    Log("open slow");
+    return gSlowOpenAfterMs;
+}
+
+// The export started now, counted; the fault listed for its number.
+Fault CountExport() {
+    ++gExportsEver;
+    SaveCounts();
+    if (Listed(gHangExportAt, gExportsEver)) return Fault::Hang;
+    if (Listed(gLateExportAt, gExportsEver)) return Fault::Late;
+    if (Listed(gCrashExportAt, gExportsEver)) return Fault::Crash;
+    if (Listed(gWrongLengthAt, gExportsEver)) return Fault::WrongLength;
+    return Fault::None;
+}
+
+void StartFaultyExport(Fault fault) {
+    FinishExportFile(gPendingExport);
+    if (fault == Fault::Hang) {
+        ++gExportsStarted;
+        Log("export hangs");
+    } else if (fault == Fault::Late) {
+        gLateExport = ExportNow();
+        SetTimer(gList, kLateExportTimer, gLateExportAfterMs - gLateFirstExportMadeMs, nullptr);
+        Log("export late");
+    } else if (fault == Fault::Crash) {
+        gPendingExport = ExportNow();
+        gCrashAtExport = gPendingExport.number;
+        BeginExportFile(gPendingExport, kExportWrittenTimer, 0);
+    }
+}
+
+// "name=3,17" among the options, as numbers.
+std::vector<UINT> NumbersOf(const std::wstring& options, const std::wstring& name) {
+    std::vector<UINT> numbers;
+    const std::wstring key = name + L"=";
+    size_t at = options.find(key);
+    if (at == std::wstring::npos || (at > 0 && options[at - 1] != L' ')) return numbers;
+    for (at += key.size(); at < options.size() && iswdigit(options[at]);) {
+        numbers.push_back(static_cast<UINT>(_wtoi(options.c_str() + at)));
+        while (at < options.size() && iswdigit(options[at])) ++at;
+        if (at < options.size() && options[at] == L',') ++at;
+    }
+    return numbers;
+}
+
+void ReadFaults(const std::wstring& options) {
+    gSlowOpenAt = NumbersOf(options, L"slow-open-at");
+    gHangExportAt = NumbersOf(options, L"hang-export-at");
+    gLateExportAt = NumbersOf(options, L"late-export-at");
+    gCrashExportAt = NumbersOf(options, L"crash-export-at");
+    gWrongLengthAt = NumbersOf(options, L"wrong-length-at");
+    if (const auto n = NumbersOf(options, L"slow-open-after"); !n.empty()) gSlowOpenAfterMs = n[0];
+    if (const auto n = NumbersOf(options, L"late-export-after"); !n.empty())
+        gLateExportAfterMs = std::max(n[0], gLateFirstExportMadeMs);
+    if (gSlowOpenAt.empty() && gHangExportAt.empty() && gLateExportAt.empty() && gCrashExportAt.empty() &&
+        gWrongLengthAt.empty())
+        return;
+    gCountsFile = std::filesystem::path(gLog).parent_path() / L"sim-editor.counts";
+    if (FILE* f = _wfopen(gCountsFile.c_str(), L"rb")) {
+        if (std::fscanf(f, "%u %u", &gOpensEver, &gExportsEver) != 2) gOpensEver = gExportsEver = 0;
+        std::fclose(f);
+    }
+}
+
 void OpenDraft() {
     gOpenDraft = NewestDraft() / L"draft_content.json";
     gOpenContent.LoadFile(plemora::FromFsPath(gOpenDraft));
@@ -347,10 +441,10 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                     gLateBegun = true;
                     BeginExportFile(gLateExport, kLateExportWrittenTimer, USER_TIMER_MAXIMUM);
                 }
-                if (gOpenMs == 0) {
+                if (const UINT openMs = CountOpen(gOpenMs); openMs == 0) {
                     OpenDraft();
                 } else {
-                    SetTimer(gList, kOpenTimer, gOpenMs, nullptr);
+                    SetTimer(gList, kOpenTimer, openMs, nullptr);
                 }
             } else if (kind == Kind::Editing && (Hits(x, y, 193, 246) || Hits(x, y, 453, 320))) {
                 plemora::DraftDocument draft;
@@ -365,6 +459,8 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                 // Only the matting template needs matting before it can be exported.
                 if (NewestDraft().filename() == L"plemora" && std::chrono::steady_clock::now() < gMattingReady) {
                     Log("refused: matting");
+                } else if (const Fault fault = CountExport(); fault != Fault::None && fault != Fault::WrongLength) {
+                    StartFaultyExport(fault);
                 } else if (gHangFirstExport && !gExportStarted) {
                     gExportStarted = true;
                     ++gExportsStarted;
@@ -392,7 +488,7 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                     }
                     gExportStarted = true;
                     FinishExportFile(gPendingExport);  // an export still being written when the next starts
-                    gPendingExport = ExportNow();
+                    gPendingExport = ExportNow(fault == Fault::WrongLength ? kWrongLengthMs : 0);
                     SetTimer(gList, kExportTimer, gExportMs > kWriteMs ? gExportMs - kWriteMs : 0, nullptr);
                 }
             }
@@ -577,6 +673,7 @@ int wmain(int argc, wchar_t** argv) {
     NumberPair(options, L"moved-targets", gMovedX, gMovedY, &gMoved);
     NumberPair(options, L"editing-size", gEditingWidth, gEditingHeight);
     gVariedFields = options.find(L"varied-fields") != std::wstring::npos;
+    ReadFaults(options);
     gLogsPixels = options.find(L"dpi-aware") != std::wstring::npos;
     if (gLogsPixels || options.find(L"dpi-unaware") != std::wstring::npos) {
         // Pixels in, pixels out: what Windows would do for either kind of editor is done here.

@@ -1,6 +1,7 @@
 // The simulated editor as the batch is to meet it: started with no arguments as the editor is, its options in the
 // file beside it; its export a real MP4 of the draft's length, written over time and held meanwhile; its
-// late export of another length; a crash and a hang in the middle of an export; no draft list once restarted.
+// late export of another length; a crash and a hang in the middle of an export; no draft list once restarted;
+// faults at numbered exports over several starts.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -224,6 +225,56 @@ TEST_F(SimEditor, CrashesOrHangsInTheMiddleOfTheKthExport) {
         }
         EXPECT_EQ(ReadBytes(log).find(c.logged), std::string::npos);
     }
+}
+
+// Faults by their number, counted across starts: a slow open, a hung export, a product of 2 s, a crash, and after
+// the restart the fifth export late and the sixth sound.
+TEST_F(SimEditor, FaultsAtNumberedExportsCountAcrossStarts) {
+    const std::string options =
+        "export-ms=800 slow-open-at=2 slow-open-after=2500 hang-export-at=2 wrong-length-at=3 crash-export-at=4 "
+        "late-export-at=5 late-export-after=2000";
+    const auto closeWindows = [&] {
+        for (const int width : {600, 1280}) PostMessageW(Window(width), WM_CLOSE, 0, 0);
+        ASSERT_TRUE(PumpUntil([&] { return !Window(1280) && !Window(600); }, 10000));
+    };
+    const auto exported = [&](int n) {
+        return PumpUntil([&] { return Occurrences(ReadBytes(log), "exported 带货模板") == n; }, 20000);
+    };
+    ASSERT_NO_FATAL_FAILURE(Start(options));
+    ASSERT_NO_FATAL_FAILURE(StartExport());
+    ASSERT_TRUE(exported(1)) << ReadBytes(log);
+    EXPECT_EQ(ReadIsoMediaFile(product).durationUs, draftUs);
+    EXPECT_EQ(ReadBytes(log).find("open slow"), std::string::npos);
+    ASSERT_NO_FATAL_FAILURE(closeWindows());
+
+    std::filesystem::remove(ToFsPath(product));
+    ASSERT_NO_FATAL_FAILURE(StartExport());
+    ASSERT_TRUE(PumpUntil([&] { return ReadBytes(log).find("export hangs") != std::string::npos; }, 20000));
+    EXPECT_EQ(Occurrences(ReadBytes(log), "open slow"), 1) << ReadBytes(log);
+    ASSERT_NO_FATAL_FAILURE(closeWindows());
+
+    ASSERT_NO_FATAL_FAILURE(StartExport());
+    ASSERT_TRUE(exported(2)) << ReadBytes(log);
+    EXPECT_EQ(ReadIsoMediaFile(product).durationUs, 2'000'000);
+    ASSERT_NO_FATAL_FAILURE(closeWindows());
+
+    ASSERT_NO_FATAL_FAILURE(StartExport());
+    ASSERT_TRUE(PumpUntil([&] { return ReadBytes(log).find("export crashes") != std::string::npos; }, 20000));
+    EXPECT_TRUE(Ended(5000));
+
+    ASSERT_NO_FATAL_FAILURE(Start(options, true));
+    std::filesystem::remove(ToFsPath(product));
+    ASSERT_NO_FATAL_FAILURE(StartExport());
+    ASSERT_TRUE(PumpUntil([&] { return ReadBytes(log).find("export late") != std::string::npos; }, 20000));
+    ASSERT_TRUE(exported(1)) << ReadBytes(log);
+    EXPECT_EQ(ReadIsoMediaFile(product).durationUs, draftUs);
+    ASSERT_NO_FATAL_FAILURE(closeWindows());
+    ASSERT_NO_FATAL_FAILURE(StartExport());
+    ASSERT_TRUE(exported(2)) << ReadBytes(log);
+    const std::string after = ReadBytes(log);
+    for (const char* fault : {"open slow", "export hangs", "export crashes"})
+        EXPECT_EQ(after.find(fault), std::string::npos) << fault << "\n" << after;
+    EXPECT_EQ(Occurrences(after, "export late"), 1) << after;
 }
 
 // Started again, it shows no draft list and never does; without the option a restart is as the first start.
