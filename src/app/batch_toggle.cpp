@@ -13,7 +13,7 @@ BatchButton ButtonOf(Batch batch) {
     Control button = Control::按钮21;
     if (batch == Batch::SingleVideo) button = Control::按钮9;
     if (batch == Batch::Matting) button = Control::按钮10;
-    return {button, SpecOf(button).text};
+    return {button, EntryOf(button).text};
 }
 
 BatchToggles::BatchToggles(MainView& view, BatchHooks hooks) : view_(view), hooks_(std::move(hooks)) {}

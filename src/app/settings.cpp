@@ -216,9 +216,9 @@ void SaveTemplateChoice(std::string_view settingsFile, const TemplateChoice& cho
 
 void SaveClickPoints(std::string_view settingsFile, const ClickPoints& points) {
     Update(settingsFile, [&](IniFile& file) {
-        for (const ClickPointSpec& spec : kClickPointSpecs) {
-            const auto& recorded = points[spec.id];
-            file.Set(kPointsSection, spec.key, recorded ? PointValue(*recorded) : std::string());
+        for (const ClickPointEntry& entry : kClickPointEntries) {
+            const auto& recorded = points[entry.id];
+            file.Set(kPointsSection, entry.key, recorded ? PointValue(*recorded) : std::string());
         }
     });
 }
@@ -400,8 +400,8 @@ Settings ReadSettings(const IniFile& file) {
     for (const SettingRow& row : SettingsTable()) {
         const std::optional<std::string> stored = file.Get(row.section, row.key, ReadLimit(row));
         if (row.section == kPointsSection) {
-            for (const ClickPointSpec& spec : kClickPointSpecs) {
-                if (spec.key == row.key && stored) reading.settings.points[spec.id] = ParsePointValue(*stored);
+            for (const ClickPointEntry& entry : kClickPointEntries) {
+                if (entry.key == row.key && stored) reading.settings.points[entry.id] = ParsePointValue(*stored);
             }
             continue;
         }

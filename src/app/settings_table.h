@@ -50,7 +50,7 @@ namespace settings_detail {
 
 // The log box tells what happened in one run: brought back at the next start it would speak of choices and
 // problems long past.
-constexpr std::string_view SectionOfControl(const ControlSpec& entry) {
+constexpr std::string_view SectionOfControl(const ControlEntry& entry) {
     if (entry.id == Control::编辑框_显示日志) return {};
     switch (entry.kind) {
         case ControlKind::EditBox:
@@ -65,7 +65,7 @@ constexpr std::string_view SectionOfControl(const ControlSpec& entry) {
     }
 }
 
-constexpr SettingRow ControlRow(const ControlSpec& entry) {
+constexpr SettingRow ControlRow(const ControlEntry& entry) {
     const bool box = entry.kind == ControlKind::EditBox || entry.kind == ControlKind::MultiEdit;
     return {SectionOfControl(entry),
             entry.name,
@@ -76,7 +76,7 @@ constexpr SettingRow ControlRow(const ControlSpec& entry) {
 }
 
 inline constexpr size_t kKeptControls = static_cast<size_t>(std::count_if(
-    kControlTable.begin(), kControlTable.end(), [](const ControlSpec& c) { return !SectionOfControl(c).empty(); }));
+    kControlTable.begin(), kControlTable.end(), [](const ControlEntry& c) { return !SectionOfControl(c).empty(); }));
 
 }  // namespace settings_detail
 
@@ -84,7 +84,7 @@ inline constexpr size_t kKeptControls = static_cast<size_t>(std::count_if(
 inline constexpr auto kControlSettings = [] {
     std::array<SettingRow, settings_detail::kKeptControls> rows{};
     size_t at = 0;
-    for (const ControlSpec& entry : kControlTable) {
+    for (const ControlEntry& entry : kControlTable) {
         if (!settings_detail::SectionOfControl(entry).empty()) rows[at++] = settings_detail::ControlRow(entry);
     }
     return rows;
@@ -94,7 +94,7 @@ inline constexpr auto kControlSettings = [] {
 inline constexpr auto kPointSettings = [] {
     std::array<SettingRow, kClickPointCount> rows{};
     for (size_t i = 0; i < kClickPointCount; ++i)
-        rows[i] = {kPointsSection, kClickPointSpecs[i].key, SettingType::Point, "", kClickPointSpecs[i].name};
+        rows[i] = {kPointsSection, kClickPointEntries[i].key, SettingType::Point, "", kClickPointEntries[i].name};
     return rows;
 }();
 

@@ -13,14 +13,14 @@ constexpr int kRightMargin = 5;  // past the widest page, as the window always h
 
 Rect ClientSizeAt(int dpi) {
     Rect size{0, 0, 0, 0};
-    for (const ControlSpec& entry : MainControls()) {
+    for (const ControlEntry& entry : MainControls()) {
         if (entry.containerId != Control::主窗口 || entry.kind == ControlKind::StatusBar ||
             entry.kind == ControlKind::Balloon)
             continue;
         size.width = std::max(size.width, ScaleToDpi(entry.place.x, dpi) + ScaleToDpi(entry.place.width, dpi) +
                                               ScaleToDpi(kRightMargin, dpi));
     }
-    const Rect& status = SpecOf(Control::状态条1).place;
+    const Rect& status = EntryOf(Control::状态条1).place;
     size.height = ScaleToDpi(status.y, dpi) + ScaleToDpi(status.height, dpi);
     return size;
 }

@@ -99,7 +99,7 @@ BatchJournal::BatchJournal(Control list, std::string_view outputFolder, std::str
     }
     header_ = kBom;
     std::string trailing;
-    for (const ListColumnSpec& column : kListColumns) {
+    for (const ListColumnEntry& column : kListColumns) {
         if (column.list != list) continue;
         if (column.afterRemarks) {
             trailing += "," + std::string(column.title);

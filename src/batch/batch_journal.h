@@ -92,8 +92,8 @@ public:
 
 private:
     static constexpr int kMostColumns = kMostJournalColumns;
-    static_assert(std::ranges::all_of(kListColumns, [](const ListColumnSpec& c) {
-                      return std::ranges::count(kListColumns, c.list, &ListColumnSpec::list) <= kMostColumns;
+    static_assert(std::ranges::all_of(kListColumns, [](const ListColumnEntry& c) {
+                      return std::ranges::count(kListColumns, c.list, &ListColumnEntry::list) <= kMostColumns;
                   }),
                   "a row holds every column of its list");
     struct Row : JournalRow {

@@ -14,7 +14,7 @@ void ClearDraftBox(MainView& view, std::string_view draftRoot) {
     view.SetText(Control::按钮2, kClearingCaption);
     view.SetEnabled(Control::按钮2, false);
     for (const std::string& folder : drafts) DeleteEditorFolder(folder);
-    view.SetText(Control::按钮2, SpecOf(Control::按钮2).text);
+    view.SetText(Control::按钮2, EntryOf(Control::按钮2).text);
     view.SetEnabled(Control::按钮2, true);
     ListDrafts(view, draftRoot);
     view.ShowMessage("清除完毕，请打开剪映");

@@ -15,14 +15,14 @@ static_assert(ContainersComeFirst());
 
 }  // namespace
 
-std::span<const ControlSpec> MainControls() { return kControlTable; }
-std::span<const TabPageSpec> MainTabPages() { return kTabPages; }
-std::span<const ListColumnSpec> MainListColumns() { return kListColumns; }
+std::span<const ControlEntry> MainControls() { return kControlTable; }
+std::span<const TabPageEntry> MainTabPages() { return kTabPages; }
+std::span<const ListColumnEntry> MainListColumns() { return kListColumns; }
 
 std::string_view PageCaptionOf(Control control) {
-    for (const ControlSpec* c = &SpecOf(control); c->containerId != Control::主窗口; c = &SpecOf(c->containerId)) {
-        if (SpecOf(c->containerId).kind != ControlKind::TabControl) continue;
-        for (const TabPageSpec& page : kTabPages)
+    for (const ControlEntry* c = &EntryOf(control); c->containerId != Control::主窗口; c = &EntryOf(c->containerId)) {
+        if (EntryOf(c->containerId).kind != ControlKind::TabControl) continue;
+        for (const TabPageEntry& page : kTabPages)
             if (page.tab == c->containerId && page.index == c->page) return page.caption;
     }
     return {};
@@ -30,23 +30,23 @@ std::string_view PageCaptionOf(Control control) {
 
 std::string BoxLabel(Control box) {
     std::string_view text = NameOf(box);
-    for (const BoxLabelSpec& entry : kBoxLabels)
-        if (entry.box == box) text = SpecOf(entry.label).text;
+    for (const BoxLabelEntry& entry : kBoxLabels)
+        if (entry.box == box) text = EntryOf(entry.label).text;
     for (const std::string_view colon : {"：", ":"})
         if (text.ends_with(colon)) text.remove_suffix(colon.size());
     const std::string_view page = PageCaptionOf(box);
     return page.empty() ? std::string(text) : std::string(text) + "（" + std::string(page) + "）";
 }
 
-const ControlSpec* FindControl(std::string_view name) {
-    for (const ControlSpec& entry : kControlTable) {
+const ControlEntry* FindControl(std::string_view name) {
+    for (const ControlEntry& entry : kControlTable) {
         if (entry.name == name) return &entry;
     }
     return nullptr;
 }
 
 Command CommandOf(Control control, Notification notification) {
-    const ControlSpec& entry = SpecOf(control);
+    const ControlEntry& entry = EntryOf(control);
     const Notification gives =
         entry.kind == ControlKind::ComboBox ? Notification::SelectionChanged : Notification::Clicked;
     return notification == gives ? entry.command : Command::None;

@@ -209,7 +209,7 @@ enum class Control : uint16_t {
         主窗口,
 };
 
-struct ControlSpec {
+struct ControlEntry {
     ControlKind kind;
     Control id;
     std::string_view name;
@@ -226,8 +226,8 @@ namespace controls_detail {
 constexpr std::string_view ContainerName(std::string_view name) { return name == "主窗口" ? std::string_view() : name; }
 }  // namespace controls_detail
 
-inline constexpr auto kControlTable = std::to_array<ControlSpec>({
-#define PLEMORA_CONTROL_SPEC(kind, name, container, page, x, y, w, h, text, checked, command) \
+inline constexpr auto kControlTable = std::to_array<ControlEntry>({
+#define PLEMORA_CONTROL_ENTRY(kind, name, container, page, x, y, w, h, text, checked, command) \
     {ControlKind::kind,                                                                       \
      Control::name,                                                                           \
      #name,                                                                                   \
@@ -238,12 +238,12 @@ inline constexpr auto kControlTable = std::to_array<ControlSpec>({
      text,                                                                                    \
      checked,                                                                                 \
      Command::command},
-    PLEMORA_CONTROLS(PLEMORA_CONTROL_SPEC)
-#undef PLEMORA_CONTROL_SPEC
+    PLEMORA_CONTROLS(PLEMORA_CONTROL_ENTRY)
+#undef PLEMORA_CONTROL_ENTRY
 });
 
-constexpr const ControlSpec& SpecOf(Control control) { return kControlTable[static_cast<size_t>(control)]; }
-constexpr std::string_view NameOf(Control control) { return SpecOf(control).name; }
+constexpr const ControlEntry& EntryOf(Control control) { return kControlTable[static_cast<size_t>(control)]; }
+constexpr std::string_view NameOf(Control control) { return EntryOf(control).name; }
 
 // Captions a button takes while it works, or once it is done; its own caption is the table's.
 inline constexpr std::string_view kStopCaption = "停止";          // a batch's button while the batch runs
@@ -251,13 +251,13 @@ inline constexpr std::string_view kClearingCaption = "开始";      // 按钮2 w
 inline constexpr std::string_view kCleaningCaption = "开始清理";  // 按钮15 while the matting cache is emptied
 inline constexpr std::string_view kCleanedCaption = "清理完成";   // 按钮15 once it is
 
-struct TabPageSpec {
+struct TabPageEntry {
     Control tab;
     int index;
     std::string_view caption;
 };
 
-inline constexpr TabPageSpec kTabPages[] = {
+inline constexpr TabPageEntry kTabPages[] = {
     {Control::高级选择夹1, 0, "Plemora工作室使用说明"},
     {Control::高级选择夹1, 1, "单视频替换编辑"},
     {Control::高级选择夹1, 2, "视频抠图换背景"},
@@ -269,18 +269,18 @@ inline constexpr TabPageSpec kTabPages[] = {
 };
 
 // Grey hints inside empty boxes: they are never the box's text, so nothing of them is saved or sent.
-struct CueBannerSpec {
+struct CueBannerEntry {
     Control box;
     std::string_view text;
 };
-inline constexpr CueBannerSpec kCueBanners[] = {{Control::编辑框_联系方式, "QQ或微信（选填）"}};
+inline constexpr CueBannerEntry kCueBanners[] = {{Control::编辑框_联系方式, "QQ或微信（选填）"}};
 
 // The folder boxes, each with the "…" button beside it that opens the folder picker for it.
-struct FolderPickerSpec {
+struct FolderPickerEntry {
     Control button, box;
 };
 
-inline constexpr FolderPickerSpec kFolderPickers[] = {
+inline constexpr FolderPickerEntry kFolderPickers[] = {
     {Control::按钮_选择素材文件夹, Control::编辑框_单视频素材文件夹},
     {Control::按钮_选择抠图素材, Control::编辑框_抠图素材},
     {Control::按钮_选择抠图背景, Control::编辑框_抠图背景},
@@ -290,11 +290,11 @@ inline constexpr FolderPickerSpec kFolderPickers[] = {
 };
 
 // The folder boxes a batch's checks speak of, each with the control that labels it.
-struct BoxLabelSpec {
+struct BoxLabelEntry {
     Control box, label;
 };
 
-inline constexpr BoxLabelSpec kBoxLabels[] = {
+inline constexpr BoxLabelEntry kBoxLabels[] = {
     {Control::编辑框_单视频素材文件夹, Control::标签2}, {Control::编辑框_抠图素材, Control::标签3},
     {Control::编辑框_抠图背景, Control::标签5},         {Control::编辑框7, Control::标签103},
     {Control::编辑框_单视频成品, Control::标签4},       {Control::编辑框_移动目标, Control::单选框_移动目标},
@@ -308,14 +308,14 @@ std::string BoxLabel(Control box);
 enum class BatchColumn { Number, ClipPath, Duration, OutputDuration, Status, Template, Variation };
 enum class SubtitleColumn { Number, VideoPath, VideoName, SubtitleFile, Note };
 
-struct ListColumnSpec {
+struct ListColumnEntry {
     Control list;
     std::string_view title;
     int width;
     bool afterRemarks = false;  // the report puts it after its 备注, so that the columns before keep their places
 };
 
-inline constexpr ListColumnSpec kListColumns[] = {
+inline constexpr ListColumnEntry kListColumns[] = {
     {Control::超级列表框_单视频, "序号", 56},   {Control::超级列表框_单视频, "视频路径", 170},
     {Control::超级列表框_单视频, "时长", 70},   {Control::超级列表框_单视频, "输出时长", 70},
     {Control::超级列表框_单视频, "状态", 110},  {Control::超级列表框_单视频, "模板", 80},
@@ -328,27 +328,27 @@ inline constexpr ListColumnSpec kListColumns[] = {
     {Control::超级列表框3, "说明", 88},
 };
 
-struct MenuItemSpec {
+struct MenuItemEntry {
     std::string_view text;
     Command command;
 };
 inline constexpr std::string_view kTutorialMenu = "使用教程";
-inline constexpr MenuItemSpec kTutorialMenuItems[] = {{"视频教程", Command::OpenVideoTutorial},
+inline constexpr MenuItemEntry kTutorialMenuItems[] = {{"视频教程", Command::OpenVideoTutorial},
                                                       {"图文教程", Command::OpenTextTutorial}};
 
 inline constexpr std::string_view kMainWindowClass = "PlemoraMainWindow";
 inline constexpr Rect kMainWindowPlace{50, 50, 1355, 714};
 inline constexpr int kStatusPaneWidths[] = {222, 333};
 
-std::span<const ControlSpec> MainControls();
-std::span<const TabPageSpec> MainTabPages();
-std::span<const ListColumnSpec> MainListColumns();  // in order, per list
+std::span<const ControlEntry> MainControls();
+std::span<const TabPageEntry> MainTabPages();
+std::span<const ListColumnEntry> MainListColumns();  // in order, per list
 
 // The caption of the tab page a control is on, through the group boxes that hold it; empty for none.
 std::string_view PageCaptionOf(Control control);
 
 // nullptr when no control has that name (names come from the settings file and tests).
-const ControlSpec* FindControl(std::string_view name);
+const ControlEntry* FindControl(std::string_view name);
 
 
 // The command a control gives, for a notification of its kind (clicked, or an entry chosen); None otherwise.

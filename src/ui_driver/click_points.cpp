@@ -38,7 +38,7 @@ ClientSize SizeAtDesignDpi(ClientSize pixels, int dpi) {
 
 ClickTarget TargetIn(const ClickPoints* points, ClickPointId id, ClientSize pixels, int dpi) {
     ClickTarget target;
-    target.at = SpecOf(id).fallback;
+    target.at = EntryOf(id).fallback;
     target.now = SizeAtDesignDpi(pixels, dpi);
     if (!points || !(*points)[id]) return target;
     const RecordedPoint& recorded = *(*points)[id];
@@ -86,7 +86,7 @@ std::string DescribePoint(const ClickPoints& points, ClickPointId id) {
         return std::to_string(recorded->x) + "," + std::to_string(recorded->y) + "（本机录制，窗口 " +
                SizeText(recorded->window) + "）";
     }
-    const editor_layout::ClientPoint fallback = SpecOf(id).fallback;
+    const editor_layout::ClientPoint fallback = EntryOf(id).fallback;
     return std::to_string(fallback.x) + "," + std::to_string(fallback.y) + "（2.3.0 默认）";
 }
 

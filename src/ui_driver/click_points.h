@@ -31,7 +31,7 @@ enum class ClickPointId {
     ExportButton,
 };
 
-struct ClickPointSpec {
+struct ClickPointEntry {
     ClickPointId id;
     std::string_view key;   // its key in the settings' [坐标]
     std::string_view name;  // as the user reads it
@@ -44,7 +44,7 @@ constexpr editor_layout::ClientPoint StyleButton(int index) {
 }
 
 // In the order a clip's steps click them, which is the order they are recorded in.
-inline constexpr ClickPointSpec kClickPointSpecs[] = {
+inline constexpr ClickPointEntry kClickPointEntries[] = {
     {ClickPointId::FirstDraft, "第一个草稿", "草稿列表第一个草稿", editor_layout::kFirstDraft},
     {ClickPointId::SubtitleTab, "文本菜单", "编辑窗口的【文本】菜单", editor_layout::kSubtitleTab},
     {ClickPointId::Speech1, "普通识别1", "识别类型：普通（第 1 下）", editor_layout::kSpeechRecognition[0]},
@@ -61,19 +61,19 @@ inline constexpr ClickPointSpec kClickPointSpecs[] = {
     {ClickPointId::Style6, "字幕样式6", "字幕样式第 6 个", StyleButton(5)},
     {ClickPointId::ExportButton, "导出按钮", "导出对话框的【导出】按钮", editor_layout::kExportButton},
 };
-inline constexpr size_t kClickPointCount = std::size(kClickPointSpecs);
+inline constexpr size_t kClickPointCount = std::size(kClickPointEntries);
 
-constexpr const ClickPointSpec& SpecOf(ClickPointId id) { return kClickPointSpecs[static_cast<size_t>(id)]; }
+constexpr const ClickPointEntry& EntryOf(ClickPointId id) { return kClickPointEntries[static_cast<size_t>(id)]; }
 static_assert([] {
     for (size_t i = 0; i < kClickPointCount; ++i)
-        if (static_cast<size_t>(kClickPointSpecs[i].id) != i) return false;
+        if (static_cast<size_t>(kClickPointEntries[i].id) != i) return false;
     return true;
 }());
 // The style of 随机字幕样式 off, and the first of the six.
 inline constexpr ClickPointId kDefaultStyle = ClickPointId::Style3;
 inline constexpr ClickPointId kFirstStyle = ClickPointId::Style1;
 inline constexpr int kStyleCount = 6;
-static_assert(SpecOf(kDefaultStyle).fallback.x == editor_layout::kDefaultSubtitleStyleX);
+static_assert(EntryOf(kDefaultStyle).fallback.x == editor_layout::kDefaultSubtitleStyleX);
 
 // A point clicked on this PC: the 96-DPI client point, and the 96-DPI client size of its window then.
 struct RecordedPoint {

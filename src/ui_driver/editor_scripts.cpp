@@ -53,7 +53,7 @@ ScriptResult AskBeforeInput(ScriptContext& c, std::string_view what, std::option
 
 // A recorded point is where it was only in a window of the size it was recorded in.
 ScriptResult PointFor(ScriptContext& c, ClickPointId point, layout::ClientPoint& at) {
-    at = SpecOf(point).fallback;
+    at = EntryOf(point).fallback;
     if (!c.points || !(*c.points)[point]) return ScriptResult::Done;
     const WindowId window = c.desktop.FindEditorWindow();
     if (!window) return ScriptResult::NoEditor;
@@ -61,7 +61,7 @@ ScriptResult PointFor(ScriptContext& c, ClickPointId point, layout::ClientPoint&
         TargetIn(c.points, point, c.desktop.ClientAreaSize(window), c.desktop.ScriptDpi(window));
     if (target.sizeDiffers) {
         c.sizeDiffers = SizeDiffersStatus(target.now, target.recorded);
-        Note(c, "没有点击" + std::string(SpecOf(point).name) + "：" + c.sizeDiffers);
+        Note(c, "没有点击" + std::string(EntryOf(point).name) + "：" + c.sizeDiffers);
         return ScriptResult::SizeDiffers;
     }
     at = target.at;

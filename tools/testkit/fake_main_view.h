@@ -13,7 +13,7 @@ namespace plemora::testing {
 class FakeMainView : public MainView {
 public:
     FakeMainView() {
-        for (const ControlSpec& entry : MainControls()) {
+        for (const ControlEntry& entry : MainControls()) {
             texts[entry.id] = std::string(entry.text);
             checks[entry.id] = entry.checked;
         }
@@ -22,7 +22,7 @@ public:
     using MainView::SetCell;
     std::string Text(Control c) override {
         std::lock_guard lock(mutex);
-        if (SpecOf(c).kind == ControlKind::ComboBox) {
+        if (EntryOf(c).kind == ControlKind::ComboBox) {
             const auto& list = items[c];
             const int at = selected.count(c) ? selected[c] : -1;
             return at >= 0 && at < static_cast<int>(list.size()) ? list[at] : std::string();

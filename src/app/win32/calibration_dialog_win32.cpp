@@ -33,7 +33,7 @@ constexpr std::string_view kNoEditorToRecord = "没有找到剪映窗口：请�
 constexpr std::string_view kNoHooks = "系统不让 Plemora 听到鼠标点击，无法录制。";
 constexpr std::string_view kChooseFirst = "请先在列表里选中要重新录制的那一行。";
 
-struct ItemSpec {
+struct ItemEntry {
     int id;
     const wchar_t* windowClass;
     std::string_view text;
@@ -42,7 +42,7 @@ struct ItemSpec {
 };
 
 // clang-format off
-const ItemSpec kItems[] = {
+const ItemEntry kItems[] = {
     {kCalibrationText, L"Static",
      "剪映的版本或窗口大小和 2.3.0 不同时，点击可能落在别处。点“全部录制”后，按批量处理的步骤在剪映里亲手做一遍"
      "（打开第一个草稿、点文本菜单、识别字幕、选字幕样式、按 Ctrl+E、点导出），Plemora 记下每一下点在哪里，"
@@ -202,7 +202,7 @@ private:
     void OnInit() {
         mailbox_ = std::make_shared<HeardMailbox>(hwnd_);
         font_ = CreateUiFont(input_.dpi);
-        for (const ItemSpec& item : kItems) {
+        for (const ItemEntry& item : kItems) {
             HWND control = CreateWindowExW(
                 0, item.windowClass, Wide(item.text).c_str(), WS_CHILD | WS_VISIBLE | item.style, Scale(item.place.x),
                 Scale(item.place.y), Scale(item.place.width), Scale(item.place.height), hwnd_,
@@ -220,13 +220,13 @@ private:
             SendMessageW(list, LVM_INSERTCOLUMNW, column, reinterpret_cast<LPARAM>(&lvc));
         }
         for (size_t i = 0; i < kClickPointCount; ++i) {
-            std::wstring name = Wide(kClickPointSpecs[i].name);
+            std::wstring name = Wide(kClickPointEntries[i].name);
             LVITEMW item{};
             item.mask = LVIF_TEXT;
             item.iItem = static_cast<int>(i);
             item.pszText = name.data();
             SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-            ShowRow(kClickPointSpecs[i].id);
+            ShowRow(kClickPointEntries[i].id);
         }
         RECT frame{0, 0, Scale(kClientWidth), Scale(kClientHeight)};
         AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE)), FALSE,
@@ -268,19 +268,19 @@ private:
         switch (id) {
             case kCalibrationRecordAll: {
                 std::vector<ClickPointId> all;
-                for (const ClickPointSpec& spec : kClickPointSpecs) all.push_back(spec.id);
+                for (const ClickPointEntry& entry : kClickPointEntries) all.push_back(entry.id);
                 return StartRecording(std::move(all));
             }
             case kCalibrationRecordOne: {
                 const int row = ListView_GetNextItem(Item(kCalibrationList), -1, LVNI_SELECTED);
                 if (row < 0 || row >= static_cast<int>(kClickPointCount)) return Tell(kChooseFirst);
-                return StartRecording({kClickPointSpecs[static_cast<size_t>(row)].id});
+                return StartRecording({kClickPointEntries[static_cast<size_t>(row)].id});
             }
             case kCalibrationDefaults:
                 EndRecording({});
                 points_ = {};
                 SaveClickPoints(input_.settingsFile, points_);
-                for (const ClickPointSpec& spec : kClickPointSpecs) ShowRow(spec.id);
+                for (const ClickPointEntry& entry : kClickPointEntries) ShowRow(entry.id);
                 return SetState("已恢复 2.3.0 的默认位置");
             case kCalibrationClose:
                 EndDialog(hwnd_, IDCANCEL);
@@ -344,7 +344,7 @@ private:
             ShowRow(id);
             missed_ = false;
             if (++at_ == queue_.size()) {
-                EndRecording(queue_.size() == 1 ? "已重新录制：" + std::string(SpecOf(id).name)
+                EndRecording(queue_.size() == 1 ? "已重新录制：" + std::string(EntryOf(id).name)
                                                 : std::string("录制完成：全部位置已保存"));
                 return;
             }
@@ -354,7 +354,7 @@ private:
 
     // Which click comes next, in a small window in front of everything that covers none of the editor's windows.
     void ShowHint() {
-        const ClickPointSpec& next = SpecOf(queue_[at_]);
+        const ClickPointEntry& next = EntryOf(queue_[at_]);
         std::string text = "请在剪映里点击：" + std::string(next.name) + "，Esc 取消\r\n";
         text += missed_ ? "刚才那一下不在剪映的窗口里，没有记录，请再点一次"
                         : "第 " + std::to_string(at_ + 1) + " 个，共 " + std::to_string(queue_.size()) + " 个";

@@ -92,7 +92,7 @@ HWND CreateBalloon(HWND owner, HINSTANCE instance) {
 }
 
 // A radio button starts a new group unless the control made just before it, in the same container, is one.
-bool StartsGroup(const ControlSpec* previousSibling, const ControlSpec& entry) {
+bool StartsGroup(const ControlEntry* previousSibling, const ControlEntry& entry) {
     return entry.kind != ControlKind::RadioButton || !previousSibling ||
            previousSibling->kind != ControlKind::RadioButton;
 }
@@ -168,7 +168,7 @@ const wchar_t* WindowClassOf(ControlKind kind) {
 namespace {
 
 // A drop-down list's window height is its open list's height.
-int WindowHeightOf(const ControlSpec& entry) {
+int WindowHeightOf(const ControlEntry& entry) {
     return entry.kind == ControlKind::ComboBox ? kComboListHeight : entry.place.height;
 }
 
@@ -177,15 +177,15 @@ int WindowHeightOf(const ControlSpec& entry) {
 ControlSet CreateMainControls(HWND owner, HINSTANCE instance, UINT dpi) {
     ControlSet set;
     set.font = CreateUiFont(dpi);
-    std::array<const ControlSpec*, kControlTable.size() + 1> lastChild{};  // per container, for radio groups
-    for (const ControlSpec& entry : MainControls()) {
+    std::array<const ControlEntry*, kControlTable.size() + 1> lastChild{};  // per container, for radio groups
+    for (const ControlEntry& entry : MainControls()) {
         if (entry.kind == ControlKind::Balloon) {
             set.balloon = CreateBalloon(owner, instance);
             set.windows[static_cast<size_t>(entry.id)] = set.balloon;
             continue;
         }
         HWND parent = entry.containerId == Control::主窗口 ? owner : set[entry.containerId];
-        const ControlSpec*& previous = lastChild[static_cast<size_t>(entry.containerId)];
+        const ControlEntry*& previous = lastChild[static_cast<size_t>(entry.containerId)];
         DWORD style = WS_CHILD | StyleOf(entry.kind);
         // It shows draft names: an "&" in one is no mnemonic, and a name too long for the line ends in "…".
         if (entry.id == Control::标签_多个模板) style |= SS_NOPREFIX | SS_ENDELLIPSIS | SS_CENTERIMAGE;
@@ -214,10 +214,10 @@ ControlSet CreateMainControls(HWND owner, HINSTANCE instance, UINT dpi) {
         }
         set.windows[static_cast<size_t>(entry.id)] = hwnd;
     }
-    for (const CueBannerSpec& cue : kCueBanners)
+    for (const CueBannerEntry& cue : kCueBanners)
         SendMessageW(set[cue.box], EM_SETCUEBANNER, FALSE, reinterpret_cast<LPARAM>(Wide(cue.text).c_str()));
     std::array<int, kControlTable.size()> columnCount{};
-    for (const ListColumnSpec& column : MainListColumns()) {
+    for (const ListColumnEntry& column : MainListColumns()) {
         std::wstring title = Wide(column.title);
         LVCOLUMNW lvc{};
         lvc.mask = LVCF_TEXT | LVCF_WIDTH;
@@ -226,7 +226,7 @@ ControlSet CreateMainControls(HWND owner, HINSTANCE instance, UINT dpi) {
         SendMessageW(set[column.list], LVM_INSERTCOLUMNW, columnCount[static_cast<size_t>(column.list)]++,
                      reinterpret_cast<LPARAM>(&lvc));
     }
-    for (const TabPageSpec& page : MainTabPages()) {
+    for (const TabPageEntry& page : MainTabPages()) {
         TCITEMW item{};
         item.mask = TCIF_TEXT;
         std::wstring caption = Wide(page.caption);
@@ -238,7 +238,7 @@ ControlSet CreateMainControls(HWND owner, HINSTANCE instance, UINT dpi) {
 
 void LayoutMainControls(ControlSet& set, UINT dpi) {
     UniqueFont font = CreateUiFont(dpi);
-    for (const ControlSpec& entry : MainControls()) {
+    for (const ControlEntry& entry : MainControls()) {
         HWND hwnd = set[entry.id];
         if (!hwnd || entry.kind == ControlKind::Balloon) continue;
         SetWindowPos(hwnd, nullptr, ScaleToDpi(entry.place.x, dpi), ScaleToDpi(entry.place.y, dpi),
@@ -247,7 +247,7 @@ void LayoutMainControls(ControlSet& set, UINT dpi) {
         SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
     }
     std::array<int, kControlTable.size()> columnCount{};
-    for (const ListColumnSpec& column : MainListColumns()) {
+    for (const ListColumnEntry& column : MainListColumns()) {
         SendMessageW(set[column.list], LVM_SETCOLUMNWIDTH, columnCount[static_cast<size_t>(column.list)]++,
                      ScaleToDpi(column.width, dpi));
     }
@@ -256,7 +256,7 @@ void LayoutMainControls(ControlSet& set, UINT dpi) {
 }
 
 void ShowTabPage(const ControlSet& controls, Control tab, int page) {
-    for (const ControlSpec& entry : MainControls()) {
+    for (const ControlEntry& entry : MainControls()) {
         if (entry.containerId != tab || entry.kind == ControlKind::Balloon) continue;
         const bool shown = entry.page == page && !controls.hidden[static_cast<size_t>(entry.id)];
         if (HWND hwnd = controls[entry.id]) ShowWindow(hwnd, shown ? SW_SHOW : SW_HIDE);
@@ -265,7 +265,7 @@ void ShowTabPage(const ControlSet& controls, Control tab, int page) {
 
 void ShowOnPage(ControlSet& controls, Control control, bool shown) {
     controls.hidden[static_cast<size_t>(control)] = !shown;
-    const ControlSpec& entry = SpecOf(control);
+    const ControlEntry& entry = EntryOf(control);
     const bool pageShown =
         SendMessageW(controls[entry.containerId], TCM_GETCURSEL, 0, 0) == static_cast<LRESULT>(entry.page);
     if (HWND hwnd = controls[control]) ShowWindow(hwnd, shown && pageShown ? SW_SHOW : SW_HIDE);

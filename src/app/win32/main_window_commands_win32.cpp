@@ -285,7 +285,7 @@ void MainWindow::StartFeedback() {
 }
 
 void MainWindow::PickFolderFor(Control button) {
-    for (const FolderPickerSpec& picker : kFolderPickers) {
+    for (const FolderPickerEntry& picker : kFolderPickers) {
         if (picker.button != button) continue;
         HWND box = Hwnd(picker.box);
         if (const auto chosen = PickFolder(hwnd_, WindowTextOf(box))) SetWindowTextW(box, Wide(*chosen).c_str());

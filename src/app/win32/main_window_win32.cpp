@@ -42,7 +42,7 @@ HMENU CreateMainMenu() {
 
 // What a control's notification code means for the command table.
 Notification NotificationOf(Control control, int code) {
-    if (SpecOf(control).kind == ControlKind::ComboBox) {
+    if (EntryOf(control).kind == ControlKind::ComboBox) {
         return code == CBN_SELCHANGE ? Notification::SelectionChanged : Notification::Other;
     }
     return code == BN_CLICKED ? Notification::Clicked : Notification::Other;  // STN_CLICKED is the same code
@@ -193,7 +193,7 @@ void MainWindow::OnDpiChanged(UINT monitorDpi, const RECT& suggested) {
 void MainWindow::OnCreate() {
     layoutDpi_ = FitToMonitor(DpiOf(hwnd_), nullptr);
     controls_ = CreateMainControls(hwnd_, GetModuleHandleW(nullptr), layoutDpi_);
-    for (const FolderPickerSpec& picker : kFolderPickers) AcceptDroppedFolders(Hwnd(picker.box));
+    for (const FolderPickerEntry& picker : kFolderPickers) AcceptDroppedFolders(Hwnd(picker.box));
     SetStatusParts();
     SetWindowSubclass(Hwnd(Control::标签106), ReceiverProc, 1, reinterpret_cast<DWORD_PTR>(this));
 
@@ -274,7 +274,7 @@ void MainWindow::OnCommand(int id, int code) {
 
 void MainWindow::OnNotify(const NMHDR& header) {
     if (header.code != TCN_SELCHANGE) return;
-    for (const TabPageSpec& page : MainTabPages()) {
+    for (const TabPageEntry& page : MainTabPages()) {
         if (controls_[page.tab] != header.hwndFrom) continue;
         const int shown = static_cast<int>(SendMessageW(header.hwndFrom, TCM_GETCURSEL, 0, 0));
         ShowTabPage(controls_, page.tab, shown);

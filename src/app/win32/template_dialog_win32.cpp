@@ -35,7 +35,7 @@ constexpr std::string_view kReading = "读取中…";
 constexpr std::string_view kUnreadable = "（读不到这个草稿的素材）";
 constexpr std::string_view kFirstSegment = "（主轨道第一段）";
 
-struct ItemSpec {
+struct ItemEntry {
     int id;
     const wchar_t* windowClass;
     std::string_view text;
@@ -45,7 +45,7 @@ struct ItemSpec {
 
 // In the keyboard's order. A group starts at each WS_GROUP: the arrows move between 轮流 and 随机 only.
 // clang-format off
-const ItemSpec kItems[] = {
+const ItemEntry kItems[] = {
     {kTemplateDialogText, L"Static", "勾选两个以上的草稿，批量处理时每个视频轮流或随机使用其中一个模板", SS_LEFT,
      {12, 10, 436, 36}},
     {kTemplateDialogList, WC_LISTVIEWW, "",
@@ -159,7 +159,7 @@ private:
 
     void OnInit() {
         mailbox_ = std::make_shared<MaterialMailbox>(hwnd_);
-        for (const ItemSpec& item : kItems) {
+        for (const ItemEntry& item : kItems) {
             CreateWindowExW(0, item.windowClass, Wide(item.text).c_str(), WS_CHILD | WS_VISIBLE | item.style, 0, 0, 0,
                             0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), GetModuleHandleW(nullptr),
                             nullptr);
@@ -189,7 +189,7 @@ private:
     void Layout(UINT dpi) {
         dpi_ = dpi;
         UniqueFont font = CreateUiFont(dpi);
-        for (const ItemSpec& item : kItems) {
+        for (const ItemEntry& item : kItems) {
             const bool combo = item.id == kTemplateDialogMaterials;
             SetWindowPos(Item(item.id), nullptr, Scale(item.place.x), Scale(item.place.y), Scale(item.place.width),
                          Scale(combo ? kComboListHeight : item.place.height), SWP_NOZORDER | SWP_NOACTIVATE);

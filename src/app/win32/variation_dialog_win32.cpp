@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kClientWidth = 460, kClientHeight = 340;
 
-struct ItemSpec {
+struct ItemEntry {
     int id;
     const wchar_t* windowClass;
     std::string_view text;
@@ -30,7 +30,7 @@ constexpr DWORD kBox = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
 
 // In the keyboard's order.
 // clang-format off
-const ItemSpec kItems[] = {
+const ItemEntry kItems[] = {
     {kVariationDialogText, L"Static",
      "每个成品都略有不同：勾选要变化的项目，批量处理和预演按同一个种子为每个视频抽取", SS_LEFT, {12, 10, 436, 36}},
     {kVariationDialogMirror, L"Button", "镜像", kCheck, {12, 54, 90, 22}},
@@ -109,7 +109,7 @@ private:
     };
 
     void OnInit() {
-        for (const ItemSpec& item : kItems) {
+        for (const ItemEntry& item : kItems) {
             CreateWindowExW(0, item.windowClass, Wide(item.text).c_str(), WS_CHILD | WS_VISIBLE | item.style, 0, 0, 0,
                             0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), GetModuleHandleW(nullptr),
                             nullptr);
@@ -131,7 +131,7 @@ private:
     void Layout(UINT dpi) {
         dpi_ = dpi;
         UniqueFont font = CreateUiFont(dpi);
-        for (const ItemSpec& item : kItems) {
+        for (const ItemEntry& item : kItems) {
             SetWindowPos(Item(item.id), nullptr, Scale(item.place.x), Scale(item.place.y), Scale(item.place.width),
                          Scale(item.place.height), SWP_NOZORDER | SWP_NOACTIVATE);
             SendMessageW(Item(item.id), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);

@@ -320,7 +320,7 @@ TEST(Settings, RecordedClickPointsComeBackAndTheOthersAreTheDefaults) {
     EXPECT_NE(stored.find("[坐标]\r\n第一个草稿=328,316,848,543\r\n文本菜单=\r\n"), std::string::npos) << stored;
     EXPECT_NE(stored.find("导出按钮=580,436,584,461\r\n"), std::string::npos) << stored;
     const ClickPoints loaded = LoadSettings(file).points;
-    for (const ClickPointSpec& spec : kClickPointSpecs) EXPECT_EQ(loaded[spec.id], points[spec.id]) << spec.key;
+    for (const ClickPointEntry& entry : kClickPointEntries) EXPECT_EQ(loaded[entry.id], points[entry.id]) << entry.key;
 
     (void)run.Write("data/setsoft.ini", Utf8ToGbk("[坐标]\r\n第一个草稿=328,316\r\n导出按钮=1,2,3,4\r\n"));
     const ClickPoints handMade = LoadSettings(file).points;

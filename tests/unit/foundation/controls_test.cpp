@@ -18,7 +18,7 @@ namespace {
 
 std::vector<std::string> NamesOfKinds(std::initializer_list<ControlKind> kinds) {
     std::vector<std::string> names;
-    for (const ControlSpec& entry : MainControls()) {
+    for (const ControlEntry& entry : MainControls()) {
         for (ControlKind kind : kinds) {
             if (entry.kind == kind) names.emplace_back(entry.name);
         }
@@ -28,15 +28,15 @@ std::vector<std::string> NamesOfKinds(std::initializer_list<ControlKind> kinds) 
 
 TEST(ControlTable, NamesAreUniqueAndContainersComeFirst) {
     std::set<std::string_view> seen;
-    for (const ControlSpec& entry : MainControls()) {
+    for (const ControlEntry& entry : MainControls()) {
         EXPECT_TRUE(seen.insert(entry.name).second) << entry.name;
         if (entry.container.empty()) continue;
-        const ControlSpec* container = FindControl(entry.container);
+        const ControlEntry* container = FindControl(entry.container);
         ASSERT_NE(container, nullptr) << entry.name;
         EXPECT_TRUE(seen.count(entry.container)) << entry.name << " comes before its container";
         if (container->kind == ControlKind::TabControl) {
             bool pageExists = false;
-            for (const TabPageSpec& page : MainTabPages())
+            for (const TabPageEntry& page : MainTabPages())
                 pageExists |= page.tab == entry.containerId && page.index == entry.page;
             EXPECT_TRUE(pageExists) << entry.name;
         } else {
@@ -65,7 +65,7 @@ TEST(ControlTable, StoredControlsAreExactlyTheSettingsKeys) {
 
 TEST(ControlTable, InitialStates) {
     std::set<std::string_view> checked;
-    for (const ControlSpec& entry : MainControls()) {
+    for (const ControlEntry& entry : MainControls()) {
         if (entry.checked) checked.insert(entry.name);
     }
     EXPECT_EQ(checked, (std::set<std::string_view>{"选择框_显示进度", "单选框_不处理", "单选框_普通识别", "单选框12"}));
@@ -74,7 +74,7 @@ TEST(ControlTable, InitialStates) {
     EXPECT_TRUE(form.starts_with("软件有bug：\r\n\r\n\r\n我的建议：\r\n\r\n\r\n我有功能需求：\r\n"));
     EXPECT_TRUE(form.ends_with("\r\n\r\n\r\n\r\n（您提交的以上信息，会以弹窗的方式直接通知软件开发者）"));
     // No text that tells a user the program is unfinished, and no made-up contact that would be sent.
-    for (const ControlSpec& entry : MainControls()) {
+    for (const ControlEntry& entry : MainControls()) {
         for (const std::string_view placeholder : {"界面很乱", "正在排查", "逐步完善", "12345678"})
             EXPECT_EQ(entry.text.find(placeholder), std::string_view::npos) << entry.name;
     }
@@ -118,8 +118,8 @@ TEST(CommandTable, EachControlGivesItsCommand) {
     for (const Case& c : cases) EXPECT_EQ(CommandOf(c.control, c.notification), c.command) << NameOf(c.control);
     // Every command but None is given by exactly one control or menu entry; the folder picker by each "…".
     std::map<Command, int> givers;
-    for (const ControlSpec& entry : MainControls()) ++givers[entry.command];
-    for (const MenuItemSpec& item : kTutorialMenuItems) ++givers[item.command];
+    for (const ControlEntry& entry : MainControls()) ++givers[entry.command];
+    for (const MenuItemEntry& item : kTutorialMenuItems) ++givers[item.command];
     givers.erase(Command::None);
     EXPECT_EQ(givers[Command::PickFolder], static_cast<int>(std::size(kFolderPickers)));
     givers[Command::PickFolder] = 1;
@@ -132,8 +132,8 @@ TEST(ControlTable, FolderPickersSitBesideTheirBoxes) {
     const auto overlap = [](const Rect& a, const Rect& b) {
         return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
     };
-    for (const FolderPickerSpec& picker : kFolderPickers) {
-        const ControlSpec &button = SpecOf(picker.button), &box = SpecOf(picker.box);
+    for (const FolderPickerEntry& picker : kFolderPickers) {
+        const ControlEntry &button = EntryOf(picker.button), &box = EntryOf(picker.box);
         SCOPED_TRACE(std::string(button.name));
         EXPECT_EQ(button.text, "…");
         EXPECT_EQ(button.command, Command::PickFolder);
@@ -144,7 +144,7 @@ TEST(ControlTable, FolderPickersSitBesideTheirBoxes) {
         EXPECT_EQ(button.place.height, box.place.height);
         EXPECT_GE(button.place.x - (box.place.x + box.place.width), 2);
         EXPECT_LE(button.place.x - (box.place.x + box.place.width), 8);
-        for (const ControlSpec& other : MainControls()) {
+        for (const ControlEntry& other : MainControls()) {
             if (other.id == button.id || other.containerId != button.containerId || other.page != button.page ||
                 other.kind == ControlKind::Balloon)
                 continue;
@@ -152,7 +152,7 @@ TEST(ControlTable, FolderPickersSitBesideTheirBoxes) {
         }
         // Inside its container.
         if (button.containerId != Control::主窗口) {
-            const Rect& container = SpecOf(button.containerId).place;
+            const Rect& container = EntryOf(button.containerId).place;
             EXPECT_LE(button.place.x + button.place.width, container.width);
         }
     }
@@ -165,7 +165,7 @@ TEST(ControlTable, TheGuideNamesEveryCheckBoxByItsLabel) {
                      std::ios::binary);
     const std::string guide(std::istreambuf_iterator<char>(in), {});
     ASSERT_FALSE(guide.empty());
-    for (const ControlSpec& entry : MainControls()) {
+    for (const ControlEntry& entry : MainControls()) {
         if (entry.kind != ControlKind::CheckBox) continue;
         const std::string_view name = entry.text.substr(0, entry.text.find("（"));
         EXPECT_NE(guide.find("“" + std::string(name) + "”"), std::string::npos) << entry.name << ": " << name;
@@ -184,8 +184,8 @@ TEST(ControlTable, EachFolderBoxHasItsLabel) {
     };
     for (const auto& [box, label] : labels) EXPECT_EQ(BoxLabel(box), label) << NameOf(box);
     // Every box with a "…" has a label, on its own page.
-    for (const FolderPickerSpec& picker : kFolderPickers) {
-        const auto found = std::ranges::find(kBoxLabels, picker.box, &BoxLabelSpec::box);
+    for (const FolderPickerEntry& picker : kFolderPickers) {
+        const auto found = std::ranges::find(kBoxLabels, picker.box, &BoxLabelEntry::box);
         ASSERT_NE(found, std::end(kBoxLabels)) << NameOf(picker.box);
         EXPECT_EQ(PageCaptionOf(found->label), PageCaptionOf(picker.box)) << NameOf(picker.box);
     }
@@ -225,7 +225,7 @@ TEST(HelpPage, SaysWhereTheProgramWritesAndAsksForNoMoreRights) {
     // The buttons and choices it names are those of the window.
     for (const std::string_view label : {"清空草稿箱", "移动到文件夹：", "删除", "手动清理", "自动清理缓存"}) {
         const bool found =
-            std::ranges::any_of(MainControls(), [&](const ControlSpec& c) { return c.text.starts_with(label); });
+            std::ranges::any_of(MainControls(), [&](const ControlEntry& c) { return c.text.starts_with(label); });
         EXPECT_TRUE(found) << label;
     }
 }

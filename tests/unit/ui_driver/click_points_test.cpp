@@ -53,7 +53,7 @@ TEST(ClickPoints, TheTargetInAWindowOfAGivenSizeAndDpi) {
         {&points, ClickPointId::ExportButton, {1280, 720}, 96, {580, 436}, true, {1280, 720}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(SpecOf(c.id).key) + " " + std::to_string(c.pixels.width) + "x" +
+        SCOPED_TRACE(std::string(EntryOf(c.id).key) + " " + std::to_string(c.pixels.width) + "x" +
                      std::to_string(c.pixels.height) + " @" + std::to_string(c.dpi));
         const ClickTarget target = TargetIn(c.points, c.id, c.pixels, c.dpi);
         EXPECT_EQ(target.at.x, c.at.x);
@@ -88,14 +88,14 @@ TEST(ClickPoints, AnyRecordedPoint) {
 // Each point has its own key and name, and its 2.3.0 point is the layout's.
 TEST(ClickPoints, EveryPointOnceWithTheLayoutsDefault) {
     std::set<std::string_view> keys, names;
-    for (const ClickPointSpec& spec : kClickPointSpecs) {
-        EXPECT_TRUE(keys.insert(spec.key).second) << spec.key;
-        EXPECT_TRUE(names.insert(spec.name).second) << spec.name;
+    for (const ClickPointEntry& entry : kClickPointEntries) {
+        EXPECT_TRUE(keys.insert(entry.key).second) << entry.key;
+        EXPECT_TRUE(names.insert(entry.name).second) << entry.name;
     }
-    EXPECT_EQ(SpecOf(ClickPointId::FirstDraft).fallback.x, editor_layout::kFirstDraft.x);
-    EXPECT_EQ(SpecOf(ClickPointId::Lyrics3).fallback.y, editor_layout::kLyricsRecognition[2].y);
-    EXPECT_EQ(SpecOf(ClickPointId::Style6).fallback.x, editor_layout::kSubtitleStyleXs[5]);
-    EXPECT_EQ(SpecOf(ClickPointId::ExportButton).fallback.y, editor_layout::kExportButton.y);
+    EXPECT_EQ(EntryOf(ClickPointId::FirstDraft).fallback.x, editor_layout::kFirstDraft.x);
+    EXPECT_EQ(EntryOf(ClickPointId::Lyrics3).fallback.y, editor_layout::kLyricsRecognition[2].y);
+    EXPECT_EQ(EntryOf(ClickPointId::Style6).fallback.x, editor_layout::kSubtitleStyleXs[5]);
+    EXPECT_EQ(EntryOf(ClickPointId::ExportButton).fallback.y, editor_layout::kExportButton.y);
     EXPECT_EQ(DescribePoint(ClickPoints{}, ClickPointId::ExportButton), "540,406（2.3.0 默认）");
 }
 

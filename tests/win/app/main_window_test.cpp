@@ -119,7 +119,7 @@ protected:
 
 // Every control of the table in its place and with the UI font, laid out at `dpi`.
 void ExpectLaidOutAt(MainWindow& window, UINT dpi) {
-    for (const ControlSpec& entry : MainControls()) {
+    for (const ControlEntry& entry : MainControls()) {
         SCOPED_TRACE(std::string(entry.name));
         HWND hwnd = window.Hwnd(entry.id);
         ASSERT_NE(hwnd, nullptr);
@@ -139,7 +139,7 @@ void ExpectLaidOutAt(MainWindow& window, UINT dpi) {
 }
 
 TEST_F(MainWindowTest, EveryControlOfTheTableIsInItsPlace) {
-    for (const ControlSpec& entry : MainControls()) {
+    for (const ControlEntry& entry : MainControls()) {
         SCOPED_TRACE(std::string(entry.name));
         HWND hwnd = window->Hwnd(entry.id);
         ASSERT_NE(hwnd, nullptr);
@@ -162,7 +162,7 @@ TEST_F(MainWindowTest, EveryControlOfTheTableIsInItsPlace) {
 }
 
 TEST_F(MainWindowTest, TabsShowOnlyTheirSelectedPage) {
-    for (const TabPageSpec& page : MainTabPages()) {
+    for (const TabPageEntry& page : MainTabPages()) {
         SCOPED_TRACE(std::string(NameOf(page.tab)) + " " + std::string(page.caption));
         HWND tab = window->Hwnd(page.tab);
         wchar_t caption[128] = {};
@@ -174,7 +174,7 @@ TEST_F(MainWindowTest, TabsShowOnlyTheirSelectedPage) {
         EXPECT_EQ(Narrow(caption), page.caption);
         if (page.tab == Control::高级选择夹4) SelectPage(Control::高级选择夹1, 3);
         SelectPage(page.tab, page.index);
-        for (const ControlSpec& entry : MainControls()) {
+        for (const ControlEntry& entry : MainControls()) {
             if (entry.containerId != page.tab || entry.kind == ControlKind::Balloon) continue;
             // The line of several templates shows only while they are chosen.
             const bool shown = entry.page == page.index && entry.id != Control::标签_多个模板;
@@ -1013,7 +1013,7 @@ HDROP DropOf(const std::string& path) {
 TEST_F(MainWindowTest, FolderBoxesTakeADroppedFolderOrTheFolderOfAFile) {
     TempFolder dropped;
     const std::string folder = dropped.Folder("素材 😀"), file = dropped.Write("素材 😀\\片段 一.mp4", "x");
-    for (const FolderPickerSpec& picker : kFolderPickers) {
+    for (const FolderPickerEntry& picker : kFolderPickers) {
         SCOPED_TRACE(std::string(NameOf(picker.box)));
         HWND box = window->Hwnd(picker.box);
         EXPECT_NE(GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);

@@ -1903,9 +1903,9 @@ protected:
         }
         return true;
     }
-    static bool HintAsks(const ClickPointSpec& spec) {
+    static bool HintAsks(const ClickPointEntry& entry) {
         return WaitOffTheWindow(
-            [&] { return HintText().starts_with("请在剪映里点击：" + std::string(spec.name) + "，Esc 取消\r\n"); },
+            [&] { return HintText().starts_with("请在剪映里点击：" + std::string(entry.name) + "，Esc 取消\r\n"); },
             std::chrono::seconds(60));
     }
     // A real click at a client point of the window, from the X server as a hand gives it.
@@ -1964,7 +1964,7 @@ TEST_F(ClickPointsEndToEnd, ARecordingByHandFitsTheBatchToTheEditor) {
         // The dialog's rows and buttons, as the user finds them.
         EXPECT_EQ(ListView_GetItemCount(GetDlgItem(dialog, kCalibrationList)), static_cast<int>(kClickPointCount));
         PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(kCalibrationRecordAll, BN_CLICKED), 0);
-        const ClickPointSpec& first = SpecOf(ClickPointId::FirstDraft);
+        const ClickPointEntry& first = EntryOf(ClickPointId::FirstDraft);
         if (!HintAsks(first)) return fail("no hint");
         HWND list = EditorInFront();
         listSize = ClientSizeOf(list);
@@ -1972,7 +1972,7 @@ TEST_F(ClickPointsEndToEnd, ARecordingByHandFitsTheBatchToTheEditor) {
         if (!XServerInput(L"mousemove 1400 600 click 1") ||
             !WaitOffTheWindow([] { return HintText().find("没有记录") != std::string::npos; }, std::chrono::seconds(30)))
             return fail("a click beside the editor was not told");
-        if (!ClickInto(list, 288 + kDx, 286 + kDy) || !HintAsks(SpecOf(ClickPointId::SubtitleTab)))
+        if (!ClickInto(list, 288 + kDx, 286 + kDy) || !HintAsks(EntryOf(ClickPointId::SubtitleTab)))
             return fail("first draft");
         HWND editing = nullptr;
         if (!WaitOffTheWindow(
@@ -1990,18 +1990,18 @@ TEST_F(ClickPointsEndToEnd, ARecordingByHandFitsTheBatchToTheEditor) {
               std::pair{ClickPointId::Lyrics1, editor_layout::kLyricsRecognition}}) {
             size_t windows = 0;
             for (int i = 0; i < 3; ++i) {
-                if (!HintAsks(SpecOf(static_cast<ClickPointId>(static_cast<int>(kind) + i)))) return fail("recognition");
+                if (!HintAsks(EntryOf(static_cast<ClickPointId>(static_cast<int>(kind) + i)))) return fail("recognition");
                 windows = EditorWindows().size();
                 if (!ClickInto(editing, steps[i].x, steps[i].y)) return fail("recognition click");
             }
             if (!RecognitionCameAndWent(windows, editing)) return fail("no recognition");
         }
         for (int i = 0; i < kStyleCount; ++i) {
-            if (!HintAsks(SpecOf(static_cast<ClickPointId>(static_cast<int>(kFirstStyle) + i))) ||
+            if (!HintAsks(EntryOf(static_cast<ClickPointId>(static_cast<int>(kFirstStyle) + i))) ||
                 !ClickInto(editing, editor_layout::kSubtitleStyleXs[i] + kDx, editor_layout::kSubtitleStyleY + kDy))
                 return fail("style");
         }
-        if (!HintAsks(SpecOf(ClickPointId::ExportButton)) || !XServerInput(L"key ctrl+e")) return fail("export");
+        if (!HintAsks(EntryOf(ClickPointId::ExportButton)) || !XServerInput(L"key ctrl+e")) return fail("export");
         HWND exportDialog = nullptr;
         if (!WaitOffTheWindow(
                 [&] {
@@ -2023,7 +2023,7 @@ TEST_F(ClickPointsEndToEnd, ARecordingByHandFitsTheBatchToTheEditor) {
         SendMessageW(rows, LVM_SETITEMSTATE, static_cast<WPARAM>(ClickPointId::ExportButton),
                      reinterpret_cast<LPARAM>(&select));
         PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(kCalibrationRecordOne, BN_CLICKED), 0);
-        if (!HintAsks(SpecOf(ClickPointId::ExportButton))) return fail("no hint for the export button again");
+        if (!HintAsks(EntryOf(ClickPointId::ExportButton))) return fail("no hint for the export button again");
         // The dialog with every point recorded and its hint, for the guide; it lies beside the export dialog, which
         // the click below brings to the front again.
         HWND hint = FindWindowW(kCalibrationHintClass, nullptr);
@@ -2048,7 +2048,7 @@ TEST_F(ClickPointsEndToEnd, ARecordingByHandFitsTheBatchToTheEditor) {
             !WaitOffTheWindow(
                 [&] {
                     return WindowTextOf(GetDlgItem(dialog, kCalibrationState)) ==
-                           "已重新录制：" + std::string(SpecOf(ClickPointId::ExportButton).name);
+                           "已重新录制：" + std::string(EntryOf(ClickPointId::ExportButton).name);
                 },
                 std::chrono::seconds(30)))
             return fail("the export button again");
@@ -2066,8 +2066,8 @@ TEST_F(ClickPointsEndToEnd, ARecordingByHandFitsTheBatchToTheEditor) {
         {ClickPointId::Style6, {1006 + kDx, 45 + kDy, editingSize}},
         {ClickPointId::ExportButton, {540 + kDx, 406 + kDy, exportSize}},
     };
-    for (const ClickPointSpec& spec : kClickPointSpecs) EXPECT_TRUE(points[spec.id]) << spec.key;
-    for (const auto& [id, point] : expected) EXPECT_EQ(points[id], point) << SpecOf(id).key;
+    for (const ClickPointEntry& entry : kClickPointEntries) EXPECT_TRUE(points[entry.id]) << entry.key;
+    for (const auto& [id, point] : expected) EXPECT_EQ(points[id], point) << EntryOf(id).key;
 
     RestartEditor(kMoved);  // its log from here on: the batch's clicks only
     RunTwoClipsWithRecognition();
@@ -2082,7 +2082,7 @@ TEST_F(ClickPointsEndToEnd, ARecordingByHandFitsTheBatchToTheEditor) {
 TEST_F(ClickPointsEndToEnd, AWindowOfAnotherSizeStopsTheBatchBeforeAnyClick) {
     RestartEditor(kMoved);
     IniFile settings;
-    settings.Set(kPointsSection, SpecOf(ClickPointId::FirstDraft).key, "328,316,1000,600");
+    settings.Set(kPointsSection, EntryOf(ClickPointId::FirstDraft).key, "328,316,1000,600");
     ASSERT_TRUE(settings.Save(SettingsFile(run.Path())));
     RunTwoClipsWithRecognition();
     const ClientSize list = ClientSizeOf(EditorInFront());
